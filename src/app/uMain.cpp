@@ -1,0 +1,432 @@
+#include "app/uMain.h"
+
+#include "app/uImages.h"
+#include "app/uQVQt.h"
+#include "app/uWaitCursor.h"
+#include "core/uGlobals.h"
+#include "core/uQVLog.h"
+#include "editor/RVMain.h"
+#include "model/uQVAllData.h"
+#include "settings/uQVLanguage.h"
+#include "settings/uQVSettings.h"
+#include "trees/uQVModuleNote.h"
+#include "trees/uQVTreeMain.h"
+#include "trees/uQVTreeProps.h"
+#include "update/uQVWebupdate.h"
+#include "windows/uMyInfo.h"
+#include "windows/uQVExtension.h"
+#include "windows/uRecorder.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <exception>
+
+TffMain* ffMain = nullptr;
+
+namespace {
+
+// The same key with every combination of further modifiers: the key counts whenever Shift is
+// among the modifiers held.
+QList<QKeySequence> WithShift(Qt::Key Key) {
+  QList<QKeySequence> keys;
+  for (const auto extra : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier),
+                           Qt::KeyboardModifiers(Qt::AltModifier),
+                           Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier)})
+    keys << QKeySequence(QKeyCombination(Qt::ShiftModifier | extra, Key));
+  return keys;
+}
+
+void Log(const char* Subject, const char* Detail = "") { AddLogLine(Subject, Detail); }
+
+} // namespace
+
+TffMain::TffMain(QWidget* Parent) : QMainWindow(Parent) {
+  ffMain = this;
+  setObjectName("ffMain");
+  setWindowTitle(QStringLiteral("Quillery"));
+  resize(1000, 700);
+  CreateActions();
+  CreateMenus();
+  CreateToolBars();
+  FormCreate();
+}
+
+TffMain::~TffMain() {
+  // Every window and module goes before the globals they show.
+  delete Editor;
+  Editor = nullptr;
+  delete TreeHost;
+  TreeHost = nullptr;
+  delete ffDMNote;
+  delete FormRecorder;
+  FreeGlobals();
+  if (ffMain == this) ffMain = nullptr;
+}
+
+void TffMain::CreateActions() {
+  auto make = [this](const char* Name, int Image) {
+    auto* action = new QAction(this);
+    action->setObjectName(Name);
+    if (Image >= 0) action->setIcon(TffDMMain::LoadToolImage(Image));
+    return action;
+  };
+  acFileNew = make("acFileNew", tiFileNew);
+  acFileOpen = make("acFileOpen", tiFileOpen);
+  acFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  acFileReopen = make("acFileReopen", -1);
+  acFileSave = make("acFileSave", tiFileSave);
+  acFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  acFileSaveAs = make("acFileSaveAs", -1);
+  acFileSaveAsXML = make("acFileSaveAsXML", -1);
+  acFileSaveAsXML->setText(QStringLiteral("Save as XML..."));
+  acFilePageSetup = make("acFilePageSetup", -1);
+  acFilePrint = make("acFilePrint", tiFilePrint);
+  acFileQuickPrint = make("acFileQuickPrint", tiFileQuickPrint);
+  acFileExit = make("acFileExit", -1);
+  acFileExit->setMenuRole(QAction::QuitRole);
+  acEditUndo = make("acEditUndo", -1);
+  acEditShowXml = make("acEditShowXml", -1);
+  acEditShowXml->setText(QStringLiteral("Show XML"));
+  acShowLog = make("acShowLog", -1);
+  acShowLog->setShortcuts(WithShift(Qt::Key_F7));
+  acShowNoteInfo = make("acShowNoteInfo", -1);
+  acShowNoteInfo->setShortcuts(WithShift(Qt::Key_F8));
+  // Ctrl+Z belongs to the editor while it has the focus; elsewhere it undoes its last step.
+  acEditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  acEditUndo->setShortcutContext(Qt::WindowShortcut);
+  for (QAction* action : {acEditUndo, acEditShowXml, acShowLog, acShowNoteInfo}) addAction(action);
+
+  connect(acFileNew, &QAction::triggered, this, [this] { Guarded([this] { acFileNewExecute(); }); });
+  connect(acFileOpen, &QAction::triggered, this,
+          [this] { Guarded([this] { acFileOpenExecute(); }); });
+  connect(acFileSave, &QAction::triggered, this,
+          [this] { Guarded([this] { acFileSaveExecute(); }); });
+  connect(acFileSaveAs, &QAction::triggered, this,
+          [this] { Guarded([this] { acFileSaveAsExecute(); }); });
+  connect(acFileSaveAsXML, &QAction::triggered, this,
+          [this] { Guarded([this] { acFileSaveAsXMLExecute(); }); });
+  connect(acFileExit, &QAction::triggered, this, [this] { acFileExitExecute(); });
+  connect(acEditUndo, &QAction::triggered, this, [this] { acEditUndoExecute(); });
+  connect(acEditShowXml, &QAction::triggered, this, [this] { acEditShowXmlExecute(); });
+  connect(acShowLog, &QAction::triggered, this, [] {
+    if (!FormRecorder) return;
+    FormRecorder->show();
+    FormRecorder->raise();
+  });
+  connect(acShowNoteInfo, &QAction::triggered, this,
+          [this] { ShowNoteInfo(CurrentNote, this); });
+}
+
+void TffMain::CreateMenus() {
+  mmFile = menuBar()->addMenu(QString());
+  mmFile->setObjectName("mmFile");
+  mmReopen = new QMenu(this);
+  mmReopen->setObjectName("mmReopen");
+  acFileReopen->setMenu(mmReopen);
+  mmFile->addAction(acFileNew);
+  mmFile->addAction(acFileOpen);
+  mmFile->addAction(acFileReopen);
+  mmFile->addAction(acFileSave);
+  mmFile->addAction(acFileSaveAs);
+  SpeichernunterXML = acFileSaveAsXML;
+  mmFile->addAction(SpeichernunterXML);
+  mmFile->addSeparator();
+  mmFile->addAction(acFilePageSetup);
+  mmFile->addAction(acFilePrint);
+  mmFile->addSeparator();
+  mmFile->addAction(acFileExit);
+  connect(mmFile, &QMenu::aboutToShow, this, &TffMain::mmFileClick);
+
+  mmNote = new QMenu(this);
+  mmNote->setObjectName("mmNote");
+  mmTools = new QMenu(this);
+  mmTools->setObjectName("mmTools");
+  mmHelp = new QMenu(this);
+  mmHelp->setObjectName("mmHelp");
+}
+
+void TffMain::CreateToolBars() {
+  ToolBar1 = addToolBar(QString());
+  ToolBar1->setObjectName("ToolBar1");
+  ToolBar1->setAccessibleName("File tool bar");
+  ToolBar1->setMinimumWidth(130);
+  for (QAction* action : {acFileNew, acFileOpen, acFileSave, acFilePrint, acFileQuickPrint})
+    ToolBar1->addAction(action);
+  ToolBar2 = addToolBar(QString());
+  ToolBar2->setObjectName("ToolBar2");
+  ToolBar2->setAccessibleName("Note tool bar");
+}
+
+void TffMain::FormCreate() {
+  // Each step is guarded on its own: a failing step is logged and the rest still runs, so the
+  // program never starts without texts, settings or a document.
+  auto step = [](const char* Name, const std::function<void()>& Body) {
+    try {
+      Body();
+    } catch (const std::exception& e) {
+      AddLogLine(std::string("Start-up failed: ") + Name, e.what());
+    } catch (...) {
+      AddLogLine(std::string("Start-up failed: ") + Name, "");
+    }
+  };
+  step("FormRecorder", [] {
+    FormRecorder = new TFormRecorder();
+    Log("FormRecorder Created");
+  });
+  step("ffDMNote", [] {
+    ffDMNote = new TffDMNote();
+    Log("ffDMNote Created");
+  });
+  step("Components", [this] {
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName("Splitter1");
+    Splitter1->setHandleWidth(4);
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+    LeftPanel = new QWidget(Splitter1);
+    LeftPanel->setObjectName("LeftPanel");
+    auto* left = new QVBoxLayout(LeftPanel);
+    left->setContentsMargins(0, 0, 0, 0);
+    Panel3 = new QWidget(LeftPanel);
+    Panel3->setObjectName("Panel3");
+    left->addWidget(Panel3);
+    auto* host = new QVBoxLayout(Panel3);
+    host->setContentsMargins(0, 0, 0, 0);
+
+    TreeHost = new TffTreeMain(Panel3);
+    host->addWidget(TreeHost);
+    TreeHost->CopyNoteMenu(mmNote);
+
+    Editor = new TFormRVMain(Splitter1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    addToolBar(Editor->ToolBar2);
+    Editor->ToolBar2->setAccessibleName("Format tool bar");
+    // The menu bar reads File, Edit, Font, Paragraph, Format, Note, Tools, "?".
+    for (QMenu* menu : Editor->Menus()) menuBar()->addMenu(menu);
+    menuBar()->addMenu(mmNote);
+    menuBar()->addMenu(mmTools);
+    menuBar()->addMenu(mmHelp);
+
+    ffTreeProps = new TffTreeProps(TreeHost);
+    TreeHost->AddPropertiesPanel(ffTreeProps);
+    Log("Components Created");
+  });
+  step("Globals", [] {
+    CreateGlobals();
+    Log("Globals Created");
+  });
+  step("TreeHost", [this] {
+    if (ffDMNote) ffDMNote->SetTreeHost(TreeHost);
+    if (ffDMNote) {
+      // The note tool bar: new sub-note, delete, the four moves, undo and redo.
+      for (QAction* action : {ffDMNote->acNoteNewSub, ffDMNote->acNoteDelete})
+        ToolBar2->addAction(action);
+      ToolBar2->addSeparator();
+      for (QAction* action : {ffDMNote->acNoteMoveUp, ffDMNote->acNoteMoveDown,
+                              ffDMNote->acNoteMoveLeft, ffDMNote->acNoteMoveRight})
+        ToolBar2->addAction(action);
+      ToolBar2->addSeparator();
+      ToolBar2->addAction(ffDMNote->acNoteUndo);
+      ToolBar2->addAction(ffDMNote->acNoteRedo);
+    }
+  });
+  step("Register", [this] { EventFIFO->Register(this); });
+  step("Extension", [] {
+    RegisterDataFileType();
+    Log("Extension Settings");
+  });
+  step("Settings", [] {
+    Settings->Load();
+    if (!Settings->LoadWarning.empty()) AddLogLine("Settings", Settings->LoadWarning);
+    Log("Settings", " Readed");
+  });
+  step("Bounds", [this] {
+    Settings->MainWinSize.ApplyTo(*this);
+    Log("Settings", "SetWinMainSize");
+  });
+  step("PageSettings", [this] {
+    Settings->PageSettings.ApplyToPrinter(Editor->RVPrint1);
+    Log("Settings", "Print PageSettings");
+  });
+  step("TreeWidth", [this] {
+    FTreeWidth = std::max(Settings->NoteTreeSettings.TreeWidth, 60);
+    Splitter1->setSizes({FTreeWidth, std::max(width() - FTreeWidth, 1)});
+    Log("Settings Readed");
+  });
+  step("Language", [] {
+    Language->Load();
+    if (!Language->LoadWarning.empty()) AddLogLine("Language", Language->LoadWarning);
+    Language->Code = Settings->Language;
+  });
+  SpeichernunterXML->setVisible(false);
+  acEditShowXml->setVisible(false);
+}
+
+void TffMain::ConnectHelpActions(const QList<QAction*>& Tools, const QList<QAction*>& Help) {
+  mmTools->clear();
+  mmTools->addActions(Tools);
+  mmHelp->clear();
+  for (int i = 0; i < Help.size(); ++i) {
+    if (i == 1) mmHelp->addSeparator();
+    mmHelp->addAction(Help[i]);
+  }
+}
+
+void TffMain::SetBounds(int Left, int Top, int Width, int Height) {
+  move(Left, Top);
+  resize(Width, Height);
+}
+
+void TffMain::HandleEvent(TQVEvent& Event) {
+  switch (Event.Kind) {
+  case evItemLeaving:
+    StoreNote();
+    return;
+  case evItemSelected:
+    SelectNote(Event.Data);
+    break;
+  case evStoreNote:
+    StoreNote();
+    break;
+  case evSearchText:
+    FindInEditor(static_cast<TQVEventSearch&>(Event).Text);
+    break;
+  default:
+    break;
+  }
+  if (TreeHost) TreeHost->HandleEvent(Event);
+}
+
+void TffMain::SelectNote(TQVBaseData* Item) {
+  TWaitCursor cursor;
+  TQVNotice* note = Item && Item->IsNotice() ? static_cast<TQVNotice*>(Item) : nullptr;
+  ShowNote(note);
+  EnableForNote(note);
+}
+
+void TffMain::ShowNote(TQVNotice* Note) {
+  CurrentNote = Note;
+  if (!Editor) return;
+  TBusyScope busy;
+  Editor->RichViewEdit1->clear();
+  // Looked up, not created: merely showing a note must not change the document.
+  const TQVParameter* text = Note ? Note->FindParameter("Note") : nullptr;
+  Editor->SetNoteText(text ? text->Value : std::string());
+}
+
+void TffMain::StoreNote() {
+  if (IsBusy() || !CurrentNote || !EditorModified()) return;
+  const std::string text = Editor->GetNoteText();
+  CurrentNote->GetParameter("Note")->SetValue(text);
+  Editor->RichViewEdit1->document()->setModified(false);
+}
+
+bool TffMain::EditorModified() const {
+  return Editor && Editor->RichViewEdit1->document()->isModified();
+}
+
+void TffMain::EnableForNote(TQVNotice* Note) {
+  if (Editor) Editor->RichViewEdit1->setEnabled(Note != nullptr);
+  acFileQuickPrint->setEnabled(Note != nullptr);
+}
+
+void TffMain::FindInEditor(const std::string& Text) {
+  if (Editor && Editor->RichViewEdit1->find(QStr(Text))) return;
+  PostEvent(TQVEvent(evSearchNext, nullptr));
+}
+
+void TffMain::UpdateCaption() {
+  setWindowTitle(AllData ? QStringLiteral("Quillery - ") + QStr(AllData->FileName)
+                         : QStringLiteral("Quillery"));
+}
+
+void TffMain::Localize() {
+  if (!Language) return;
+  auto menu = [](const char* Group, const char* Key) {
+    return QStr(Language->GetMenuText(Group, Key));
+  };
+  mmFile->setTitle(menu("File", "N10"));
+  const QList<QAction*> file = {acFileNew,    acFileOpen,   acFileSave,
+                                acFileSaveAs, acFilePrint,  acFileReopen,
+                                acFileExit,   acFilePageSetup, acFileQuickPrint};
+  for (int i = 0; i < file.size(); ++i) {
+    const std::string n = "N" + std::to_string(20 + 10 * i);
+    const std::string h = "H" + std::to_string(20 + 10 * i);
+    file[i]->setText(QStr(Language->GetMenuText("File", n)));
+    const std::string hint = Language->GetMenuText("File", h);
+    file[i]->setToolTip(QStr(GetShortHint(hint)));
+    file[i]->setStatusTip(QStr(GetLongHint(hint)));
+  }
+  acEditUndo->setText(menu("Edit", "N20"));
+  mmNote->setTitle(menu("Note", "N10"));
+  mmTools->setTitle(menu("Tools", "N10"));
+  mmHelp->setTitle(menu("Help", "N10"));
+  SaveChangesPrompt = QStr(Language->GetMessageText("Document", "N10")) + QChar('\n') +
+                      QStr(Language->GetMessageText("Document", "N11"));
+  OpenErrorText = QStr(Language->GetMessageText("Error", "N10"));
+  if (Editor) Editor->SetLanguage(Language->Code);
+  if (ffDMNote) ffDMNote->Localize();
+  if (TreeHost) TreeHost->Localize();
+}
+
+void TffMain::OpenStartFile(const QStringList& Arguments) {
+  if (!Arguments.isEmpty()) {
+    LoadFile(StdStr(Arguments.first()));
+    return;
+  }
+  LoadFile(Settings ? Settings->LastFileList.LastFile() : std::string());
+}
+
+int TffMain::TreeWidth() const { return LeftPanel ? LeftPanel->width() : FTreeWidth; }
+
+void TffMain::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  if (FShown || !Splitter1) return;
+  FShown = true;
+  // Only a shown splitter knows its width; the tree keeps the width it was given.
+  Splitter1->setSizes({FTreeWidth, std::max(Splitter1->width() - FTreeWidth, 1)});
+}
+
+void TffMain::closeEvent(QCloseEvent* Event) {
+  if (FClosing) {
+    Event->accept();
+    return;
+  }
+  bool mayClose = false;
+  Guarded([this, &mayClose] { mayClose = CheckSave(); });
+  if (!mayClose) {
+    Event->ignore();
+    return;
+  }
+  FClosing = true;
+  FormClose();
+  Event->accept();
+}
+
+void TffMain::FormClose() {
+  hide();
+  if (!Settings) return;
+  Settings->NoteTreeSettings.TreeWidth = TreeWidth();
+  const QRect frame = frameGeometry();
+  Settings->MainWinSize.Init(frame.x(), frame.y(), width(), height());
+  if (Editor) Settings->PageSettings.TakeFromPrinter(Editor->RVPrint1);
+  Guarded([] { Settings->Save(); });
+  RunUpdateAfterClose();
+}
+
+bool TffMain::event(QEvent* Event) {
+  // Long hints go to the editor's status line, the only one the window has.
+  if (Event->type() == QEvent::StatusTip && Editor) {
+    Editor->StatusBar1->showMessage(static_cast<QStatusTipEvent*>(Event)->tip());
+    return true;
+  }
+  return QMainWindow::event(Event);
+}

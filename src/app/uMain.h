@@ -1,0 +1,112 @@
+#pragma once
+// The main window: builds its client area out of the tree host, the properties panel and the
+// editor window, owns the start-up order of the program's windows and globals, moves the
+// current note's text between the document and the editor, and runs the file commands.
+
+#include "core/uQVEventFIFO.h"
+#include "settings/myGeometry.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <string>
+
+class QAction;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class TFormRVMain;
+class TQVBaseData;
+class TQVNotice;
+class TffTreeMain;
+
+class TffMain : public QMainWindow, public IEvent, public IWindowBounds {
+  Q_OBJECT
+public:
+  explicit TffMain(QWidget* Parent = nullptr);
+  ~TffMain() override;
+
+  // The note whose text the editor shows; never owned.
+  TQVNotice* CurrentNote = nullptr;
+  TffTreeMain* TreeHost = nullptr;
+  TFormRVMain* Editor = nullptr;
+
+  QToolBar* ToolBar1 = nullptr;
+  QToolBar* ToolBar2 = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QWidget* LeftPanel = nullptr;
+  QWidget* Panel3 = nullptr;
+  QMenu *mmFile = nullptr, *mmReopen = nullptr, *mmNote = nullptr, *mmTools = nullptr,
+        *mmHelp = nullptr;
+  QAction* SpeichernunterXML = nullptr;
+
+  QAction *acFileNew, *acFileOpen, *acFileReopen, *acFileSave, *acFileSaveAs, *acFileSaveAsXML,
+      *acFilePageSetup, *acFilePrint, *acFileQuickPrint, *acFileExit, *acEditUndo, *acEditShowXml;
+  // Shift+F7 and Shift+F8, with any other modifiers held as well.
+  QAction *acShowLog, *acShowNoteInfo;
+
+  QString SaveChangesPrompt;
+  QString OpenErrorText;
+
+  // IEvent
+  void HandleEvent(TQVEvent& Event) override;
+  // IWindowBounds
+  void SetBounds(int Left, int Top, int Width, int Height) override;
+
+  void SelectNote(TQVBaseData* Item);
+  void ShowNote(TQVNotice* Note);
+  void StoreNote();
+  void EnableForNote(TQVNotice* Note);
+  void FindInEditor(const std::string& Text);
+  void UpdateCaption();
+  void Localize();
+  void OpenStartFile(const QStringList& Arguments);
+  // Adds the Tools and Help entries once the help module exists.
+  void ConnectHelpActions(const QList<QAction*>& Tools, const QList<QAction*>& Help);
+
+  // File commands.
+  void LoadFile(const std::string& FileName);
+  // Throws EQVError when the document could not be written.
+  void SaveFile(const std::string& FileName, bool Compressed);
+  bool CheckSave();
+  void acFileNewExecute();
+  void acFileOpenExecute();
+  void acFileSaveExecute();
+  void acFileSaveAsExecute();
+  void acFileSaveAsXMLExecute();
+  void acFileExitExecute();
+  void acEditUndoExecute();
+  void acEditShowXmlExecute();
+  void mmFileClick();
+  void ReopenClick(const QString& FileName);
+  // The editor's text differs from the note's.
+  bool EditorModified() const;
+  int TreeWidth() const;
+
+  // What the file dialogs ask the user; tests answer in their place. Kind is "open", "save"
+  // or "xml"; an empty result is a cancelled dialog.
+  using TFileDialog = std::function<QString(const QString& Kind, const QString& Folder)>;
+  static void SetFileDialog(TFileDialog Dialog);
+
+protected:
+  bool event(QEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+
+private:
+  bool FClosing = false;
+  bool FShown = false;
+  int FTreeWidth = 233;
+
+  void FormCreate();
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBars();
+  void FormClose();
+  QString AskFileName(const QString& Kind, const QString& Folder);
+  // Runs a file command whose failure is shown with its own message.
+  void Guarded(const std::function<void()>& Command);
+};
+
+// The main window, once it exists.
+extern TffMain* ffMain;

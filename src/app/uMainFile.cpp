@@ -1,0 +1,197 @@
+// The main window's file commands: new, open, reopen, save, save as, the hidden XML export,
+// exit, and the save prompt they share with closing the window.
+
+#include "app/uMain.h"
+
+#include "app/uMessageBoxes.h"
+#include "app/uQVQt.h"
+#include "app/uWaitCursor.h"
+#include "core/uGlobals.h"
+#include "core/uQVError.h"
+#include "core/uQVLog.h"
+#include "editor/RVMain.h"
+#include "model/uQVAllData.h"
+#include "settings/uQVSettings.h"
+#include "trees/uQVTreeMain.h"
+#include "trees/uQVTreeNotes.h"
+#include "trees/uQVTreeTasks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QTextEdit>
+#include <exception>
+
+namespace {
+
+TffMain::TFileDialog& FileDialog() {
+  static TffMain::TFileDialog dialog;
+  return dialog;
+}
+
+// A name without a suffix gets the default one, as the save dialogs promise.
+QString WithSuffix(const QString& FileName, const QString& Suffix) {
+  if (FileName.isEmpty() || !QFileInfo(FileName).suffix().isEmpty()) return FileName;
+  return FileName + QChar('.') + Suffix;
+}
+
+} // namespace
+
+void TffMain::SetFileDialog(TFileDialog Dialog) { FileDialog() = std::move(Dialog); }
+
+QString TffMain::AskFileName(const QString& Kind, const QString& Folder) {
+  if (FileDialog()) return FileDialog()(Kind, Folder);
+  if (Kind == QLatin1String("open"))
+    return QFileDialog::getOpenFileName(this, QString(), Folder, QStringLiteral("Quillery (*.qvx)"));
+  if (Kind == QLatin1String("xml"))
+    return WithSuffix(QFileDialog::getSaveFileName(this, QString(), Folder,
+                                                   QStringLiteral("Quillery (*.xml)")),
+                      QStringLiteral("xml"));
+  return WithSuffix(
+      QFileDialog::getSaveFileName(this, QString(), Folder, QStringLiteral("Quillery (*.qvx)")),
+      QStringLiteral("qvx"));
+}
+
+void TffMain::Guarded(const std::function<void()>& Command) {
+  try {
+    Command();
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+}
+
+bool TffMain::CheckSave() {
+  if (!(AllData && AllData->GetModified()) && !EditorModified()) return true;
+  switch (AskYesNoCancel(SaveChangesPrompt)) {
+  case QMessageBox::No:
+    return true;
+  case QMessageBox::Yes:
+    acFileSaveExecute();
+    return !(AllData && AllData->GetModified());
+  default:
+    return false;
+  }
+}
+
+void TffMain::LoadFile(const std::string& FileName) {
+  bool failed = false;
+  {
+    TBusyScope busy;
+    TWaitCursor cursor;
+    try {
+      // Nothing may show the old document once it is gone: the editor, the panel and the
+      // actions hear that no note is selected, the trees let go of their nodes.
+      PostEvent(TQVEvent(evItemSelected, nullptr));
+      if (ffTreeNotes) ffTreeNotes->Detach();
+      if (ffTreeTasks) ffTreeTasks->Detach();
+      LoadDocument(FileName);
+      if (TreeHost) {
+        TreeHost->SetRoot(AllData->GetNoticeRoot());
+        // The notes tree announces its new selection itself; the tasks page must be asked.
+        if (Globals->ActivePage == 1) TreeHost->PagerChange();
+      }
+      if (FileName.empty()) {
+        const TDateTime now = FromQDateTime(QDateTime::currentDateTime());
+        AllData->CreateDate = AllData->ChangeDate = now;
+        if (TQVNoticeRoot* root = AllData->GetNoticeRoot()) root->CreateDate = root->ChangeDate = now;
+        if (ffTreeNotes) ffTreeNotes->StampItemDates(now);
+        // Stamping a new document is not a change the user made.
+        AllData->SetModified(false);
+      }
+      UpdateCaption();
+      if (Settings) Settings->LastFileList.AddFile(FileName);
+    } catch (const std::exception& e) {
+      AddLogLine("Open failed", e.what());
+      failed = true;
+    }
+  }
+  if (!failed) return;
+  ShowError(OpenErrorText);
+  if (!FileName.empty()) {
+    LoadFile(std::string());
+    return;
+  }
+  // The built-in template itself did not load: an empty document, never a retry loop.
+  NewDocument();
+  if (TreeHost) TreeHost->SetRoot(AllData->GetNoticeRoot());
+  UpdateCaption();
+}
+
+void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  {
+    TWaitCursor cursor;
+    AllData->SaveToFile(FileName, Compressed, Compressed && Settings && Settings->MakeBackup);
+  }
+  UpdateCaption();
+  if (Settings) Settings->LastFileList.AddFile(FileName);
+}
+
+void TffMain::acFileNewExecute() {
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  if (CheckSave()) LoadFile(std::string());
+}
+
+void TffMain::acFileOpenExecute() {
+  const QString name = AskFileName(QStringLiteral("open"),
+                                   Settings ? QStr(Settings->DefaultDataDir) : QString());
+  if (name.isEmpty()) return;
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  if (CheckSave()) LoadFile(StdStr(name));
+}
+
+void TffMain::acFileSaveExecute() {
+  if (!AllData) return;
+  if (AllData->FileName.empty()) {
+    acFileSaveAsExecute();
+    return;
+  }
+  SaveFile(AllData->FileName, true);
+}
+
+void TffMain::acFileSaveAsExecute() {
+  const QString name = AskFileName(QStringLiteral("save"),
+                                   Settings ? QStr(Settings->DefaultDataDir) : QString());
+  if (name.isEmpty() || !AllData) return;
+  SaveFile(StdStr(name), true);
+}
+
+void TffMain::acFileSaveAsXMLExecute() {
+  const QString name = AskFileName(QStringLiteral("xml"), QString());
+  if (name.isEmpty() || !AllData) return;
+  SaveFile(StdStr(name), false);
+}
+
+void TffMain::acFileExitExecute() { close(); }
+
+void TffMain::acEditUndoExecute() {
+  if (Editor) Editor->RichViewEdit1->undo();
+}
+
+void TffMain::acEditShowXmlExecute() {
+  if (!CurrentNote || !Editor || Editor->RichViewEdit1->hasFocus()) return;
+  ShowInfo(QStr(CurrentNote->SaveToXmlString()));
+}
+
+void TffMain::mmFileClick() {
+  mmReopen->clear();
+  if (Settings)
+    for (const std::string& name : Settings->LastFileList.Items()) {
+      const QString path = QStr(name);
+      // Doubled ampersands: the caption is the exact path, without accelerator characters.
+      QAction* entry = mmReopen->addAction(QString(path).replace('&', QStringLiteral("&&")));
+      connect(entry, &QAction::triggered, this,
+              [this, path] { Guarded([this, path] { ReopenClick(path); }); });
+    }
+  acFileReopen->setEnabled(!mmReopen->isEmpty());
+}
+
+void TffMain::ReopenClick(const QString& FileName) {
+  // A file that has gone since it was listed is passed over in silence.
+  if (!QFileInfo(FileName).isFile()) return;
+  if (CheckSave()) LoadFile(StdStr(FileName));
+}

@@ -1,0 +1,87 @@
+#include "app/uQVProgram.h"
+
+#include "app/uImages.h"
+#include "app/uMain.h"
+#include "app/uMessageBoxes.h"
+#include "app/uQVModuleHelp.h"
+#include "app/uQVResources.h"
+#include "core/uQVEventFIFO.h"
+#include "trees/uQVModuleNote.h"
+#include "trees/uQVTreeMain.h"
+#include "trees/uQVTreeNotes.h"
+#include "trees/uQVTreeProps.h"
+#include "trees/uQVTreeTasks.h"
+#include "update/uQVWebupdate.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPointer>
+
+namespace {
+
+// The tree windows end up inside the tree host's pages, which destroy them; these notice.
+QPointer<TffTreeNotes> NotesWindow;
+QPointer<TffTreeTasks> TasksWindow;
+
+} // namespace
+
+void LocalizeForms() {
+  if (ffMain) ffMain->Localize();
+  if (ffDMHelp) ffDMHelp->Localize();
+  if (ffTreeProps) ffTreeProps->Localize();
+  if (ffTreeTasks) ffTreeTasks->Localize();
+}
+
+void CreateModules(TffMain& Main) {
+  WebupdateForm = new TWebupdateForm(&Main);
+  ffDMHelp = new TffDMHelp(&Main);
+  QObject::connect(ffDMHelp, &TffDMHelp::LocalizeFormsRequested, &Main, [] { LocalizeForms(); });
+  Main.ConnectHelpActions({ffDMHelp->acToolOption}, {ffDMHelp->acHelpUpdate, ffDMHelp->acHelpAbout});
+  new TffDMMain();
+  NotesWindow = new TffTreeNotes();
+  TasksWindow = new TffTreeTasks();
+}
+
+void FreeModules() {
+  delete TasksWindow.data();
+  delete NotesWindow.data();
+  delete ffDMMain;
+  delete ffDMHelp;
+  delete WebupdateForm;
+}
+
+void SetupForms(TffMain& Main, const QStringList& Arguments) {
+  LocalizeForms();
+  if (ffTreeProps) ffTreeProps->InitPanel();
+  Main.OpenStartFile(Arguments);
+  if (Main.TreeHost) Main.TreeHost->EmbedTrees();
+  if (ffTreeNotes) ffTreeNotes->RegisterListener();
+  if (ffTreeTasks) ffTreeTasks->RegisterListener();
+  if (ffDMNote) ffDMNote->RegisterListener();
+}
+
+int RunQuillery(int Argc, char** Argv) {
+  QApplication app(Argc, Argv);
+  // The title of the message boxes is the program's name.
+  QApplication::setApplicationName(QStringLiteral("Quillery"));
+  QApplication::setDesktopFileName(QStringLiteral("quillery"));
+  InitQuilleryResources();
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillery.svg")));
+
+  TEventFIFO fifo;
+  EventFIFO = &fifo;
+  int result = 0;
+  {
+    auto* main = new TffMain();
+    SetMessageBoxOwner(main);
+    CreateModules(*main);
+    SetupForms(*main, QApplication::arguments().mid(1));
+    main->show();
+    result = QApplication::exec();
+    FreeModules();
+    SetMessageBoxOwner(nullptr);
+    delete main;
+  }
+  EventFIFO = nullptr;
+  return result;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The busy cursor for the length of a scope; nested scopes are fine.
+
+#include <QApplication>
+#include <QCursor>
+
+class TWaitCursor {
+public:
+  TWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};

@@ -1,0 +1,313 @@
+// The program as a user starts and uses it: the start document, moving note texts between the
+// document and the editor, the save prompt and the file commands.
+
+#include "app/uMain.h"
+#include "app/uMessageBoxes.h"
+#include "app/uQVProgram.h"
+#include "core/uGlobals.h"
+#include "core/uQVEventFIFO.h"
+#include "editor/RVMain.h"
+#include "helpers/uBoxAnswerer.h"
+#include "model/uQVAllData.h"
+#include "settings/uQVSettings.h"
+#include "trees/uQVTreeNotes.h"
+#include "windows/uRecorder.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Two notes, the second with a body; saved as a data file by the fixture.
+const char* const TwoNotes = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Quillery V="V3.0">
+  <NoticeRoot ID="2">
+    <NoticeList ID="-1">
+      <Notice ID="3">
+        <ParameterList ID="-2">
+          <Parameter Name="Caption" Value="First"/>
+          <Parameter Name="Note" Value="{\rtf1 first body\par}"/>
+        </ParameterList>
+      </Notice>
+      <Notice ID="4">
+        <ParameterList ID="-3">
+          <Parameter Name="Caption" Value="Second"/>
+          <Parameter Name="Note" Value="{\rtf1 second body\par}"/>
+        </ParameterList>
+      </Notice>
+    </NoticeList>
+  </NoticeRoot>
+</Quillery>
+)";
+
+// The program with its own settings and data folders, started with Arguments.
+class TProgram {
+public:
+  explicit TProgram(const QStringList& Arguments = {}, bool Start = true) {
+    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
+    EventFIFO = &FDispatcher;
+    if (Start) this->Start(Arguments);
+  }
+  ~TProgram() {
+    Stop();
+    EventFIFO = nullptr;
+  }
+  void Stop() {
+    if (!Main) return;
+    FreeModules();
+    SetMessageBoxOwner(nullptr);
+    delete Main;
+    Main = nullptr;
+  }
+  void Start(const QStringList& Arguments) {
+    Main = new TffMain();
+    SetMessageBoxOwner(Main);
+    CreateModules(*Main);
+    SetupForms(*Main, Arguments);
+    Main->show();
+  }
+  QString Path(const QString& Name) const { return FHome.filePath(Name); }
+  QString SettingsFile() const { return FHome.filePath("config/Quillery/Quillery.settings"); }
+  // Writes the two-note document as a data file.
+  QString WriteTwoNotes(const QString& Name) const {
+    const QString xml = Path(Name + ".xml");
+    QFile file(xml);
+    file.open(QIODevice::WriteOnly);
+    file.write(TwoNotes);
+    file.close();
+    TQVAllData doc;
+    doc.LoadFromFile(xml.toStdString(), false);
+    const QString qvx = Path(Name);
+    doc.SaveToFile(qvx.toStdString(), true, false);
+    return qvx;
+  }
+  TQVNotice* Note(int ID) const { return static_cast<TQVNotice*>(AllData->FindByID(ID)); }
+  void Select(int ID) const { ffTreeNotes->FocusNode(ffTreeNotes->NodeOfItem(Note(ID))); }
+  QTextEdit* Edit() const { return Main->Editor->RichViewEdit1; }
+  void Type(const QString& Text) const {
+    Edit()->setFocus();
+    Edit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Edit(), Text);
+  }
+  static std::string Body(TQVNotice* Note) {
+    const TQVParameter* p = Note->FindParameter("Note");
+    return p ? p->Value : std::string();
+  }
+
+  TffMain* Main = nullptr;
+
+private:
+  QTemporaryDir FHome;
+  TEventFIFO FDispatcher;
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+private slots:
+  void startsWithNewDocumentWithoutSettingsOrArguments() {
+    TBoxAnswerer boxes;
+    TProgram program;
+    QCOMPARE(program.Main->windowTitle(), QString("Quillery - "));
+    QVERIFY(AllData && AllData->FileName.empty());
+    QVERIFY(!AllData->GetModified());
+    QVERIFY(program.Main->CurrentNote != nullptr);
+    QVERIFY(program.Edit()->isEnabled());
+    QVERIFY(boxes.Texts().isEmpty());
+    QStringList titles;
+    for (QAction* menu : program.Main->menuBar()->actions()) titles << menu->text();
+    QCOMPARE(titles, (QStringList{"File", "Edit", "Font", "Paragraph", "Format", "Note", "Tools", "?"}));
+    // The start-up sequence left its lines in the log window.
+    QVERIFY(FormRecorder != nullptr);
+  }
+
+  void missingArgumentFileShowsOpenErrorThenNewDocument() {
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Ok);
+    TProgram program({}, false);
+    const QString missing = program.Path("missing.qvx");
+    program.Start({missing});
+    QCOMPARE(boxes.Texts(), QStringList{"An error occurs opening the file."});
+    QVERIFY(AllData->FileName.empty());
+    QCOMPARE(program.Main->windowTitle(), QString("Quillery - "));
+    QCOMPARE(Settings->LastFileList.IndexOf(missing.toStdString()), -1);
+  }
+
+  void vanishedRecentFileStartsNewDocumentSilently() {
+    TBoxAnswerer boxes;
+    TProgram program({}, false);
+    const QString file = program.WriteTwoNotes("gone.qvx");
+    // A first run leaves the file in the recent list.
+    program.Start({file});
+    QCOMPARE(QString::fromStdString(AllData->FileName), file);
+    QVERIFY(program.Main->close());
+    program.Stop();
+    program.Start({});
+    QCOMPARE(QString::fromStdString(AllData->FileName), file);
+    QVERIFY(program.Main->close());
+    program.Stop();
+    QVERIFY(QFile::remove(file));
+    program.Start({});
+    QVERIFY(boxes.Texts().isEmpty());
+    QVERIFY(AllData->FileName.empty());
+  }
+
+  void selectingAnotherNoteStoresTheEditedTextFirst() {
+    TProgram program({}, false);
+    program.Start({program.WriteTwoNotes("two.qvx")});
+    program.Select(3);
+    QCOMPARE(program.Main->CurrentNote, program.Note(3));
+    QVERIFY(program.Edit()->toPlainText().contains("first body"));
+    program.Type(" typed");
+    QVERIFY(program.Edit()->document()->isModified());
+    program.Select(4);
+    QVERIFY(TProgram::Body(program.Note(3)).find("typed") != std::string::npos);
+    QVERIFY(program.Edit()->toPlainText().contains("second body"));
+    QVERIFY(!program.Edit()->document()->isModified());
+    QVERIFY(AllData->GetModified());
+  }
+
+  void storeWhileBusyStoresNothing() {
+    TProgram program({}, false);
+    program.Start({program.WriteTwoNotes("two.qvx")});
+    program.Select(3);
+    const std::string before = TProgram::Body(program.Note(3));
+    program.Type("x");
+    {
+      TBusyScope busy;
+      PostEvent(TQVEvent(evStoreNote, nullptr));
+    }
+    QCOMPARE(TProgram::Body(program.Note(3)), before);
+    QVERIFY(program.Edit()->document()->isModified());
+    PostEvent(TQVEvent(evStoreNote, nullptr));
+    QVERIFY(TProgram::Body(program.Note(3)) != before);
+  }
+
+  void noSelectionDisablesEditorAndQuickPrint() {
+    TProgram program;
+    PostEvent(TQVEvent(evItemSelected, nullptr));
+    QVERIFY(program.Main->CurrentNote == nullptr);
+    QVERIFY(!program.Edit()->isEnabled());
+    QVERIFY(!program.Main->acFileQuickPrint->isEnabled());
+    QVERIFY(program.Edit()->toPlainText().isEmpty());
+  }
+
+  void savePromptOnNew_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("hasName");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("yes saves, then new") << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("no discards") << int(QMessageBox::No) << true << true;
+    QTest::newRow("cancel keeps") << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("yes, save as cancelled, keeps") << int(QMessageBox::Yes) << false << false;
+  }
+  void savePromptOnNew() {
+    QFETCH(int, answer);
+    QFETCH(bool, hasName);
+    QFETCH(bool, replaced);
+    TProgram program({}, false);
+    const QString file = program.WriteTwoNotes("two.qvx");
+    program.Start({hasName ? file : QString()});
+    TffMain::SetFileDialog([](const QString&, const QString&) { return QString(); });
+    program.Select(3);
+    program.Type("pending");
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::StandardButton(answer));
+    program.Main->acFileNew->trigger();
+    TffMain::SetFileDialog({});
+    QCOMPARE(boxes.Texts(), QStringList{"The document was modified\nSave the document?"});
+    QCOMPARE(AllData->FileName.empty(), replaced || !hasName);
+    if (replaced) QVERIFY(!AllData->GetModified());
+    else QVERIFY(AllData->GetModified());
+    if (answer == QMessageBox::Yes && hasName) {
+      TQVAllData saved;
+      saved.LoadFromFile(file.toStdString());
+      QVERIFY(TProgram::Body(static_cast<TQVNotice*>(saved.FindByID(3))).find("pending") !=
+              std::string::npos);
+    }
+  }
+
+  void failingSaveShowsErrorAndKeepsTheDocument() {
+    TProgram program({}, false);
+    const QString file = program.WriteTwoNotes("two.qvx");
+    program.Start({file});
+    program.Select(3);
+    program.Type("pending");
+    // The document's folder is not there, so the save cannot write.
+    AllData->FileName = program.Path("no-such-folder/two.qvx").toStdString();
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Yes);
+    boxes.Expect(QMessageBox::Ok);
+    program.Main->acFileNew->trigger();
+    QCOMPARE(boxes.Texts().size(), 2);
+    QVERIFY(AllData->GetModified());
+    QVERIFY(program.Main->CurrentNote == program.Note(3));
+  }
+
+  void saveAsXmlThenSaveWritesTheDataFileFormat() {
+    TProgram program({}, false);
+    program.Start({program.WriteTwoNotes("two.qvx")});
+    const QString xml = program.Path("export.xml");
+    TffMain::SetFileDialog([xml](const QString& Kind, const QString&) {
+      return Kind == "xml" ? xml : QString();
+    });
+    program.Main->acFileSaveAsXML->trigger();
+    TffMain::SetFileDialog({});
+    QFile plain(xml);
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    QVERIFY(plain.read(5) == "<?xml");
+    plain.close();
+    QCOMPARE(program.Main->windowTitle(), "Quillery - " + xml);
+    QVERIFY(!QFile::exists(xml + ".bak"));
+    program.Main->acFileSave->trigger();
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    QCOMPARE(static_cast<unsigned char>(plain.read(1).at(0)), 0x78);
+    // The compressed save keeps the previous file as its backup.
+    QVERIFY(QFile::exists(xml + ".bak"));
+  }
+
+  void reopenOfADeletedFileDoesNothing() {
+    TProgram program({}, false);
+    const QString kept = program.WriteTwoNotes("kept.qvx");
+    const QString gone = program.WriteTwoNotes("gone.qvx");
+    program.Start({gone});
+    program.Main->LoadFile(kept.toStdString());
+    QVERIFY(QFile::remove(gone));
+    TBoxAnswerer boxes;
+    program.Main->ReopenClick(gone);
+    QVERIFY(boxes.Texts().isEmpty());
+    QCOMPARE(QString::fromStdString(AllData->FileName), kept);
+  }
+
+  void cancelAtCloseKeepsTheWindowAndWritesNoSettings() {
+    TProgram program;
+    program.Type("pending");
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Cancel);
+    QVERIFY(!program.Main->close());
+    QVERIFY(program.Main->isVisible());
+    QVERIFY(!QFile::exists(program.SettingsFile()));
+    boxes.Expect(QMessageBox::No);
+    QVERIFY(program.Main->close());
+    QVERIFY(QFile::exists(program.SettingsFile()));
+  }
+
+  void shiftF7ShowsTheLogWithOrWithoutCtrl() {
+    TProgram program;
+    for (const auto modifiers : {Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                 Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
+      FormRecorder->hide();
+      QTest::keyClick(program.Main, Qt::Key_F7, modifiers);
+      QVERIFY(FormRecorder->isVisible());
+    }
+  }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
