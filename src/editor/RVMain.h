@@ -3,6 +3,8 @@
 // bar and its menus, which the main window takes over. A note body is the whole document
 // written as RTF.
 
+#include "settings/uQVPrintLayout.h"
+
 #include <QTextEdit>
 #include <QWidget>
 
@@ -40,6 +42,8 @@ public:
   QStatusBar* StatusBar1;
   QMenu *mmEdit, *mmFont, *mmStyle, *mmSize, *mmPara, *mmFormat;
   QAction *rvActionUndo1, *rvActionRedo1;
+  // The page layout that page setup edits and printing uses.
+  TQVPrintLayout RVPrint1;
   // The language the editor's own texts are in.
   std::string EditorLanguage = "ENG";
 };
