@@ -216,7 +216,7 @@ void TffMain::FormCreate() {
     menuBar()->addMenu(mmHelp);
 
     ffTreeProps = new TffTreeProps(TreeHost);
-    TreeHost->AddPropertiesPanel(ffTreeProps);
+    TreeHost->EmbedProps(ffTreeProps);
     Log("Components Created");
   });
   step("Globals", [] {

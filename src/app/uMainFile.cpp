@@ -14,7 +14,6 @@
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
-#include "trees/uQVTreeTasks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,11 +82,9 @@ void TffMain::LoadFile(const std::string& FileName) {
     TBusyScope busy;
     TWaitCursor cursor;
     try {
-      // Nothing may show the old document once it is gone: the editor, the panel and the
-      // actions hear that no note is selected, the trees let go of their nodes.
-      PostEvent(TQVEvent(evItemSelected, nullptr));
-      if (ffTreeNotes) ffTreeNotes->Detach();
-      if (ffTreeTasks) ffTreeTasks->Detach();
+      // Nothing may show the old document once it is gone: the trees let go of their nodes,
+      // and the editor, the panel and the actions hear that no note is selected.
+      if (TreeHost) TreeHost->Detach();
       LoadDocument(FileName);
       if (TreeHost) {
         TreeHost->SetRoot(AllData->GetNoticeRoot());

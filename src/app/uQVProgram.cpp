@@ -11,6 +11,7 @@
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeProps.h"
 #include "trees/uQVTreeTasks.h"
+#include "search/uQVSearchWalk.h"
 #include "update/uQVWebupdate.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ void FreeModules() {
 void SetupForms(TffMain& Main, const QStringList& Arguments) {
   LocalizeForms();
   if (ffTreeProps) ffTreeProps->InitPanel();
+  InstallNoteSearch();
   Main.OpenStartFile(Arguments);
   if (Main.TreeHost) Main.TreeHost->EmbedTrees();
   if (ffTreeNotes) ffTreeNotes->RegisterListener();
