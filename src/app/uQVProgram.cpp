@@ -11,7 +11,6 @@
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeProps.h"
 #include "trees/uQVTreeTasks.h"
-#include "search/uQVSearchWalk.h"
 #include "update/uQVWebupdate.h"
 
 #include <QApplication>
@@ -54,7 +53,6 @@ void FreeModules() {
 void SetupForms(TffMain& Main, const QStringList& Arguments) {
   LocalizeForms();
   if (ffTreeProps) ffTreeProps->InitPanel();
-  InstallNoteSearch();
   Main.OpenStartFile(Arguments);
   if (Main.TreeHost) Main.TreeHost->EmbedTrees();
   if (ffTreeNotes) ffTreeNotes->RegisterListener();
