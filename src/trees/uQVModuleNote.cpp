@@ -1,0 +1,451 @@
+#include "trees/uQVModuleNote.h"
+
+#include "app/uImages.h"
+#include "app/uMessageBoxes.h"
+#include "app/uQVQt.h"
+#include "commands/uQVCommander.h"
+#include "commands/uQVTreeCommands.h"
+#include "core/uGlobals.h"
+#include "model/uQVAllData.h"
+#include "model/uQVNotData.h"
+#include "model/uQVXmlParse.h"
+#include "model/uQVXmlWriter.h"
+#include "search/uQVSearch.h"
+#include "settings/uQVLanguage.h"
+#include "trees/uQVTreeMain.h"
+#include "trees/uQVTreeNotes.h"
+#include "trees/uQVTreeTasks.h"
+#include "trees/uQVTreeView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <cstring>
+#include <vector>
+
+TffDMNote* ffDMNote = nullptr;
+
+namespace {
+
+// Handlers run from the event loop: a failure is shown, never let through.
+template <typename THandler> void Guarded(THandler Handler) {
+  try {
+    Handler();
+  } catch (const std::exception& Error) {
+    ShowError(QStr(Error.what()));
+  }
+}
+
+// Sets a flag for a scope and clears it whatever happens.
+class TFlagScope {
+public:
+  explicit TFlagScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
+  ~TFlagScope() { FFlag = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+  bool& FFlag;
+};
+
+// The hourglass for a scope.
+class TBusyCursor {
+public:
+  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+TQVNode* FocusedNotesNode() {
+  return ffTreeNotes ? ffTreeNotes->FocusedNode() : nullptr;
+}
+
+TQVBaseItem* FocusedNote() {
+  return ffTreeNotes ? ffTreeNotes->FocusedItem() : nullptr;
+}
+
+void SetHint(QAction* Action, const std::string& Hint) {
+  Action->setToolTip(QStr(GetShortHint(Hint)));
+  Action->setStatusTip(QStr(GetLongHint(Hint)));
+}
+
+} // namespace
+
+TffDMNote::TffDMNote(QObject* Parent) : QObject(Parent) {
+  setObjectName(QStringLiteral("ffDMNote"));
+  acNoteNewMain = MakeAction("acNoteNewMain", "NotesTree", -1, &TffDMNote::acNoteNewMainExecute);
+  acNoteNewSub =
+      MakeAction("acNoteNewSub", "NotesTree", tiNoteNewSub, &TffDMNote::acNoteNewSubExecute);
+  acNoteDelete =
+      MakeAction("acNoteDelete", "NotesTree", tiNoteDelete, &TffDMNote::acNoteDeleteExecute);
+  acNoteMoveUp =
+      MakeAction("acNoteMoveUp", "NotesTree", tiNoteMoveUp, &TffDMNote::acNoteMoveUpExecute);
+  acNoteMoveDown =
+      MakeAction("acNoteMoveDown", "NotesTree", tiNoteMoveDown, &TffDMNote::acNoteMoveDownExecute);
+  acNoteMoveLeft =
+      MakeAction("acNoteMoveLeft", "NotesTree", tiNoteMoveLeft, &TffDMNote::acNoteMoveLeftExecute);
+  acNoteMoveRight = MakeAction("acNoteMoveRight", "NotesTree", tiNoteMoveRight,
+                               &TffDMNote::acNoteMoveRightExecute);
+  acNoteExpandALL =
+      MakeAction("acNoteExpandALL", "NotesTree", -1, &TffDMNote::acNoteExpandALLExecute);
+  acNoteCollapseAll =
+      MakeAction("acNoteCollapseAll", "NotesTree", -1, &TffDMNote::acNoteCollapseAllExecute);
+  acNoteCopy = MakeAction("acNoteCopy", "NotesTree", -1, &TffDMNote::acNoteCopyExecute);
+  acNotePaste = MakeAction("acNotePaste", "NotesTree", -1, &TffDMNote::acNotePasteExecute);
+  acNoteShowProps = MakeAction("acNoteShowProps", "Note", -1, nullptr);
+  acNoteShowProps->setCheckable(true);
+  // Triggering a checkable action flips its check mark first; the handler asks for the
+  // opposite of the mark as it was, and the mark follows the answer (evShowProps).
+  connect(acNoteShowProps, &QAction::triggered, this, [this](bool Checked) {
+    acNoteShowProps->setChecked(!Checked);
+    Guarded([this] { acNoteShowPropsExecute(); });
+  });
+  acNoteUndo = MakeAction("acNoteUndo", "NotesTree", tiNoteUndo, &TffDMNote::acNoteUndoExecute);
+  acNoteRedo = MakeAction("acNoteRedo", "NotesTree", tiNoteRedo, &TffDMNote::acNoteRedoExecute);
+  acNoteSearch = MakeAction("acNoteSearch", "Note", -1, &TffDMNote::acNoteSearchExecute);
+  acNoteDone = MakeAction("acNoteDone", "Note", -1, &TffDMNote::acNoteDoneExecute);
+  acNoteGoto = MakeAction("acNoteGoto", "TasksTree", -1, &TffDMNote::acNoteGotoExecute);
+  // Never translated.
+  acNoteGoto->setText(QString::fromUtf8("Gehe zu Notizen"));
+
+  NotesTreePopup = new QMenu;
+  NotesTreePopup->setObjectName(QStringLiteral("NotesTreePopup"));
+  for (QAction* action : {acNoteNewMain, acNoteNewSub, acNoteDelete, static_cast<QAction*>(nullptr),
+                          acNoteCopy, acNotePaste, static_cast<QAction*>(nullptr), acNoteExpandALL,
+                          acNoteCollapseAll, static_cast<QAction*>(nullptr), acNoteUndo, acNoteRedo,
+                          static_cast<QAction*>(nullptr), acNoteShowProps})
+    if (action)
+      NotesTreePopup->addAction(action);
+    else
+      NotesTreePopup->addSeparator();
+  TaskTreePopup = new QMenu;
+  TaskTreePopup->setObjectName(QStringLiteral("TaskTreePopup"));
+  for (QAction* action : {acNoteDone, acNoteDelete, static_cast<QAction*>(nullptr), acNoteGoto,
+                          static_cast<QAction*>(nullptr), acNoteUndo, acNoteRedo,
+                          static_cast<QAction*>(nullptr), acNoteShowProps})
+    if (action)
+      TaskTreePopup->addAction(action);
+    else
+      TaskTreePopup->addSeparator();
+
+  Localize();
+  ffDMNote = this;
+}
+
+TffDMNote::~TffDMNote() {
+  if (ffDMNote == this) ffDMNote = nullptr;
+  // Menus have no parent (a module is no widget); the trees hold them through guarded
+  // pointers.
+  delete NotesTreePopup;
+  delete TaskTreePopup;
+}
+
+QAction* TffDMNote::MakeAction(const char* Name, const char* Category, int Image,
+                               void (TffDMNote::*Handler)()) {
+  auto* action = new QAction(this);
+  action->setObjectName(QString::fromLatin1(Name));
+  action->setProperty("Category", QString::fromLatin1(Category));
+  if (Image >= 0) action->setIcon(TffDMMain::LoadToolImage(Image));
+  if (Handler)
+    connect(action, &QAction::triggered, this,
+            [this, Handler] { Guarded([&] { (this->*Handler)(); }); });
+  return action;
+}
+
+QList<QAction*> TffDMNote::Actions() const {
+  return {acNoteNewMain,  acNoteNewSub,    acNoteDelete,    acNoteMoveUp,      acNoteMoveDown,
+          acNoteMoveLeft, acNoteMoveRight, acNoteExpandALL, acNoteCollapseAll, acNoteCopy,
+          acNotePaste,    acNoteShowProps, acNoteUndo,      acNoteRedo,        acNoteSearch,
+          acNoteDone,     acNoteGoto};
+}
+
+void TffDMNote::SetTreeHost(TffTreeMain* Host) {
+  FTreeHost = Host;
+}
+
+void TffDMNote::Localize() {
+  if (!Language) return;
+  struct {
+    QAction* Action;
+    const char* Caption;
+    const char* Hint;
+  } const texts[] = {
+      {acNoteNewMain, "N20", nullptr},   {acNoteNewSub, "N21", "H20"},
+      {acNoteDelete, "N30", "H30"},      {acNoteMoveUp, "N40", "H40"},
+      {acNoteMoveDown, "N50", "H50"},    {acNoteMoveLeft, "N60", "H60"},
+      {acNoteMoveRight, "N70", "H70"},   {acNoteExpandALL, "N80", "H80"},
+      {acNoteCollapseAll, "N90", "H90"}, {acNoteCopy, "N100", "H100"},
+      {acNotePaste, "N110", "H110"},     {acNoteShowProps, "N120", "H120"},
+      {acNoteUndo, "N130", "H130"},      {acNoteRedo, "N140", "H140"},
+      {acNoteSearch, "N150", "H150"},    {acNoteDone, "N160", nullptr},
+  };
+  for (const auto& t : texts) {
+    t.Action->setText(QStr(Language->GetMenuText("Note", t.Caption)));
+    if (t.Hint) SetHint(t.Action, Language->GetMenuText("Note", t.Hint));
+  }
+  DeleteNoteQuestion = QStr(Language->GetMessageText("Note", "N10"));
+  NoMoreItemsText = QStr(Language->GetDialogText("TreeSite", "N20"));
+}
+
+void TffDMNote::RegisterListener() {
+  if (EventFIFO) EventFIFO->Register(this);
+}
+
+void TffDMNote::HandleEvent(TQVEvent& Event) {
+  switch (Event.Kind) {
+  case evItemSelected:
+    UpdateActionStates();
+    break;
+  case evSearchNext:
+    Guarded([this] { SearchNext(); });
+    break;
+  case evShowProps:
+    acNoteShowProps->setChecked(static_cast<TQVEventBool&>(Event).Value);
+    break;
+  default:
+    break;
+  }
+}
+
+void TffDMNote::UpdateActionStates() {
+  acNoteUndo->setEnabled(Commander && Commander->CanUndo());
+  acNoteRedo->setEnabled(Commander && Commander->CanRedo());
+  const TQVNode* focused = FocusedNotesNode();
+  const TQVNode* root = ffTreeNotes ? ffTreeNotes->Model().RootNode() : nullptr;
+  // The last top-level note cannot go: a document keeps at least one note.
+  acNoteDelete->setEnabled(focused &&
+                           (root->ChildCount() >= 2 || focused != ffTreeNotes->FirstNode()));
+  acNoteMoveUp->setEnabled(focused && focused->PrevSibling());
+  acNoteMoveDown->setEnabled(focused && focused->NextSibling());
+  acNoteMoveLeft->setEnabled(focused && focused->Parent() != root);
+  acNoteMoveRight->setEnabled(focused && focused->PrevSibling());
+}
+
+void TffDMNote::CreateNote(int ParentID) {
+  if (!Commander || !Globals) return;
+  {
+    TFlagScope creating(Globals->Creating);
+    Commander->Execute(std::make_unique<TQVTreeCreateCmd>(ParentID));
+  }
+  UpdateActionStates();
+}
+
+void TffDMNote::acNoteNewMainExecute() {
+  if (ffTreeNotes && ffTreeNotes->Root) CreateNote(ffTreeNotes->Root->ID);
+}
+
+void TffDMNote::acNoteNewSubExecute() {
+  if (TQVBaseItem* parent = FocusedNote()) CreateNote(parent->ID);
+}
+
+void TffDMNote::acNoteDeleteExecute() {
+  TffTreeBase* tree = Globals && Globals->ActivePage == 1 ? static_cast<TffTreeBase*>(ffTreeTasks)
+                                                          : static_cast<TffTreeBase*>(ffTreeNotes);
+  if (!tree || !Commander) return;
+  TQVBaseItem* item = tree->FocusedItem();
+  if (!item || !AskYesNo(DeleteNoteQuestion)) return;
+  // The question may have let events through: the note is found again by its identifier.
+  Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(item->ID));
+  UpdateActionStates();
+}
+
+void TffDMNote::MoveUpDown(int Direction) {
+  TQVNode* focused = FocusedNotesNode();
+  if (!focused || !Commander) return;
+  // A move past either end of the list is no command.
+  if (!(Direction == 1 ? focused->NextSibling() : focused->PrevSibling())) return;
+  Commander->Execute(std::make_unique<TQVTreeMoveUpDown>(focused->Data.Item, Direction));
+  UpdateActionStates();
+}
+
+void TffDMNote::acNoteMoveUpExecute() {
+  MoveUpDown(0);
+}
+
+void TffDMNote::acNoteMoveDownExecute() {
+  MoveUpDown(1);
+}
+
+void TffDMNote::acNoteMoveLeftExecute() {
+  TQVNode* focused = FocusedNotesNode();
+  if (!focused || !Commander) return;
+  const TQVNode* root = ffTreeNotes->Model().RootNode();
+  TQVNode* parent = focused->Parent();
+  if (!parent || parent == root) return;
+  TQVNode* grand = parent->Parent();
+  TQVBaseItem* newParent =
+      grand == root ? static_cast<TQVBaseItem*>(ffTreeNotes->NoticeRoot()) : grand->Data.Item;
+  if (!newParent) return;
+  Commander->Execute(std::make_unique<TQVTreeMoveCmd>(*focused->Data.Item, *newParent));
+  UpdateActionStates();
+}
+
+void TffDMNote::acNoteMoveRightExecute() {
+  TQVNode* focused = FocusedNotesNode();
+  if (!focused || !Commander) return;
+  TQVNode* previous = focused->PrevSibling();
+  if (!previous || !previous->Data.Item) return;
+  Commander->Execute(std::make_unique<TQVTreeMoveCmd>(*focused->Data.Item, *previous->Data.Item));
+  UpdateActionStates();
+}
+
+void TffDMNote::acNoteExpandALLExecute() {
+  if (!ffTreeNotes) return;
+  TQVTreeView* tree = ffTreeNotes->Tree;
+  // Bounded: the view lays out expanded rows recursively.
+  tree->expandRecursively(QModelIndex(), TffTreeBase::MaxExpandedLevel);
+  if (TQVNode* focused = FocusedNotesNode()) {
+    const int horizontal = tree->horizontalScrollBar()->value();
+    tree->scrollTo(ffTreeNotes->Model().IndexOf(focused), QAbstractItemView::PositionAtCenter);
+    tree->horizontalScrollBar()->setValue(horizontal);
+  }
+}
+
+void TffDMNote::acNoteCollapseAllExecute() {
+  if (!ffTreeNotes) return;
+  ffTreeNotes->Tree->collapseAll();
+  TQVNode* node = FocusedNotesNode();
+  if (!node) {
+    UpdateActionStates();
+    return;
+  }
+  // After the full collapse the only node of the path that can be shown is the top-level one.
+  const TQVNode* root = ffTreeNotes->Model().RootNode();
+  while (node->Parent() != root)
+    node = node->Parent();
+  ffTreeNotes->FocusNode(node);
+}
+
+void TffDMNote::acNoteCopyExecute() {
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  TQVBaseItem* note = FocusedNote();
+  if (!note || !Globals) return;
+  std::string text;
+  {
+    TFlagScope noIDs(Globals->NoIDs);
+    text = note->SaveToXmlString();
+  }
+  QByteArray block(text.data(), static_cast<qsizetype>(text.size()));
+  block.append('\0');
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(QuilleryNoticeFormat), block);
+  QApplication::clipboard()->setMimeData(data);
+  UpdateActionStates();
+}
+
+std::string TffDMNote::CleanClipboardNote(const QByteArray& Data) {
+  // The block ends at its first zero byte.
+  const qsizetype end = Data.indexOf('\0');
+  const std::string_view text(Data.constData(),
+                              static_cast<std::size_t>(end < 0 ? Data.size() : end));
+  pugi::xml_document doc;
+  try {
+    ParseXmlText(doc, text);
+  } catch (const std::exception&) {
+    return {};
+  }
+  pugi::xml_node top = doc.document_element().first_child();
+  while (top && top.type() != pugi::node_element)
+    top = top.next_sibling();
+  if (!top || std::strcmp(top.name(), "Notice") != 0) return {};
+  // Identifiers from another document (or another program) would collide with ours: the
+  // pasted notes draw new ones.
+  std::vector<pugi::xml_node> pending{doc.document_element()};
+  while (!pending.empty()) {
+    pugi::xml_node node = pending.back();
+    pending.pop_back();
+    while (node.remove_attribute("ID")) {
+    }
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+      if (child.type() == pugi::node_element) pending.push_back(child);
+  }
+  return XmlToText(doc);
+}
+
+void TffDMNote::acNotePasteExecute() {
+  TQVBaseItem* parent = FocusedNote();
+  if (!parent || !Commander || !Globals) return;
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  const QString format = QString::fromLatin1(QuilleryNoticeFormat);
+  if (data && data->hasFormat(format)) {
+    const std::string text = CleanClipboardNote(data->data(format));
+    if (!text.empty()) {
+      // Cleared here too: a paste that failed would otherwise focus the next note added.
+      TFlagScope pasting(Globals->Pasting);
+      Commander->Execute(std::make_unique<TQVTreeAddXmlCmd>(parent->ID, text));
+    }
+  }
+  UpdateActionStates();
+}
+
+void TffDMNote::acNoteShowPropsExecute() {
+  PostEvent(TQVEventBool(evShowProps, !acNoteShowProps->isChecked()));
+}
+
+void TffDMNote::acNoteUndoExecute() {
+  if (Commander) Commander->Undo();
+  UpdateActionStates();
+}
+
+void TffDMNote::acNoteRedoExecute() {
+  if (Commander) Commander->Redo();
+  UpdateActionStates();
+}
+
+QString TffDMNote::FindText() const {
+  return FTreeHost ? FTreeHost->Edit1->text() : QString();
+}
+
+void TffDMNote::acNoteSearchExecute() {
+  const QString text = FindText();
+  if (text.isEmpty()) return;
+  PostEvent(TQVEventSearch(evSearchText, StdStr(text)));
+}
+
+void TffDMNote::SearchNext() {
+  if (!ffTreeNotes) return;
+  const TBusyCursor busy;
+  TQVNode* start = ffTreeNotes->FocusedNode();
+  const auto after = [&](const TQVNode* Node) {
+    TQVNode* next = Node ? ffTreeNotes->NextNode(Node) : nullptr;
+    return next ? next : ffTreeNotes->FirstNode();
+  };
+  // Every note is tested at most once, whatever is focused: the walk always ends.
+  std::size_t left = ffTreeNotes->Model().NodeCount();
+  for (TQVNode* node = after(start); node && node != start && left > 0;
+       node = after(node), --left) {
+    // Read again at every note: the find box is the only memory of the search.
+    const QString text = FindText();
+    if (text.isEmpty()) return;
+    const std::string find = StdStr(text);
+    const TQVBaseItem* item = node->Data.Item;
+    if (!item) continue;
+    if (CaptionContains(ffTreeNotes->NodeCaption(node), find)) {
+      ffTreeNotes->FocusNode(node);
+      return;
+    }
+    const TQVParameter* body = item->FindParameter("Note");
+    if (body && NoteTextContains(body->Value, text)) {
+      ffTreeNotes->FocusNode(node);
+      PostEvent(TQVEventSearch(evSearchText, find));
+      return;
+    }
+  }
+  ShowInfo(NoMoreItemsText);
+}
+
+void TffDMNote::acNoteGotoExecute() {
+  TQVBaseItem* item = ffTreeTasks ? ffTreeTasks->FocusedItem() : nullptr;
+  if (!item) return;
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  PostEvent(TQVEvent(evGotoItem, item));
+}
+
+void TffDMNote::acNoteDoneExecute() {
+  if (FTreeHost) FTreeHost->NoteDone();
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The note actions: every user command on notes, one QAction each, shared by the menus, the
+// tool bars and the two popup menus of the trees. The module keeps their enabled states right
+// and turns them into commands.
+
+#include "core/uQVEventFIFO.h"
+
+#include <QObject>
+#include <QString>
+#include <string>
+
+class QAction;
+class QMenu;
+class TffTreeMain;
+
+class TffDMNote : public QObject, public IEvent {
+  Q_OBJECT
+public:
+  explicit TffDMNote(QObject* Parent = nullptr);
+  ~TffDMNote() override;
+
+  QAction* acNoteNewMain = nullptr;
+  QAction* acNoteNewSub = nullptr;
+  QAction* acNoteDelete = nullptr;
+  QAction* acNoteMoveUp = nullptr;
+  QAction* acNoteMoveDown = nullptr;
+  QAction* acNoteMoveLeft = nullptr;
+  QAction* acNoteMoveRight = nullptr;
+  QAction* acNoteExpandALL = nullptr;
+  QAction* acNoteCollapseAll = nullptr;
+  QAction* acNoteCopy = nullptr;
+  QAction* acNotePaste = nullptr;
+  QAction* acNoteShowProps = nullptr;
+  QAction* acNoteUndo = nullptr;
+  QAction* acNoteRedo = nullptr;
+  QAction* acNoteSearch = nullptr;
+  QAction* acNoteDone = nullptr;
+  QAction* acNoteGoto = nullptr;
+
+  // The context menus of the notes tree and of the tasks tree; owned by the module.
+  QMenu* NotesTreePopup = nullptr;
+  QMenu* TaskTreePopup = nullptr;
+
+  // Module texts, set by Localize.
+  QString DeleteNoteQuestion = QStringLiteral("Do you want to delete this Note?");
+  QString NoMoreItemsText = QStringLiteral("No more items found");
+
+  // Every action, in the order of the table of actions.
+  QList<QAction*> Actions() const;
+
+  void SetTreeHost(TffTreeMain* Host);
+  TffTreeMain* TreeHost() const { return FTreeHost; }
+  void Localize();
+  void RegisterListener();
+  void HandleEvent(TQVEvent& Event) override;
+  void UpdateActionStates();
+  // Continues the note search with the notes after the focused one, in tree order, wrapping
+  // round; each note is tested at most once.
+  void SearchNext();
+
+  void acNoteNewMainExecute();
+  void acNoteNewSubExecute();
+  void acNoteDeleteExecute();
+  void acNoteMoveUpExecute();
+  void acNoteMoveDownExecute();
+  void acNoteMoveLeftExecute();
+  void acNoteMoveRightExecute();
+  void acNoteExpandALLExecute();
+  void acNoteCollapseAllExecute();
+  void acNoteCopyExecute();
+  void acNotePasteExecute();
+  void acNoteShowPropsExecute();
+  void acNoteUndoExecute();
+  void acNoteRedoExecute();
+  void acNoteSearchExecute();
+  void acNoteDoneExecute();
+  void acNoteGotoExecute();
+
+  // The text of a copied note as the clipboard holds it, checked and without identifiers;
+  // empty when it is not one note in the program's form.
+  static std::string CleanClipboardNote(const QByteArray& Data);
+
+private:
+  TffTreeMain* FTreeHost = nullptr;
+
+  QAction* MakeAction(const char* Name, const char* Category, int Image,
+                      void (TffDMNote::*Handler)());
+  void CreateNote(int ParentID);
+  void MoveUpDown(int Direction);
+  QString FindText() const;
+};
+
+// The application's note actions; nullptr while there are none.
+extern TffDMNote* ffDMNote;

@@ -1,0 +1,345 @@
+#include "trees/uQVNodeModel.h"
+
+#include "model/uQVBaseData.h"
+
+#include <QMimeData>
+
+// ---------------------------------------------------------------------------------------------
+
+TQVNode::TQVNode(std::unique_ptr<TQVTaskCaption> Caption) : FCaption(std::move(Caption)) {
+  Data.TaskCaption = FCaption.get();
+  Data.IsGroup = true;
+}
+
+TQVNode::~TQVNode() {
+  if (FChildren.empty()) return;
+  std::vector<std::unique_ptr<TQVNode>> pending = std::move(FChildren);
+  FChildren.clear();
+  while (!pending.empty()) {
+    std::unique_ptr<TQVNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->FChildren)
+      pending.push_back(std::move(child));
+    node->FChildren.clear();
+  }
+}
+
+TQVNode* TQVNode::NextSibling() const {
+  if (!FParent || FRow + 1 >= FParent->ChildCount()) return nullptr;
+  return FParent->Child(FRow + 1);
+}
+
+TQVNode* TQVNode::PrevSibling() const {
+  if (!FParent || FRow == 0) return nullptr;
+  return FParent->Child(FRow - 1);
+}
+
+int TQVNode::Level() const {
+  int level = -1;
+  for (const TQVNode* p = FParent; p; p = p->FParent)
+    ++level;
+  return level;
+}
+
+TQVNode* TQVNode::AppendChild(std::unique_ptr<TQVNode> Child) {
+  Child->FParent = this;
+  Child->FRow = ChildCount();
+  FChildren.push_back(std::move(Child));
+  return FChildren.back().get();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TQVNodeModel::TQVNodeModel(TSource& Source, QObject* Parent)
+    : QAbstractItemModel(Parent), FSource(Source), FRoot(std::make_unique<TQVNode>()) {}
+
+TQVNodeModel::~TQVNodeModel() = default;
+
+void TQVNodeModel::BeginBatch() {
+  if (FBatch++ > 0) return;
+  ++FChanging;
+  beginResetModel();
+  --FChanging;
+}
+
+void TQVNodeModel::EndBatch() {
+  if (FBatch <= 0 || --FBatch > 0) return;
+  ++FChanging;
+  endResetModel();
+  --FChanging;
+}
+
+TQVNode* TQVNodeModel::InsertNode(TQVNode* Parent, int Row, std::unique_ptr<TQVNode> Subtree) {
+  TQVNode* parent = Parent ? Parent : FRoot.get();
+  const int count = parent->ChildCount();
+  if (Row < 0 || Row > count) Row = count;
+  TQVNode* node = Subtree.get();
+  const bool announce = FBatch == 0;
+  if (announce) {
+    ++FChanging;
+    beginInsertRows(ParentIndex(parent), Row, Row);
+  }
+  node->FParent = parent;
+  parent->FChildren.insert(parent->FChildren.begin() + Row, std::move(Subtree));
+  Renumber(parent, Row);
+  Register(node);
+  if (announce) {
+    endInsertRows();
+    --FChanging;
+  }
+  return node;
+}
+
+void TQVNodeModel::DeleteNode(TQVNode* Node) {
+  if (!Node || Node == FRoot.get() || !Node->FParent) return;
+  TQVNode* parent = Node->FParent;
+  const int row = Node->FRow;
+  const bool announce = FBatch == 0;
+  if (announce) {
+    ++FChanging;
+    beginRemoveRows(ParentIndex(parent), row, row);
+  }
+  Unregister(Node);
+  std::unique_ptr<TQVNode> owned = std::move(parent->FChildren[static_cast<std::size_t>(row)]);
+  parent->FChildren.erase(parent->FChildren.begin() + row);
+  Renumber(parent, row);
+  if (announce) {
+    endRemoveRows();
+    --FChanging;
+  }
+  // owned, and with it the subtree, goes only now: the views have let go of it.
+}
+
+void TQVNodeModel::MoveNode(TQVNode* Node, TQVNode* NewParent, int Row) {
+  if (!Node || Node == FRoot.get() || !Node->FParent) return;
+  TQVNode* newParent = NewParent ? NewParent : FRoot.get();
+  if (IsWithin(newParent, Node)) return;
+  TQVNode* oldParent = Node->FParent;
+  const int oldRow = Node->FRow;
+  const int count = newParent->ChildCount() - (newParent == oldParent ? 1 : 0);
+  if (Row < 0 || Row > count) Row = count;
+  if (newParent == oldParent && Row == oldRow) return;
+  const bool announce = FBatch == 0;
+  if (announce) {
+    // The views count the destination before the node leaves its place.
+    const int destination = (newParent == oldParent && Row > oldRow) ? Row + 1 : Row;
+    ++FChanging;
+    if (!beginMoveRows(ParentIndex(oldParent), oldRow, oldRow, ParentIndex(newParent),
+                       destination)) {
+      --FChanging;
+      return;
+    }
+  }
+  std::unique_ptr<TQVNode> owned =
+      std::move(oldParent->FChildren[static_cast<std::size_t>(oldRow)]);
+  oldParent->FChildren.erase(oldParent->FChildren.begin() + oldRow);
+  Renumber(oldParent, oldRow);
+  Node->FParent = newParent;
+  newParent->FChildren.insert(newParent->FChildren.begin() + Row, std::move(owned));
+  Renumber(newParent, Row);
+  if (announce) {
+    endMoveRows();
+    --FChanging;
+  }
+}
+
+void TQVNodeModel::Clear() {
+  std::unique_ptr<TQVNode> old = std::move(FRoot);
+  const bool announce = FBatch == 0;
+  if (announce) {
+    ++FChanging;
+    beginResetModel();
+  }
+  FRoot = std::make_unique<TQVNode>();
+  FIndex.clear();
+  FCount = 0;
+  if (announce) {
+    endResetModel();
+    --FChanging;
+  }
+}
+
+void TQVNodeModel::ItemChanged(const TQVBaseData* Item) {
+  if (FBatch > 0) return;
+  for (TQVNode* node : NodesOf(Item)) {
+    const QModelIndex index = IndexOf(node);
+    emit dataChanged(index, index);
+  }
+}
+
+TQVNode* TQVNodeModel::FirstNodeOf(const TQVBaseData* Item) const {
+  const auto found = FIndex.find(Item);
+  if (found == FIndex.end()) return nullptr;
+  TQVNode* best = found->second;
+  for (TQVNode* node = best->FNextOfItem; node; node = node->FNextOfItem)
+    if (Precedes(node, best)) best = node;
+  return best;
+}
+
+std::vector<TQVNode*> TQVNodeModel::NodesOf(const TQVBaseData* Item) const {
+  std::vector<TQVNode*> nodes;
+  const auto found = FIndex.find(Item);
+  if (found != FIndex.end())
+    for (TQVNode* node = found->second; node; node = node->FNextOfItem)
+      nodes.push_back(node);
+  return nodes;
+}
+
+QModelIndex TQVNodeModel::IndexOf(const TQVNode* Node) const {
+  if (!Node || !Node->FParent) return {};
+  return createIndex(Node->FRow, 0, const_cast<TQVNode*>(Node));
+}
+
+TQVNode* TQVNodeModel::NodeOf(const QModelIndex& Index) const {
+  if (!Index.isValid() || Index.model() != this) return nullptr;
+  return static_cast<TQVNode*>(Index.internalPointer());
+}
+
+bool TQVNodeModel::IsWithin(const TQVNode* Node, const TQVNode* Ancestor) {
+  for (const TQVNode* p = Node; p; p = p->FParent)
+    if (p == Ancestor) return true;
+  return false;
+}
+
+bool TQVNodeModel::Precedes(const TQVNode* A, const TQVNode* B) {
+  if (A == B) return false;
+  const auto path = [](const TQVNode* Node) {
+    std::vector<int> rows;
+    for (const TQVNode* p = Node; p && p->FParent; p = p->FParent)
+      rows.push_back(p->FRow);
+    return std::vector<int>(rows.rbegin(), rows.rend());
+  };
+  // An ancestor's path is a prefix of its descendant's, and a prefix compares smaller.
+  return path(A) < path(B);
+}
+
+TQVNode* TQVNodeModel::NextInTreeOrder(const TQVNode* Node) const {
+  if (!Node) return FRoot->FirstChild();
+  if (TQVNode* child = Node->FirstChild()) return child;
+  for (const TQVNode* p = Node; p && p != FRoot.get(); p = p->FParent)
+    if (TQVNode* next = p->NextSibling()) return next;
+  return nullptr;
+}
+
+void TQVNodeModel::Register(TQVNode* Subtree) {
+  std::vector<TQVNode*> pending{Subtree};
+  while (!pending.empty()) {
+    TQVNode* node = pending.back();
+    pending.pop_back();
+    Link(node);
+    ++FCount;
+    for (auto& child : node->FChildren)
+      pending.push_back(child.get());
+  }
+}
+
+void TQVNodeModel::Unregister(TQVNode* Subtree) {
+  std::vector<TQVNode*> pending{Subtree};
+  while (!pending.empty()) {
+    TQVNode* node = pending.back();
+    pending.pop_back();
+    Unlink(node);
+    --FCount;
+    for (auto& child : node->FChildren)
+      pending.push_back(child.get());
+  }
+}
+
+void TQVNodeModel::Link(TQVNode* Node) {
+  if (!Node->Data.Item) return;
+  auto [entry, inserted] = FIndex.try_emplace(Node->Data.Item, Node);
+  if (inserted) return;
+  Node->FNextOfItem = entry->second;
+  entry->second->FPrevOfItem = Node;
+  entry->second = Node;
+}
+
+void TQVNodeModel::Unlink(TQVNode* Node) {
+  if (!Node->Data.Item) return;
+  if (Node->FPrevOfItem) {
+    Node->FPrevOfItem->FNextOfItem = Node->FNextOfItem;
+  } else {
+    const auto entry = FIndex.find(Node->Data.Item);
+    if (entry != FIndex.end() && entry->second == Node) {
+      if (Node->FNextOfItem)
+        entry->second = Node->FNextOfItem;
+      else
+        FIndex.erase(entry);
+    }
+  }
+  if (Node->FNextOfItem) Node->FNextOfItem->FPrevOfItem = Node->FPrevOfItem;
+  Node->FNextOfItem = Node->FPrevOfItem = nullptr;
+}
+
+void TQVNodeModel::Renumber(TQVNode* Parent, int From) {
+  for (int i = std::max(From, 0); i < Parent->ChildCount(); ++i)
+    Parent->FChildren[static_cast<std::size_t>(i)]->FRow = i;
+}
+
+QModelIndex TQVNodeModel::ParentIndex(const TQVNode* Parent) const {
+  return Parent == FRoot.get() ? QModelIndex() : IndexOf(Parent);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QModelIndex TQVNodeModel::index(int Row, int Column, const QModelIndex& Parent) const {
+  if (Row < 0 || Column != 0 || (Parent.isValid() && Parent.column() != 0)) return {};
+  const TQVNode* parent = Parent.isValid() ? NodeOf(Parent) : FRoot.get();
+  if (!parent || Row >= parent->ChildCount()) return {};
+  return createIndex(Row, 0, parent->Child(Row));
+}
+
+QModelIndex TQVNodeModel::parent(const QModelIndex& Index) const {
+  const TQVNode* node = NodeOf(Index);
+  if (!node || !node->FParent || node->FParent == FRoot.get()) return {};
+  return IndexOf(node->FParent);
+}
+
+int TQVNodeModel::rowCount(const QModelIndex& Parent) const {
+  if (Parent.column() > 0) return 0;
+  const TQVNode* parent = Parent.isValid() ? NodeOf(Parent) : FRoot.get();
+  return parent ? parent->ChildCount() : 0;
+}
+
+int TQVNodeModel::columnCount(const QModelIndex&) const {
+  return 1;
+}
+
+bool TQVNodeModel::hasChildren(const QModelIndex& Parent) const {
+  return rowCount(Parent) > 0;
+}
+
+QVariant TQVNodeModel::data(const QModelIndex& Index, int Role) const {
+  const TQVNode* node = NodeOf(Index);
+  return node ? FSource.NodeData(*node, Role) : QVariant();
+}
+
+Qt::ItemFlags TQVNodeModel::flags(const QModelIndex& Index) const {
+  const TQVNode* node = NodeOf(Index);
+  return node ? FSource.NodeFlags(*node) : Qt::NoItemFlags;
+}
+
+bool TQVNodeModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
+  TQVNode* node = NodeOf(Index);
+  if (!node || Role != Qt::EditRole) return false;
+  return FSource.NodeSetText(*node, Value.toString());
+}
+
+QStringList TQVNodeModel::mimeTypes() const {
+  return {QString::fromLatin1(DragFormat)};
+}
+
+QMimeData* TQVNodeModel::mimeData(const QModelIndexList&) const {
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(DragFormat), {});
+  return data;
+}
+
+Qt::DropActions TQVNodeModel::supportedDropActions() const {
+  return Qt::MoveAction;
+}
+
+bool TQVNodeModel::dropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) {
+  // Drops are carried out by the tree window as commands, never by the model.
+  return false;
+}

@@ -1,0 +1,181 @@
+#pragma once
+// The node tree behind both tree views. Nodes are added, deleted and moved explicitly; each
+// carries the record that names what it shows. An index from items to their nodes answers
+// "which nodes show this item" without walking the tree.
+
+#include "trees/uQVTaskCaption.h"
+
+#include <QAbstractItemModel>
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TQVBaseData;
+class TQVBaseItem;
+
+// The record every node carries.
+struct TNodeData {
+  // The note the node shows; not owned. None for the group nodes of the tasks tree.
+  TQVBaseItem* Item = nullptr;
+  // Only in group nodes of the tasks tree.
+  TQVTaskCaption* TaskCaption = nullptr;
+  bool IsGroup = false;
+};
+
+class TQVNode {
+public:
+  TQVNode() = default;
+  explicit TQVNode(TQVBaseItem* Item) { Data.Item = Item; }
+  // A group node that owns its caption.
+  explicit TQVNode(std::unique_ptr<TQVTaskCaption> Caption);
+  // Takes the subtree apart without recursion: a chain of nodes can be very deep.
+  ~TQVNode();
+  TQVNode(const TQVNode&) = delete;
+  TQVNode& operator=(const TQVNode&) = delete;
+
+  TNodeData Data;
+
+  TQVNode* Parent() const { return FParent; }
+  // Position among the siblings.
+  int Row() const { return FRow; }
+  int ChildCount() const { return static_cast<int>(FChildren.size()); }
+  TQVNode* Child(int Row) const { return FChildren[static_cast<std::size_t>(Row)].get(); }
+  TQVNode* FirstChild() const { return FChildren.empty() ? nullptr : FChildren.front().get(); }
+  TQVNode* LastChild() const { return FChildren.empty() ? nullptr : FChildren.back().get(); }
+  TQVNode* NextSibling() const;
+  TQVNode* PrevSibling() const;
+  // Number of ancestors below the hidden root; 0 for a top-level node.
+  int Level() const;
+
+  // Builds a subtree before it is handed to the model: appends Child as the last child.
+  TQVNode* AppendChild(std::unique_ptr<TQVNode> Child);
+
+private:
+  friend class TQVNodeModel;
+  TQVNode* FParent = nullptr;
+  int FRow = 0;
+  std::vector<std::unique_ptr<TQVNode>> FChildren;
+  std::unique_ptr<TQVTaskCaption> FCaption;
+  // The other nodes of the same item, in no particular order.
+  TQVNode* FNextOfItem = nullptr;
+  TQVNode* FPrevOfItem = nullptr;
+};
+
+class TQVNodeModel : public QAbstractItemModel {
+  Q_OBJECT
+public:
+  // What the nodes look like is the tree window's affair.
+  class TSource {
+  public:
+    virtual ~TSource() = default;
+    virtual QVariant NodeData(const TQVNode& Node, int Role) const = 0;
+    virtual Qt::ItemFlags NodeFlags(const TQVNode& Node) const = 0;
+    // An in-place edit ended with Text; the model itself changes nothing.
+    virtual bool NodeSetText(TQVNode& Node, const QString& Text) = 0;
+  };
+
+  // The format of the drags inside one tree; the drag carries no data, the dragged node is
+  // the focused one.
+  static constexpr const char* DragFormat = "application/x-quillery-tree-node";
+
+  explicit TQVNodeModel(TSource& Source, QObject* Parent = nullptr);
+  ~TQVNodeModel() override;
+
+  // The hidden root: its children are the top-level nodes.
+  TQVNode* RootNode() const { return FRoot.get(); }
+  std::size_t NodeCount() const { return FCount; }
+
+  // Inside a batch the views hear one reset at the end instead of every single change.
+  void BeginBatch();
+  void EndBatch();
+  bool InBatch() const { return FBatch > 0; }
+  // True while a change of the node structure is being announced to the views.
+  bool Changing() const { return FChanging > 0 || FBatch > 0; }
+
+  // Inserts Subtree under Parent (nullptr: the hidden root) at Row (clamped; -1 appends).
+  TQVNode* InsertNode(TQVNode* Parent, int Row, std::unique_ptr<TQVNode> Subtree);
+  // Deletes Node with its subtree.
+  void DeleteNode(TQVNode* Node);
+  // Moves Node (with its subtree) to be the child at Row of NewParent, Row counted after the
+  // node left its old place (clamped; -1 appends).
+  void MoveNode(TQVNode* Node, TQVNode* NewParent, int Row);
+  void Clear();
+  // Orders the top-level nodes; Less must be a strict weak order. Equal nodes keep their order.
+  template <typename TLess> void SortTopLevel(TLess Less);
+  // Announces that the nodes of Item look different.
+  void ItemChanged(const TQVBaseData* Item);
+
+  // The first node of Item in tree order (parents before children, siblings in order).
+  TQVNode* FirstNodeOf(const TQVBaseData* Item) const;
+  std::vector<TQVNode*> NodesOf(const TQVBaseData* Item) const;
+  bool HasNodes(const TQVBaseData* Item) const { return FIndex.count(Item) != 0; }
+  QModelIndex IndexOf(const TQVNode* Node) const;
+  TQVNode* NodeOf(const QModelIndex& Index) const;
+  // Whether Node is Ancestor or lies in its subtree.
+  static bool IsWithin(const TQVNode* Node, const TQVNode* Ancestor);
+  // Whether A comes before B in tree order.
+  static bool Precedes(const TQVNode* A, const TQVNode* B);
+  // The node after Node in tree order (collapsed subtrees included); nullptr after the last.
+  TQVNode* NextInTreeOrder(const TQVNode* Node) const;
+
+  // QAbstractItemModel
+  QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;
+  QModelIndex parent(const QModelIndex& Index) const override;
+  int rowCount(const QModelIndex& Parent = {}) const override;
+  int columnCount(const QModelIndex& Parent = {}) const override;
+  bool hasChildren(const QModelIndex& Parent = {}) const override;
+  QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& Index) const override;
+  bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& Indexes) const override;
+  Qt::DropActions supportedDropActions() const override;
+  bool dropMimeData(const QMimeData* Data, Qt::DropAction Action, int Row, int Column,
+                    const QModelIndex& Parent) override;
+
+private:
+  TSource& FSource;
+  std::unique_ptr<TQVNode> FRoot;
+  std::unordered_map<const TQVBaseData*, TQVNode*> FIndex;
+  std::size_t FCount = 0;
+  int FBatch = 0;
+  int FChanging = 0;
+
+  void Register(TQVNode* Subtree);
+  void Unregister(TQVNode* Subtree);
+  void Link(TQVNode* Node);
+  void Unlink(TQVNode* Node);
+  static void Renumber(TQVNode* Parent, int From);
+  QModelIndex ParentIndex(const TQVNode* Parent) const;
+};
+
+template <typename TLess> void TQVNodeModel::SortTopLevel(TLess Less) {
+  auto& children = FRoot->FChildren;
+  const auto compare = [&](const std::unique_ptr<TQVNode>& A, const std::unique_ptr<TQVNode>& B) {
+    return Less(*A, *B);
+  };
+  if (std::is_sorted(children.begin(), children.end(), compare)) return;
+  if (FBatch > 0) {
+    std::stable_sort(children.begin(), children.end(), compare);
+    Renumber(FRoot.get(), 0);
+    return;
+  }
+  // Persistent indexes (the views' expanded nodes, the current node) follow their nodes.
+  ++FChanging;
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  std::vector<TQVNode*> nodes;
+  nodes.reserve(static_cast<std::size_t>(before.size()));
+  for (const QModelIndex& index : before)
+    nodes.push_back(NodeOf(index));
+  std::stable_sort(children.begin(), children.end(), compare);
+  Renumber(FRoot.get(), 0);
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (TQVNode* node : nodes)
+    after.push_back(IndexOf(node));
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  --FChanging;
+}

@@ -1,0 +1,204 @@
+#include "trees/uQVTreeMain.h"
+
+#include "app/uQVQt.h"
+#include "core/uGlobals.h"
+#include "core/uQVEventFIFO.h"
+#include "model/uQVNotData.h"
+#include "settings/uQVLanguage.h"
+#include "trees/uQVModuleNote.h"
+#include "trees/uQVTreeNotes.h"
+#include "trees/uQVTreeTasks.h"
+#include "trees/uQVTreeView.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TffTreeMain* ffTreeMain = nullptr;
+
+namespace {
+
+void Fill(QWidget* Page, QWidget* Window) {
+  auto* layout = static_cast<QVBoxLayout*>(Page->layout());
+  Window->setParent(Page);
+  layout->addWidget(Window);
+  Window->show();
+}
+
+QWidget* MakeSheet(const char* Name) {
+  auto* sheet = new QWidget;
+  sheet->setObjectName(QString::fromLatin1(Name));
+  auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return sheet;
+}
+
+} // namespace
+
+TffTreeMain::TffTreeMain(QWidget* Parent) : QWidget(Parent) {
+  setObjectName(QStringLiteral("ffTreeMain"));
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(11);
+  setFont(font);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFixedHeight(29);
+  Edit1 = new QLineEdit(Panel1);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setFixedHeight(21);
+  Edit1->installEventFilter(this);
+  Button1 = new QToolButton(Panel1);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  Button1->setFixedSize(60, 25);
+  if (ffDMNote) Button1->setDefaultAction(ffDMNote->acNoteSearch);
+  auto* top = new QHBoxLayout(Panel1);
+  top->setContentsMargins(4, 2, 2, 2);
+  top->setSpacing(4);
+  top->addWidget(Edit1, 1);
+  top->addWidget(Button1);
+
+  Pager = new QTabWidget(this);
+  Pager->setObjectName(QStringLiteral("Pager"));
+  Pager->setDocumentMode(true);
+  NotesSheet = MakeSheet("NotesSheet");
+  TaskSheet = MakeSheet("TaskSheet");
+  Pager->addTab(NotesSheet, QString());
+  Pager->addTab(TaskSheet, QString());
+  connect(Pager, &QTabWidget::currentChanged, this, [this] {
+    if (FQuiet) return;
+    // Qt reports the change once it happened; the editor's text still goes into the note
+    // that was shown before the new page announces its own.
+    PagerChanging();
+    PagerChange();
+  });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(Panel1);
+  layout->addWidget(Pager, 1);
+
+  mmNote = new QMenu(this);
+  mmNote->setObjectName(QStringLiteral("mmNote"));
+  BuildNoteMenu();
+  Localize();
+  ffTreeMain = this;
+}
+
+TffTreeMain::~TffTreeMain() {
+  if (ffTreeMain == this) ffTreeMain = nullptr;
+}
+
+void TffTreeMain::BuildNoteMenu() {
+  if (!ffDMNote) return;
+  TffDMNote& m = *ffDMNote;
+  for (QAction* action :
+       {m.acNoteNewMain, m.acNoteNewSub, m.acNoteDelete, static_cast<QAction*>(nullptr),
+        m.acNoteCopy, m.acNotePaste, static_cast<QAction*>(nullptr), m.acNoteMoveUp,
+        m.acNoteMoveDown, m.acNoteMoveLeft, m.acNoteMoveRight, static_cast<QAction*>(nullptr),
+        m.acNoteUndo, m.acNoteRedo, static_cast<QAction*>(nullptr), m.acNoteShowProps})
+    if (action)
+      mmNote->addAction(action);
+    else
+      mmNote->addSeparator();
+}
+
+void TffTreeMain::EmbedTrees() {
+  if (ffTreeNotes) Fill(NotesSheet, ffTreeNotes);
+  if (ffTreeTasks) Fill(TaskSheet, ffTreeTasks);
+  ShowPage(0);
+}
+
+void TffTreeMain::EmbedProps(QWidget* Panel) {
+  if (!Panel) return;
+  Panel->setParent(this);
+  static_cast<QVBoxLayout*>(layout())->addWidget(Panel);
+  Panel->show();
+}
+
+void TffTreeMain::SetRoot(TQVBaseItem* Root) {
+  auto* root = Root && (Root->Kind & kfRoot) ? Root : nullptr;
+  if (ffTreeNotes) ffTreeNotes->SetRoot(root);
+  if (ffTreeTasks) ffTreeTasks->LoadTasks(root);
+}
+
+void TffTreeMain::Detach() {
+  if (ffTreeNotes) ffTreeNotes->Detach();
+  if (ffTreeTasks) ffTreeTasks->Detach();
+  PostEvent(TQVEvent(evItemSelected, nullptr));
+}
+
+void TffTreeMain::HandleEvent(TQVEvent& Event) {
+  if (Event.Kind != evGotoItem || !ffTreeNotes || !Event.Data) return;
+  TQVNode* node = ffTreeNotes->NodeOfItem(Event.Data);
+  if (!node) return;
+  ShowPage(0);
+  ffTreeNotes->FocusNode(node);
+}
+
+void TffTreeMain::CopyNoteMenu(QMenu* Target) {
+  if (!Target) return;
+  Target->clear();
+  for (QAction* action : mmNote->actions())
+    if (action->isSeparator())
+      Target->addSeparator();
+    else
+      Target->addAction(action);
+}
+
+void TffTreeMain::Localize() {
+  if (!Language) return;
+  Pager->setTabText(Pager->indexOf(NotesSheet), QStr(Language->GetDialogText("TreeSite", "N10")));
+  Pager->setTabText(Pager->indexOf(TaskSheet), QStr(Language->GetDialogText("TreeSite", "N15")));
+  const std::string hint = Language->GetDialogText("TreeSite", "H30");
+  Edit1->setToolTip(QStr(GetShortHint(hint)));
+  Edit1->setStatusTip(QStr(GetLongHint(hint)));
+  Edit1->setPlaceholderText(QStr(GetShortHint(hint)));
+  mmNote->setTitle(QStr(Language->GetMenuText("Note", "N10")));
+}
+
+void TffTreeMain::NoteDone() {}
+
+void TffTreeMain::PagerChanging() {
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+}
+
+void TffTreeMain::PagerChange() {
+  TffTreeBase* tree = nullptr;
+  if (Pager->currentWidget() == NotesSheet) {
+    tree = ffTreeNotes;
+    if (Globals) Globals->ActivePage = 0;
+  } else if (Pager->currentWidget() == TaskSheet) {
+    tree = ffTreeTasks;
+    if (Globals) Globals->ActivePage = 1;
+  }
+  if (Globals) Globals->ActiveTree = tree ? tree->Tree : nullptr;
+  PostEvent(TQVEvent(evItemSelected, tree ? tree->FocusedItem() : nullptr));
+}
+
+void TffTreeMain::ShowPage(int Page) {
+  ++FQuiet;
+  Pager->setCurrentWidget(Page == 1 ? TaskSheet : NotesSheet);
+  --FQuiet;
+  PagerChange();
+}
+
+bool TffTreeMain::Edit1KeyPress(int Key) {
+  if (Key != Qt::Key_Return && Key != Qt::Key_Enter) return false;
+  if (ffDMNote) ffDMNote->acNoteSearch->trigger();
+  return true;
+}
+
+bool TffTreeMain::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == Edit1 && Event->type() == QEvent::KeyPress &&
+      Edit1KeyPress(static_cast<QKeyEvent*>(Event)->key()))
+    return true;
+  return QWidget::eventFilter(Watched, Event);
+}

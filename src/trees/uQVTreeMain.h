@@ -1,0 +1,69 @@
+#pragma once
+// The tree host on the left of the main window: a find box, the pages of the notes tree and
+// the tasks tree, the properties panel below them, and the template of the Note menu. It
+// decides which tree is the active one and announces the selection of the page shown.
+
+#include <QWidget>
+
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+class TQVBaseItem;
+class TQVEvent;
+
+class TffTreeMain : public QWidget {
+  Q_OBJECT
+public:
+  explicit TffTreeMain(QWidget* Parent = nullptr);
+  ~TffTreeMain() override;
+
+  QWidget* Panel1 = nullptr;
+  // The find box.
+  QLineEdit* Edit1 = nullptr;
+  // Bound to the note actions' search.
+  QToolButton* Button1 = nullptr;
+  QTabWidget* Pager = nullptr;
+  QWidget* NotesSheet = nullptr;
+  QWidget* TaskSheet = nullptr;
+  // The template of the Note menu; never shown itself.
+  QMenu* mmNote = nullptr;
+
+  // Places the two tree windows on their pages and shows the notes page. Once at start,
+  // after the note actions, the notes tree and the tasks tree exist.
+  void EmbedTrees();
+  // Places the properties panel under the pages.
+  void EmbedProps(QWidget* Panel);
+  // Hands a loaded document's root to both trees.
+  void SetRoot(TQVBaseItem* Root);
+  // Empties both trees before the document they show is destroyed, and announces that no
+  // note is selected.
+  void Detach();
+  // Every event but evItemLeaving, handed on by the main window; only evGotoItem is handled.
+  void HandleEvent(TQVEvent& Event);
+  // Replaces the entries of Target by the template's; they share the note actions, so they
+  // follow later caption changes.
+  void CopyNoteMenu(QMenu* Target);
+  void Localize();
+  void NoteDone();
+  // Before the visible page changes (by the user): the editor's text goes into the note.
+  void PagerChanging();
+  // After the visible page changed: that page's tree becomes the active one and its
+  // selection is announced.
+  void PagerChange();
+  // Shows a page from code, with the page-change handling (0 notes, 1 tasks).
+  void ShowPage(int Page);
+  // The find box's key handling; true when the key was swallowed (Enter searches).
+  bool Edit1KeyPress(int Key);
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  // Set while the page is changed from code, which runs its handling explicitly.
+  int FQuiet = 0;
+  void BuildNoteMenu();
+};
+
+// The application's tree host; nullptr while there is none.
+extern TffTreeMain* ffTreeMain;

@@ -1,0 +1,289 @@
+#include "trees/uQVTreeProps.h"
+
+#include "app/uImages.h"
+#include "app/uQVQt.h"
+#include "core/uGlobals.h"
+#include "model/uQVBaseData.h"
+#include "settings/uQVLanguage.h"
+#include "trees/myCommons.h"
+#include "trees/uQVIconGrid.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TffTreeProps* ffTreeProps = nullptr;
+
+namespace {
+
+QString PropsText(const char* Group, const char* Key) {
+  return Language ? QStr(Language->GetNotePropsText(Group, Key)) : QString();
+}
+
+void Paint(QWidget* Tab, const QColor& Color) {
+  QPalette palette = Tab->palette();
+  palette.setColor(QPalette::Window, Color);
+  Tab->setPalette(palette);
+  Tab->setAutoFillBackground(true);
+}
+
+} // namespace
+
+TQVCaptionBar::TQVCaptionBar(QWidget* Parent) : QFrame(Parent) {
+  setFrameShape(QFrame::StyledPanel);
+  setFixedHeight(19);
+  setCursor(Qt::PointingHandCursor);
+  Label = new QLabel(this);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 0, 4, 0);
+  layout->addWidget(Label);
+}
+
+void TQVCaptionBar::mousePressEvent(QMouseEvent* Event) {
+  if (Event->button() == Qt::LeftButton) emit Clicked();
+  QFrame::mousePressEvent(Event);
+}
+
+TffTreeProps::TffTreeProps(QWidget* Parent) : QWidget(Parent) {
+  setObjectName(QStringLiteral("ffTreeProps"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  pnlNoteProps = new TQVCaptionBar(this);
+  pnlNoteProps->setObjectName(QStringLiteral("pnlNoteProps"));
+  connect(pnlNoteProps, &TQVCaptionBar::Clicked, this, [this] { pnlNotePropsClick(); });
+  layout->addWidget(pnlNoteProps);
+  PagesNoteProps = new QTabWidget(this);
+  PagesNoteProps->setObjectName(QStringLiteral("PagesNoteProps"));
+  PagesNoteProps->setFixedHeight(179);
+  PagesNoteProps->addTab(TabTask = MakeTaskTab(), QString());
+  PagesNoteProps->addTab(TabProperties = MakeFontTab(), QString());
+  PagesNoteProps->addTab(TabIcons = MakeIconsTab(), QString());
+  PagesNoteProps->addTab(TabInfo = MakeInfoTab(), QString());
+  PagesNoteProps->setCurrentWidget(TabTask);
+  layout->addWidget(PagesNoteProps);
+  // The panel is as high as its contents: hiding the pages leaves the caption bar.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  ffTreeProps = this;
+}
+
+TffTreeProps::~TffTreeProps() {
+  if (ffTreeProps == this) ffTreeProps = nullptr;
+}
+
+QWidget* TffTreeProps::MakeTaskTab() {
+  auto* tab = new QWidget;
+  tab->setObjectName(QStringLiteral("TabTask"));
+  Paint(tab, QColor(250, 250, 250));
+  dtDate = new TmyDateTimePicker(tab);
+  dtDate->setObjectName(QStringLiteral("dtDate"));
+  btnResetDate = new QToolButton(tab);
+  btnResetDate->setObjectName(QStringLiteral("btnResetDate"));
+  btnResetDate->setAutoRaise(true);
+  btnResetDate->setIcon(QIcon(QStringLiteral(":/icons/misc/date-reset.svg")));
+  auto* row = new QHBoxLayout;
+  row->addWidget(dtDate, 1);
+  row->addWidget(btnResetDate);
+  auto* layout = new QVBoxLayout(tab);
+  layout->setContentsMargins(6, 8, 6, 6);
+  layout->addLayout(row);
+  layout->addStretch(1);
+  connect(dtDate, &TmyDateTimePicker::Changed, this, [this] { TaskChange(); });
+  connect(btnResetDate, &QToolButton::clicked, this, [this] { btnResetDateClick(); });
+  return tab;
+}
+
+QWidget* TffTreeProps::MakeFontTab() {
+  auto* tab = new QWidget;
+  tab->setObjectName(QStringLiteral("TabProperties"));
+  Paint(tab, QColor(250, 250, 250));
+  gbFont = new QGroupBox(tab);
+  gbFont->setObjectName(QStringLiteral("gbFont"));
+  Label1 = new QLabel(gbFont);
+  AdvColorSelector1 = new TmyColorSelector(gbFont);
+  AdvColorSelector1->setObjectName(QStringLiteral("AdvColorSelector1"));
+  Label1->setBuddy(AdvColorSelector1);
+  cbBold = new QCheckBox(gbFont);
+  cbBold->setObjectName(QStringLiteral("cbBold"));
+  cbItalic = new QCheckBox(gbFont);
+  cbItalic->setObjectName(QStringLiteral("cbItalic"));
+  cbUnderline = new QCheckBox(gbFont);
+  cbUnderline->setObjectName(QStringLiteral("cbUnderline"));
+  cbStrikeOut = new QCheckBox(gbFont);
+  cbStrikeOut->setObjectName(QStringLiteral("cbStrikeOut"));
+  auto* grid = new QGridLayout(gbFont);
+  grid->addWidget(Label1, 0, 0);
+  grid->addWidget(AdvColorSelector1, 0, 1, Qt::AlignLeft);
+  grid->addWidget(cbBold, 1, 0);
+  grid->addWidget(cbItalic, 1, 1);
+  grid->addWidget(cbUnderline, 2, 0);
+  grid->addWidget(cbStrikeOut, 2, 1);
+  auto* layout = new QVBoxLayout(tab);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(gbFont);
+  layout->addStretch(1);
+  for (QCheckBox* box : {cbBold, cbItalic, cbUnderline, cbStrikeOut})
+    connect(box, &QCheckBox::toggled, this, [this] { ApplyLayout(); });
+  connect(AdvColorSelector1, &TmyColorSelector::Select, this, [this] { ApplyLayout(); });
+  return tab;
+}
+
+QWidget* TffTreeProps::MakeIconsTab() {
+  auto* tab = new QWidget;
+  tab->setObjectName(QStringLiteral("TabIcons"));
+  IconGrid = new TQVIconGrid(tab);
+  IconGrid->setObjectName(QStringLiteral("IconGrid"));
+  auto* layout = new QVBoxLayout(tab);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(IconGrid);
+  connect(IconGrid, &TQVIconGrid::Clicked, this, [this] {
+    FIconOfItem = true;
+    ApplyLayout();
+  });
+  return tab;
+}
+
+QWidget* TffTreeProps::MakeInfoTab() {
+  auto* tab = new QWidget;
+  tab->setObjectName(QStringLiteral("TabInfo"));
+  Paint(tab, QColor(250, 250, 250));
+  lbCCreateDate = new QLabel(tab);
+  lblCreateDate = new QLabel(tab);
+  lblCreateDate->setObjectName(QStringLiteral("lblCreateDate"));
+  lbCChangeDate = new QLabel(tab);
+  lblChangeDate = new QLabel(tab);
+  lblChangeDate->setObjectName(QStringLiteral("lblChangeDate"));
+  lbCCreateDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lbCChangeDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lbCCreateDate->setBuddy(lblCreateDate);
+  lbCChangeDate->setBuddy(lblChangeDate);
+  auto* grid = new QGridLayout(tab);
+  grid->setContentsMargins(6, 8, 6, 6);
+  grid->addWidget(lbCCreateDate, 0, 0);
+  grid->addWidget(lblCreateDate, 0, 1);
+  grid->addWidget(lbCChangeDate, 1, 0);
+  grid->addWidget(lblChangeDate, 1, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(2, 1);
+  return tab;
+}
+
+void TffTreeProps::InitPanel() {
+  if (ffDMMain) IconGrid->SetImages(&ffDMMain->ILTree);
+  IconGrid->LoadIcons();
+  if (EventFIFO) EventFIFO->Register(this);
+}
+
+void TffTreeProps::Localize() {
+  pnlNoteProps->Label->setText(PropsText("Common", "N10"));
+  const std::string hint = Language ? Language->GetNotePropsText("Common", "H10") : std::string();
+  pnlNoteProps->setToolTip(QStr(GetShortHint(hint)));
+  pnlNoteProps->setStatusTip(QStr(GetLongHint(hint)));
+  PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabTask), PropsText("TabTask", "N10"));
+  dtDate->SetEmptyString(PropsText("TabTask", "N20"));
+  btnResetDate->setToolTip(PropsText("TabTask", "N30"));
+  btnResetDate->setAccessibleName(PropsText("TabTask", "N30"));
+  PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabProperties), PropsText("TabFont", "N10"));
+  gbFont->setTitle(PropsText("TabFont", "N20"));
+  cbBold->setText(PropsText("TabFont", "N30"));
+  cbItalic->setText(PropsText("TabFont", "N40"));
+  cbUnderline->setText(PropsText("TabFont", "N50"));
+  cbStrikeOut->setText(PropsText("TabFont", "N60"));
+  Label1->setText(PropsText("TabFont", "N70"));
+  AdvColorSelector1->setAccessibleName(PropsText("TabFont", "N70"));
+  if (Language)
+    AdvColorSelector1->SetTexts(QStr(Language->GetEditorText("ColorPicker", "N10")),
+                                QStr(Language->GetEditorText("ColorPicker", "N20")));
+  PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabIcons), PropsText("TabIcons", "N10"));
+  IconGrid->setAccessibleName(PropsText("TabIcons", "N10"));
+  PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabInfo), PropsText("TabInfo", "N10"));
+  lbCCreateDate->setText(PropsText("TabInfo", "N20"));
+  lbCChangeDate->setText(PropsText("TabInfo", "N30"));
+}
+
+void TffTreeProps::HandleEvent(TQVEvent& Event) {
+  switch (Event.Kind) {
+  case evItemSelected:
+    Item = Event.Data && Event.Data->IsItem() ? static_cast<TQVBaseItem*>(Event.Data) : nullptr;
+    RefreshPanel();
+    break;
+  case evShowProps:
+    PagesNoteProps->setVisible(static_cast<TQVEventBool&>(Event).Value);
+    break;
+  default:
+    break;
+  }
+}
+
+void TffTreeProps::RefreshPanel() {
+  Updating = true;
+  if (Item) {
+    const TXFont& font = Item->Layout.Font;
+    AdvColorSelector1->SetSelectedColor(font.Color);
+    cbBold->setChecked(font.Style.Bold);
+    cbItalic->setChecked(font.Style.Italic);
+    cbUnderline->setChecked(font.Style.Underline);
+    cbStrikeOut->setChecked(font.Style.Strikeout);
+    // An icon index without an icon selects no cell; the grid keeps its cell, which then does
+    // not speak for this note.
+    IconGrid->SelectIndex(Item->Layout.IconIndex);
+    FIconOfItem = IconGrid->SelectedIndex() == Item->Layout.IconIndex;
+    lblCreateDate->setText(DateTimeText(Item->CreateDate));
+    lblChangeDate->setText(DateTimeText(Item->ChangeDate));
+    // Read without creating: looking at a note does not change it.
+    const TQVParameter* date = Item->FindParameter("TaskDT");
+    dtDate->SetDateTime(date ? date->GetAsDateTime() : 0);
+    const TQVParameter* task = Item->FindParameter("Task");
+    dtDate->SetChecked(task && task->GetAsBoolean());
+    setEnabled(true);
+  } else {
+    AdvColorSelector1->SetSelectedColor(clBlack);
+    for (QCheckBox* box : {cbBold, cbItalic, cbUnderline, cbStrikeOut})
+      box->setChecked(false);
+    lblCreateDate->clear();
+    lblChangeDate->clear();
+    dtDate->SetChecked(false);
+    FIconOfItem = false;
+    setEnabled(false);
+  }
+  Updating = false;
+}
+
+void TffTreeProps::ApplyLayout() {
+  if (!Item || Updating) return;
+  TQVBaseLayout& layout = Item->Layout;
+  layout.Font.Color = AdvColorSelector1->SelectedColor();
+  layout.Font.Style.Bold = cbBold->isChecked();
+  layout.Font.Style.Italic = cbItalic->isChecked();
+  layout.Font.Style.Underline = cbUnderline->isChecked();
+  layout.Font.Style.Strikeout = cbStrikeOut->isChecked();
+  if (FIconOfItem && IconGrid->SelectedIndex() >= 0) layout.IconIndex = IconGrid->SelectedIndex();
+  layout.Modified = true;
+  PostEvent(TQVEvent(evRefreshTrees, nullptr));
+}
+
+void TffTreeProps::TaskChange() {
+  if (Updating || !Item) return;
+  // The date first: a note that becomes a task lands in the group of its date at once.
+  TQVBaseItem* item = Item;
+  TQVParameter* date = item->GetParameter("TaskDT");
+  if (dtDate->DateTime() != date->GetAsDateTime()) date->SetAsDateTime(dtDate->DateTime());
+  TQVParameter* task = item->GetParameter("Task");
+  if (task->GetAsBoolean() != dtDate->Checked()) task->SetAsBoolean(dtDate->Checked());
+}
+
+void TffTreeProps::btnResetDateClick() {
+  if (!Item || Updating) return;
+  dtDate->SetDateTime(0);
+  TaskChange();
+}
+
+void TffTreeProps::pnlNotePropsClick() {
+  PostEvent(TQVEventBool(evShowProps, PagesNoteProps->isHidden()));
+}

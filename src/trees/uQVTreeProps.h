@@ -1,0 +1,88 @@
+#pragma once
+// The note properties panel under the trees: task flag and due date, caption colour and
+// styles, the tree icon, and the dates of the note selected in the active tree. Changes go
+// straight into the note; they are not commands.
+
+#include "core/uQVEventFIFO.h"
+
+#include <QFrame>
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+class QToolButton;
+class TQVBaseItem;
+class TQVIconGrid;
+class TmyColorSelector;
+class TmyDateTimePicker;
+
+// The panel's caption bar: a click shows or hides the pages.
+class TQVCaptionBar : public QFrame {
+  Q_OBJECT
+public:
+  explicit TQVCaptionBar(QWidget* Parent = nullptr);
+  QLabel* Label = nullptr;
+
+signals:
+  void Clicked();
+
+protected:
+  void mousePressEvent(QMouseEvent* Event) override;
+};
+
+class TffTreeProps : public QWidget, public IEvent {
+  Q_OBJECT
+public:
+  explicit TffTreeProps(QWidget* Parent = nullptr);
+  ~TffTreeProps() override;
+
+  // The note shown; never owned.
+  TQVBaseItem* Item = nullptr;
+  // Set while RefreshPanel copies values into the controls.
+  bool Updating = false;
+
+  TQVCaptionBar* pnlNoteProps = nullptr;
+  QTabWidget* PagesNoteProps = nullptr;
+  QWidget* TabTask = nullptr;
+  QWidget* TabProperties = nullptr;
+  QWidget* TabIcons = nullptr;
+  QWidget* TabInfo = nullptr;
+  TmyDateTimePicker* dtDate = nullptr;
+  QToolButton* btnResetDate = nullptr;
+  QGroupBox* gbFont = nullptr;
+  QLabel* Label1 = nullptr;
+  TmyColorSelector* AdvColorSelector1 = nullptr;
+  QCheckBox* cbBold = nullptr;
+  QCheckBox* cbItalic = nullptr;
+  QCheckBox* cbUnderline = nullptr;
+  QCheckBox* cbStrikeOut = nullptr;
+  TQVIconGrid* IconGrid = nullptr;
+  QLabel* lbCCreateDate = nullptr;
+  QLabel* lblCreateDate = nullptr;
+  QLabel* lbCChangeDate = nullptr;
+  QLabel* lblChangeDate = nullptr;
+
+  // Once at start: the shared note icons into the grid, the panel a listener.
+  void InitPanel();
+  void Localize();
+  void HandleEvent(TQVEvent& Event) override;
+  void RefreshPanel();
+  void ApplyLayout();
+  void TaskChange();
+  void btnResetDateClick();
+  void pnlNotePropsClick();
+
+private:
+  // Whether the grid's current cell is the shown note's icon (or the user's pick for it).
+  bool FIconOfItem = false;
+
+  QWidget* MakeTaskTab();
+  QWidget* MakeFontTab();
+  QWidget* MakeIconsTab();
+  QWidget* MakeInfoTab();
+};
+
+// The application's properties panel; nullptr while there is none.
+extern TffTreeProps* ffTreeProps;

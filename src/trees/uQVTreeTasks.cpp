@@ -1,0 +1,287 @@
+#include "trees/uQVTreeTasks.h"
+
+#include "app/uQVQt.h"
+#include "core/uGlobals.h"
+#include "model/uQVNotData.h"
+#include "settings/uQVLanguage.h"
+#include "trees/myCommons.h"
+#include "trees/uQVModuleNote.h"
+#include "trees/uQVNoticeWalk.h"
+#include "trees/uQVTreeView.h"
+
+#include <QBrush>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+TffTreeTasks* ffTreeTasks = nullptr;
+
+namespace {
+
+// Dated groups from the earliest to the latest, the group without date last.
+double SortKey(TDateTime Date) {
+  return Date == 0 ? std::numeric_limits<double>::infinity() : Date;
+}
+
+bool GroupBefore(const TQVNode& A, const TQVNode& B) {
+  if (!A.Data.IsGroup || !B.Data.IsGroup) return false; // only groups are ordered
+  return SortKey(A.Data.TaskCaption->Date) < SortKey(B.Data.TaskCaption->Date);
+}
+
+} // namespace
+
+TffTreeTasks::TffTreeTasks(QWidget* Parent) : TffTreeBase(Parent) {
+  setObjectName(QStringLiteral("ffTreeTasks"));
+  Tree->setObjectName(QStringLiteral("TasksTree"));
+  Tree->setRootIsDecorated(false); // no lines and no buttons at the groups
+  if (ffDMNote) Tree->SetPopupMenu(ffDMNote->TaskTreePopup);
+  ffTreeTasks = this;
+}
+
+TffTreeTasks::~TffTreeTasks() {
+  if (ffTreeTasks == this) ffTreeTasks = nullptr;
+}
+
+TDateTime TffTreeTasks::TaskDate(const TQVBaseData& Notice) {
+  const TQVParameter* parameter = Notice.FindParameter("TaskDT");
+  const TDateTime date = parameter ? parameter->GetAsDateTime() : 0;
+  // One key for "no date": unreadable, infinite and negative-zero values all read as 0.
+  return std::isfinite(date) && date != 0 ? date : 0.0;
+}
+
+bool TffTreeTasks::IsTask(const TQVBaseData& Notice) {
+  const TQVParameter* parameter = Notice.FindParameter("Task");
+  return parameter && parameter->GetAsBoolean();
+}
+
+void TffTreeTasks::LoadTasks(TQVBaseItem* NewRoot) {
+  SetRoot(NewRoot);
+  Model().BeginBatch();
+  ClearTree();
+  FGroups.clear();
+  if (Root) FillTasks(Root);
+  // Sorted once, not once per task.
+  Model().SortTopLevel(GroupBefore);
+  Model().EndBatch();
+  for (TQVNode* group = FirstNode(); group; group = group->NextSibling())
+    ExpandGroup(group);
+}
+
+void TffTreeTasks::FillTasks(TQVBaseItem* Item) {
+  if (!Item) return;
+  ForEachDescendantNotice(*Item, [&](TQVNotice* Notice) {
+    if (IsTask(*Notice)) CreateTaskNode(Notice);
+  });
+}
+
+TQVNode* TffTreeTasks::GroupOf(TDateTime Date) const {
+  const auto found = FGroups.find(Date == 0 ? 0.0 : Date);
+  return found == FGroups.end() ? nullptr : found->second;
+}
+
+int TffTreeTasks::SortedRow(TDateTime Date) const {
+  const TQVNode* root = Model().RootNode();
+  int low = 0, high = root->ChildCount();
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    const TQVNode* group = root->Child(middle);
+    if (group->Data.IsGroup && SortKey(group->Data.TaskCaption->Date) < SortKey(Date))
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+TQVNode* TffTreeTasks::FindOrAddGroup(TQVNotice* Notice) {
+  const TDateTime date = TaskDate(*Notice);
+  if (TQVNode* group = GroupOf(date)) return group;
+  // Groups are kept in order as they come; a batch sorts once at its end instead.
+  const int row = Model().InBatch() ? -1 : SortedRow(date);
+  TQVNode* group = Model().InsertNode(
+      nullptr, row, std::make_unique<TQVNode>(std::make_unique<TQVTaskCaption>(date)));
+  FGroups[date] = group;
+  return group;
+}
+
+TQVNode* TffTreeTasks::TaskNodeOf(const TQVBaseData* Notice) const {
+  for (TQVNode* node : Model().NodesOf(Notice))
+    if (node->Parent() && node->Parent()->Data.IsGroup) return node;
+  return nullptr;
+}
+
+TQVNode* TffTreeTasks::CreateTaskNode(TQVNotice* Notice) {
+  if (!Notice) return nullptr;
+  if (TQVNode* listed = TaskNodeOf(Notice)) {
+    RegroupTaskNode(Notice);
+    return listed;
+  }
+  TQVNode* group = FindOrAddGroup(Notice);
+  TQVNode* node = CreateNode(Notice, group);
+  ExpandGroup(group);
+  return node;
+}
+
+void TffTreeTasks::RemoveTaskNode(TQVNotice* Notice) {
+  TQVNode* node = TaskNodeOf(Notice);
+  if (!node) return;
+  // Only the task's own entry goes: the note stays shown below the tasks it belongs to.
+  TQVNode* group = node->Parent();
+  WithFocusSuccessor([&] { DeleteNode(node); });
+  DeleteGroupIfEmpty(group);
+}
+
+void TffTreeTasks::RegroupTaskNode(TQVNotice* Notice) {
+  TQVNode* node = TaskNodeOf(Notice);
+  if (!node) return;
+  TQVNode* former = node->Parent();
+  TQVNode* group = FindOrAddGroup(Notice);
+  if (group != former) {
+    Model().MoveNode(node, group, -1);
+    DeleteGroupIfEmpty(former);
+  }
+  ExpandGroup(group);
+}
+
+void TffTreeTasks::ExpandGroup(TQVNode* Group) {
+  if (Group && !Model().InBatch()) Tree->expand(Model().IndexOf(Group));
+}
+
+void TffTreeTasks::DeleteGroupIfEmpty(TQVNode* Group) {
+  if (!Group || !Group->Data.IsGroup || Group->ChildCount() > 0) return;
+  FGroups.erase(Group->Data.TaskCaption->Date);
+  DeleteNode(Group);
+}
+
+bool TffTreeTasks::Shows(const TQVBaseData* Notice) const {
+  if (!Root || !Notice) return false;
+  for (const TQVBaseData* p = Notice; p; p = p->Owner)
+    if (p == Root) return true;
+  return false;
+}
+
+void TffTreeTasks::RemoveNotice(TQVNotice* Notice) {
+  // The groups that may empty: those of the note's task node and of its descendants'.
+  std::vector<TQVNode*> groups;
+  const auto collect = [&](const TQVBaseData* Object) {
+    if (TQVNode* node = TaskNodeOf(Object)) groups.push_back(node->Parent());
+  };
+  collect(Notice);
+  ForEachDescendantNotice(*Notice, [&](TQVNotice* Descendant) {
+    if (Model().HasNodes(Descendant)) collect(Descendant);
+  });
+  if (groups.empty() && !Model().HasNodes(Notice)) return;
+  RemoveItemNodes(Notice);
+  std::unordered_set<TQVNode*> seen;
+  for (TQVNode* group : groups)
+    if (seen.insert(group).second) DeleteGroupIfEmpty(group);
+}
+
+void TffTreeTasks::AddNotice(TQVNotice* Notice) {
+  if (!Shows(Notice)) return;
+  // Below every node of the parent: the subtree of a listed task shows all its descendants.
+  if (Notice->Owner)
+    for (TQVNode* parent : Model().NodesOf(Notice->Owner))
+      CreateNode(Notice, parent);
+  if (IsTask(*Notice)) CreateTaskNode(Notice);
+  ForEachDescendantNotice(*Notice, [&](TQVNotice* Descendant) {
+    if (IsTask(*Descendant)) CreateTaskNode(Descendant);
+  });
+}
+
+void TffTreeTasks::NoticeMoved(TQVNotice* Notice) {
+  const std::ptrdiff_t index = Notice->IndexInList();
+  for (TQVNode* node : Model().NodesOf(Notice))
+    if (node->Parent() && !node->Parent()->Data.IsGroup) ReorderNodeTo(node, index);
+}
+
+void TffTreeTasks::HandleEvent(TQVEvent& Event) {
+  TQVBaseData* data = Event.Data;
+  if (!data) return;
+  if (Event.Kind == evParameterChanged && data->IsParameterLike() && !data->IsList()) {
+    auto* parameter = static_cast<TQVParameter*>(data);
+    TQVBaseData* owner = parameter->Owner;
+    if (!owner || !owner->IsNotice() || !Shows(owner)) return;
+    auto* notice = static_cast<TQVNotice*>(owner);
+    if (parameter->Name == "Task") {
+      if (parameter->GetAsBoolean())
+        CreateTaskNode(notice);
+      else
+        RemoveTaskNode(notice);
+    } else if (parameter->Name == "TaskDT") {
+      RegroupTaskNode(notice);
+    } else if (parameter->Name == "Caption") {
+      Tree->viewport()->update(); // captions and the paths below them
+    }
+    return;
+  }
+  if (!data->IsNotice()) return;
+  auto* notice = static_cast<TQVNotice*>(data);
+  switch (Event.Kind) {
+  case evItemRemoved:
+    RemoveNotice(notice);
+    break;
+  case evItemAdded:
+    AddNotice(notice);
+    break;
+  case evItemMoved:
+    NoticeMoved(notice);
+    break;
+  default:
+    break;
+  }
+}
+
+void TffTreeTasks::Localize() {
+  if (!Language) return;
+  TasksOnText = QStr(Language->GetMessageText("Tree", "N10"));
+  TasksWithoutDateText = QStr(Language->GetMessageText("Tree", "N20"));
+  TasksTodayText = QStr(Language->GetMessageText("Tree", "N30"));
+  Tree->setAccessibleName(QStr(Language->GetDialogText("TreeSite", "N15")));
+  Tree->viewport()->update();
+}
+
+TDateTime TffTreeTasks::Today() const {
+  return std::floor(FClock ? FClock() : NowDateTime());
+}
+
+QString TffTreeTasks::GroupText(TDateTime Date) const {
+  if (Date == 0) return TasksWithoutDateText;
+  if (Date == Today()) return TasksTodayText;
+  return TasksOnText + DateTimeText(Date);
+}
+
+QColor TffTreeTasks::GroupColor(TDateTime Date) const {
+  const TDateTime today = Today();
+  if (Date == 0) return {238, 238, 255};
+  if (today > Date) return {255, 221, 221}; // overdue
+  if (today == Date) return {221, 255, 255};
+  return {238, 238, 255};
+}
+
+QString TffTreeTasks::TreeGetText(const TQVNode& Node) const {
+  if (Node.Data.IsGroup) return GroupText(Node.Data.TaskCaption->Date);
+  if (!Node.Data.Item) return {};
+  return QStr(GetCaptionPath(*Node.Data.Item) + "/" + NodeCaption(&Node));
+}
+
+QString TffTreeTasks::TreeGetHint(const TQVNode& Node) const {
+  if (!Node.Data.Item) return {};
+  std::vector<std::string> captions;
+  for (const TQVBaseData* p = Node.Data.Item; p && p->IsNotice() && !(p->Kind & kfRoot);
+       p = p->Owner)
+    captions.push_back(static_cast<const TQVNotice*>(p)->Caption());
+  QString hint;
+  int level = 0;
+  for (auto caption = captions.rbegin(); caption != captions.rend(); ++caption, ++level) {
+    if (level > 0) hint += QChar(13);
+    hint += QString(3 * level, QChar(' ')) + QStr(*caption);
+  }
+  return hint;
+}
+
+QVariant TffTreeTasks::TreeBeforeCellPaint(const TQVNode& Node) const {
+  if (!Node.Data.IsGroup) return {};
+  return QBrush(GroupColor(Node.Data.TaskCaption->Date));
+}
