@@ -49,7 +49,11 @@ bool ParseHyperlinkInstruction(std::string_view Text, std::string& Target) {
   while (true) {
     SkipSpaces(Text, pos);
     if (pos >= Text.size()) break;
-    if (Text[pos] == '\\' && pos + 1 < Text.size() && Text[pos + 1] != '\\') {
+    // A switch is a backslash and an ASCII letter; anything else (a path's backslash before a
+    // multi-byte character, say) belongs to an argument and must stay whole.
+    if (Text[pos] == '\\' && pos + 1 < Text.size() &&
+        (Text[pos + 1] == '*' || (std::isalpha(static_cast<unsigned char>(Text[pos + 1])) &&
+                                  static_cast<unsigned char>(Text[pos + 1]) < 0x80))) {
       const char option =
           static_cast<char>(std::tolower(static_cast<unsigned char>(Text[pos + 1])));
       pos += 2;
