@@ -99,7 +99,9 @@ int PaintPrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrin
     painter.translate(frame.Body.topLeft() - source.topLeft());
     painter.setClipRect(source);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = source;
+    // The layout also draws lines that only touch the clip's edges, and a PDF keeps clipped
+    // text: one device pixel less on both edges keeps each line on its own page only.
+    context.clip = source.adjusted(0, 1, 0, -1);
     context.palette.setColor(QPalette::Text, Qt::black);
     Document.documentLayout()->draw(&painter, context);
     painter.restore();
