@@ -87,6 +87,7 @@ int PaintPrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrin
   const double dpiX = Printer.logicalDpiX(), dpiY = Printer.logicalDpiY();
   const QSizeF body = PageFrame(margins, false, paper, dpiX, dpiY, 1).Body.size();
 
+  const TBusyCursor busy;
   QPainter painter;
   if (!painter.begin(&Printer)) return 0;
   TPrinterLayoutScope scope(Document, Printer, body);
@@ -114,6 +115,5 @@ int PaintPrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrin
 
 bool PrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrintLayout& Layout) {
   Printer.setDocName(PrintJobName);
-  const TBusyCursor busy;
   return PaintPrintDocument(Document, Printer, Layout) > 0;
 }

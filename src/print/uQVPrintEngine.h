@@ -14,11 +14,11 @@ struct TQVPageDescription;
 inline constexpr const char* PrintJobName = "Quillery Printjob";
 
 // Lays Document out for Printer and paints all its pages onto it; the preview paints through
-// this too. Returns the number of pages, or 0 when Printer would not start. The document keeps
-// the printer's layout only while it is painted.
+// this too. Shows a busy cursor meanwhile. Returns the number of pages, or 0 when Printer would
+// not start. The document keeps the printer's layout only while it is painted.
 int PaintPrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrintLayout& Layout);
 
-// Names the job and prints Document, with a busy cursor. False when the printer would not start.
+// Names the job and prints Document. False when the printer would not start.
 bool PrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrintLayout& Layout);
 
 // Paints a header or footer into Area for page Page of Pages, with its placeholders expanded.

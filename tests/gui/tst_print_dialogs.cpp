@@ -1,6 +1,7 @@
 // The print dialog and the page setup dialog: their texts, the settings they load and store,
 // the title and header fonts, and the preview they open.
 
+#include "core/uQVError.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "model/uQVNotData.h"
 #include "print/uPrint.h"
@@ -192,6 +193,30 @@ private slots:
     form.btnPreview->click();
     QVERIFY(seen);
     QCOMPARE(printer.Layout().LeftMargin, 42.0);
+  }
+
+  void programPrinterWithoutInstalledPrinters() {
+    TGuiTestGlobals globals;
+    {
+      TQVQtPrinter printer;
+      QCOMPARE(GetPrinter(), &printer);
+      QCOMPARE(QtPrinter(), &printer);
+    }
+    QVERIFY(!GetPrinter());
+    QVERIFY(!QtPrinter());
+    if (AnyPrinterInstalled()) QSKIP("This machine has printers installed.");
+    TQVQtPrinter printer;
+    QVERIFY(printer.PrinterNames().empty());
+    QCOMPARE(printer.PrinterIndex(), -1);
+    QVERIFY_THROWS_EXCEPTION(EQVError, printer.Orientation());
+    QVERIFY_THROWS_EXCEPTION(EQVError, printer.SetPrinterIndex(0));
+    // Start and close go through, and the remembered printer is empty.
+    pugi::xml_document xml;
+    pugi::xml_node root = xml.append_child("Settings");
+    Settings->PrintSettings.WriteToXml(root);
+    QVERIFY(root.child("PrintSettings").child("Printer"));
+    QVERIFY(!root.child("PrintSettings").child("Printer").first_child());
+    Settings->PrintSettings.ReadFromXml(root);
   }
 
   void pageSetupRoundTripThroughTheSettings() {
