@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
@@ -131,6 +132,12 @@ class TestPrintPdf : public QObject {
   }
 
 private slots:
+  void initTestCase() {
+    for (const char* tool : {"pdfinfo", "pdftotext"})
+      QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
+               "poppler-utils is needed (scripts/deps.sh test)");
+  }
+
   void dialogPrintsTheChosenNotes() {
     TPdfFixture f;
     TQVNotePrintSettings& settings = Settings->PrintSettings.Note;
