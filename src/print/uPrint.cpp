@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +23,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <optional>
@@ -166,7 +166,9 @@ int TFormPrint::SelectedNotes() const {
 }
 
 void TFormPrint::showEvent(QShowEvent* Event) {
-  LoadFromSettings();
+  // Not when the window system shows it again (after minimising): that would undo the
+  // choices made since.
+  if (!Event->spontaneous()) LoadFromSettings();
   QDialog::showEvent(Event);
 }
 
