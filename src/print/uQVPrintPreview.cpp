@@ -1,0 +1,72 @@
+#include "print/uQVPrintPreview.h"
+
+#include "app/uQVQt.h"
+#include "core/uGlobals.h"
+#include "print/uQVPageSetup.h"
+#include "print/uQVPrintEngine.h"
+#include "settings/uQVLanguage.h"
+
+#include <QAction>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+
+namespace {
+
+QString PreviewText(const char* Key) {
+  return Language ? QStr(Language->GetEditorText("PreviewWindow", Key)) : QString();
+}
+
+} // namespace
+
+void LocalizePreview(QPrintPreviewDialog& Preview) {
+  // The tool bar's actions have no names; Qt's own texts identify them (the program installs
+  // no Qt translation).
+  struct {
+    const char* QtText;
+    const char* Key;
+  } const texts[] = {{"Next page", "N90"},
+                     {"Previous page", "N80"},
+                     {"First page", "N100"},
+                     {"Last page", "N110"},
+                     {"Fit width", "N60"},
+                     {"Fit page", "N70"},
+                     {"Zoom in", "N130"},
+                     {"Zoom out", "N140"},
+                     {"Show single page", "N150"},
+                     {"Show facing pages", "N160"},
+                     {"Show overview of all pages", "N170"},
+                     {"Print", "N20"},
+                     {"Page setup", "N30"}};
+  const QString title = PreviewText("N10");
+  if (!title.isEmpty()) Preview.setWindowTitle(title);
+  for (QAction* action : Preview.findChildren<QAction*>())
+    for (const auto& t : texts)
+      if (action->text() == QLatin1String(t.QtText)) {
+        const QString text = PreviewText(t.Key);
+        if (!text.isEmpty()) action->setText(text);
+      }
+}
+
+void ShowPrintPreview(QTextDocument& Document, QPrinter& Printer, TQVPrintLayout& Layout,
+                      bool Maximized, QWidget* Parent) {
+  Printer.setDocName(PrintJobName);
+  QPrintPreviewDialog preview(&Printer, Parent);
+  preview.setObjectName("PrintPreview");
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                   [&](QPrinter* target) { PaintPrintDocument(Document, *target, Layout); });
+  // Found before the texts change: the page-setup action is known by Qt's text.
+  QAction* pageSetup = nullptr;
+  for (QAction* action : preview.findChildren<QAction*>())
+    if (action->text() == QLatin1String("Page setup")) pageSetup = action;
+  if (pageSetup) {
+    QObject::disconnect(pageSetup, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(pageSetup, &QAction::triggered, &preview, [&] {
+      if (!ExecutePageSetup(Layout, &Printer, &preview)) return;
+      if (auto* widget = preview.findChild<QPrintPreviewWidget*>()) widget->updatePreview();
+    });
+  }
+  LocalizePreview(preview);
+  if (Maximized) preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+  preview.exec();
+}

@@ -1,0 +1,264 @@
+// Printing into PDF files, read back with poppler's pdfinfo and pdftotext: pages, text, header
+// and footer, mirrored margins, the job name, and both print paths of the print dialog.
+
+#include "helpers/uGuiTestGlobals.h"
+#include "model/uQVNotData.h"
+#include "print/uPrint.h"
+#include "print/uQVPrintDocument.h"
+#include "print/uQVPrintEngine.h"
+#include "print/uQVQtPrinter.h"
+#include "settings/uQVSettings.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPageSize>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+
+constexpr double PointsPerMm = 72 / 25.4;
+
+QString Run(const QString& Program, const QStringList& Arguments) {
+  QProcess process;
+  process.start(Program, Arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) return QString();
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PageCount(const QString& Pdf) {
+  const QRegularExpressionMatch m =
+      QRegularExpression("^Pages:\\s+(\\d+)", QRegularExpression::MultilineOption)
+          .match(Run("pdfinfo", {Pdf}));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString PageText(const QString& Pdf, int Page) {
+  const QString n = QString::number(Page);
+  return Run("pdftotext", {"-layout", "-f", n, "-l", n, Pdf, "-"});
+}
+
+struct TWord {
+  int Page;
+  QString Text;
+  QRectF Box; // points from the top left corner
+};
+
+QList<TWord> Words(const QString& Pdf) {
+  QList<TWord> words;
+  const QString html = Run("pdftotext", {"-bbox", Pdf, "-"});
+  static const QRegularExpression tag(
+      "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+      "yMax=\"([\\d.]+)\">([^<]*)</word>");
+  int page = 0;
+  for (auto it = tag.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0).startsWith("<page")) {
+      ++page;
+      continue;
+    }
+    words.append({page, m.captured(5),
+                  QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+  }
+  return words;
+}
+
+TQVNotice* AddNote(TQVNotice& Parent, const char* Caption, const std::string& Rtf) {
+  auto* note = static_cast<TQVNotice*>(Parent.CreateChild());
+  note->SetParameter("Caption", Caption);
+  note->SetParameter("Note", Rtf);
+  return note;
+}
+
+// A long note: Count paragraphs "LineNNN".
+std::string Lines(int Count) {
+  std::string rtf = "{\\rtf1\\ansi\\f0\\fs24 ";
+  for (int i = 1; i <= Count; ++i)
+    rtf += "Line" + QStringLiteral("%1").arg(i, 3, 10, QChar('0')).toStdString() + "\\par ";
+  return rtf + "}";
+}
+
+class TPdfFixture {
+public:
+  TGuiTestGlobals Globals;
+  TQVQtPrinter Printer;
+  TQVNoticeRoot Root;
+  TQVNotice *Alpha, *Beta, *Gamma;
+  QTemporaryDir Dir;
+  QString Pdf;
+  TPdfFixture() {
+    Pdf = Dir.filePath("out.pdf");
+    QPrinter& p = Printer.Printer();
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(Pdf);
+    p.setPageSize(QPageSize(QPageSize::A4));
+    p.setPageOrientation(QPageLayout::Portrait);
+    TQVPrintLayout& l = Printer.Layout();
+    l.LeftMargin = 30;
+    l.RightMargin = 10;
+    l.TopMargin = 25;
+    l.BottomMargin = 20;
+    l.MirrorMargins = true;
+    l.Header.Text = "Page &p of &P";
+    l.Header.FirstPage = true;
+    l.Footer.Text = "Foot&p";
+    l.Footer.Align = paRight;
+    l.Footer.FirstPage = false;
+    Alpha = AddNote(Root, "Alpha", "{\\rtf1 Alphatext\\par}");
+    Beta = AddNote(*Alpha, "Beta", Lines(120));
+    Gamma = AddNote(Root, "Gamma", "{\\rtf1 Gammatext\\par}");
+  }
+};
+
+} // namespace
+
+class TestPrintPdf : public QObject {
+  Q_OBJECT
+
+  // Presses OK on the next message box and keeps its text.
+  void AnswerMessage(QString* Text) {
+    QTimer::singleShot(0, [=] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      *Text = box->text();
+      box->accept();
+    });
+  }
+
+private slots:
+  void initTestCase() {
+    for (const char* tool : {"pdfinfo", "pdftotext"})
+      QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
+               "poppler-utils is needed (scripts/deps.sh test)");
+  }
+
+  void dialogPrintsTheChosenNotes() {
+    TPdfFixture f;
+    TQVNotePrintSettings& settings = Settings->PrintSettings.Note;
+    settings.NoteSelection = nsWithSubnotes;
+    settings.NoteTitle = true;
+    settings.NoteNewPage = false;
+    settings.NoteTitleFont.Size = 20;
+    TFormPrint form;
+    form.RootNote = &f.Root;
+    form.CurrentNote = f.Alpha;
+    form.show();
+    form.btnQuickPrint->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(PageCount(f.Pdf), 3);
+    const QString text = PageText(f.Pdf, 1);
+    QVERIFY(text.contains("Alphatext") && text.contains("Line001"));
+    QVERIFY(!text.contains("Gamma"));
+    // The title in its own font: 20 points high (about 7 mm), far above the 12-point lines.
+    for (const TWord& w : Words(f.Pdf))
+      if (w.Text == "Beta")
+        QVERIFY2(w.Box.height() > 18, qPrintable(QString::number(w.Box.height())));
+  }
+
+  void quickPrintIgnoresTheDialogsChoices() {
+    TPdfFixture f;
+    Settings->PrintSettings.Note.NoteSelection = nsAllNotes;
+    Settings->PrintSettings.Note.NoteTitle = true;
+    QuickPrintNote(f.Root, *f.Alpha, nullptr);
+    QCOMPARE(PageCount(f.Pdf), 1);
+    QStringList words;
+    for (const TWord& w : Words(f.Pdf))
+      if (!w.Text.startsWith("Page") && w.Text != "of" && w.Text != "1") words << w.Text;
+    QCOMPARE(words, QStringList{"Alphatext"});
+    QCOMPARE(Settings->PrintSettings.Note.NoteSelection, int(nsAllNotes));
+  }
+
+  void withoutAPrinterBothPathsSaySo() {
+    TPdfFixture f;
+    // What a machine without printers gives: PDF output, but no file chosen yet.
+    f.Printer.Printer().setOutputFileName(QString());
+    QString message;
+    AnswerMessage(&message);
+    QuickPrintNote(f.Root, *f.Alpha, nullptr);
+    QVERIFY2(message.startsWith("No printer is installed."), qPrintable(message));
+    QVERIFY(message.contains("PDF"));
+
+    TFormPrint form;
+    form.RootNote = &f.Root;
+    form.CurrentNote = f.Alpha;
+    form.show();
+    message.clear();
+    AnswerMessage(&message);
+    form.btnQuickPrint->click();
+    QVERIFY(message.contains("Setup"));
+    // The dialog stays open for the printer setup.
+    QVERIFY(form.isVisible());
+    QVERIFY(!QFile::exists(f.Pdf));
+
+    // A file that cannot be written is a failed job, not a silent success.
+    f.Printer.Printer().setOutputFileName(f.Dir.filePath("missing/folder/out.pdf"));
+    message.clear();
+    AnswerMessage(&message);
+    form.btnQuickPrint->click();
+    QCOMPARE(message, QString("The print job could not be started."));
+    QVERIFY(form.isVisible());
+  }
+
+  void pagesHeaderFooterAndMirroredMargins() {
+    TPdfFixture f;
+    QTextDocument document;
+    BuildPrintDocument(document, f.Root, nullptr, {nsAllNotes, true, true, nullptr});
+    QVERIFY(PrintDocument(document, f.Printer.Printer(), f.Printer.Layout()));
+    const int pages = PageCount(f.Pdf);
+    // The root (empty), Alpha, Beta over at least two pages, Gamma.
+    QVERIFY2(pages >= 5, qPrintable(QString::number(pages)));
+    QVERIFY(Run("pdfinfo", {f.Pdf}).contains(QRegularExpression("Title:\\s+Quillery Printjob")));
+
+    for (int page = 1; page <= pages; ++page) {
+      const QString text = PageText(f.Pdf, page);
+      QVERIFY2(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)),
+               qPrintable(text));
+      QCOMPARE(text.contains(QStringLiteral("Foot%1").arg(page)), page > 1);
+    }
+    QVERIFY(PageText(f.Pdf, 2).contains("Alphatext"));
+    QVERIFY(PageText(f.Pdf, pages).contains("Gammatext"));
+
+    const QList<TWord> words = Words(f.Pdf);
+    const double paperHeight = 297 * PointsPerMm, paperWidth = 210 * PointsPerMm;
+    QSet<QString> lines;
+    for (const TWord& w : words) {
+      const QString where = QStringLiteral("%1 on page %2").arg(w.Text).arg(w.Page);
+      // The body's left edge: 30 mm on odd pages, 10 mm on even ones.
+      const double left = (w.Page % 2 ? 30 : 10) * PointsPerMm;
+      const double right = paperWidth - (w.Page % 2 ? 10 : 30) * PointsPerMm;
+      QVERIFY2(w.Box.left() >= left - 1 && w.Box.right() <= right + 1, qPrintable(where));
+      if (w.Text.startsWith("Page") || w.Text == "of" ||
+          w.Text.contains(QRegularExpression("^\\d+$"))) {
+        QVERIFY2(w.Box.bottom() < 25 * PointsPerMm, qPrintable(where));
+      } else if (w.Text.startsWith("Foot")) {
+        QVERIFY2(w.Box.top() > paperHeight - 20 * PointsPerMm, qPrintable(where));
+        // Right-aligned: it ends at the body's right edge.
+        QVERIFY2(w.Box.right() > right - 3, qPrintable(where));
+      } else {
+        QVERIFY2(w.Box.top() >= 25 * PointsPerMm - 1 &&
+                     w.Box.bottom() <= paperHeight - 20 * PointsPerMm + 1,
+                 qPrintable(where));
+      }
+      if (w.Text.startsWith("Line")) {
+        // A line split between two pages would show twice, or not at all.
+        QVERIFY2(!lines.contains(w.Text), qPrintable(where));
+        lines.insert(w.Text);
+      }
+      // Text starts right at the margin: Alpha on page 2, its sub-note Beta from page 3.
+      if (w.Text == "Alphatext" || w.Text == "Line001")
+        QVERIFY2(qAbs(w.Box.left() - left) < 1 && w.Page == (w.Text == "Alphatext" ? 2 : 3),
+                 qPrintable(where));
+    }
+    QCOMPARE(lines.size(), 120);
+  }
+};
+
+QTEST_MAIN(TestPrintPdf)
+#include "tst_print_pdf.moc"
