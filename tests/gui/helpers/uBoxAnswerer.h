@@ -1,6 +1,7 @@
 #pragma once
 // For GUI tests: answers the message boxes a command shows, in order, and records their texts.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
