@@ -63,6 +63,8 @@ public:
     Notes = new TffTreeNotes;
     Tasks = new TffTreeTasks;
     Note->SetTreeHost(Host.get());
+    Props->Localize();
+    Tasks->Localize();
     Host->EmbedTrees();
     Host->EmbedProps(Props);
     Props->InitPanel();
