@@ -82,8 +82,10 @@ TmyDateTimePicker::TmyDateTimePicker(QWidget* Parent) : QWidget(Parent) {
   FEdit->setDisplayFormat(ShortDateFormat());
   FEdit->setMinimumDateTime(EmptyDateTime);
   FEdit->setKeyboardTracking(false); // a typed date counts once it is complete
+  // The calendar is made on first use; made now, before the filters see the edit's events.
+  FCalendar = FEdit->calendarWidget()->window();
+  FCalendar->installEventFilter(this);
   FEdit->installEventFilter(this);
-  if (QWidget* calendar = Calendar()) calendar->installEventFilter(this);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
@@ -98,8 +100,7 @@ TmyDateTimePicker::TmyDateTimePicker(QWidget* Parent) : QWidget(Parent) {
 }
 
 QWidget* TmyDateTimePicker::Calendar() const {
-  QCalendarWidget* calendar = FEdit->calendarWidget();
-  return calendar ? calendar->window() : nullptr;
+  return FCalendar;
 }
 
 void TmyDateTimePicker::SetEmptyString(const QString& Text) {
@@ -166,7 +167,7 @@ bool TmyDateTimePicker::eventFilter(QObject* Watched, QEvent* Event) {
     SetDateTime(0);
     return true;
   }
-  if (Watched == Calendar() && Event->type() == QEvent::Show) {
+  if (Watched == FCalendar && Event->type() == QEvent::Show) {
     if (Empty()) {
       // An empty picker opens its calendar on today rather than on the first possible day.
       QCalendarWidget* calendar = FEdit->calendarWidget();

@@ -58,6 +58,7 @@ private:
   QString FEmptyString;
   QCheckBox* FCheck = nullptr;
   QDateTimeEdit* FEdit = nullptr;
+  QWidget* FCalendar = nullptr;
   int FSyncing = 0;
 
   void UpdateDisplay();
