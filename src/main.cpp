@@ -2,4 +2,6 @@
 
 #include "app/uQVProgram.h"
 
-int main(int Argc, char** Argv) { return RunQuillery(Argc, Argv); }
+int main(int Argc, char** Argv) {
+  return RunQuillery(Argc, Argv);
+}

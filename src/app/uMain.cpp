@@ -7,6 +7,7 @@
 #include "core/uQVLog.h"
 #include "editor/RVMain.h"
 #include "model/uQVAllData.h"
+#include "print/uQVQtPrinter.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
@@ -43,7 +44,9 @@ QList<QKeySequence> WithShift(Qt::Key Key) {
   return keys;
 }
 
-void Log(const char* Subject, const char* Detail = "") { AddLogLine(Subject, Detail); }
+void Log(const char* Subject, const char* Detail = "") {
+  AddLogLine(Subject, Detail);
+}
 
 } // namespace
 
@@ -67,6 +70,7 @@ TffMain::~TffMain() {
   delete ffDMNote;
   delete FormRecorder;
   FreeGlobals();
+  FPrinter.reset();
   if (ffMain == this) ffMain = nullptr;
 }
 
@@ -101,9 +105,11 @@ void TffMain::CreateActions() {
   // Ctrl+Z belongs to the editor while it has the focus; elsewhere it undoes its last step.
   acEditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   acEditUndo->setShortcutContext(Qt::WindowShortcut);
-  for (QAction* action : {acEditUndo, acEditShowXml, acShowLog, acShowNoteInfo}) addAction(action);
+  for (QAction* action : {acEditUndo, acEditShowXml, acShowLog, acShowNoteInfo})
+    addAction(action);
 
-  connect(acFileNew, &QAction::triggered, this, [this] { Guarded([this] { acFileNewExecute(); }); });
+  connect(acFileNew, &QAction::triggered, this,
+          [this] { Guarded([this] { acFileNewExecute(); }); });
   connect(acFileOpen, &QAction::triggered, this,
           [this] { Guarded([this] { acFileOpenExecute(); }); });
   connect(acFileSave, &QAction::triggered, this,
@@ -112,6 +118,12 @@ void TffMain::CreateActions() {
           [this] { Guarded([this] { acFileSaveAsExecute(); }); });
   connect(acFileSaveAsXML, &QAction::triggered, this,
           [this] { Guarded([this] { acFileSaveAsXMLExecute(); }); });
+  connect(acFilePrint, &QAction::triggered, this,
+          [this] { Guarded([this] { acFilePrintExecute(); }); });
+  connect(acFileQuickPrint, &QAction::triggered, this,
+          [this] { Guarded([this] { acFileQuickPrintExecute(); }); });
+  connect(acFilePageSetup, &QAction::triggered, this,
+          [this] { Guarded([this] { acFilePageSetupExecute(); }); });
   connect(acFileExit, &QAction::triggered, this, [this] { acFileExitExecute(); });
   connect(acEditUndo, &QAction::triggered, this, [this] { acEditUndoExecute(); });
   connect(acEditShowXml, &QAction::triggered, this, [this] { acEditShowXmlExecute(); });
@@ -120,8 +132,7 @@ void TffMain::CreateActions() {
     FormRecorder->show();
     FormRecorder->raise();
   });
-  connect(acShowNoteInfo, &QAction::triggered, this,
-          [this] { ShowNoteInfo(CurrentNote, this); });
+  connect(acShowNoteInfo, &QAction::triggered, this, [this] { ShowNoteInfo(CurrentNote, this); });
 }
 
 void TffMain::CreateMenus() {
@@ -210,7 +221,8 @@ void TffMain::FormCreate() {
     addToolBar(Editor->ToolBar2);
     Editor->ToolBar2->setAccessibleName("Format tool bar");
     // The menu bar reads File, Edit, Font, Paragraph, Format, Note, Tools, "?".
-    for (QMenu* menu : Editor->Menus()) menuBar()->addMenu(menu);
+    for (QMenu* menu : Editor->Menus())
+      menuBar()->addMenu(menu);
     menuBar()->addMenu(mmNote);
     menuBar()->addMenu(mmTools);
     menuBar()->addMenu(mmHelp);
@@ -219,6 +231,7 @@ void TffMain::FormCreate() {
     TreeHost->EmbedProps(ffTreeProps);
     Log("Components Created");
   });
+  step("Printer", [this] { FPrinter = std::make_unique<TQVQtPrinter>(); });
   step("Globals", [] {
     CreateGlobals();
     Log("Globals Created");
@@ -253,7 +266,7 @@ void TffMain::FormCreate() {
     Log("Settings", "SetWinMainSize");
   });
   step("PageSettings", [this] {
-    Settings->PageSettings.ApplyToPrinter(Editor->RVPrint1);
+    Settings->PageSettings.ApplyToPrinter(FPrinter->Layout());
     Log("Settings", "Print PageSettings");
   });
   step("TreeWidth", [this] {
@@ -354,8 +367,8 @@ void TffMain::Localize() {
     return QStr(Language->GetMenuText(Group, Key));
   };
   mmFile->setTitle(menu("File", "N10"));
-  const QList<QAction*> file = {acFileNew,    acFileOpen,   acFileSave,
-                                acFileSaveAs, acFilePrint,  acFileReopen,
+  const QList<QAction*> file = {acFileNew,    acFileOpen,      acFileSave,
+                                acFileSaveAs, acFilePrint,     acFileReopen,
                                 acFileExit,   acFilePageSetup, acFileQuickPrint};
   for (int i = 0; i < file.size(); ++i) {
     const std::string n = "N" + std::to_string(20 + 10 * i);
@@ -385,7 +398,9 @@ void TffMain::OpenStartFile(const QStringList& Arguments) {
   LoadFile(Settings ? Settings->LastFileList.LastFile() : std::string());
 }
 
-int TffMain::TreeWidth() const { return LeftPanel ? LeftPanel->width() : FTreeWidth; }
+int TffMain::TreeWidth() const {
+  return LeftPanel ? LeftPanel->width() : FTreeWidth;
+}
 
 void TffMain::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
@@ -417,7 +432,7 @@ void TffMain::FormClose() {
   Settings->NoteTreeSettings.TreeWidth = TreeWidth();
   const QRect frame = frameGeometry();
   Settings->MainWinSize.Init(frame.x(), frame.y(), width(), height());
-  if (Editor) Settings->PageSettings.TakeFromPrinter(Editor->RVPrint1);
+  if (FPrinter) Settings->PageSettings.TakeFromPrinter(FPrinter->Layout());
   Guarded([] { Settings->Save(); });
   RunUpdateAfterClose();
 }

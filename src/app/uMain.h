@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -18,6 +19,7 @@ class QToolBar;
 class TFormRVMain;
 class TQVBaseData;
 class TQVNotice;
+class TQVQtPrinter;
 class TffTreeMain;
 
 class TffMain : public QMainWindow, public IEvent, public IWindowBounds {
@@ -75,6 +77,9 @@ public:
   void acFileSaveAsExecute();
   void acFileSaveAsXMLExecute();
   void acFileExitExecute();
+  void acFilePrintExecute();
+  void acFileQuickPrintExecute();
+  void acFilePageSetupExecute();
   void acEditUndoExecute();
   void acEditShowXmlExecute();
   void mmFileClick();
@@ -94,6 +99,8 @@ protected:
   void showEvent(QShowEvent* Event) override;
 
 private:
+  // The printer with its page layout, for every print path.
+  std::unique_ptr<TQVQtPrinter> FPrinter;
   bool FClosing = false;
   bool FShown = false;
   int FTreeWidth = 233;

@@ -2,7 +2,6 @@
 // exit, and the save prompt they share with closing the window.
 
 #include "app/uMain.h"
-
 #include "app/uMessageBoxes.h"
 #include "app/uQVQt.h"
 #include "app/uWaitCursor.h"
@@ -11,6 +10,7 @@
 #include "core/uQVLog.h"
 #include "editor/RVMain.h"
 #include "model/uQVAllData.h"
+#include "print/uPrint.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
@@ -40,16 +40,19 @@ QString WithSuffix(const QString& FileName, const QString& Suffix) {
 
 } // namespace
 
-void TffMain::SetFileDialog(TFileDialog Dialog) { FileDialog() = std::move(Dialog); }
+void TffMain::SetFileDialog(TFileDialog Dialog) {
+  FileDialog() = std::move(Dialog);
+}
 
 QString TffMain::AskFileName(const QString& Kind, const QString& Folder) {
   if (FileDialog()) return FileDialog()(Kind, Folder);
   if (Kind == QLatin1String("open"))
-    return QFileDialog::getOpenFileName(this, QString(), Folder, QStringLiteral("Quillery (*.qvx)"));
+    return QFileDialog::getOpenFileName(this, QString(), Folder,
+                                        QStringLiteral("Quillery (*.qvx)"));
   if (Kind == QLatin1String("xml"))
-    return WithSuffix(QFileDialog::getSaveFileName(this, QString(), Folder,
-                                                   QStringLiteral("Quillery (*.xml)")),
-                      QStringLiteral("xml"));
+    return WithSuffix(
+        QFileDialog::getSaveFileName(this, QString(), Folder, QStringLiteral("Quillery (*.xml)")),
+        QStringLiteral("xml"));
   return WithSuffix(
       QFileDialog::getSaveFileName(this, QString(), Folder, QStringLiteral("Quillery (*.qvx)")),
       QStringLiteral("qvx"));
@@ -94,7 +97,8 @@ void TffMain::LoadFile(const std::string& FileName) {
       if (FileName.empty()) {
         const TDateTime now = FromQDateTime(QDateTime::currentDateTime());
         AllData->CreateDate = AllData->ChangeDate = now;
-        if (TQVNoticeRoot* root = AllData->GetNoticeRoot()) root->CreateDate = root->ChangeDate = now;
+        if (TQVNoticeRoot* root = AllData->GetNoticeRoot())
+          root->CreateDate = root->ChangeDate = now;
         if (ffTreeNotes) ffTreeNotes->StampItemDates(now);
         // Stamping a new document is not a change the user made.
         AllData->SetModified(false);
@@ -134,8 +138,8 @@ void TffMain::acFileNewExecute() {
 }
 
 void TffMain::acFileOpenExecute() {
-  const QString name = AskFileName(QStringLiteral("open"),
-                                   Settings ? QStr(Settings->DefaultDataDir) : QString());
+  const QString name =
+      AskFileName(QStringLiteral("open"), Settings ? QStr(Settings->DefaultDataDir) : QString());
   if (name.isEmpty()) return;
   PostEvent(TQVEvent(evStoreNote, nullptr));
   if (CheckSave()) LoadFile(StdStr(name));
@@ -151,8 +155,8 @@ void TffMain::acFileSaveExecute() {
 }
 
 void TffMain::acFileSaveAsExecute() {
-  const QString name = AskFileName(QStringLiteral("save"),
-                                   Settings ? QStr(Settings->DefaultDataDir) : QString());
+  const QString name =
+      AskFileName(QStringLiteral("save"), Settings ? QStr(Settings->DefaultDataDir) : QString());
   if (name.isEmpty() || !AllData) return;
   SaveFile(StdStr(name), true);
 }
@@ -163,7 +167,25 @@ void TffMain::acFileSaveAsXMLExecute() {
   SaveFile(StdStr(name), false);
 }
 
-void TffMain::acFileExitExecute() { close(); }
+void TffMain::acFileExitExecute() {
+  close();
+}
+
+void TffMain::acFilePrintExecute() {
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  if (!AllData || !AllData->GetNoticeRoot()) return;
+  ExecutePrintDialog(*AllData->GetNoticeRoot(), CurrentNote, this);
+}
+
+void TffMain::acFileQuickPrintExecute() {
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  if (!AllData || !AllData->GetNoticeRoot() || !CurrentNote) return;
+  QuickPrintNote(*AllData->GetNoticeRoot(), *CurrentNote, this);
+}
+
+void TffMain::acFilePageSetupExecute() {
+  ExecuteProgramPageSetup(this);
+}
 
 void TffMain::acEditUndoExecute() {
   if (Editor) Editor->RichViewEdit1->undo();

@@ -36,13 +36,17 @@ void CreateModules(TffMain& Main) {
   WebupdateForm = new TWebupdateForm(&Main);
   ffDMHelp = new TffDMHelp(&Main);
   QObject::connect(ffDMHelp, &TffDMHelp::LocalizeFormsRequested, &Main, [] { LocalizeForms(); });
-  Main.ConnectHelpActions({ffDMHelp->acToolOption}, {ffDMHelp->acHelpUpdate, ffDMHelp->acHelpAbout});
+  Main.ConnectHelpActions({ffDMHelp->acToolOption},
+                          {ffDMHelp->acHelpUpdate, ffDMHelp->acHelpAbout});
   new TffDMMain();
   NotesWindow = new TffTreeNotes();
   TasksWindow = new TffTreeTasks();
 }
 
 void FreeModules() {
+  // Taking the windows down announces nothing: listeners go one by one, and none may hear of
+  // the others' end.
+  if (EventFIFO) EventFIFO->Suppressed = true;
   delete TasksWindow.data();
   delete NotesWindow.data();
   delete ffDMMain;

@@ -3,7 +3,9 @@
 #include <QtGlobal>
 
 // At global scope: the macro declares the resource's initialiser, which is not in a namespace.
-static void InitResourcesOnce() { Q_INIT_RESOURCE(quillery); }
+static void InitResourcesOnce() {
+  Q_INIT_RESOURCE(quillery);
+}
 
 void InitQuilleryResources() {
   static const bool done = [] {

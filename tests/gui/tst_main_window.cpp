@@ -63,6 +63,9 @@ public:
     SetMessageBoxOwner(nullptr);
     delete Main;
     Main = nullptr;
+    // A new start registers its own listeners.
+    FDispatcher = TEventFIFO();
+    EventFIFO = &FDispatcher;
   }
   void Start(const QStringList& Arguments) {
     Main = new TffMain();
@@ -121,8 +124,10 @@ private slots:
     QVERIFY(program.Edit()->isEnabled());
     QVERIFY(boxes.Texts().isEmpty());
     QStringList titles;
-    for (QAction* menu : program.Main->menuBar()->actions()) titles << menu->text();
-    QCOMPARE(titles, (QStringList{"File", "Edit", "Font", "Paragraph", "Format", "Note", "Tools", "?"}));
+    for (QAction* menu : program.Main->menuBar()->actions())
+      titles << menu->text();
+    QCOMPARE(titles,
+             (QStringList{"File", "Edit", "Font", "Paragraph", "Format", "Note", "Tools", "?"}));
     // The start-up sequence left its lines in the log window.
     QVERIFY(FormRecorder != nullptr);
   }
@@ -223,8 +228,10 @@ private slots:
     TffMain::SetFileDialog({});
     QCOMPARE(boxes.Texts(), QStringList{"The document was modified\nSave the document?"});
     QCOMPARE(AllData->FileName.empty(), replaced || !hasName);
-    if (replaced) QVERIFY(!AllData->GetModified());
-    else QVERIFY(AllData->GetModified());
+    if (replaced)
+      QVERIFY(!AllData->GetModified());
+    else
+      QVERIFY(AllData->GetModified());
     if (answer == QMessageBox::Yes && hasName) {
       TQVAllData saved;
       saved.LoadFromFile(file.toStdString());
@@ -254,9 +261,8 @@ private slots:
     TProgram program({}, false);
     program.Start({program.WriteTwoNotes("two.qvx")});
     const QString xml = program.Path("export.xml");
-    TffMain::SetFileDialog([xml](const QString& Kind, const QString&) {
-      return Kind == "xml" ? xml : QString();
-    });
+    TffMain::SetFileDialog(
+        [xml](const QString& Kind, const QString&) { return Kind == "xml" ? xml : QString(); });
     program.Main->acFileSaveAsXML->trigger();
     TffMain::SetFileDialog({});
     QFile plain(xml);
@@ -300,6 +306,8 @@ private slots:
 
   void shiftF7ShowsTheLogWithOrWithoutCtrl() {
     TProgram program;
+    program.Main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(program.Main));
     for (const auto modifiers : {Qt::KeyboardModifiers(Qt::ShiftModifier),
                                  Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
       FormRecorder->hide();

@@ -33,7 +33,9 @@ private:
       answer = FAnswers.front();
       FAnswers.pop_front();
     }
-    if (QAbstractButton* button = box->button(answer)) button->click();
-    else box->reject();
+    if (QAbstractButton* button = box->button(answer))
+      button->click();
+    else
+      box->reject();
   }
 };
