@@ -1,0 +1,115 @@
+// The program with a large document, under the offscreen platform: starting with the 100,000-note
+// document until the window is shown with its tree filled (target under 2 s), selecting a note
+// whose body is 1 MB of formatted RTF (under 150 ms) and storing it back after an edit (under
+// 100 ms).
+
+#include "app/uMain.h"
+#include "app/uMessageBoxes.h"
+#include "app/uQVProgram.h"
+#include "core/uGlobals.h"
+#include "core/uQVEventFIFO.h"
+#include "editor/RVMain.h"
+#include "model/uQVAllData.h"
+#include "trees/uQVTreeBase.h"
+#include "trees/uQVTreeNotes.h"
+#include "uBenchFiles.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// The program started on File, with settings of its own.
+class TRunningProgram {
+public:
+  explicit TRunningProgram(const std::string& File) {
+    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
+    EventFIFO = &FDispatcher;
+    Main = new TffMain();
+    SetMessageBoxOwner(Main);
+    CreateModules(*Main);
+    SetupForms(*Main, {QString::fromStdString(File)});
+    Main->show();
+    QApplication::processEvents();
+  }
+  ~TRunningProgram() {
+    FreeModules();
+    SetMessageBoxOwner(nullptr);
+    delete Main;
+    EventFIFO = nullptr;
+  }
+  TffMain* Main;
+
+private:
+  QTemporaryDir FHome;
+  TEventFIFO FDispatcher;
+};
+
+void BM_StartWith100kNotes(benchmark::State& State) {
+  const std::string file = BenchDataFile(100000);
+  for (auto _ : State) {
+    auto program = std::make_unique<TRunningProgram>(file);
+    benchmark::DoNotOptimize(ffTreeNotes->FirstNode());
+    // Taking the program down is not part of the start.
+    State.PauseTiming();
+    program.reset();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartWith100kNotes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A small document whose second note holds a 1 MB body.
+class TBigNoteFixture {
+public:
+  TBigNoteFixture() : Program(BenchDataFile(10)) {
+    Note = static_cast<TQVNotice*>(ffTreeNotes->ItemOfNode(ffTreeNotes->FirstNode()));
+    Other = static_cast<TQVNotice*>(
+        ffTreeNotes->ItemOfNode(ffTreeNotes->NextNode(ffTreeNotes->FirstNode())));
+    TBusyScope busy;
+    Note->GetParameter("Note")->SetValue(GenerateRtfBody(1 << 20, 99));
+  }
+  TRunningProgram Program;
+  TQVNotice* Note;
+  TQVNotice* Other;
+};
+
+void BM_SelectNoteWith1MBBody(benchmark::State& State) {
+  TBigNoteFixture fixture;
+  for (auto _ : State) {
+    fixture.Program.Main->SelectNote(fixture.Note);
+    State.PauseTiming();
+    fixture.Program.Main->SelectNote(fixture.Other);
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SelectNoteWith1MBBody)->Unit(benchmark::kMillisecond);
+
+void BM_StoreNoteWith1MBBody(benchmark::State& State) {
+  TBigNoteFixture fixture;
+  TffMain& main = *fixture.Program.Main;
+  main.SelectNote(fixture.Note);
+  for (auto _ : State) {
+    State.PauseTiming();
+    QTextCursor cursor(main.Editor->RichViewEdit1->document());
+    cursor.insertText(QStringLiteral("x"));
+    State.ResumeTiming();
+    main.StoreNote();
+  }
+}
+BENCHMARK(BM_StoreNoteWith1MBBody)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int Argc, char** Argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(Argc, Argv);
+  benchmark::Initialize(&Argc, Argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
