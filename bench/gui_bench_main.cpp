@@ -82,6 +82,8 @@ void BM_SelectNoteWith1MBBody(benchmark::State& State) {
   TBigNoteFixture fixture;
   for (auto _ : State) {
     fixture.Program.Main->SelectNote(fixture.Note);
+    State.counters["chars"] =
+        fixture.Program.Main->Editor->RichViewEdit1->document()->characterCount();
     State.PauseTiming();
     fixture.Program.Main->SelectNote(fixture.Other);
     State.ResumeTiming();
@@ -89,10 +91,21 @@ void BM_SelectNoteWith1MBBody(benchmark::State& State) {
 }
 BENCHMARK(BM_SelectNoteWith1MBBody)->Unit(benchmark::kMillisecond);
 
+void BM_SetNoteTextWith1MBBody(benchmark::State& State) {
+  TBigNoteFixture fixture;
+  TFormRVMain& editor = *fixture.Program.Main->Editor;
+  const std::string body = fixture.Note->FindParameter("Note")->Value;
+  for (auto _ : State) {
+    editor.SetNoteText(body);
+  }
+}
+BENCHMARK(BM_SetNoteTextWith1MBBody)->Unit(benchmark::kMillisecond);
+
 void BM_StoreNoteWith1MBBody(benchmark::State& State) {
   TBigNoteFixture fixture;
   TffMain& main = *fixture.Program.Main;
   main.SelectNote(fixture.Note);
+  State.counters["chars"] = main.Editor->RichViewEdit1->document()->characterCount();
   for (auto _ : State) {
     State.PauseTiming();
     QTextCursor cursor(main.Editor->RichViewEdit1->document());

@@ -5,8 +5,9 @@
 #include "editor/uRtfWriter.h"
 #include "uDocGenerator.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -27,6 +28,20 @@ void BM_RtfLoadDocument(benchmark::State& State) {
 }
 BENCHMARK(BM_RtfLoadDocument)->Unit(benchmark::kMillisecond);
 
+// The same into the document of a shown editor, which lays it out as well.
+void BM_RtfLoadShownEditor(benchmark::State& State) {
+  const std::string& body = Body();
+  QTextEdit edit;
+  edit.resize(800, 600);
+  edit.show();
+  for (auto _ : State) {
+    LoadRtfDocument(*edit.document(), body);
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(edit.document()->characterCount());
+  }
+}
+BENCHMARK(BM_RtfLoadShownEditor)->Unit(benchmark::kMillisecond);
+
 void BM_RtfWriteDocument(benchmark::State& State) {
   QTextDocument document;
   LoadRtfDocument(document, Body());
@@ -45,7 +60,7 @@ BENCHMARK(BM_RtfWriteDocument)->Unit(benchmark::kMillisecond);
 
 int main(int Argc, char** Argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(Argc, Argv);
+  QApplication app(Argc, Argv);
   benchmark::Initialize(&Argc, Argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -552,10 +552,14 @@ void TRtfDocumentSink::End() {
 }
 
 void LoadRtfDocument(QTextDocument& Document, std::string_view Rtf) {
-  Document.clear();
   QTextCursor cursor(&Document);
+  // Clearing and filling in one edit block makes it one change of the whole document, which an
+  // editor lays out once, lazily from the top, instead of after every run.
+  cursor.beginEditBlock();
+  Document.clear();
   TRtfDocumentSink sink(cursor, true);
   ReadRtf(Rtf, sink);
+  cursor.endEditBlock();
 }
 
 void InsertRtf(QTextCursor& Cursor, std::string_view Rtf) {
