@@ -408,7 +408,15 @@ void TffDMNote::acNoteSearchExecute() {
 }
 
 void TffDMNote::SearchNext() {
-  if (!ffTreeNotes) return;
+  // A text hit asks the editor to select it. With the tasks page shown the note is not loaded
+  // there, so the editor misses and asks for the next walk, from inside this one: walking on
+  // would never end with two hits. The press ends at the hit instead.
+  if (!ffTreeNotes || FSearching) return;
+  FSearching = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{FSearching};
   const TBusyCursor busy;
   TQVNode* start = ffTreeNotes->FocusedNode();
   const auto after = [&](const TQVNode* Node) {

@@ -82,6 +82,8 @@ public:
 
 private:
   TffTreeMain* FTreeHost = nullptr;
+  // Set while the notes are walked: a walk requested from inside it ends the press.
+  bool FSearching = false;
 
   QAction* MakeAction(const char* Name, const char* Category, int Image,
                       void (TffDMNote::*Handler)());

@@ -10,10 +10,14 @@
 #include "helpers/uBoxAnswerer.h"
 #include "model/uQVAllData.h"
 #include "settings/uQVSettings.h"
+#include "trees/uQVModuleNote.h"
+#include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
 #include "windows/uRecorder.h"
 
+#include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -302,6 +306,40 @@ private slots:
     boxes.Expect(QMessageBox::No);
     QVERIFY(program.Main->close());
     QVERIFY(QFile::exists(program.SettingsFile()));
+  }
+
+  void searchWithTheTasksPageShownEndsAtAHit() {
+    TProgram program({}, false);
+    program.Start({program.WriteTwoNotes("two.qvx")});
+    program.Select(3);
+    ffTreeMain->ShowPage(1);
+    // Both notes hold "body"; the editor does not show them while the tasks page is up.
+    ffTreeMain->Edit1->setText("body");
+    TBoxAnswerer boxes;
+    ffDMNote->acNoteSearch->trigger();
+    QVERIFY(boxes.Texts().isEmpty());
+    QCOMPARE(ffTreeNotes->FocusedItem(), program.Note(4));
+    ffDMNote->acNoteSearch->trigger();
+    QCOMPARE(ffTreeNotes->FocusedItem(), program.Note(3));
+  }
+
+  void searchOnTheNotesPageWalksHitsThenSaysNoMore() {
+    TProgram program({}, false);
+    program.Start({program.WriteTwoNotes("two.qvx")});
+    program.Select(3);
+    ffTreeMain->Edit1->setText("SECOND");
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Ok);
+    // The caption of note 4 holds it: that note is selected and loaded.
+    ffDMNote->acNoteSearch->trigger();
+    QCOMPARE(program.Main->CurrentNote, program.Note(4));
+    // Then its text, from the start: the editor selects the hit.
+    ffDMNote->acNoteSearch->trigger();
+    QCOMPARE(program.Edit()->textCursor().selectedText(), QString("second"));
+    // Nothing further: the walk comes back and says so.
+    ffDMNote->acNoteSearch->trigger();
+    QCOMPARE(boxes.Texts(), QStringList{"No more items found"});
+    QCOMPARE(program.Main->CurrentNote, program.Note(4));
   }
 
   void shiftF7ShowsTheLogWithOrWithoutCtrl() {
