@@ -4,6 +4,7 @@
 #include "core/uGlobals.h"
 #include "editor/uRtfDocumentSink.h"
 #include "editor/uRtfWriter.h"
+#include "editor/uRvTexts.h"
 #include "settings/uQVLanguage.h"
 
 #include <QAction>
@@ -69,9 +70,13 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
   LocalizeEditor();
 }
 
-QList<QMenu*> TFormRVMain::Menus() const { return {mmEdit, mmFont, mmPara, mmFormat}; }
+QList<QMenu*> TFormRVMain::Menus() const {
+  return {mmEdit, mmFont, mmPara, mmFormat};
+}
 
-std::string TFormRVMain::GetNoteText() const { return WriteRtfDocument(*RichViewEdit1->document()); }
+std::string TFormRVMain::GetNoteText() const {
+  return WriteRtfDocument(*RichViewEdit1->document());
+}
 
 void TFormRVMain::SetNoteText(const std::string& Text) {
   QTextDocument* document = RichViewEdit1->document();
@@ -85,31 +90,23 @@ void TFormRVMain::SetNoteText(const std::string& Text) {
 }
 
 void TFormRVMain::SetLanguage(const std::string& Code) {
-  if (Code == "DEU" || Code == "ENG") EditorLanguage = Code;
+  SetRvLanguageCode(Code);
   LocalizeEditor();
 }
 
 void TFormRVMain::LocalizeEditor() {
-  if (!Language) return;
-  // The editor speaks its own language, which follows the program's.
-  const std::string saved = Language->Code;
-  Language->Code = EditorLanguage;
-  auto text = [](const char* Group, const char* Key) {
-    return QStr(Language->GetEditorText(Group, Key));
-  };
-  mmEdit->setTitle(text("Menu", "N10"));
-  mmFont->setTitle(text("Menu", "N20"));
-  mmSize->setTitle(text("Menu", "N30"));
-  mmStyle->setTitle(text("Menu", "N40"));
-  mmPara->setTitle(text("Menu", "N50"));
-  mmFormat->setTitle(text("Menu", "N60"));
+  mmEdit->setTitle(RvText("Menu", "N10"));
+  mmFont->setTitle(RvText("Menu", "N20"));
+  mmSize->setTitle(RvText("Menu", "N30"));
+  mmStyle->setTitle(RvText("Menu", "N40"));
+  mmPara->setTitle(RvText("Menu", "N50"));
+  mmFormat->setTitle(RvText("Menu", "N60"));
   for (QAction* action : findChildren<QAction*>()) {
     const std::string name = StdStr(action->objectName());
     if (name.rfind("rvAction", 0) != 0) continue;
-    action->setText(QStr(Language->GetEditorText(name, "N10")));
-    const std::string hint = Language->GetEditorText(name, "H10");
+    action->setText(RvText(name, "N10"));
+    const std::string hint = StdStr(RvText(name, "H10"));
     action->setToolTip(QStr(GetShortHint(hint)));
     action->setStatusTip(QStr(GetLongHint(hint)));
   }
-  Language->Code = saved;
 }

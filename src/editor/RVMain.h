@@ -7,7 +7,6 @@
 
 #include <QTextEdit>
 #include <QWidget>
-
 #include <string>
 
 class QMenu;
@@ -44,6 +43,4 @@ public:
   QAction *rvActionUndo1, *rvActionRedo1;
   // The page layout that page setup edits and printing uses.
   TQVPrintLayout RVPrint1;
-  // The language the editor's own texts are in.
-  std::string EditorLanguage = "ENG";
 };

@@ -2,6 +2,7 @@
 
 #include "app/uQVQt.h"
 #include "core/uGlobals.h"
+#include "editor/uRvTexts.h"
 #include "print/uQVPrintFont.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVPrintLayout.h"
@@ -31,11 +32,11 @@ namespace {
 constexpr int MaxMarginMm = 200;
 
 QString Text(const char* Key) {
-  return Language ? QStr(Language->GetEditorText("PageSetupDialog", Key)) : QString();
+  return RvText("PageSetupDialog", Key);
 }
 
 QString EditorText(const char* Group, const char* Key) {
-  return Language ? QStr(Language->GetEditorText(Group, Key)) : QString();
+  return RvText(Group, Key);
 }
 
 QSpinBox* MarginBox(const char* Name, QWidget* Parent) {

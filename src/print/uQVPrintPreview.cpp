@@ -2,6 +2,7 @@
 
 #include "app/uQVQt.h"
 #include "core/uGlobals.h"
+#include "editor/uRvTexts.h"
 #include "print/uQVPageSetup.h"
 #include "print/uQVPrintEngine.h"
 #include "settings/uQVLanguage.h"
@@ -14,7 +15,7 @@
 namespace {
 
 QString PreviewText(const char* Key) {
-  return Language ? QStr(Language->GetEditorText("PreviewWindow", Key)) : QString();
+  return RvText("PreviewWindow", Key);
 }
 
 } // namespace

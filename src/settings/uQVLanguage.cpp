@@ -120,9 +120,14 @@ void TQVLanguage::FindSections() {
 
 std::string TQVLanguage::GetText(TQVLanguageSection Section, const std::string& Name,
                                  const std::string& SubName) const {
+  return GetTextIn(Code, Section, Name, SubName);
+}
+
+std::string TQVLanguage::GetTextIn(const std::string& LanguageCode, TQVLanguageSection Section,
+                                   const std::string& Name, const std::string& SubName) const {
   const auto index = static_cast<std::size_t>(Section);
   if (index >= QVLanguageSectionCount || Name.empty()) return {};
-  const char* code = Code.c_str();
+  const char* code = LanguageCode.c_str();
   pugi::xml_attribute text = FindKey(FOwn[index], Name, SubName).attribute(code);
   if (!text) text = FindKey(FFallback[index], Name, SubName).attribute(code);
   return text.value();

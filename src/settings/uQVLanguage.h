@@ -54,6 +54,9 @@ public:
   std::string GetMessageText(const std::string& Group, const std::string& Key) const;
   std::string GetDialogText(const std::string& Group, const std::string& Key) const;
   std::string GetEditorText(const std::string& Group, const std::string& Key) const;
+  // GetText in the language LanguageCode instead of Code: the editor speaks its own language.
+  std::string GetTextIn(const std::string& LanguageCode, TQVLanguageSection Section,
+                        const std::string& Name, const std::string& SubName) const;
 
 private:
   // The built-in document, parsed only when an override file is in use.

@@ -1,9 +1,11 @@
 #pragma once
 // For GUI tests: a dispatcher and the global objects with the built-in language document, and
-// a private settings folder, so a test never reads or writes the user's own settings.
+// a private settings folder; the editor speaks the same language, so a test never reads or writes
+// the user's own settings.
 
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
+#include "editor/uRvTexts.h"
 #include "model/uQVAllData.h"
 #include "settings/uQVLanguage.h"
 
@@ -18,8 +20,11 @@ public:
     CreateGlobals();
     Language->LoadFromFile("");
     Language->Code = LanguageCode;
+    // The editor's texts follow the program's language, as after start-up.
+    SetRvLanguageCode(LanguageCode);
   }
   ~TGuiTestGlobals() {
+    SetRvLanguageCode("ENG");
     FreeGlobals();
     EventFIFO = nullptr;
   }
