@@ -22,6 +22,29 @@ inline constexpr int ParagraphBorderColor(int Side) {
   return ParagraphBorderBase + Side * 3 + 2;
 }
 
+// Space between a paragraph's border and its text, per side, in twips.
+inline constexpr int ParagraphBorderSpace(int Side) {
+  return ParagraphBorderBase + 12 + Side;
+}
+
+// The paragraph stays on the page of the next one (bool).
+inline constexpr int KeepWithNext = QTextFormat::UserProperty + 0x5220;
+
+// The document's background picture (QImage) and where it is drawn (TRvBackgroundPosition),
+// on the root frame's format.
+inline constexpr int BackgroundImage = QTextFormat::UserProperty + 0x5230;
+inline constexpr int BackgroundPosition = QTextFormat::UserProperty + 0x5231;
+enum TRvBackgroundPosition {
+  bpNone,
+  bpCentered,
+  bpTiled,
+  bpStretched,
+  bpTopLeft,
+  bpTopRight,
+  bpBottomLeft,
+  bpBottomRight
+};
+
 // Images that the reader took from RTF live as document resources under this scheme.
 inline constexpr const char* ImageScheme = "rtfimage";
 
