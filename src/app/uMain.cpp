@@ -6,6 +6,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVLog.h"
 #include "editor/RVMain.h"
+#include "editor/uRichViewEdit.h"
 #include "model/uQVAllData.h"
 #include "print/uQVQtPrinter.h"
 #include "settings/uQVLanguage.h"
