@@ -219,6 +219,8 @@ void TffMain::FormCreate() {
     Editor = new TFormRVMain(Splitter1);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
+    // The formatting bar is long: it gets a row of its own under the file and note buttons.
+    addToolBarBreak();
     addToolBar(Editor->ToolBar2);
     Editor->ToolBar2->setAccessibleName("Format tool bar");
     // The menu bar reads File, Edit, Font, Paragraph, Format, Note, Tools, "?".

@@ -33,21 +33,32 @@ bool InTable(const QTextCursor& Cursor) {
   return Cursor.currentTable() != nullptr;
 }
 
-// The picture at the caret: selected alone, or just before or after the caret.
-QTextCursor PictureAt(const QTextCursor& Cursor) {
-  QTextCursor at = Cursor;
-  if (at.hasSelection()) {
-    if (at.selectionEnd() - at.selectionStart() != 1) return {};
-    at.setPosition(at.selectionStart());
-  }
-  for (int position : {at.position(), at.position() - 1}) {
-    if (position < 0) continue;
-    QTextCursor one(at.document());
-    one.setPosition(position);
-    if (!one.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor)) continue;
-    if (one.charFormat().isImageFormat()) return one;
+// The format of the character at Position, read from the document: moving a cursor there would
+// lay the document out, which a state update in the middle of a load must not do.
+QTextCharFormat FormatOfCharacter(const QTextDocument& Document, int Position) {
+  const QTextBlock block = Document.findBlock(Position);
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    if (Position >= fragment.position() && Position < fragment.position() + fragment.length())
+      return fragment.charFormat();
   }
   return {};
+}
+
+// The position of the picture at the caret (selected alone, or just after or before the
+// caret), or -1.
+int PictureAt(const QTextCursor& Cursor) {
+  const QTextDocument& document = *Cursor.document();
+  if (Cursor.hasSelection()) {
+    const int at = Cursor.selectionStart();
+    return Cursor.selectionEnd() - at == 1 && FormatOfCharacter(document, at).isImageFormat() ? at
+                                                                                              : -1;
+  }
+  for (int at : {Cursor.position(), Cursor.position() - 1})
+    if (at >= 0 && document.characterAt(at) == QChar::ObjectReplacementCharacter &&
+        FormatOfCharacter(document, at).isImageFormat())
+      return at;
+  return -1;
 }
 
 } // namespace
@@ -307,8 +318,14 @@ void TrvActions::Connect() {
   connect(Edit, &QTextEdit::redoAvailable, this, &TrvActions::UpdateStates);
   connect(Edit, &TRichViewEdit::EnabledChanged, this, &TrvActions::UpdateStates);
   connect(Edit->document(), &QTextDocument::contentsChanged, this, &TrvActions::UpdateStates);
+  // Asking the clipboard can mean a round trip to another program: it is asked only when its
+  // content changes, not at every key.
   if (QClipboard* clipboard = QGuiApplication::clipboard())
-    connect(clipboard, &QClipboard::dataChanged, this, &TrvActions::UpdateStates);
+    connect(clipboard, &QClipboard::dataChanged, this, [this] {
+      FCanPaste = Edit->canPaste();
+      UpdateStates();
+    });
+  FCanPaste = Edit->canPaste();
 }
 
 void TrvActions::UpdateStates() {
@@ -323,13 +340,13 @@ void TrvActions::UpdateStates() {
     action->setEnabled(on);
   rvActionCut1->setEnabled(on && selected);
   rvActionCopy1->setEnabled(Edit->isEnabled() && selected);
-  rvActionPaste1->setEnabled(on && Edit->canPaste());
-  rvActionPasteSpecial1->setEnabled(on && Edit->canPaste());
+  rvActionPaste1->setEnabled(on && FCanPaste);
+  rvActionPasteSpecial1->setEnabled(on && FCanPaste);
   rvActionUndo1->setEnabled(on && Edit->document()->isUndoAvailable());
   rvActionRedo1->setEnabled(on && Edit->document()->isRedoAvailable());
   rvActionRemovePageBreak1->setEnabled(on && RvHasPageBreak(cursor));
   rvActionItemProperties1->setEnabled(
-      on && (table || !PictureAt(cursor).isNull() ||
+      on && (table || PictureAt(cursor) >= 0 ||
              block.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)));
   for (QAction* action : {rvActionTableInsertRowsAbove1,  rvActionTableInsertRowsBelow1,
                           rvActionTableInsertColLeft1,    rvActionTableInsertColRight1,

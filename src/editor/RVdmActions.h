@@ -66,6 +66,8 @@ signals:
   void MarginsChanged();
 
 private:
+  bool FCanPaste = false;
+
   QWidget* DialogParent() const;
   QAction* Make(const char* Name, const char* Icon = nullptr);
   void CreateActions();
