@@ -225,24 +225,9 @@ std::string TFormRVMain::GetNoteText() const {
 }
 
 void TFormRVMain::SetNoteText(const std::string& Text) {
-  QTextDocument* document = RichViewEdit1->document();
   // Loading a note is no editing step: it can neither be undone nor mark the text modified.
-  document->setUndoRedoEnabled(false);
-  // An empty document takes the new text as a whole, which a shown editor lays out lazily.
-  if (!document->isEmpty()) document->clear();
-  // The caret stays at the start while the text goes in. A caret pushed to the end would have
-  // the whole text laid out at once, instead of screen by screen as it is shown.
-  QTextCursor caret(document);
-  caret.setKeepPositionOnInsert(true);
-  RichViewEdit1->setTextCursor(caret);
-  LoadRtfDocument(*document, Text);
-  caret = RichViewEdit1->textCursor();
-  caret.setKeepPositionOnInsert(false);
-  RichViewEdit1->setTextCursor(caret);
-  document->setUndoRedoEnabled(true);
-  document->setModified(false);
-  RichViewEdit1->UnhighlightLink();
-  RichViewEdit1->HoveredItem = -1;
+  RichViewEdit1->LoadDocument(
+      [&Text](QTextDocument& Document) { LoadRtfDocument(Document, Text); });
   RichViewEdit1->viewport()->unsetCursor();
 }
 

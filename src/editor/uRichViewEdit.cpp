@@ -60,7 +60,23 @@ TRichViewEdit::TRichViewEdit(QWidget* Parent) : QTextEdit(Parent) {
   setLineWrapMode(QTextEdit::WidgetWidth);
   setMouseTracking(true);
   viewport()->setMouseTracking(true);
+  // The editor's own documents: a document parented to the editor itself survives being
+  // swapped out for the stand-in while a note's text is loaded.
+  setDocument(new QTextDocument(this));
+  FStandIn = new QTextDocument(this);
   document()->setDefaultFont(QFont("Arial", 10));
+}
+
+void TRichViewEdit::LoadDocument(const std::function<void(QTextDocument&)>& Fill) {
+  UnhighlightLink();
+  QTextDocument* document = this->document();
+  setDocument(FStandIn);
+  document->setUndoRedoEnabled(false);
+  if (!document->isEmpty()) document->clear();
+  Fill(*document);
+  document->setUndoRedoEnabled(true);
+  document->setModified(false);
+  setDocument(document);
 }
 
 void TRichViewEdit::SetOpener(TOpener Opener_) {

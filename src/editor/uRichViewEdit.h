@@ -26,6 +26,10 @@ public:
   TRvLinkRange LinkAt(const QPoint& ViewportPoint) const;
   void HighlightLink(int ItemNo);
   void UnhighlightLink();
+  // Fills the document anew while the editor shows an empty stand-in: the new text is taken as
+  // a whole and laid out screen by screen as it is shown, the caret starts at the beginning,
+  // and there is nothing to undo and nothing modified.
+  void LoadDocument(const std::function<void(QTextDocument&)>& Fill);
   // Inserts every file as a link to its full path on a line of its own, as one undo step.
   void InsertFileLinks(const QStringList& Paths);
 
@@ -51,6 +55,7 @@ protected:
 
 private:
   int FPressPosition = -1;
+  QTextDocument* FStandIn = nullptr;
 };
 
 // The RTF clipboard formats, the preferred first.
