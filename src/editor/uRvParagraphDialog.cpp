@@ -330,7 +330,7 @@ void TRvParagraphDialog::SetFormat(const QTextBlockFormat& Format, qreal IndentW
   cmbLineSpacing->setCurrentIndex(static_cast<int>(spacing));
   ShowLineValue(spacing, value);
   cbKeepWithNext->setChecked(Format.boolProperty(RtfText::KeepWithNext));
-  cbKeepTogether->setChecked(Format.nonBreakableLines());
+  cbKeepTogether->setChecked(Format.boolProperty(RtfText::KeepTogether));
   FTabStops = Format.tabPositions();
   FTabStops.removeIf([](const QTextOption::Tab& Tab) { return !std::isfinite(Tab.position); });
   std::sort(
@@ -501,7 +501,8 @@ QTextBlockFormat TRvParagraphDialog::ChangedFormat() const {
                    IsLength(spacing) ? RvUnits::Pixels(seLineValue) : seLineValue->value());
   }
   if (FTouched[ptKeepNext]) format.setProperty(RtfText::KeepWithNext, cbKeepWithNext->isChecked());
-  if (FTouched[ptKeepTogether]) format.setNonBreakableLines(cbKeepTogether->isChecked());
+  if (FTouched[ptKeepTogether])
+    format.setProperty(RtfText::KeepTogether, cbKeepTogether->isChecked());
   if (FTouched[ptTabs]) format.setTabPositions(FTabStops);
   return format;
 }

@@ -88,7 +88,7 @@ QTextBlockFormat FullBlockFormat() {
   format.setBottomMargin(12.25);
   format.setLineHeight(21, QTextBlockFormat::MinimumHeight);
   format.setProperty(RtfText::KeepWithNext, true);
-  format.setNonBreakableLines(true);
+  format.setProperty(RtfText::KeepTogether, true);
   QList<QTextOption::Tab> tabs;
   tabs << QTextOption::Tab(50, QTextOption::LeftTab)
        << QTextOption::Tab(120, QTextOption::CenterTab)
@@ -373,7 +373,7 @@ private slots:
                                   << QList<int>{P::LineHeight, P::LineHeightType};
     QTest::newRow("line value") << "seLineValue" << QList<int>{P::LineHeight, P::LineHeightType};
     QTest::newRow("keep with next") << "cbKeepWithNext" << QList<int>{RtfText::KeepWithNext};
-    QTest::newRow("keep together") << "cbKeepTogether" << QList<int>{P::BlockNonBreakableLines};
+    QTest::newRow("keep together") << "cbKeepTogether" << QList<int>{RtfText::KeepTogether};
     QTest::newRow("tabs") << "btnTabDeleteAll" << QList<int>{P::TabPositions};
   }
   void paragraphDialogGivesOnlyWhatWasTouched() {
@@ -408,7 +408,7 @@ private slots:
       QVERIFY(qAbs(changed.lineHeight() - (21 + 96 / 2.54)) < 0.2);
     }
     if (control == "cbKeepWithNext") QCOMPARE(changed.boolProperty(RtfText::KeepWithNext), false);
-    if (control == "cbKeepTogether") QCOMPARE(changed.nonBreakableLines(), false);
+    if (control == "cbKeepTogether") QCOMPARE(changed.boolProperty(RtfText::KeepTogether), false);
     if (control == "btnTabDeleteAll") QVERIFY(changed.tabPositions().isEmpty());
   }
 
@@ -451,7 +451,9 @@ private slots:
     QCOMPARE(changed.lineHeightType(), source.lineHeightType());
     QCOMPARE(changed.lineHeight(), source.lineHeight());
     QCOMPARE(changed.boolProperty(RtfText::KeepWithNext), true);
-    QCOMPARE(changed.nonBreakableLines(), true);
+    QCOMPARE(changed.boolProperty(RtfText::KeepTogether), true);
+    // Keeping lines together is no switch off of wrapping.
+    QVERIFY(!changed.hasProperty(QTextFormat::BlockNonBreakableLines));
     QVERIFY(changed.tabPositions() == source.tabPositions());
   }
 
