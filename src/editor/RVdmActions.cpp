@@ -3,9 +3,15 @@
 #include "app/uMessageBoxes.h"
 #include "editor/uRichViewEdit.h"
 #include "editor/uRtfDocumentSink.h"
+#include "editor/uRvCharCase.h"
+#include "editor/uRvCharCaseDialog.h"
+#include "editor/uRvFontDialog.h"
 #include "editor/uRvFormat.h"
 #include "editor/uRvImages.h"
 #include "editor/uRvLinks.h"
+#include "editor/uRvListChoice.h"
+#include "editor/uRvListDialog.h"
+#include "editor/uRvParagraphDialog.h"
 #include "editor/uRvTexts.h"
 #include "print/uPrint.h"
 
@@ -307,6 +313,28 @@ void TrvActions::Connect() {
     option.setFlags(flags);
     Edit->document()->setDefaultTextOption(option);
   });
+  on(rvActionFonts1, [this] { FontDialog(false); });
+  on(rvActionFontEx1, [this] { FontDialog(true); });
+  on(rvActionParagraph1, [this] {
+    TRvParagraphDialog dialog(DialogParent());
+    dialog.SetFormat(Edit->textCursor().blockFormat(), Edit->document()->indentWidth());
+    if (dialog.exec() == QDialog::Accepted) RvMergeBlockFormat(Edit, dialog.ChangedFormat());
+  });
+  on(rvActionParaList1, [this] {
+    TRvListDialog dialog(DialogParent());
+    dialog.SetCursor(Edit->textCursor());
+    if (dialog.exec() != QDialog::Accepted) return;
+    QTextCursor cursor = Edit->textCursor();
+    ApplyListChoice(cursor, dialog.Choice());
+  });
+  on(rvActionCharCase1, [this] {
+    if (!Edit->textCursor().hasSelection()) return;
+    TRvCharCaseDialog dialog(DialogParent());
+    if (dialog.exec() != QDialog::Accepted) return;
+    QTextCursor cursor = Edit->textCursor();
+    ApplyCharCase(cursor, dialog.Choice());
+    Edit->setTextCursor(cursor);
+  });
   on(rvActionInsertPicture1, [this] { InsertPicture(); });
   on(rvActionInsertFile1, [this] { InsertFile(); });
   on(rvActionPageSetup1, [this] { PageSetup(); });
@@ -340,6 +368,7 @@ void TrvActions::UpdateStates() {
     action->setEnabled(on);
   rvActionCut1->setEnabled(on && selected);
   rvActionCopy1->setEnabled(Edit->isEnabled() && selected);
+  rvActionCharCase1->setEnabled(on && selected);
   rvActionPaste1->setEnabled(on && FCanPaste);
   rvActionPasteSpecial1->setEnabled(on && FCanPaste);
   rvActionUndo1->setEnabled(on && Edit->document()->isUndoAvailable());
@@ -404,6 +433,13 @@ void TrvActions::ApplyFontSize(int Points) {
   QTextCharFormat format;
   format.setFontPointSize(std::clamp(Points, 1, 1638));
   RvMergeCharFormat(Edit, format);
+}
+
+void TrvActions::FontDialog(bool Advanced) {
+  TRvFontDialog dialog(Advanced ? TRvFontDialog::TMode::Advanced : TRvFontDialog::TMode::Standard,
+                       DialogParent());
+  dialog.SetFormat(Edit->textCursor().charFormat(), Edit->document()->defaultFont());
+  if (dialog.exec() == QDialog::Accepted) RvMergeCharFormat(Edit, dialog.ChangedFormat());
 }
 
 void TrvActions::InsertPicture() {

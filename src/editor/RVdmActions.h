@@ -74,6 +74,7 @@ private:
   void Connect();
   void PickColor(QAction* Action);
   void ApplyColor(QAction* Action, const QColor& Color);
+  void FontDialog(bool Advanced);
   void InsertFile();
   void InsertPicture();
   void PageSetup();
