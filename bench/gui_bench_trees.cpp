@@ -107,15 +107,15 @@ TQVNotice* AddBigSubtree(TQVNoticeRoot* Root) {
   int made = 0;
   for (int i = 0; made < 1000 && i < 10; ++i) {
     auto* a = static_cast<TQVNotice*>(big->CreateChild());
-    a->SetParameter("Caption", "A" + std::to_string(i));
+    a->SetParameter("Caption", std::string(1, 'A') += std::to_string(i));
     ++made;
     for (int j = 0; made < 1000 && j < 10; ++j) {
       auto* b = static_cast<TQVNotice*>(a->CreateChild());
-      b->SetParameter("Caption", "B" + std::to_string(j));
+      b->SetParameter("Caption", std::string(1, 'B') += std::to_string(j));
       ++made;
       for (int k = 0; made < 1000 && k < 9; ++k) {
         auto* c = static_cast<TQVNotice*>(b->CreateChild());
-        c->SetParameter("Caption", "C" + std::to_string(k));
+        c->SetParameter("Caption", std::string(1, 'C') += std::to_string(k));
         if (k == 0) {
           c->GetParameter("TaskDT")->SetAsDateTime(46000 + j);
           c->GetParameter("Task")->SetAsBoolean(true);

@@ -374,8 +374,9 @@ void TffMain::Localize() {
                                 acFileSaveAs, acFilePrint,     acFileReopen,
                                 acFileExit,   acFilePageSetup, acFileQuickPrint};
   for (int i = 0; i < file.size(); ++i) {
-    const std::string n = "N" + std::to_string(20 + 10 * i);
-    const std::string h = "H" + std::to_string(20 + 10 * i);
+    const std::string number = std::to_string(20 + 10 * i);
+    const std::string n = std::string(1, 'N') += number;
+    const std::string h = std::string(1, 'H') += number;
     file[i]->setText(QStr(Language->GetMenuText("File", n)));
     const std::string hint = Language->GetMenuText("File", h);
     file[i]->setToolTip(QStr(GetShortHint(hint)));
