@@ -1,0 +1,231 @@
+#include "editor/uRvFindDialog.h"
+
+#include "app/uMessageBoxes.h"
+#include "editor/uRvTexts.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// A longer selection is not what anybody means to search for.
+constexpr int MaxTakenSelection = 200;
+
+QString Text(const char* Key) {
+  return RvText("FindDialog", Key);
+}
+
+} // namespace
+
+TRvFindDialog::TRvFindDialog(QTextEdit* Edit, QWidget* Parent) : QDialog(Parent), FEdit(Edit) {
+  setObjectName("RvFindDialog");
+  setModal(false);
+
+  FFindLabel = new QLabel(this);
+  edFind = new QLineEdit(this);
+  edFind->setObjectName("edFind");
+  FFindLabel->setBuddy(edFind);
+  FReplaceLabel = new QLabel(this);
+  edReplace = new QLineEdit(this);
+  edReplace->setObjectName("edReplace");
+  FReplaceLabel->setBuddy(edReplace);
+
+  cbMatchCase = new QCheckBox(this);
+  cbMatchCase->setObjectName("cbMatchCase");
+  cbWholeWords = new QCheckBox(this);
+  cbWholeWords->setObjectName("cbWholeWords");
+  gbDirection = new QGroupBox(this);
+  gbDirection->setObjectName("gbDirection");
+  rbUp = new QRadioButton(gbDirection);
+  rbUp->setObjectName("rbUp");
+  rbDown = new QRadioButton(gbDirection);
+  rbDown->setObjectName("rbDown");
+  rbDown->setChecked(true);
+  auto* direction = new QHBoxLayout(gbDirection);
+  direction->addWidget(rbUp);
+  direction->addWidget(rbDown);
+
+  btnFindNext = new QPushButton(this);
+  btnFindNext->setObjectName("btnFindNext");
+  btnFindNext->setDefault(true);
+  btnReplace = new QPushButton(this);
+  btnReplace->setObjectName("btnReplace");
+  btnReplaceAll = new QPushButton(this);
+  btnReplaceAll->setObjectName("btnReplaceAll");
+  btnClose = new QPushButton(this);
+  btnClose->setObjectName("btnClose");
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(FFindLabel, 0, 0);
+  fields->addWidget(edFind, 0, 1);
+  fields->addWidget(FReplaceLabel, 1, 0);
+  fields->addWidget(edReplace, 1, 1);
+  fields->setColumnMinimumWidth(1, 220);
+  auto* checks = new QVBoxLayout;
+  checks->addWidget(cbMatchCase);
+  checks->addWidget(cbWholeWords);
+  checks->addStretch();
+  auto* options = new QHBoxLayout;
+  options->addLayout(checks);
+  options->addWidget(gbDirection, 0, Qt::AlignBottom);
+  auto* left = new QVBoxLayout;
+  left->addLayout(fields);
+  left->addLayout(options);
+  left->addStretch();
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(btnFindNext);
+  buttons->addWidget(btnReplace);
+  buttons->addWidget(btnReplaceAll);
+  buttons->addWidget(btnClose);
+  buttons->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left, 1);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(edFind, &QLineEdit::textChanged, this, &TRvFindDialog::UpdateButtons);
+  connect(btnFindNext, &QPushButton::clicked, this, &TRvFindDialog::FindNext);
+  connect(btnReplace, &QPushButton::clicked, this, &TRvFindDialog::Replace);
+  connect(btnReplaceAll, &QPushButton::clicked, this, &TRvFindDialog::ReplaceAll);
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+  Localize();
+  ShowMode(false);
+  UpdateButtons();
+}
+
+void TRvFindDialog::Localize() {
+  setWindowTitle(Text(FReplaceMode ? "N20" : "N10"));
+  FFindLabel->setText(Text("N30"));
+  FReplaceLabel->setText(Text("N40"));
+  cbMatchCase->setText(Text("N50"));
+  cbWholeWords->setText(Text("N60"));
+  gbDirection->setTitle(Text("N70"));
+  rbUp->setText(Text("N80"));
+  rbDown->setText(Text("N90"));
+  btnFindNext->setText(Text("N100"));
+  btnReplace->setText(Text("N110"));
+  btnReplaceAll->setText(Text("N120"));
+  btnClose->setText(RvText("Buttons", "N30"));
+}
+
+void TRvFindDialog::ShowMode(bool Replace) {
+  FReplaceMode = Replace;
+  FReplaceLabel->setVisible(Replace);
+  edReplace->setVisible(Replace);
+  btnReplace->setVisible(Replace);
+  btnReplaceAll->setVisible(Replace);
+  setWindowTitle(Text(Replace ? "N20" : "N10"));
+}
+
+void TRvFindDialog::TakeSelection() {
+  if (!FEdit) return;
+  const QString selected = FEdit->textCursor().selectedText();
+  if (selected.isEmpty() || selected.size() > MaxTakenSelection) return;
+  for (const QChar ch : selected)
+    if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator ||
+        ch == QChar::ObjectReplacementCharacter || ch.category() == QChar::Other_Control)
+      return;
+  edFind->setText(selected);
+}
+
+void TRvFindDialog::ShowFind() {
+  ShowMode(false);
+  TakeSelection();
+  show();
+  raise();
+  activateWindow();
+  edFind->setFocus();
+  edFind->selectAll();
+}
+
+void TRvFindDialog::ShowReplace() {
+  ShowMode(true);
+  TakeSelection();
+  show();
+  raise();
+  activateWindow();
+  edFind->setFocus();
+  edFind->selectAll();
+}
+
+TRvSearchOptions TRvFindDialog::Options() const {
+  TRvSearchOptions options;
+  options.Text = edFind->text();
+  options.MatchCase = cbMatchCase->isChecked();
+  options.WholeWords = cbWholeWords->isChecked();
+  options.Backward = rbUp->isChecked();
+  return options;
+}
+
+void TRvFindDialog::UpdateButtons() {
+  const bool any = !edFind->text().isEmpty();
+  btnFindNext->setEnabled(any);
+  btnReplace->setEnabled(any);
+  btnReplaceAll->setEnabled(any);
+}
+
+void TRvFindDialog::Remember(const TRvSearchOptions& Options) {
+  FLast = Options;
+  FHaveLast = true;
+}
+
+void TRvFindDialog::NotFound() {
+  ShowInfo(Text("N130"));
+}
+
+bool TRvFindDialog::FindNext() {
+  const TRvSearchOptions options = Options();
+  if (options.Text.isEmpty()) return false;
+  Remember(options);
+  if (RvFindNext(FEdit, options)) return true;
+  NotFound();
+  return false;
+}
+
+bool TRvFindDialog::Replace() {
+  const TRvSearchOptions options = Options();
+  if (options.Text.isEmpty() || !FEdit) return false;
+  Remember(options);
+  if (!FEdit->isReadOnly()) {
+    QTextCursor cursor = FEdit->textCursor();
+    if (RvSelectionMatches(cursor, options)) {
+      RvReplaceSelection(cursor, edReplace->text(), options.Backward);
+      FEdit->setTextCursor(cursor);
+    }
+  }
+  if (RvFindNext(FEdit, options)) return true;
+  NotFound();
+  return false;
+}
+
+int TRvFindDialog::ReplaceAll() {
+  const TRvSearchOptions options = Options();
+  if (options.Text.isEmpty() || !FEdit) return 0;
+  Remember(options);
+  const int count = RvReplaceAll(FEdit, options, edReplace->text());
+  if (count == 0)
+    NotFound();
+  else
+    ShowInfo(Text("N140").arg(count));
+  return count;
+}
+
+bool TRvFindDialog::FindNextAgain() {
+  if (!FHaveLast || FLast.Text.isEmpty()) {
+    ShowFind();
+    return false;
+  }
+  if (RvFindNext(FEdit, FLast)) return true;
+  NotFound();
+  return false;
+}

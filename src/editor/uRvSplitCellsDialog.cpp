@@ -1,0 +1,89 @@
+#include "editor/uRvSplitCellsDialog.h"
+
+#include "editor/uRvTexts.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+// More parts than this out of one cell is never what is meant.
+constexpr int MaxParts = 20;
+
+QString Text(const char* Key) {
+  return RvText("TableDialog", Key);
+}
+
+} // namespace
+
+TRvSplitCellsDialog::TRvSplitCellsDialog(QWidget* Parent) : QDialog(Parent) {
+  setObjectName("RvSplitCellsDialog");
+  FColumnsLabel = new QLabel(this);
+  seColumns = new QSpinBox(this);
+  seColumns->setObjectName("seColumns");
+  seColumns->setRange(1, MaxParts);
+  seColumns->setValue(2);
+  FColumnsLabel->setBuddy(seColumns);
+  FRowsLabel = new QLabel(this);
+  seRows = new QSpinBox(this);
+  seRows->setObjectName("seRows");
+  seRows->setRange(1, MaxParts);
+  seRows->setValue(1);
+  FRowsLabel->setBuddy(seRows);
+  cbMerge = new QCheckBox(this);
+  cbMerge->setObjectName("cbMerge");
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(FColumnsLabel, 0, 0);
+  grid->addWidget(seColumns, 0, 1);
+  grid->addWidget(FRowsLabel, 1, 0);
+  grid->addWidget(seRows, 1, 1);
+  grid->addWidget(cbMerge, 2, 0, 1, 2);
+  grid->setColumnStretch(0, 1);
+
+  auto* buttons = new QDialogButtonBox(this);
+  btnOK = buttons->addButton(QDialogButtonBox::Ok);
+  btnOK->setObjectName("btnOK");
+  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
+  btnCancel->setObjectName("btnCancel");
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addWidget(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  Localize();
+  SetMergeAvailable(false);
+}
+
+void TRvSplitCellsDialog::Localize() {
+  setWindowTitle(Text("N220"));
+  FColumnsLabel->setText(Text("N230"));
+  FRowsLabel->setText(Text("N240"));
+  cbMerge->setText(Text("N250"));
+  btnOK->setText(RvText("Buttons", "N10"));
+  btnCancel->setText(RvText("Buttons", "N20"));
+}
+
+void TRvSplitCellsDialog::SetMergeAvailable(bool Available) {
+  cbMerge->setEnabled(Available);
+  cbMerge->setChecked(Available);
+}
+
+int TRvSplitCellsDialog::Columns() const {
+  return seColumns->value();
+}
+
+int TRvSplitCellsDialog::Rows() const {
+  return seRows->value();
+}
+
+bool TRvSplitCellsDialog::MergeFirst() const {
+  return cbMerge->isEnabled() && cbMerge->isChecked();
+}

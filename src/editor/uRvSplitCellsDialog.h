@@ -1,0 +1,33 @@
+#pragma once
+// The split cells dialog: into how many columns and rows each selected cell is split, and
+// whether the selected cells are merged into one first.
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+class TRvSplitCellsDialog : public QDialog {
+  Q_OBJECT
+public:
+  explicit TRvSplitCellsDialog(QWidget* Parent = nullptr);
+
+  // Merging first is offered only for a selection of several cells.
+  void SetMergeAvailable(bool Available);
+  int Columns() const;
+  int Rows() const;
+  bool MergeFirst() const;
+  void Localize();
+
+  QSpinBox* seColumns;
+  QSpinBox* seRows;
+  QCheckBox* cbMerge;
+  QPushButton* btnOK;
+  QPushButton* btnCancel;
+
+private:
+  QLabel* FColumnsLabel;
+  QLabel* FRowsLabel;
+};

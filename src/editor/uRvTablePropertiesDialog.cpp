@@ -1,0 +1,226 @@
+#include "editor/uRvTablePropertiesDialog.h"
+
+#include "editor/uRvColorButton.h"
+#include "editor/uRvTableFormatBox.h"
+#include "editor/uRvTexts.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QString Text(const char* Key) {
+  return RvText("TableDialog", Key);
+}
+
+constexpr const char* VAlignKeys[] = {"N190", "N200", "N210"};
+constexpr QTextCharFormat::VerticalAlignment VAligns[] = {
+    QTextCharFormat::AlignTop, QTextCharFormat::AlignMiddle, QTextCharFormat::AlignBottom};
+
+QColor Background(const QTextFormat& Format) {
+  if (!Format.hasProperty(QTextFormat::BackgroundBrush)) return QColor();
+  const QBrush brush = Format.background();
+  return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+}
+
+void SetBackground(QTextFormat& Format, const QColor& Color) {
+  if (Color.isValid())
+    Format.setBackground(Color);
+  else
+    Format.clearProperty(QTextFormat::BackgroundBrush);
+}
+
+QList<double> ColumnWeights(const QTextTableFormat& Format, int Columns) {
+  const QList<QTextLength> widths = Format.columnWidthConstraints();
+  QList<double> weights;
+  if (widths.size() != Columns || widths.isEmpty()) return weights;
+  const QTextLength::Type type = widths.first().type();
+  if (type == QTextLength::VariableLength) return weights;
+  for (const QTextLength& width : widths) {
+    if (width.type() != type) return {};
+    weights.append(width.rawValue());
+  }
+  return weights;
+}
+
+} // namespace
+
+TRvTablePropertiesDialog::TRvTablePropertiesDialog(QWidget* Parent) : QDialog(Parent) {
+  setObjectName("RvTablePropertiesDialog");
+  Tabs = new QTabWidget(this);
+  Tabs->setObjectName("Tabs");
+
+  FTablePage = new QWidget(Tabs);
+  FormatBox = new TRvTableFormatBox(FTablePage);
+  FormatBox->setObjectName("FormatBox");
+  FTableColorLabel = new QLabel(FTablePage);
+  btnTableColor = new TRvColorButton(TRvColorButton::TKind::Fill, FTablePage);
+  btnTableColor->setObjectName("btnTableColor");
+  FTableColorLabel->setBuddy(btnTableColor);
+  auto* tableColor = new QHBoxLayout;
+  tableColor->addWidget(FTableColorLabel, 1);
+  tableColor->addWidget(btnTableColor);
+  auto* tablePage = new QVBoxLayout(FTablePage);
+  tablePage->addWidget(FormatBox);
+  tablePage->addLayout(tableColor);
+  tablePage->addStretch();
+  Tabs->addTab(FTablePage, QString());
+
+  FCellPage = new QWidget(Tabs);
+  FCellColorLabel = new QLabel(FCellPage);
+  btnCellColor = new TRvColorButton(TRvColorButton::TKind::Fill, FCellPage);
+  btnCellColor->setObjectName("btnCellColor");
+  FCellColorLabel->setBuddy(btnCellColor);
+  FVAlignLabel = new QLabel(FCellPage);
+  cmbVAlign = new QComboBox(FCellPage);
+  cmbVAlign->setObjectName("cmbVAlign");
+  for (int i = 0; i < 3; ++i)
+    cmbVAlign->addItem(QString());
+  FVAlignLabel->setBuddy(cmbVAlign);
+  auto* cellPage = new QGridLayout(FCellPage);
+  cellPage->addWidget(FCellColorLabel, 0, 0);
+  cellPage->addWidget(btnCellColor, 0, 1, Qt::AlignLeft);
+  cellPage->addWidget(FVAlignLabel, 1, 0);
+  cellPage->addWidget(cmbVAlign, 1, 1);
+  cellPage->setColumnStretch(0, 1);
+  cellPage->setRowStretch(2, 1);
+  Tabs->addTab(FCellPage, QString());
+
+  auto* buttons = new QDialogButtonBox(this);
+  btnOK = buttons->addButton(QDialogButtonBox::Ok);
+  btnOK->setObjectName("btnOK");
+  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
+  btnCancel->setObjectName("btnCancel");
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Tabs);
+  layout->addWidget(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(btnTableColor, &TRvColorButton::ColorChosen, this, [this] { FTableColorChosen = true; });
+  connect(btnCellColor, &TRvColorButton::ColorChosen, this, [this] { FCellColorChosen = true; });
+  connect(cmbVAlign, &QComboBox::activated, this, [this] { FVAlignChosen = true; });
+  Localize();
+}
+
+void TRvTablePropertiesDialog::Localize() {
+  setWindowTitle(Text("N20"));
+  Tabs->setTabText(0, Text("N140"));
+  Tabs->setTabText(1, Text("N170"));
+  FormatBox->Localize();
+  FTableColorLabel->setText(Text("N260"));
+  FCellColorLabel->setText(Text("N260"));
+  FVAlignLabel->setText(Text("N270"));
+  for (int i = 0; i < 3; ++i)
+    cmbVAlign->setItemText(i, Text(VAlignKeys[i]));
+  for (TRvColorButton* button : {btnTableColor, btnCellColor})
+    button->Localize();
+  btnOK->setText(RvText("Buttons", "N10"));
+  btnCancel->setText(RvText("Buttons", "N20"));
+}
+
+void TRvTablePropertiesDialog::SetTable(const QTextTable* Table, const TRvCellRange& Cells) {
+  FTableColorChosen = FCellColorChosen = FVAlignChosen = false;
+  if (!Table) return;
+  const QTextTableFormat format = Table->format();
+  TRvTableSpec spec;
+  spec.Columns = Table->columns();
+  spec.Rows = Table->rows();
+  RvTableWidth(format, Table->columns(), spec.WidthKind, spec.Width);
+  spec.BorderWidth =
+      format.borderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : format.border();
+  spec.CellSpacing = format.borderCollapse() ? 0 : format.cellSpacing();
+  spec.CellPadding = format.cellPadding();
+  FormatBox->Load(spec);
+  // What the controls show, so that an untouched control compares equal.
+  FLoaded = spec;
+  FormatBox->Store(FLoaded);
+
+  // The table's background is that of its cells when they all share one.
+  QColor common = Background(Table->cellAt(0, 0).format());
+  for (int r = 0; r < Table->rows() && common.isValid(); ++r)
+    for (int c = 0; c < Table->columns(); ++c)
+      if (Background(Table->cellAt(r, c).format()) != common) {
+        common = QColor();
+        break;
+      }
+  btnTableColor->SetColor(common);
+
+  const QTextTableCell first = Table->cellAt(std::max(0, Cells.Row), std::max(0, Cells.Column));
+  const QTextCharFormat cell = first.format();
+  btnCellColor->SetColor(Background(cell));
+  int valign = 0;
+  if (cell.hasProperty(QTextFormat::TextVerticalAlignment)) {
+    const auto it = std::find(std::begin(VAligns), std::end(VAligns), cell.verticalAlignment());
+    if (it != std::end(VAligns)) valign = static_cast<int>(it - std::begin(VAligns));
+  }
+  cmbVAlign->setCurrentIndex(valign);
+}
+
+bool TRvTablePropertiesDialog::Apply(QTextTable* Table, const TRvCellRange& Cells) const {
+  if (!Table) return false;
+  TRvTableSpec spec;
+  FormatBox->Store(spec);
+  QTextCursor block(Table->document());
+  block.beginEditBlock();
+  bool changed = false;
+
+  QTextTableFormat format = Table->format();
+  const QTextTableFormat before = format;
+  if (spec.WidthKind != FLoaded.WidthKind || spec.Width != FLoaded.Width) {
+    // The new width keeps the columns' proportions where they had any.
+    format.clearProperty(QTextFormat::FrameWidth);
+    const QList<QTextLength> widths = RvColumnWidths(spec.WidthKind, spec.Width, Table->columns(),
+                                                     ColumnWeights(before, Table->columns()));
+    if (widths.isEmpty())
+      format.clearProperty(QTextFormat::TableColumnWidthConstraints);
+    else
+      format.setColumnWidthConstraints(widths);
+  }
+  if (spec.BorderWidth != FLoaded.BorderWidth) {
+    format.setBorder(spec.BorderWidth);
+    if (spec.BorderWidth <= 0)
+      format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    else if (format.borderStyle() == QTextFrameFormat::BorderStyle_None)
+      format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    if (format.borderBrush().style() == Qt::NoBrush) format.setBorderBrush(QBrush(Qt::black));
+  }
+  if (spec.CellSpacing != FLoaded.CellSpacing) {
+    format.setCellSpacing(spec.CellSpacing);
+    format.setBorderCollapse(spec.CellSpacing <= 0);
+  }
+  if (spec.CellPadding != FLoaded.CellPadding) format.setCellPadding(spec.CellPadding);
+  if (format != before) {
+    Table->setFormat(format);
+    changed = true;
+  }
+
+  auto changeCells = [&](const TRvCellRange& Range, bool Color, const QColor& Value, bool VAlign) {
+    for (QTextTableCell& target : RvCellsIn(Table, Range)) {
+      QTextCharFormat cell = target.format();
+      const QTextCharFormat old = cell;
+      if (Color) SetBackground(cell, Value);
+      if (VAlign) cell.setVerticalAlignment(VAligns[std::clamp(cmbVAlign->currentIndex(), 0, 2)]);
+      if (cell != old) {
+        target.setFormat(cell);
+        changed = true;
+      }
+    }
+  };
+  if (FTableColorChosen)
+    changeCells({0, 0, Table->rows(), Table->columns()}, true, btnTableColor->Color(), false);
+  if (!Cells.IsEmpty() && (FCellColorChosen || FVAlignChosen))
+    changeCells(Cells, FCellColorChosen, btnCellColor->Color(), FVAlignChosen);
+  block.endEditBlock();
+  return changed;
+}
