@@ -270,6 +270,7 @@ void TffMain::FormCreate() {
   });
   step("PageSettings", [this] {
     Settings->PageSettings.ApplyToPrinter(FPrinter->Layout());
+    if (Editor) Editor->MarginsChanged();
     Log("Settings", "Print PageSettings");
   });
   step("TreeWidth", [this] {

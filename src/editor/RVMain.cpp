@@ -6,7 +6,9 @@
 #include "editor/uRtfDocumentSink.h"
 #include "editor/uRtfWriter.h"
 #include "editor/uRvFormat.h"
+#include "editor/uRvRuler.h"
 #include "editor/uRvTexts.h"
+#include "print/uQVQtPrinter.h"
 #include "settings/uQVLanguage.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageLayout>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextTable>
@@ -33,6 +36,11 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  auto* ruler = new TRvRuler(RichViewEdit1, this);
+  RVRuler1 = ruler;
+  connect(ruler, &TRvRuler::ParagraphDialogRequested, this,
+          [this] { Actions->rvActionParagraph1->trigger(); });
+  layout->addWidget(ruler);
   layout->addWidget(RichViewEdit1, 1);
   layout->addWidget(StatusBar1);
 
@@ -41,13 +49,10 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
   CreatePopupMenu();
   connect(RichViewEdit1, &QTextEdit::currentCharFormatChanged, this,
           &TFormRVMain::CurTextStyleChanged);
-  connect(Actions, &TrvActions::ColorPickerShown, this,
-          [](QToolButton* Button) { Button->setDown(true); });
-  connect(Actions, &TrvActions::ColorPickerHidden, this,
-          [](QToolButton* Button) { Button->setDown(false); });
   connect(Actions, &TrvActions::MarginsChanged, this, &TFormRVMain::MarginsChanged);
   LocalizeEditor();
   CurTextStyleChanged();
+  MarginsChanged();
 }
 
 void TFormRVMain::CreateToolBar() {
@@ -247,6 +252,8 @@ void TFormRVMain::LocalizeEditor() {
   FTableMenu->setTitle(RvText("Menu", "N100"));
   FCellAlignMenu->setTitle(RvText("Menu", "N110"));
   FCellBorderMenu->setTitle(RvText("Menu", "N120"));
+  RVRuler1->Localize();
+  Actions->Localize();
   for (QAction* action : Actions->findChildren<QAction*>()) {
     const std::string name = StdStr(action->objectName());
     if (name.rfind("rvAction", 0) != 0) continue;
@@ -261,7 +268,14 @@ void TFormRVMain::LocalizeEditor() {
   }
 }
 
-void TFormRVMain::MarginsChanged() {}
+void TFormRVMain::MarginsChanged() {
+  // The ruler shows the page of the program's printer with the page setup's margins.
+  TQVQtPrinter* printer = QtPrinter();
+  if (!printer) return;
+  const double width = printer->Printer().pageLayout().fullRect(QPageLayout::Millimeter).width();
+  const TQVPrintLayout& layout = printer->Layout();
+  RVRuler1->SetPage(width, layout.LeftMargin, layout.RightMargin);
+}
 
 void TFormRVMain::FillSizes(const QString& Family) {
   QList<int> sizes = QFontDatabase::pointSizes(Family);

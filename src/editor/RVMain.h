@@ -13,6 +13,7 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TRichViewEdit;
+class TRvRuler;
 class TrvActions;
 
 class TFormRVMain : public QWidget {
@@ -39,7 +40,7 @@ public:
   QComboBox* cmbFont;
   QComboBox* cmbFontSize;
   QStatusBar* StatusBar1;
-  QWidget* RVRuler1 = nullptr;
+  TRvRuler* RVRuler1;
   QMenu *mmEdit, *mmFont, *mmStyle, *mmSize, *mmPara, *mmFormat;
   QMenu* RVAPopupMenu1;
   // Set while the font boxes are filled from the caret's format.

@@ -5,13 +5,23 @@
 #include "editor/uRtfDocumentSink.h"
 #include "editor/uRvCharCase.h"
 #include "editor/uRvCharCaseDialog.h"
+#include "editor/uRvColorPopup.h"
+#include "editor/uRvFindDialog.h"
 #include "editor/uRvFontDialog.h"
 #include "editor/uRvFormat.h"
+#include "editor/uRvHyperlinkDialog.h"
 #include "editor/uRvImages.h"
 #include "editor/uRvLinks.h"
 #include "editor/uRvListChoice.h"
 #include "editor/uRvListDialog.h"
+#include "editor/uRvObjectDialog.h"
 #include "editor/uRvParagraphDialog.h"
+#include "editor/uRvPasteSpecialDialog.h"
+#include "editor/uRvSplitCellsDialog.h"
+#include "editor/uRvSymbolDialog.h"
+#include "editor/uRvTableDialog.h"
+#include "editor/uRvTableOps.h"
+#include "editor/uRvTablePropertiesDialog.h"
 #include "editor/uRvTexts.h"
 #include "print/uPrint.h"
 
@@ -19,7 +29,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
@@ -335,6 +344,77 @@ void TrvActions::Connect() {
     ApplyCharCase(cursor, dialog.Choice());
     Edit->setTextCursor(cursor);
   });
+  on(rvActionFind1, [this] { FindDialog()->ShowFind(); });
+  on(rvActionReplace1, [this] { FindDialog()->ShowReplace(); });
+  on(rvActionFindNext1, [this] { FindDialog()->FindNextAgain(); });
+  on(rvActionPasteSpecial1, [this] { PasteSpecial(); });
+  on(rvActionInsertHyperlink1, [this] { InsertHyperlink(); });
+  on(rvActionInsertHLine1, [this] { InsertHorizontalLine(); });
+  on(rvActionInsertSymbol1, [this] {
+    TRvSymbolDialog dialog(DialogParent());
+    const QStringList families = Edit->textCursor().charFormat().fontFamilies().toStringList();
+    dialog.SetFontFamily(families.isEmpty() ? Edit->document()->defaultFont().family()
+                                            : families.first());
+    if (dialog.exec() != QDialog::Accepted || !dialog.Symbol()) return;
+    const char32_t symbol = dialog.Symbol();
+    QTextCursor cursor = Edit->textCursor();
+    QTextCharFormat format = cursor.charFormat();
+    format.setFontFamilies({dialog.FontFamily()});
+    cursor.insertText(QString::fromUcs4(&symbol, 1), format);
+    Edit->setTextCursor(cursor);
+  });
+  on(rvActionInsertTable1, [this] {
+    TRvInsertTableDialog dialog(DialogParent());
+    if (dialog.exec() != QDialog::Accepted) return;
+    QTextCursor cursor = Edit->textCursor();
+    if (RvInsertTable(cursor, dialog.Spec())) Edit->setTextCursor(cursor);
+  });
+  const auto table = [this, &on](QAction* Action, const std::function<bool(QTextCursor&)>& Op) {
+    on(Action, [this, Op] {
+      QTextCursor cursor = Edit->textCursor();
+      if (Op(cursor)) Edit->setTextCursor(cursor);
+    });
+  };
+  table(rvActionTableInsertRowsAbove1, [](QTextCursor& C) { return RvInsertRows(C, false); });
+  table(rvActionTableInsertRowsBelow1, [](QTextCursor& C) { return RvInsertRows(C, true); });
+  table(rvActionTableInsertColLeft1, [](QTextCursor& C) { return RvInsertColumns(C, false); });
+  table(rvActionTableInsertColRight1, [](QTextCursor& C) { return RvInsertColumns(C, true); });
+  table(rvActionTableDeleteRows1, RvDeleteRows);
+  table(rvActionTableDeleteCols1, RvDeleteColumns);
+  table(rvActionTableDeleteTable1, RvDeleteTable);
+  table(rvActionTableMergeCells1, RvMergeCells);
+  table(rvActionTableSelectTable1, RvSelectTable);
+  table(rvActionTableSelectRows1, RvSelectRows);
+  table(rvActionTableSelectCols1, RvSelectColumns);
+  table(rvActionTableSelectCell1, RvSelectCell);
+  const std::pair<QAction*, TRvCellVAlign> aligns[] = {
+      {rvActionTableCellVAlignTop1, TRvCellVAlign::Top},
+      {rvActionTableCellVAlignMiddle1, TRvCellVAlign::Middle},
+      {rvActionTableCellVAlignBottom1, TRvCellVAlign::Bottom},
+      {rvActionTableCellVAlignDefault1, TRvCellVAlign::Default}};
+  for (const auto& [action, align] : aligns)
+    table(action, [align](QTextCursor& C) { return RvSetCellVAlign(C, align); });
+  const std::pair<QAction*, TRvCellBorder> borders[] = {
+      {rvActionTableCellLeftBorder1, TRvCellBorder::Left},
+      {rvActionTableCellRightBorder1, TRvCellBorder::Right},
+      {rvActionTableCellTopBorder1, TRvCellBorder::Top},
+      {rvActionTableCellBottomBorder1, TRvCellBorder::Bottom},
+      {rvActionTableCellAllBorders1, TRvCellBorder::All},
+      {rvActionTableCellNoBorders1, TRvCellBorder::None}};
+  for (const auto& [action, which] : borders)
+    table(action, [which](QTextCursor& C) { return RvSetCellBorders(C, which); });
+  on(rvActionTableSplitCells1, [this] {
+    QTextCursor cursor = Edit->textCursor();
+    QTextTable* current = RvCurrentTable(cursor);
+    if (!current) return;
+    TRvSplitCellsDialog dialog(DialogParent());
+    dialog.SetMergeAvailable(RvCanMergeCells(cursor));
+    if (dialog.exec() != QDialog::Accepted) return;
+    RvSplitCells(current, RvSelectedCells(cursor), dialog.Rows(), dialog.Columns(),
+                 dialog.MergeFirst());
+  });
+  on(rvActionTableProperties1, [this] { TableProperties(); });
+  on(rvActionItemProperties1, [this] { ItemProperties(); });
   on(rvActionInsertPicture1, [this] { InsertPicture(); });
   on(rvActionInsertFile1, [this] { InsertFile(); });
   on(rvActionPageSetup1, [this] { PageSetup(); });
@@ -557,7 +637,166 @@ void TrvActions::ApplyColor(QAction* Action, const QColor& Color) {
 }
 
 void TrvActions::PickColor(QAction* Action) {
-  // Replaced by the colour popup.
-  const QColor color = QColorDialog::getColor(Qt::black, DialogParent());
-  if (color.isValid()) ApplyColor(Action, color);
+  const QTextCursor cursor = Edit->textCursor();
+  QColor current;
+  const auto colorOf = [](const QBrush& Brush) {
+    return Brush.style() == Qt::NoBrush ? QColor() : Brush.color();
+  };
+  if (Action == rvActionFontColor1)
+    current = colorOf(cursor.charFormat().foreground());
+  else if (Action == rvActionFontBackColor1)
+    current = colorOf(cursor.charFormat().background());
+  else if (Action == rvActionColor1)
+    current = colorOf(Edit->document()->rootFrame()->frameFormat().background());
+  else
+    current = colorOf(cursor.blockFormat().background());
+  // The picker opens at the action's own tool button, which stays pressed meanwhile; from a
+  // menu it opens at the mouse.
+  auto* button = qobject_cast<QToolButton*>(Action->property("CallerControl").value<QObject*>());
+  QWidget* anchor = button && button->isVisible() ? button : nullptr;
+  const TRvColorDefault kind =
+      Action == rvActionFontColor1 ? TRvColorDefault::Automatic : TRvColorDefault::NoFill;
+  const std::optional<QColor> color = TRvColorPopup::Pick(anchor, current, kind);
+  if (color) ApplyColor(Action, *color);
+}
+
+TRvFindDialog* TrvActions::FindDialog() {
+  if (!FFind) FFind = new TRvFindDialog(Edit, DialogParent());
+  return FFind;
+}
+
+void TrvActions::Localize() {
+  if (FFind) FFind->Localize();
+}
+
+void TrvActions::PasteSpecial() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data || RvAvailablePasteFormats(data).isEmpty()) return;
+  TRvPasteSpecialDialog dialog(data, DialogParent());
+  if (dialog.exec() != QDialog::Accepted) return;
+  // The chosen form alone goes in, through the editor's own paste.
+  auto* chosen = new QMimeData;
+  switch (dialog.Choice()) {
+  case TRvPasteFormat::Rtf:
+    for (const QString& type : RvRtfMimeTypes())
+      if (data->hasFormat(type)) {
+        chosen->setData(type, data->data(type));
+        break;
+      }
+    break;
+  case TRvPasteFormat::Html:
+    chosen->setHtml(data->html());
+    break;
+  case TRvPasteFormat::PlainText:
+    chosen->setText(data->text());
+    break;
+  case TRvPasteFormat::Picture:
+    chosen->setImageData(data->imageData());
+    break;
+  case TRvPasteFormat::Link:
+    chosen->setUrls(data->urls());
+    break;
+  }
+  Edit->PasteMimeData(chosen);
+  delete chosen;
+}
+
+void TrvActions::InsertHyperlink() {
+  QTextCursor cursor = Edit->textCursor();
+  QTextDocument* document = Edit->document();
+  // The link at the caret is edited; else the selection becomes one; else one is typed.
+  TRvLinkRange link = RvLinkAt(*document, cursor.selectionStart());
+  if (link.IsEmpty() && !cursor.hasSelection() && cursor.position() > 0)
+    link = RvLinkAt(*document, cursor.position() - 1);
+  int from = cursor.selectionStart(), to = cursor.selectionEnd();
+  if (!link.IsEmpty()) from = link.Start, to = link.End;
+  QTextCursor range(document);
+  range.setPosition(from);
+  range.setPosition(to, QTextCursor::KeepAnchor);
+  const QString text = range.selectedText();
+  // Text with pictures, tables or line breaks is linked as it is, not retyped.
+  const bool plain = !text.contains(QChar::ObjectReplacementCharacter) &&
+                     !text.contains(QChar::ParagraphSeparator) &&
+                     !text.contains(QChar::LineSeparator) && !range.hasComplexSelection();
+  TRvHyperlinkDialog dialog(DialogParent());
+  dialog.SetLink(plain ? text : QString(), link.Target, plain || from == to);
+  if (dialog.exec() != QDialog::Accepted) return;
+  range.beginEditBlock();
+  if (dialog.RemoveLink()) {
+    RvChangeRunsIn(range, [](const QTextCharFormat& Own) { return RvPlainFormat(Own); });
+  } else if (from == to || (plain && dialog.Text() != text)) {
+    const QTextCharFormat base =
+        RvPlainFormat(from == to ? cursor.charFormat() : range.charFormat());
+    range.insertText(dialog.Text(), RvLinkFormat(base, dialog.Target()));
+    RvEndLink(range);
+  } else {
+    const QString target = dialog.Target();
+    RvChangeRunsIn(range,
+                   [&target](const QTextCharFormat& Own) { return RvLinkFormat(Own, target); });
+  }
+  range.endEditBlock();
+  range.clearSelection();
+  Edit->setTextCursor(range);
+}
+
+void TrvActions::InsertHorizontalLine() {
+  QTextCursor cursor = Edit->textCursor();
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  if (cursor.positionInBlock() > 0 || cursor.block().length() > 1 || cursor.currentList()) {
+    // The line gets a paragraph of its own, before the text after the caret.
+    cursor.insertBlock();
+    cursor.movePosition(QTextCursor::PreviousBlock);
+  }
+  QTextBlockFormat line;
+  line.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                   QTextLength(QTextLength::PercentageLength, 100));
+  cursor.setBlockFormat(line);
+  cursor.setCharFormat(QTextCharFormat());
+  if (QTextList* list = cursor.currentList()) list->remove(cursor.block());
+  if (!cursor.movePosition(QTextCursor::NextBlock)) {
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  }
+  cursor.endEditBlock();
+  Edit->setTextCursor(cursor);
+}
+
+void TrvActions::TableProperties() {
+  QTextCursor cursor = Edit->textCursor();
+  QTextTable* current = RvCurrentTable(cursor);
+  if (!current) return;
+  const TRvCellRange cells = RvSelectedCells(cursor);
+  TRvTablePropertiesDialog dialog(DialogParent());
+  dialog.SetTable(current, cells);
+  if (dialog.exec() == QDialog::Accepted) dialog.Apply(current, cells);
+}
+
+void TrvActions::ItemProperties() {
+  QTextCursor cursor = Edit->textCursor();
+  if (const int at = PictureAt(cursor); at >= 0) {
+    const QTextImageFormat image = FormatOfCharacter(*Edit->document(), at).toImageFormat();
+    const QImage pixels = Edit->document()
+                              ->resource(QTextDocument::ImageResource, QUrl(image.name()))
+                              .value<QImage>();
+    QByteArray bytes =
+        Edit->document()->resource(QTextDocument::ImageResource, QUrl(image.name())).toByteArray();
+    QSize natural = pixels.size();
+    if (natural.isEmpty()) natural = QImage::fromData(bytes).size();
+    TRvObjectDialog dialog(DialogParent());
+    dialog.SetImage(image, natural);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QTextCursor one(Edit->document());
+    one.setPosition(at);
+    one.setPosition(at + 1, QTextCursor::KeepAnchor);
+    one.mergeCharFormat(dialog.ChangedFormat());
+    return;
+  }
+  if (cursor.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+    TRvObjectDialog dialog(DialogParent());
+    dialog.SetLine(cursor.blockFormat());
+    if (dialog.exec() == QDialog::Accepted) cursor.mergeBlockFormat(dialog.ChangedLineFormat());
+    return;
+  }
+  if (RvCurrentTable(cursor)) TableProperties();
 }

@@ -12,6 +12,7 @@ class QActionGroup;
 class QToolButton;
 class QWidget;
 class TRichViewEdit;
+class TRvFindDialog;
 
 class TrvActions : public QObject {
   Q_OBJECT
@@ -57,16 +58,16 @@ public:
   // the name is no installed font.
   bool ApplyFontName(const QString& Name);
   void ApplyFontSize(int Points);
+  // Texts of the dialogs that stay open.
+  void Localize();
 
 signals:
-  // The picker of a colour action opens or closes at Button.
-  void ColorPickerShown(QToolButton* Button);
-  void ColorPickerHidden(QToolButton* Button);
   // Page setup changed the page layout.
   void MarginsChanged();
 
 private:
   bool FCanPaste = false;
+  TRvFindDialog* FFind = nullptr;
 
   QWidget* DialogParent() const;
   QAction* Make(const char* Name, const char* Icon = nullptr);
@@ -75,6 +76,12 @@ private:
   void PickColor(QAction* Action);
   void ApplyColor(QAction* Action, const QColor& Color);
   void FontDialog(bool Advanced);
+  TRvFindDialog* FindDialog();
+  void PasteSpecial();
+  void InsertHyperlink();
+  void InsertHorizontalLine();
+  void TableProperties();
+  void ItemProperties();
   void InsertFile();
   void InsertPicture();
   void PageSetup();

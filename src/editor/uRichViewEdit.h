@@ -30,6 +30,8 @@ public:
   // a whole and laid out screen by screen as it is shown, the caret starts at the beginning,
   // and there is nothing to undo and nothing modified.
   void LoadDocument(const std::function<void(QTextDocument&)>& Fill);
+  // Pastes Data as a drop or the clipboard would.
+  void PasteMimeData(const QMimeData* Data) { insertFromMimeData(Data); }
   // Inserts every file as a link to its full path on a line of its own, as one undo step.
   void InsertFileLinks(const QStringList& Paths);
 

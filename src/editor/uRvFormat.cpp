@@ -65,6 +65,19 @@ qreal RvStepSize(qreal Size, TRvSizeStep Step) {
   return std::clamp<qreal>(size, 1, 1638);
 }
 
+void RvChangeRunsIn(QTextCursor& Range,
+                    const std::function<QTextCharFormat(const QTextCharFormat&)>& Change) {
+  const std::vector<TRun> runs = SelectedRuns(Range);
+  Range.beginEditBlock();
+  for (const TRun& run : runs) {
+    QTextCursor part(Range.document());
+    part.setPosition(run.Start);
+    part.setPosition(run.End, QTextCursor::KeepAnchor);
+    part.setCharFormat(Change(run.Format));
+  }
+  Range.endEditBlock();
+}
+
 void RvChangeRuns(QTextEdit* Edit,
                   const std::function<QTextCharFormat(const QTextCharFormat&)>& Change) {
   QTextCursor cursor = Edit->textCursor();
@@ -72,15 +85,12 @@ void RvChangeRuns(QTextEdit* Edit,
     Edit->mergeCurrentCharFormat(Change(cursor.charFormat()));
     return;
   }
-  const std::vector<TRun> runs = SelectedRuns(cursor);
-  cursor.beginEditBlock();
-  for (const TRun& run : runs) {
-    QTextCursor part(cursor.document());
-    part.setPosition(run.Start);
-    part.setPosition(run.End, QTextCursor::KeepAnchor);
-    part.mergeCharFormat(Change(run.Format));
-  }
-  cursor.endEditBlock();
+  // Each run keeps what the change does not name.
+  RvChangeRunsIn(cursor, [&Change](const QTextCharFormat& Own) {
+    QTextCharFormat merged = Own;
+    merged.merge(Change(Own));
+    return merged;
+  });
 }
 
 void RvMergeCharFormat(QTextEdit* Edit, const QTextCharFormat& Format) {

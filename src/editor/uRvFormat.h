@@ -21,6 +21,9 @@ qreal RvStepSize(qreal Size, TRvSizeStep Step);
 // that run; without a selection, into the format of the text typed next.
 void RvChangeRuns(QTextEdit* Edit,
                   const std::function<QTextCharFormat(const QTextCharFormat&)>& Change);
+// The same for the runs of Range, as one undo step.
+void RvChangeRunsIn(QTextCursor& Range,
+                    const std::function<QTextCharFormat(const QTextCharFormat&)>& Change);
 void RvMergeCharFormat(QTextEdit* Edit, const QTextCharFormat& Format);
 void RvStepFontSize(QTextEdit* Edit, TRvSizeStep Step);
 
