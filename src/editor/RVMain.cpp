@@ -234,6 +234,9 @@ void TFormRVMain::SetNoteText(const std::string& Text) {
   RichViewEdit1->LoadDocument(
       [&Text](QTextDocument& Document) { LoadRtfDocument(Document, Text); });
   RichViewEdit1->viewport()->unsetCursor();
+  // The swapped document announces no new caret format: the boxes and buttons are told.
+  CurTextStyleChanged();
+  Actions->UpdateStates();
 }
 
 void TFormRVMain::SetLanguage(const std::string& Code) {

@@ -77,6 +77,9 @@ void TRichViewEdit::LoadDocument(const std::function<void(QTextDocument&)>& Fill
   document->setUndoRedoEnabled(true);
   document->setModified(false);
   setDocument(document);
+  // Taking a document over gives the caret a typing format of its own; a fresh caret types in
+  // the format of the text it stands in.
+  setTextCursor(QTextCursor(document));
 }
 
 void TRichViewEdit::SetOpener(TOpener Opener_) {

@@ -83,6 +83,7 @@ private slots:
   void copyGivesRtfThatPastesWithItsFormats();
   void languageSwitchesKeepTheFontSuffixesSingle();
   void bodyRoundTripKeepsLinks();
+  void loadedTextShowsItsFirstFormat();
 };
 
 void TestEditor::typedUrlBecomesALinkAndEndsThere_data() {
@@ -424,6 +425,22 @@ void TestEditor::bodyRoundTripKeepsLinks() {
   QVERIFY(!f.Edit->document()->isModified());
   QCOMPARE(f.Edit->document()->availableUndoSteps(), 0);
   QCOMPARE(f.Window.GetNoteText(), body);
+}
+
+void TestEditor::loadedTextShowsItsFirstFormat() {
+  TEditorFixture f;
+  const QString family = QFontDatabase::families().value(1);
+  f.Window.SetNoteText("{\\rtf1{\\fonttbl{\\f0 " + family.toStdString() +
+                       ";}}\\f0\\fs36\\b Big\\b0\\fs20  small\\par}");
+  QCOMPARE(f.Edit->textCursor().position(), 0);
+  QVERIFY(!f.Edit->textCursor().hasSelection());
+  QCOMPARE(f.Window.cmbFont->currentText(), family);
+  QCOMPARE(f.Window.cmbFontSize->currentText(), QString("18"));
+  QVERIFY(f.Actions->rvActionFontBold1->isChecked());
+  QVERIFY(!f.Actions->rvActionUndo1->isEnabled());
+  // Typing at the start continues the first run.
+  QTest::keyClicks(f.Edit, "A");
+  QCOMPARE(f.FormatAt(0).fontPointSize(), 18.0);
 }
 
 QTEST_MAIN(TestEditor)
