@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
+#include <QTextTable>
 #include <QtTest>
 
 namespace {
@@ -84,6 +85,8 @@ private slots:
   void languageSwitchesKeepTheFontSuffixesSingle();
   void bodyRoundTripKeepsLinks();
   void loadedTextShowsItsFirstFormat();
+  void editorKeysReachTheirActions();
+  void contextMenuOffersTableCommandsInTablesOnly();
 };
 
 void TestEditor::typedUrlBecomesALinkAndEndsThere_data() {
@@ -441,6 +444,44 @@ void TestEditor::loadedTextShowsItsFirstFormat() {
   // Typing at the start continues the first run.
   QTest::keyClicks(f.Edit, "A");
   QCOMPARE(f.FormatAt(0).fontPointSize(), 18.0);
+}
+
+void TestEditor::editorKeysReachTheirActions() {
+  TEditorFixture f;
+  QApplication::setActiveWindow(&f.Window);
+  f.Edit->setFocus();
+  QTest::keyClicks(f.Edit, "onetwo");
+  f.Select(0, 3);
+  QTest::keyClick(f.Edit, Qt::Key_B, Qt::ControlModifier);
+  QVERIFY(f.FormatAt(1).fontWeight() >= QFont::DemiBold);
+  QVERIFY(f.FormatAt(4).fontWeight() < QFont::DemiBold);
+  f.Select(3, 3);
+  QTest::keyClick(f.Edit, Qt::Key_Return, Qt::ControlModifier);
+  QCOMPARE(f.Edit->document()->blockCount(), 2);
+  QVERIFY(f.Edit->document()->lastBlock().blockFormat().pageBreakPolicy() &
+          QTextFormat::PageBreak_AlwaysBefore);
+  // Plain Enter is still a new paragraph.
+  QTest::keyClick(f.Edit, Qt::Key_Return);
+  QCOMPARE(f.Edit->document()->blockCount(), 3);
+}
+
+void TestEditor::contextMenuOffersTableCommandsInTablesOnly() {
+  TEditorFixture f;
+  QMenu* table = f.Window.findChild<QMenu*>("mmTable");
+  QVERIFY(table);
+  QTextCursor cursor(f.Edit->document());
+  cursor.insertText("before");
+  f.Edit->setTextCursor(cursor);
+  emit f.Window.RVAPopupMenu1->aboutToShow();
+  QVERIFY(!table->menuAction()->isVisible());
+  QVERIFY(!f.Actions->rvActionTableInsertRowsBelow1->isEnabled());
+  cursor.insertTable(2, 2);
+  f.Edit->setTextCursor(cursor);
+  emit f.Window.RVAPopupMenu1->aboutToShow();
+  QVERIFY(table->menuAction()->isVisible());
+  QVERIFY(f.Actions->rvActionTableInsertRowsBelow1->isEnabled());
+  f.Actions->rvActionTableInsertRowsBelow1->trigger();
+  QCOMPARE(f.Edit->textCursor().currentTable()->rows(), 3);
 }
 
 QTEST_MAIN(TestEditor)
