@@ -9,6 +9,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "editor/RVMain.h"
+#include "editor/uRichViewEdit.h"
 #include "model/uQVAllData.h"
 #include "trees/uQVTreeBase.h"
 #include "trees/uQVTreeNotes.h"

@@ -6,6 +6,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVLog.h"
 #include "editor/RVMain.h"
+#include "editor/uRichViewEdit.h"
 #include "model/uQVAllData.h"
 #include "print/uQVQtPrinter.h"
 #include "settings/uQVLanguage.h"
@@ -218,6 +219,8 @@ void TffMain::FormCreate() {
     Editor = new TFormRVMain(Splitter1);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
+    // The formatting bar is long: it gets a row of its own under the file and note buttons.
+    addToolBarBreak();
     addToolBar(Editor->ToolBar2);
     Editor->ToolBar2->setAccessibleName("Format tool bar");
     // The menu bar reads File, Edit, Font, Paragraph, Format, Note, Tools, "?".
@@ -371,8 +374,9 @@ void TffMain::Localize() {
                                 acFileSaveAs, acFilePrint,     acFileReopen,
                                 acFileExit,   acFilePageSetup, acFileQuickPrint};
   for (int i = 0; i < file.size(); ++i) {
-    const std::string n = "N" + std::to_string(20 + 10 * i);
-    const std::string h = "H" + std::to_string(20 + 10 * i);
+    const std::string number = std::to_string(20 + 10 * i);
+    const std::string n = std::string(1, 'N') += number;
+    const std::string h = std::string(1, 'H') += number;
     file[i]->setText(QStr(Language->GetMenuText("File", n)));
     const std::string hint = Language->GetMenuText("File", h);
     file[i]->setToolTip(QStr(GetShortHint(hint)));

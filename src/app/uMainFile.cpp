@@ -9,6 +9,8 @@
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
 #include "editor/RVMain.h"
+#include "editor/RVdmActions.h"
+#include "editor/uRichViewEdit.h"
 #include "model/uQVAllData.h"
 #include "print/uPrint.h"
 #include "settings/uQVSettings.h"
@@ -184,7 +186,8 @@ void TffMain::acFileQuickPrintExecute() {
 }
 
 void TffMain::acFilePageSetupExecute() {
-  ExecuteProgramPageSetup(this);
+  // Page setup belongs to the editor, whose ruler shows the margins.
+  if (Editor) Editor->Actions->rvActionPageSetup1->trigger();
 }
 
 void TffMain::acEditUndoExecute() {

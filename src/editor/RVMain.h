@@ -1,24 +1,19 @@
 #pragma once
-// The editor window: the rich-text editor of the current note's body, with its formatting tool
-// bar and its menus, which the main window takes over. A note body is the whole document
-// written as RTF.
+// The editor window: the rich-text editor of the current note's body with its ruler, its
+// status line, its formatting tool bar and its menus, which the main window takes over. A note
+// body is the whole document written as RTF.
 
-#include "settings/uQVPrintLayout.h"
-
-#include <QTextEdit>
+#include <QString>
 #include <QWidget>
 #include <string>
 
+class QComboBox;
 class QMenu;
 class QStatusBar;
 class QToolBar;
-
-// The editor control.
-class TRichViewEdit : public QTextEdit {
-  Q_OBJECT
-public:
-  explicit TRichViewEdit(QWidget* Parent);
-};
+class QToolButton;
+class TRichViewEdit;
+class TrvActions;
 
 class TFormRVMain : public QWidget {
   Q_OBJECT
@@ -35,12 +30,38 @@ public:
   void LocalizeEditor();
   // The editor's menus in menu-bar order: Edit, Font, Paragraph, Format.
   QList<QMenu*> Menus() const;
+  // The page layout changed: the ruler shows the new margins.
+  void MarginsChanged();
 
   TRichViewEdit* RichViewEdit1;
+  TrvActions* Actions;
   QToolBar* ToolBar2;
+  QComboBox* cmbFont;
+  QComboBox* cmbFontSize;
   QStatusBar* StatusBar1;
+  QWidget* RVRuler1 = nullptr;
   QMenu *mmEdit, *mmFont, *mmStyle, *mmSize, *mmPara, *mmFormat;
-  QAction *rvActionUndo1, *rvActionRedo1;
-  // The page layout that page setup edits and printing uses.
-  TQVPrintLayout RVPrint1;
+  QMenu* RVAPopupMenu1;
+  // Set while the font boxes are filled from the caret's format.
+  bool UpdatingFontBoxes = false;
+
+  // The caret's format changed: the font boxes show its font and size.
+  void CurTextStyleChanged();
+  // A choice in the font name box, or leaving it.
+  void cmbFontClick();
+  // A choice in the font size box, or leaving it.
+  void cmbFontSizeClick();
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  QMenu *FInsertMenu, *FTableMenu, *FCellAlignMenu, *FCellBorderMenu;
+  // What the font boxes were given from the caret's format.
+  QString FShownFont, FShownSize;
+  void CreateToolBar();
+  void CreateMenus();
+  void CreatePopupMenu();
+  void FillSizes(const QString& Family);
+  void UpdatePopupMenu();
 };

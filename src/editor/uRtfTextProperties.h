@@ -29,6 +29,9 @@ inline constexpr int ParagraphBorderSpace(int Side) {
 
 // The paragraph stays on the page of the next one (bool).
 inline constexpr int KeepWithNext = QTextFormat::UserProperty + 0x5220;
+// The paragraph's lines stay on one page (bool). Qt's own non-breakable lines are lines that
+// do not wrap: the editor's word-wrap switch.
+inline constexpr int KeepTogether = QTextFormat::UserProperty + 0x5221;
 
 // The document's background picture (QImage) and where it is drawn (TRvBackgroundPosition),
 // on the root frame's format.

@@ -7,6 +7,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "editor/RVMain.h"
+#include "editor/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
 #include "model/uQVAllData.h"
 #include "settings/uQVSettings.h"

@@ -1,0 +1,23 @@
+#pragma once
+// The character case dialog: five choices, each caption written in its own case.
+
+#include "editor/uRvCharCase.h"
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class QRadioButton;
+
+class TRvCharCaseDialog : public QDialog {
+  Q_OBJECT
+public:
+  explicit TRvCharCaseDialog(QWidget* Parent = nullptr);
+
+  TRvCharCase Choice() const;
+  void SetChoice(TRvCharCase Case);
+  void Localize();
+
+private:
+  QRadioButton* FButtons[5];
+  QDialogButtonBox* FBox;
+};

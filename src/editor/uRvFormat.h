@@ -1,0 +1,45 @@
+#pragma once
+// Formatting operations of the editor on its selection, each one undo step: character formats
+// that change run by run (growing and shrinking keep every run's own size), paragraph formats,
+// indents, lists and page breaks. Without a selection character formats apply to the text typed
+// next and paragraph formats to the caret's paragraph.
+
+#include <QTextFormat>
+#include <functional>
+
+class QTextCursor;
+class QTextEdit;
+
+enum class TRvSizeStep { Grow, Shrink, GrowOnePoint, ShrinkOnePoint };
+
+// The sizes the font size box offers and growing and shrinking step through.
+const QList<int>& RvStandardSizes();
+// The point size after one step from Size (never below 1 nor above 1638).
+qreal RvStepSize(qreal Size, TRvSizeStep Step);
+
+// Calls Change for every run of equal format in the selection and merges what it returns into
+// that run; without a selection, into the format of the text typed next.
+void RvChangeRuns(QTextEdit* Edit,
+                  const std::function<QTextCharFormat(const QTextCharFormat&)>& Change);
+void RvMergeCharFormat(QTextEdit* Edit, const QTextCharFormat& Format);
+void RvStepFontSize(QTextEdit* Edit, TRvSizeStep Step);
+
+// Merges Format into every paragraph of the selection.
+void RvMergeBlockFormat(QTextEdit* Edit, const QTextBlockFormat& Format);
+// Calls Change for every paragraph of the selection and sets what it returns.
+void RvChangeBlocks(QTextEdit* Edit, const std::function<void(QTextBlockFormat&)>& Change);
+// Moves the left indent of the selected paragraphs by Pixels (not below zero).
+void RvIndent(QTextEdit* Edit, qreal Pixels);
+inline constexpr qreal RvIndentStep = 48; // half an inch
+
+// Makes the selected paragraphs a list of Style, or takes them out of their list when they all
+// are in a list of that style already.
+void RvToggleList(QTextEdit* Edit, int Style);
+// The list style of the caret's paragraph, or 0 (QTextListFormat::ListStyleUndefined).
+int RvCurrentListStyle(const QTextCursor& Cursor);
+
+// Starts a new page at the caret: the paragraph is split there and its second part starts on a
+// new page (at the start of a paragraph, that paragraph does).
+void RvInsertPageBreak(QTextEdit* Edit);
+bool RvHasPageBreak(const QTextCursor& Cursor);
+void RvRemovePageBreak(QTextEdit* Edit);

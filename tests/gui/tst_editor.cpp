@@ -1,0 +1,430 @@
+// The note editor as a user meets it: links (typed, hovered, clicked, dropped), the font
+// boxes, the formatting actions on mixed selections, page breaks and lists, the clipboard and
+// the language switch of its texts.
+
+#include "editor/RVMain.h"
+#include "editor/RVdmActions.h"
+#include "editor/uRichViewEdit.h"
+#include "editor/uRvLinks.h"
+#include "helpers/uGuiTestGlobals.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+#include <QtTest>
+
+namespace {
+
+struct TEditorFixture {
+  TGuiTestGlobals Globals;
+  TFormRVMain Window{nullptr};
+  TRichViewEdit* Edit = Window.RichViewEdit1;
+  TrvActions* Actions = Window.Actions;
+
+  TEditorFixture() {
+    Window.resize(600, 400);
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+  }
+  // The viewport point over the middle of the character at Position.
+  QPoint PointAt(int Position) const {
+    QTextCursor cursor(Edit->document());
+    cursor.setPosition(Position);
+    const QRect left = Edit->cursorRect(cursor);
+    cursor.setPosition(Position + 1);
+    const QRect right = Edit->cursorRect(cursor);
+    return QPoint((left.x() + right.x()) / 2, left.center().y());
+  }
+  // A plain mouse move over the viewport, as the window system delivers it.
+  void Hover(const QPoint& Point) {
+    QMouseEvent move(QEvent::MouseMove, Point, Edit->viewport()->mapToGlobal(Point), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Edit->viewport(), &move);
+  }
+  void Select(int From, int To) {
+    QTextCursor cursor(Edit->document());
+    cursor.setPosition(From);
+    cursor.setPosition(To, QTextCursor::KeepAnchor);
+    Edit->setTextCursor(cursor);
+  }
+  QTextCharFormat FormatAt(int Position) const {
+    QTextCursor cursor(Edit->document());
+    cursor.setPosition(Position + 1);
+    return cursor.charFormat();
+  }
+};
+
+QString Href(const QTextCharFormat& Format) {
+  return Format.isAnchor() ? Format.anchorHref() : QString();
+}
+
+} // namespace
+
+class TestEditor : public QObject {
+  Q_OBJECT
+private slots:
+  void typedUrlBecomesALinkAndEndsThere_data();
+  void typedUrlBecomesALinkAndEndsThere();
+  void hoverMovesFromLinkToLinkWithoutEditing();
+  void leftClickOpensTheLinkUnderTheMouse();
+  void droppedFilesBecomeOneLinkLineEach();
+  void fontBoxesFollowTheCaretAndApplyWhatIsTyped();
+  void growAndShrinkKeepEveryRunsOwnSize();
+  void pageBreakSplitsTheParagraphAndComesOffAgain();
+  void bulletsToggleAndShowTheirState();
+  void copyGivesRtfThatPastesWithItsFormats();
+  void languageSwitchesKeepTheFontSuffixesSingle();
+  void bodyRoundTripKeepsLinks();
+};
+
+void TestEditor::typedUrlBecomesALinkAndEndsThere_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("target");
+  QTest::newRow("https then space")
+      << "see https://example.org/a?b=1" << int(Qt::Key_Space) << "https://example.org/a?b=1";
+  QTest::newRow("www then enter") << "www.example.org" << int(Qt::Key_Return) << "www.example.org";
+  QTest::newRow("mailto then tab")
+      << "mailto:me@example.org" << int(Qt::Key_Tab) << "mailto:me@example.org";
+  QTest::newRow("full stop stays outside")
+      << "at https://example.org." << int(Qt::Key_Space) << "https://example.org";
+  QTest::newRow("no url") << "example.org" << int(Qt::Key_Space) << "";
+}
+
+void TestEditor::typedUrlBecomesALinkAndEndsThere() {
+  QFETCH(QString, typed);
+  QFETCH(int, key);
+  QFETCH(QString, target);
+  TEditorFixture f;
+  f.Edit->setFocus();
+  QTest::keyClicks(f.Edit, typed);
+  QTest::keyClick(f.Edit, Qt::Key(key));
+  QTest::keyClicks(f.Edit, "next");
+  const QString text = f.Edit->toPlainText();
+  const int urlStart = target.isEmpty() ? 0 : int(text.indexOf(target));
+  const TRvLinkRange link = RvLinkAt(*f.Edit->document(), urlStart);
+  QCOMPARE(link.Target, target);
+  if (!target.isEmpty()) {
+    QCOMPARE(link.End - link.Start, int(target.size()));
+    QCOMPARE(f.FormatAt(urlStart).foreground().color(), RvLinkColor);
+  }
+  // What is typed after the key is plain text.
+  const int next = int(text.lastIndexOf("next"));
+  QVERIFY(!f.FormatAt(next).isAnchor());
+  QVERIFY(!f.FormatAt(next).fontUnderline());
+}
+
+void TestEditor::hoverMovesFromLinkToLinkWithoutEditing() {
+  TEditorFixture f;
+  QTextCursor cursor(f.Edit->document());
+  cursor.insertText("first", RvLinkFormat({}, "https://one.example"));
+  cursor.insertText("second", RvLinkFormat({}, "https://two.example"));
+  cursor.insertText(" plain", QTextCharFormat());
+  f.Edit->document()->setModified(false);
+  const int undo = f.Edit->document()->availableUndoSteps();
+
+  f.Hover(f.PointAt(2));
+  QCOMPARE(f.Edit->HoveredItem, 0);
+  QCOMPARE(f.Edit->extraSelections().size(), 1);
+  QCOMPARE(f.Edit->extraSelections()[0].cursor.selectedText(), QString("first"));
+  QCOMPARE(f.Edit->extraSelections()[0].format.foreground().color(), RvHoverColor);
+
+  // Straight onto the neighbouring link: only that one is red.
+  f.Hover(f.PointAt(7));
+  QCOMPARE(f.Edit->HoveredItem, 5);
+  QCOMPARE(f.Edit->extraSelections().size(), 1);
+  QCOMPARE(f.Edit->extraSelections()[0].cursor.selectedText(), QString("second"));
+
+  f.Hover(f.PointAt(13));
+  QCOMPARE(f.Edit->HoveredItem, -1);
+  QVERIFY(f.Edit->extraSelections().isEmpty());
+
+  f.Hover(f.PointAt(1));
+  QCOMPARE(f.Edit->HoveredItem, 0);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(f.Edit, &leave);
+  QCOMPARE(f.Edit->HoveredItem, -1);
+  // The links themselves are still blue, and nothing was edited.
+  QCOMPARE(f.FormatAt(1).foreground().color(), RvLinkColor);
+  QVERIFY(!f.Edit->document()->isModified());
+  QCOMPARE(f.Edit->document()->availableUndoSteps(), undo);
+}
+
+void TestEditor::leftClickOpensTheLinkUnderTheMouse() {
+  TEditorFixture f;
+  QList<QUrl> opened;
+  TRichViewEdit::SetOpener([&opened](const QUrl& Url) { opened << Url; });
+  QTextCursor cursor(f.Edit->document());
+  cursor.insertText("text ", QTextCharFormat());
+  cursor.insertText("/tmp/some file.txt", RvLinkFormat({}, "/tmp/some file.txt"));
+  cursor.insertText(" www", RvLinkFormat({}, "www.example.org"));
+  QTest::mouseClick(f.Edit->viewport(), Qt::LeftButton, {}, f.PointAt(1));
+  QTest::mouseClick(f.Edit->viewport(), Qt::RightButton, {}, f.PointAt(8));
+  QVERIFY(opened.isEmpty());
+  QTest::mouseClick(f.Edit->viewport(), Qt::LeftButton, {}, f.PointAt(8));
+  QTest::mouseClick(f.Edit->viewport(), Qt::LeftButton, {}, f.PointAt(25));
+  TRichViewEdit::SetOpener([](const QUrl&) {});
+  QCOMPARE(opened.size(), 2);
+  QCOMPARE(opened[0], QUrl::fromLocalFile("/tmp/some file.txt"));
+  QCOMPARE(opened[1], QUrl("http://www.example.org"));
+}
+
+void TestEditor::droppedFilesBecomeOneLinkLineEach() {
+  TEditorFixture f;
+  QTemporaryDir dir;
+  QStringList paths;
+  for (const char* name : {"b.txt", "a file.pdf", "c.png"}) {
+    paths << dir.filePath(name);
+    QFile(paths.back()).open(QIODevice::WriteOnly);
+  }
+  QTextCursor bold(f.Edit->document());
+  QTextCharFormat boldFormat;
+  boldFormat.setFontWeight(QFont::Bold);
+  bold.insertText("before", boldFormat);
+  bold.insertBlock();
+  f.Edit->setTextCursor(bold);
+  f.Edit->document()->setModified(false);
+
+  auto* data = new QMimeData;
+  QList<QUrl> urls;
+  for (const QString& path : paths)
+    urls << QUrl::fromLocalFile(path);
+  data->setUrls(urls);
+  const QPoint at = f.Edit->cursorRect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+  QApplication::sendEvent(f.Edit->viewport(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, {});
+  QApplication::sendEvent(f.Edit->viewport(), &drop);
+  delete data;
+
+  QTextBlock block = f.Edit->document()->firstBlock().next();
+  for (const QString& path : paths) {
+    QCOMPARE(block.text(), path);
+    QTextCursor inside(block);
+    inside.movePosition(QTextCursor::NextCharacter);
+    QCOMPARE(Href(inside.charFormat()), path);
+    QCOMPARE(inside.charFormat().foreground().color(), RvLinkColor);
+    QVERIFY(inside.charFormat().fontUnderline());
+    // A dropped link does not take the bold of the text around it.
+    QVERIFY(inside.charFormat().fontWeight() < QFont::DemiBold);
+    block = block.next();
+  }
+  QVERIFY(f.Edit->document()->isModified());
+  // What is typed next is plain text on a line of its own.
+  QTest::keyClicks(f.Edit, "after");
+  QCOMPARE(f.Edit->textCursor().block().text(), QString("after"));
+  QVERIFY(!f.Edit->textCursor().charFormat().isAnchor());
+  // One drop, one undo.
+  f.Edit->undo();
+  f.Edit->undo();
+  QCOMPARE(f.Edit->toPlainText(), QString("before\n"));
+}
+
+void TestEditor::fontBoxesFollowTheCaretAndApplyWhatIsTyped() {
+  TEditorFixture f;
+  const QStringList families = QFontDatabase::families();
+  QVERIFY(families.size() >= 2);
+  QTextCursor cursor(f.Edit->document());
+  QTextCharFormat one, two;
+  one.setFontFamilies({families[0]});
+  one.setFontPointSize(10);
+  two.setFontFamilies({families[1]});
+  two.setFontPointSize(18);
+  cursor.insertText("aaaa", one);
+  cursor.insertText("bbbb", two);
+  f.Edit->document()->setModified(false);
+
+  f.Select(6, 6);
+  QCOMPARE(f.Window.cmbFont->currentText(), families[1]);
+  QCOMPARE(f.Window.cmbFontSize->currentText(), QString("18"));
+  f.Select(2, 2);
+  QCOMPARE(f.Window.cmbFont->currentText(), families[0]);
+  QCOMPARE(f.Window.cmbFontSize->currentText(), QString("10"));
+  QVERIFY(!f.Edit->document()->isModified());
+
+  // 13 and Enter sizes the selection.
+  f.Select(0, 6);
+  QLineEdit* size = f.Window.cmbFontSize->lineEdit();
+  size->setFocus();
+  size->selectAll();
+  QTest::keyClicks(size, "13");
+  QTest::keyClick(size, Qt::Key_Return);
+  QCOMPARE(f.FormatAt(1).fontPointSize(), 13.0);
+  QCOMPARE(f.FormatAt(5).fontPointSize(), 13.0);
+  QCOMPARE(f.FormatAt(7).fontPointSize(), 18.0);
+  QVERIFY(f.Edit->hasFocus());
+
+  // Letters change nothing, and neither does a font that is not installed.
+  const std::string before = f.Window.GetNoteText();
+  f.Select(0, 6);
+  size->setFocus();
+  size->selectAll();
+  QTest::keyClicks(size, "ab");
+  QTest::keyClick(size, Qt::Key_Return);
+  QLineEdit* name = f.Window.cmbFont->lineEdit();
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, "No Such Font Anywhere");
+  QTest::keyClick(name, Qt::Key_Return);
+  QCOMPARE(f.Window.GetNoteText(), before);
+
+  // A known name applies to the selection.
+  f.Select(0, 2);
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, families[1]);
+  QTest::keyClick(name, Qt::Key_Return);
+  QCOMPARE(f.FormatAt(0).fontFamilies().toStringList().value(0), families[1]);
+  QCOMPARE(f.FormatAt(3).fontFamilies().toStringList().value(0), families[0]);
+}
+
+void TestEditor::growAndShrinkKeepEveryRunsOwnSize() {
+  TEditorFixture f;
+  QTextCursor cursor(f.Edit->document());
+  QTextCharFormat small, large;
+  small.setFontPointSize(10);
+  large.setFontPointSize(20);
+  cursor.insertText("ss", small);
+  cursor.insertText("LL", large);
+  const struct {
+    QAction* Action;
+    qreal Small, Large;
+  } steps[] = {{f.Actions->rvActionFontGrow1, 11, 22},
+               {f.Actions->rvActionFontGrowOnePoint1, 12, 23},
+               {f.Actions->rvActionFontShrink1, 11, 22},
+               {f.Actions->rvActionFontShrinkOnePoint1, 10, 21}};
+  for (const auto& step : steps) {
+    f.Select(0, 4);
+    step.Action->trigger();
+    QCOMPARE(f.FormatAt(0).fontPointSize(), step.Small);
+    QCOMPARE(f.FormatAt(3).fontPointSize(), step.Large);
+  }
+  // Each step is one undo step.
+  f.Edit->undo();
+  QCOMPARE(f.FormatAt(0).fontPointSize(), 11.0);
+  QCOMPARE(f.FormatAt(3).fontPointSize(), 22.0);
+}
+
+void TestEditor::pageBreakSplitsTheParagraphAndComesOffAgain() {
+  TEditorFixture f;
+  QTextCursor cursor(f.Edit->document());
+  cursor.insertText("onetwo");
+  f.Select(3, 3);
+  QVERIFY(!f.Actions->rvActionRemovePageBreak1->isEnabled());
+  f.Actions->rvActionInsertPageBreak1->trigger();
+  QCOMPARE(f.Edit->document()->blockCount(), 2);
+  const QTextBlock second = f.Edit->document()->lastBlock();
+  QCOMPARE(second.text(), QString("two"));
+  QVERIFY(second.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+  QVERIFY(f.Actions->rvActionRemovePageBreak1->isEnabled());
+
+  // The break survives the note body.
+  const std::string body = f.Window.GetNoteText();
+  f.Edit->clear();
+  f.Window.SetNoteText(body);
+  QVERIFY(f.Edit->document()->lastBlock().blockFormat().pageBreakPolicy() &
+          QTextFormat::PageBreak_AlwaysBefore);
+  f.Edit->moveCursor(QTextCursor::End);
+  f.Actions->rvActionRemovePageBreak1->trigger();
+  QVERIFY(!(f.Edit->document()->lastBlock().blockFormat().pageBreakPolicy() &
+            QTextFormat::PageBreak_AlwaysBefore));
+  QVERIFY(!f.Actions->rvActionRemovePageBreak1->isEnabled());
+}
+
+void TestEditor::bulletsToggleAndShowTheirState() {
+  TEditorFixture f;
+  QTextCursor cursor(f.Edit->document());
+  cursor.insertText("one");
+  cursor.insertBlock();
+  cursor.insertText("two");
+  f.Select(0, 5);
+  f.Actions->rvActionParaBullets1->trigger();
+  QVERIFY(f.Edit->document()->firstBlock().textList());
+  QCOMPARE(f.Edit->document()->firstBlock().textList(), f.Edit->document()->lastBlock().textList());
+  QVERIFY(f.Actions->rvActionParaBullets1->isChecked());
+  QVERIFY(!f.Actions->rvActionParaNumbering1->isChecked());
+  f.Actions->rvActionParaNumbering1->trigger();
+  QCOMPARE(f.Edit->document()->firstBlock().textList()->format().style(),
+           QTextListFormat::ListDecimal);
+  QVERIFY(f.Actions->rvActionParaNumbering1->isChecked());
+  f.Actions->rvActionParaNumbering1->trigger();
+  QVERIFY(!f.Edit->document()->firstBlock().textList());
+  QVERIFY(!f.Edit->document()->lastBlock().textList());
+  QCOMPARE(f.Edit->document()->firstBlock().blockFormat().indent(), 0);
+}
+
+void TestEditor::copyGivesRtfThatPastesWithItsFormats() {
+  TEditorFixture f;
+  QTextCursor cursor(f.Edit->document());
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  cursor.insertText("plain ");
+  cursor.insertText("bold", bold);
+  cursor.insertText(" link", RvLinkFormat({}, "https://example.org"));
+  f.Edit->selectAll();
+  QVERIFY(f.Actions->rvActionCopy1->isEnabled());
+  f.Actions->rvActionCopy1->trigger();
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  QVERIFY(data->hasFormat("text/rtf"));
+  QVERIFY(data->data("text/rtf").startsWith("{\\rtf1"));
+
+  TFormRVMain other(nullptr);
+  other.RichViewEdit1->setFocus();
+  other.Actions->UpdateStates();
+  QVERIFY(other.Actions->rvActionPaste1->isEnabled());
+  other.Actions->rvActionPaste1->trigger();
+  QCOMPARE(other.RichViewEdit1->toPlainText(), QString("plain bold link"));
+  QTextCursor at(other.RichViewEdit1->document());
+  at.setPosition(8);
+  QVERIFY(at.charFormat().fontWeight() >= QFont::DemiBold);
+  QCOMPARE(RvLinkAt(*other.RichViewEdit1->document(), 12).Target, QString("https://example.org"));
+}
+
+void TestEditor::languageSwitchesKeepTheFontSuffixesSingle() {
+  TEditorFixture f;
+  for (const char* code : {"DEU", "ENG", "DEU", "DEU"})
+    f.Window.SetLanguage(code);
+  QCOMPARE(f.Window.mmEdit->title(), QString("Bearbeiten"));
+  QCOMPARE(f.Actions->rvActionUndo1->text(), QString("Rückgängig"));
+  const QString standard = f.Actions->rvActionFonts1->text();
+  const QString advanced = f.Actions->rvActionFontEx1->text();
+  QVERIFY(standard.endsWith(" (Standard)"));
+  QCOMPARE(standard.count("(Standard)"), 1);
+  QVERIFY(advanced.endsWith(" (Advanced)"));
+  QCOMPARE(advanced.count("(Advanced)"), 1);
+  // A code the editor does not speak keeps its language.
+  f.Window.SetLanguage("FRA");
+  QCOMPARE(f.Window.mmEdit->title(), QString("Bearbeiten"));
+  f.Window.SetLanguage("ENG");
+  QCOMPARE(f.Window.mmEdit->title(), QString("Edit"));
+  QCOMPARE(f.Actions->rvActionFonts1->text().count("(Standard)"), 1);
+}
+
+void TestEditor::bodyRoundTripKeepsLinks() {
+  TEditorFixture f;
+  f.Window.SetNoteText("");
+  QVERIFY(f.Edit->document()->isEmpty());
+  QTextCursor cursor(f.Edit->document());
+  cursor.insertText("go ", QTextCharFormat());
+  cursor.insertText("there", RvLinkFormat({}, "https://example.org/x y"));
+  const std::string body = f.Window.GetNoteText();
+  f.Edit->clear();
+  f.Window.SetNoteText(body);
+  QCOMPARE(f.Edit->toPlainText(), QString("go there"));
+  QCOMPARE(RvLinkAt(*f.Edit->document(), 4).Target, QString("https://example.org/x y"));
+  QVERIFY(!f.Edit->document()->isModified());
+  QCOMPARE(f.Edit->document()->availableUndoSteps(), 0);
+  QCOMPARE(f.Window.GetNoteText(), body);
+}
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"
