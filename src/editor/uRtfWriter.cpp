@@ -293,7 +293,7 @@ void TWriter::ParagraphFormat(const QTextBlock& Block) {
   if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore || FBreakPending) Put("\\pagebb");
   FBreakPending = (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) != 0;
   if (f.boolProperty(RtfText::KeepWithNext)) Put("\\keepn");
-  if (f.nonBreakableLines()) Put("\\keep");
+  if (f.boolProperty(RtfText::KeepTogether)) Put("\\keep");
   if (f.layoutDirection() == Qt::RightToLeft) Put("\\rtlpar");
   // The margins hold the room of the borders besides the indents (uRvParagraphBorders.h).
   int left =

@@ -96,7 +96,7 @@ QString DescribeBlock(const QTextBlock& Block, const QTextDocument& Doc) {
                .arg(f.colorProperty(RtfText::ParagraphBorderColor(side)).name())
                .arg(f.intProperty(RtfText::ParagraphBorderSpace(side)));
   if (f.boolProperty(RtfText::KeepWithNext)) p << "keepnext";
-  if (f.nonBreakableLines()) p << "keeplines";
+  if (f.boolProperty(RtfText::KeepTogether)) p << "keeplines";
   if (f.layoutDirection() != Qt::LayoutDirectionAuto)
     p << "direction" + QString::number(f.layoutDirection());
   for (const QTextOption::Tab& tab : f.tabPositions())
@@ -425,7 +425,7 @@ void BuildParagraphExtras(QTextDocument& Doc) {
   QTextCursor c(&Doc);
   QTextBlockFormat keep;
   keep.setProperty(RtfText::KeepWithNext, true);
-  keep.setNonBreakableLines(true);
+  keep.setProperty(RtfText::KeepTogether, true);
   c.setBlockFormat(keep);
   c.insertText("heading kept with the next", Plain());
   QTextBlockFormat tabs;
