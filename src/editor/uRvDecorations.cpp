@@ -25,6 +25,9 @@
 
 namespace {
 
+// How many paragraphs the painter looks beyond the visible ones for the ends of a box.
+constexpr int MaxReach = 64;
+
 qreal Px(int Twips) {
   return Twips / RtfText::TwipsPerPixel;
 }
@@ -168,14 +171,28 @@ std::pair<QTextBlock, QTextBlock> BlockRange(const QTextDocument& Document, cons
   QTextBlock end = Document.findBlock(TableBound(Document, last, true));
   if (!begin.isValid()) begin = Document.begin();
   if (!end.isValid()) end = Document.lastBlock();
-  while (begin.previous().isValid() && HasBorders(begin.blockFormat()) &&
-         HasBorders(begin.previous().blockFormat()))
+  // Far enough for any box that fits on a screen; a longer one goes on beyond (see Boxes).
+  for (int i = 0; i < MaxReach && begin.previous().isValid() && HasBorders(begin.blockFormat()) &&
+                  HasBorders(begin.previous().blockFormat());
+       ++i)
     begin = begin.previous();
-  while (end.next().isValid() && HasBorders(end.blockFormat()) &&
-         HasBorders(end.next().blockFormat()))
+  for (int i = 0; i < MaxReach && end.next().isValid() && HasBorders(end.blockFormat()) &&
+                  HasBorders(end.next().blockFormat());
+       ++i)
     end = end.next();
   if (end.next().isValid()) end = end.next();
   return {begin, end};
+}
+
+// Whether two neighbouring paragraphs would share a box, as far as their formats tell.
+bool SameBox(const QTextDocument& Document, const QTextBlock& A, const QTextBlock& B) {
+  if (!A.isValid() || !B.isValid()) return false;
+  const QTextBlockFormat a = A.blockFormat(), b = B.blockFormat();
+  for (int side = 0; side < 4; ++side)
+    if (!(BorderSide(a, side) == BorderSide(b, side))) return false;
+  return HasBorders(a) && a.leftMargin() == b.leftMargin() && a.rightMargin() == b.rightMargin() &&
+         a.indent() == b.indent() &&
+         CellOf(Document, A.position()) == CellOf(Document, B.position());
 }
 
 // The box of one bordered paragraph, or false while it is not laid out.
@@ -268,6 +285,16 @@ std::vector<TBox> Boxes(const QTextDocument& Document, const QRectF& Exposed) {
     const qreal middle = (upper.Outer.bottom() + lower.Outer.top()) / 2;
     upper.Outer.setBottom(std::max(upperLeast, middle));
     lower.Outer.setTop(std::min(lowerMost, middle));
+  }
+  // A box that goes on beyond the paragraphs looked at has no edge there.
+  if (!boxes.empty()) {
+    TBox& first = boxes.front();
+    if (first.Parts.front().Block == begin && SameBox(Document, begin.previous(), begin))
+      first.Outer.setTop(std::min(first.Outer.top(), Exposed.top()) - 1000);
+    TBox& last = boxes.back();
+    const QTextBlock tail = last.Parts.back().Block;
+    if (tail == end && SameBox(Document, tail, tail.next()))
+      last.Outer.setBottom(std::max(last.Outer.bottom(), Exposed.bottom()) + 1000);
   }
   // Each part reaches from its text down to the next part's text; the gap is its own.
   for (TBox& box : boxes) {

@@ -184,6 +184,28 @@ private slots:
     QCOMPARE(Count(image, two.toAlignedRect(), Blue), 0);
   }
 
+  // Hundreds of paragraphs in one box: the middle of it shows no edge.
+  void aLongBoxGoesOnBeyondTheScreen() {
+    TDecoratedEdit edit;
+    QTextCursor c(edit.document());
+    c.setBlockFormat(Boxed(Red, 30, 60));
+    for (int i = 0; i < 400; ++i) {
+      if (i) c.insertBlock(Boxed(Red, 30, 60));
+      c.insertText(QStringLiteral("paragraph %1").arg(i));
+    }
+    Render(edit);
+    edit.verticalScrollBar()->setValue(edit.verticalScrollBar()->maximum() / 2);
+    const QImage image = Render(edit);
+    const QTextBlock block = edit.document()->findBlockByNumber(200);
+    const QRectF text = TextRect(edit, block);
+    QVERIFY(text.top() > -100 && text.bottom() < image.height() + 100);
+    const int x = qRound(text.left()) + 60;
+    for (int y = 0; y < image.height(); ++y)
+      QVERIFY2(image.pixelColor(x, y) != Red, qPrintable(QString::number(y)));
+    for (int y = 0; y < image.height(); ++y)
+      QVERIFY2(image.pixelColor(qRound(text.left()) - 5, y) == Red, qPrintable(QString::number(y)));
+  }
+
   void doubleAndThickLinesHaveTheirPattern_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<QString>("pattern"); // from the outside in, a letter for a thin width
