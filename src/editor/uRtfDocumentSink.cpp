@@ -281,12 +281,15 @@ void TRtfDocumentSink::EndBlock(const TRtfParaFormat& F) {
     format.setAlignment(Qt::AlignHCenter);
     break;
   case TRtfAlign::Right:
-    format.setAlignment(Qt::AlignRight);
+    // Right is where a right-to-left paragraph starts, Qt's default for it.
+    if (!F.RightToLeft) format.setAlignment(Qt::AlignRight);
     break;
   case TRtfAlign::Justify:
     format.setAlignment(Qt::AlignJustify);
     break;
   default:
+    // Left is where a right-to-left paragraph ends: Qt's right, which it mirrors.
+    if (F.RightToLeft) format.setAlignment(Qt::AlignRight);
     break;
   }
   // List membership: a list level from the list table, else old-style numbering.

@@ -284,11 +284,14 @@ void TWriter::CharFormat(const QTextCharFormat& F) {
 void TWriter::ParagraphFormat(const QTextBlock& Block) {
   const QTextBlockFormat f = Block.blockFormat();
   const Qt::Alignment align = f.alignment() & Qt::AlignHorizontal_Mask;
+  // RTF's left and right are the page's; Qt's mean start and end of the line unless absolute,
+  // so a right-to-left paragraph at its start (Qt's default) is a right-aligned one.
+  const bool mirrored = f.layoutDirection() == Qt::RightToLeft && !(align & Qt::AlignAbsolute);
   if (align & Qt::AlignHCenter)
     Put("\\qc");
   else if (align & Qt::AlignJustify)
     Put("\\qj");
-  else if (align & Qt::AlignRight)
+  else if (mirrored ? !(align & Qt::AlignRight) : (align & Qt::AlignRight) != 0)
     Put("\\qr");
   if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore || FBreakPending) Put("\\pagebb");
   FBreakPending = (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) != 0;

@@ -435,8 +435,14 @@ void BuildParagraphExtras(QTextDocument& Doc) {
                         QTextOption::Tab(300, QTextOption::RightTab)});
   c.insertBlock(tabs);
   c.insertText("a\tb\t1.5\tc", Plain());
+  // Right to left: at its start (the page's right), centred, at its end (the page's left).
   QTextBlockFormat rtl;
   rtl.setLayoutDirection(Qt::RightToLeft);
+  c.insertBlock(rtl);
+  c.insertText(QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), Plain());
+  rtl.setAlignment(Qt::AlignHCenter);
+  c.insertBlock(rtl);
+  c.insertText(QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), Plain());
   rtl.setAlignment(Qt::AlignRight);
   c.insertBlock(rtl);
   c.insertText(QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), Plain());
@@ -652,7 +658,8 @@ private slots:
     QTest::newRow("keeping, tabs, direction")
         << 10
         << QStringList{"\\keepn\\keep", "\\tx720\\tqc\\tx2160\\tqdec\\tx1440\\tqr\\tx4500",
-                       "\\rtlpar"}
+                       "\\pard\\plain\\qr\\rtlpar{", "\\pard\\plain\\qc\\rtlpar{",
+                       "\\pard\\plain\\rtlpar{"}
         << QStringList{};
     QTest::newRow("thick borders")
         << 11 << QStringList{"\\brdrthtnsg", "\\brdrtnthsg", "\\brsp80"} << QStringList{};
