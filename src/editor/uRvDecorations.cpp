@@ -128,7 +128,7 @@ QRectF InsideBorders(const QRectF& Box, const TRvBorderSide (&Sides)[4]) {
 struct TPart {
   QTextBlock Block;
   QRectF Text;   // where the layout fills the paragraph's background: the lines
-  QRectF Marker; // beside the lines, where a list draws its bullet or number
+  QRectF Marker; // beside the lines, where a list draws its bullet or number (empty without)
   QBrush Background;
   qreal Top = 0, Bottom = 0; // the part's share of the box
 };
@@ -215,23 +215,21 @@ bool PartBox(const QTextDocument& Document, const QTextBlock& Block, QRectF& Out
                                   layout->lineAt(i).naturalTextWidth());
   }
   // A list's bullets lie in its indent, inside the box.
-  qreal marker = 0;
-  if (const QTextList* list = Block.textList())
-    marker = list->format().indent() * Document.indentWidth();
-  Part.Text = layout->boundingRect().translated(bounds.topLeft());
-  if (rtl) {
-    Part.Marker =
-        QRectF(QPointF(right, Part.Text.top()), QPointF(right + marker, Part.Text.bottom()));
-    right += marker;
-  } else {
-    Part.Marker =
-        QRectF(QPointF(left - marker, Part.Text.top()), QPointF(left, Part.Text.bottom()));
-    left -= marker;
-  }
+  const QTextList* list = Block.textList();
+  const qreal marker = list ? list->format().indent() * Document.indentWidth() : 0;
+  (rtl ? right : left) += rtl ? marker : -marker;
   const auto room = [&](int Side) { return Px(BorderRoomTwips(format, Side)); };
+  Part.Text = layout->boundingRect().translated(bounds.topLeft());
   Outer =
       QRectF(QPointF(left - room(rsLeft), bounds.top() - room(rsTop)),
              QPointF(right + room(rsRight), bounds.top() + Part.Text.height() + room(rsBottom)));
+  // The bullet or number goes beside the first line, wherever the text indent puts it.
+  if (list && rtl)
+    Part.Marker = QRectF(QPointF(Part.Text.right(), Part.Text.top()),
+                         QPointF(Outer.right(), Part.Text.bottom()));
+  else if (list)
+    Part.Marker = QRectF(QPointF(Outer.left(), Part.Text.top()),
+                         QPointF(Part.Text.left(), Part.Text.bottom()));
   Part.Block = Block;
   Part.Background = format.background();
   return true;
@@ -285,6 +283,13 @@ std::vector<TBox> Boxes(const QTextDocument& Document, const QRectF& Exposed) {
     const qreal middle = (upper.Outer.bottom() + lower.Outer.top()) / 2;
     upper.Outer.setBottom(std::max(upperLeast, middle));
     lower.Outer.setTop(std::min(lowerMost, middle));
+  }
+  // The layout keeps no top margin for the document's first paragraph and no bottom margin for
+  // its last: boxes there stay within the document, if closer to their text.
+  const qreal height = Document.documentLayout()->documentSize().height();
+  for (TBox& box : boxes) {
+    box.Outer.setTop(std::max<qreal>(box.Outer.top(), 0));
+    if (height > 0) box.Outer.setBottom(std::min(box.Outer.bottom(), height));
   }
   // A box that goes on beyond the paragraphs looked at has no edge there.
   if (!boxes.empty()) {

@@ -4,9 +4,12 @@
 // paragraph's background fills its part of the box, padding included), the editor's markers
 // above paragraphs that start a page, and the document's background picture.
 //
-// The painter works in document coordinates, as the layout's own draw() does. The functions
-// expect the layout of a QTextEdit or of a document without a paint device (lengths in pixels
-// at 96 dpi); the box sits in the room that the block margins keep for it (uRvParagraphBorders.h).
+// The painter works in document coordinates, as the layout's own draw() does, and is clipped
+// to the area being painted (a widget's painter is). The functions expect the layout of a
+// QTextEdit or of a document without a paint device (lengths in pixels at 96 dpi); the box
+// sits in the room that the block margins keep for it (uRvParagraphBorders.h). The layout
+// keeps no top margin for the document's first paragraph and no bottom margin for its last:
+// boxes there stay within the document, their lines closer to the text.
 //
 // From a QTextEdit subclass, let PaintEditorViewport do it all:
 //

@@ -151,14 +151,15 @@ private slots:
     QTextBlockFormat shaded = Boxed(Red, 30, 90);
     shaded.setBackground(Yellow);
     shaded.setTopMargin(shaded.topMargin() + 10);
-    c.setBlockFormat(shaded);
+    c.insertText("above");
+    c.insertBlock(shaded);
     c.insertText("first of two");
     c.insertBlock(shaded);
     c.insertText("second of two");
     c.insertBlock(Boxed(Blue, 30, 60));
     c.insertText("another box");
     const QImage image = Render(edit);
-    const QTextBlock first = edit.document()->begin();
+    const QTextBlock first = edit.document()->begin().next();
     const QRectF one = TextRect(edit, first), two = TextRect(edit, first.next()),
                  three = TextRect(edit, first.next().next());
     const int x = qRound(one.left()) + 40;
@@ -182,6 +183,20 @@ private slots:
     QVERIFY2(red >= 0 && blue > red, qPrintable(QStringLiteral("%1 %2").arg(red).arg(blue)));
     QCOMPARE(Count(image, three.toAlignedRect(), Red), 0);
     QCOMPARE(Count(image, two.toAlignedRect(), Blue), 0);
+  }
+
+  // The layout gives the document's first paragraph no top margin: its box stays on the page.
+  void aBoxAtTheTopStaysInTheDocument() {
+    TDecoratedEdit edit;
+    QTextCursor c(edit.document());
+    c.setBlockFormat(Boxed(Red, 30, 60));
+    c.insertText("first paragraph");
+    const QImage image = Render(edit);
+    const QRectF text = TextRect(edit, edit.document()->begin());
+    QCOMPARE(text.top(), edit.document()->documentMargin());
+    QCOMPARE(image.pixelColor(qRound(text.center().x()), 0), Red);
+    QCOMPARE(image.pixelColor(qRound(text.center().x()), 1), Red);
+    QCOMPARE(Count(image, text.toAlignedRect().adjusted(0, 1, 0, 0), Red), 0);
   }
 
   // Hundreds of paragraphs in one box: the middle of it shows no edge.
