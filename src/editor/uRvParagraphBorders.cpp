@@ -86,6 +86,47 @@ void AddBorderRoom(QTextBlockFormat& Format, int Sign) {
   if (const qreal right = room(rsRight)) Format.setRightMargin(Format.rightMargin() + right);
 }
 
+namespace {
+
+qreal Margin(const QTextBlockFormat& Format, int Side) {
+  switch (Side) {
+  case rsTop:
+    return Format.topMargin();
+  case rsLeft:
+    return Format.leftMargin();
+  case rsBottom:
+    return Format.bottomMargin();
+  default:
+    return Format.rightMargin();
+  }
+}
+
+} // namespace
+
+qreal VisibleMargin(const QTextBlockFormat& Format, int Side) {
+  return Margin(Format, Side) - BorderRoomTwips(Format, Side) / RtfText::TwipsPerPixel;
+}
+
+void SetVisibleMargin(QTextBlockFormat& Format, int Side, qreal Pixels) {
+  const qreal margin = Pixels + BorderRoomTwips(Format, Side) / RtfText::TwipsPerPixel;
+  switch (Side) {
+  case rsTop:
+    Format.setTopMargin(margin);
+    break;
+  case rsLeft:
+    Format.setLeftMargin(margin);
+    break;
+  case rsBottom:
+    Format.setBottomMargin(margin);
+    break;
+  case rsRight:
+    Format.setRightMargin(margin);
+    break;
+  default:
+    break;
+  }
+}
+
 QTextBlockFormat MergeBorderFormat(const QTextBlockFormat& Old, const QTextBlockFormat& Changed) {
   QTextBlockFormat format = Old;
   AddBorderRoom(format, -1);

@@ -36,6 +36,10 @@ int BorderRoomTwips(const QTextFormat& Format, int Side);
 // Adds (Sign 1) or takes away (Sign -1) every bordered side's room to or from that side's
 // margin (pixels at 96 dpi).
 void AddBorderRoom(QTextBlockFormat& Format, int Sign);
+// A side's margin as people see it, the indent or spacing without the border's room, and its
+// setter, which keeps the room. For dialogs and rulers that show and change indents.
+qreal VisibleMargin(const QTextBlockFormat& Format, int Side);
+void SetVisibleMargin(QTextBlockFormat& Format, int Side, qreal Pixels);
 
 // Old with the border and background properties that Changed carries: a style of 0 removes a
 // side, an invalid colour makes it automatic, a background of Qt::NoBrush removes the

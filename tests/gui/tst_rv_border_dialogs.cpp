@@ -113,6 +113,22 @@ private slots:
     QCOMPARE(cleared.topMargin(), merged.topMargin());
   }
 
+  // Indent dialogs and rulers see and change the indent without the room.
+  void visibleMarginsLeaveOutTheRoom() {
+    QTextBlockFormat format = Bordered(1, 30, QColor(), 60); // room 90 twips: 6 pixels
+    QCOMPARE(format.leftMargin(), 54.0);
+    QCOMPARE(VisibleMargin(format, rsLeft), 48.0);
+    QCOMPARE(VisibleMargin(format, rsTop), 0.0);
+    SetVisibleMargin(format, rsLeft, 12);
+    SetVisibleMargin(format, rsBottom, 10);
+    QCOMPARE(format.leftMargin(), 18.0);
+    QCOMPARE(format.bottomMargin(), 16.0);
+    QTextBlockFormat plain;
+    SetVisibleMargin(plain, rsRight, 7);
+    QCOMPARE(plain.rightMargin(), 7.0);
+    QCOMPARE(VisibleMargin(plain, rsRight), 7.0);
+  }
+
   void borderDialogShowsTheFormat() {
     TGuiTestGlobals globals;
     TRvBorderDialog dialog;
