@@ -9,7 +9,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -323,13 +322,11 @@ bool RootHasColor(const QTextDocument& Document) {
   return root.hasProperty(QTextFormat::BackgroundBrush) && root.background().style() != Qt::NoBrush;
 }
 
-// Scaled copies and tiles of the background picture, made once per picture and size.
+// The stretched background picture, scaled once per picture and size.
 struct TPictureCache {
   qint64 Key = 0;
   QSize Size;
   QImage Scaled;
-  qint64 TileKey = 0;
-  QPixmap Tile;
 };
 
 TPictureCache& Cache() {
@@ -357,20 +354,11 @@ void PaintPicture(QPainter& Painter, const QTextDocument& Document, const TRvPai
   }
   const QSizeF size = image.size();
   switch (place) {
-  case RtfText::bpTiled: {
-    TPictureCache& cache = Cache();
-    if (cache.TileKey != image.cacheKey()) {
-      cache.TileKey = image.cacheKey();
-      cache.Tile = QPixmap::fromImage(image);
-    }
-    const auto start = [](qreal From, qreal Origin, qreal Step) {
-      return Origin + std::floor((From - Origin) / Step) * Step;
-    };
-    const qreal x0 = start(clip.left(), Area.TileOrigin.x(), size.width());
-    const qreal y0 = start(clip.top(), Area.TileOrigin.y(), size.height());
-    Painter.drawTiledPixmap(QRectF(QPointF(x0, y0), clip.bottomRight()), cache.Tile);
+  case RtfText::bpTiled:
+    // A texture brush tiles from the brush origin.
+    Painter.setBrushOrigin(Area.TileOrigin);
+    Painter.fillRect(clip, QBrush(image));
     break;
-  }
   case RtfText::bpStretched:
     if (Painter.worldTransform().isScaling()) {
       // Printing: the device has the pixels to show the picture as it is.
