@@ -1,12 +1,14 @@
 #include "editor/uRtfDocumentSink.h"
 
 #include "editor/uRtfTextProperties.h"
+#include "editor/uRvParagraphBorders.h"
 #include "rtf/uRtfReader.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
 #include <QImage>
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -43,6 +45,12 @@ QTextFrameFormat::BorderStyle ToQtBorder(TRtfBorderStyle Style) {
   default:
     return QTextFrameFormat::BorderStyle_None;
   }
+}
+
+// Decimal tabs line numbers up at the decimal point of the user's language.
+QChar DecimalPoint() {
+  const QString point = QLocale().decimalPoint();
+  return point.isEmpty() ? QChar('.') : point.front();
 }
 
 QTextListFormat::Style ListStyle(const TRtfListLevel& Level) {
@@ -156,6 +164,11 @@ QTextCharFormat ToCharFormat(const TRtfCharFormat& F, const TRtfTables* Tables, 
   if (F.Vertical == TRtfVertical::Super)
     format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
   if (F.Vertical == TRtfVertical::Sub) format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+  if (F.Overline) format.setFontOverline(true);
+  if (F.Expand) {
+    format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    format.setFontLetterSpacing(Pixels(F.Expand));
+  }
   if (F.Color >= 0) format.setForeground(ToColor(F.Color));
   if (F.Background >= 0) format.setBackground(ToColor(F.Background));
   if (!Link.isEmpty()) {
@@ -268,12 +281,15 @@ void TRtfDocumentSink::EndBlock(const TRtfParaFormat& F) {
     format.setAlignment(Qt::AlignHCenter);
     break;
   case TRtfAlign::Right:
-    format.setAlignment(Qt::AlignRight);
+    // Right is where a right-to-left paragraph starts, Qt's default for it.
+    if (!F.RightToLeft) format.setAlignment(Qt::AlignRight);
     break;
   case TRtfAlign::Justify:
     format.setAlignment(Qt::AlignJustify);
     break;
   default:
+    // Left is where a right-to-left paragraph ends: Qt's right, which it mirrors.
+    if (F.RightToLeft) format.setAlignment(Qt::AlignRight);
     break;
   }
   // List membership: a list level from the list table, else old-style numbering.
@@ -313,13 +329,48 @@ void TRtfDocumentSink::EndBlock(const TRtfParaFormat& F) {
   if (F.Background >= 0) format.setBackground(ToColor(F.Background));
   for (int side = 0; side < 4; ++side) {
     const TRtfBorder& border = F.Borders[side];
-    if (border.Style == TRtfBorderStyle::None) continue;
-    format.setProperty(RtfText::ParagraphBorderStyle(side), static_cast<int>(border.Style));
-    format.setProperty(RtfText::ParagraphBorderWidth(side), border.Width);
-    if (border.Color >= 0)
-      format.setProperty(RtfText::ParagraphBorderColor(side), ToColor(border.Color));
+    // The bottom border of a horizontal line is only there for other readers.
+    if (side == rsBottom && F.Rule == TRtfRule::StandIn) continue;
+    SetBorderSide(format, side,
+                  {static_cast<int>(border.Style), border.Width,
+                   border.Color >= 0 ? ToColor(border.Color) : QColor(), border.Space});
   }
+  // The text keeps clear of the border box: see uRvParagraphBorders.h.
+  AddBorderRoom(format, 1);
   if (F.PageBreakBefore) format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+  if (F.KeepNext) format.setProperty(RtfText::KeepWithNext, true);
+  if (F.KeepTogether) format.setProperty(RtfText::KeepTogether, true);
+  if (F.RightToLeft) format.setLayoutDirection(Qt::RightToLeft);
+  if (!F.Tabs.empty()) {
+    QList<QTextOption::Tab> tabs;
+    for (const TRtfTab& tab : F.Tabs) {
+      QTextOption::Tab stop;
+      stop.position = Pixels(tab.Position);
+      switch (tab.Kind) {
+      case TRtfTabKind::Center:
+        stop.type = QTextOption::CenterTab;
+        break;
+      case TRtfTabKind::Right:
+        stop.type = QTextOption::RightTab;
+        break;
+      case TRtfTabKind::Decimal:
+        stop.type = QTextOption::DelimiterTab;
+        stop.delimiter = DecimalPoint();
+        break;
+      default:
+        break;
+      }
+      tabs.append(stop);
+    }
+    format.setTabPositions(tabs);
+  }
+  if (F.Rule != TRtfRule::None) {
+    const QTextLength length = F.RuleWidth < 0 ? QTextLength(QTextLength::VariableLength, 0)
+                               : F.RulePercent
+                                   ? QTextLength(QTextLength::PercentageLength, F.RuleWidth)
+                                   : QTextLength(QTextLength::FixedLength, Pixels(F.RuleWidth));
+    format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, length);
+  }
   FCursor.setBlockFormat(format);
 
   if (level) {
@@ -474,6 +525,19 @@ void TRtfDocumentSink::BuildTable() {
       QTextTableCell cell = table->cellAt(r, places[r][i].First);
       QTextTableCellFormat format = cell.format().toTableCellFormat();
       if (spec.Background >= 0) format.setBackground(ToColor(spec.Background));
+      switch (spec.VAlign) {
+      case TRtfCellAlign::Top:
+        format.setVerticalAlignment(QTextCharFormat::AlignTop);
+        break;
+      case TRtfCellAlign::Center:
+        format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        break;
+      case TRtfCellAlign::Bottom:
+        format.setVerticalAlignment(QTextCharFormat::AlignBottom);
+        break;
+      default:
+        break;
+      }
       for (int side = 0; side < 4; ++side) {
         const TRtfBorder& border = spec.Borders[side];
         const TRtfBorder& outer = firstRow.Borders[side];
@@ -538,6 +602,12 @@ void TRtfDocumentSink::BuildTable() {
   FNeedBlock = false;
 }
 
+// The reader's places and the document's positions are numbered alike.
+static_assert(static_cast<int>(TRtfPicturePlace::Centered) == RtfText::bpCentered &&
+              static_cast<int>(TRtfPicturePlace::Tiled) == RtfText::bpTiled &&
+              static_cast<int>(TRtfPicturePlace::Stretched) == RtfText::bpStretched &&
+              static_cast<int>(TRtfPicturePlace::BottomRight) == RtfText::bpBottomRight);
+
 void TRtfDocumentSink::End() {
   ApplyDefaults();
   if (FInTable) TableEnd();
@@ -547,6 +617,17 @@ void TRtfDocumentSink::End() {
       root.setBackground(ToColor(FTables->Background));
     else
       root.clearBackground();
+    root.clearProperty(RtfText::BackgroundImage);
+    root.clearProperty(RtfText::BackgroundPosition);
+    if (const TRtfPicturePlace place = FTables->PicturePlace(); place != TRtfPicturePlace::None) {
+      const std::string& data = FTables->BackgroundPicture.Data;
+      const QImage image = QImage::fromData(QByteArrayView(
+          reinterpret_cast<const uchar*>(data.data()), static_cast<qsizetype>(data.size())));
+      if (!image.isNull()) {
+        root.setProperty(RtfText::BackgroundImage, image);
+        root.setProperty(RtfText::BackgroundPosition, static_cast<int>(place));
+      }
+    }
     FDocument->rootFrame()->setFrameFormat(root);
   }
 }

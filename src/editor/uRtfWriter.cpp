@@ -1,6 +1,7 @@
 #include "editor/uRtfWriter.h"
 
 #include "editor/uRtfTextProperties.h"
+#include "editor/uRvParagraphBorders.h"
 #include "rtf/uRtfFieldInstruction.h"
 #include "rtf/uRtfFormat.h"
 
@@ -53,11 +54,33 @@ const char* BorderWord(TRtfBorderStyle Style) {
     return "\\brdrdot";
   case TRtfBorderStyle::Dashed:
     return "\\brdrdash";
+  case TRtfBorderStyle::ThickThin:
+    return "\\brdrthtnsg";
+  case TRtfBorderStyle::ThinThick:
+    return "\\brdrtnthsg";
   case TRtfBorderStyle::None:
     return "\\brdrnone";
   default:
     return "\\brdrs";
   }
+}
+
+// A picture as RTF: PNG or JPEG bytes, their size in pixels and the size to show, in pixels.
+std::string PictureGroup(const QByteArray& Data, bool Jpeg, QSize Pixels, QSizeF Shown) {
+  std::string text = Jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip";
+  text += "\\picw" + std::to_string(Pixels.width()) + "\\pich" + std::to_string(Pixels.height());
+  text += "\\picwgoal" + std::to_string(Twips(Shown.width())) + "\\pichgoal" +
+          std::to_string(Twips(Shown.height()));
+  static const char digits[] = "0123456789abcdef";
+  text.reserve(text.size() + static_cast<std::size_t>(Data.size()) * 2 + Data.size() / 32 + 4);
+  for (qsizetype i = 0; i < Data.size(); ++i) {
+    if (i % 64 == 0) text += "\r\n";
+    const auto byte = static_cast<unsigned char>(Data[i]);
+    text += digits[byte >> 4];
+    text += digits[byte & 15];
+  }
+  text += "}";
+  return text;
 }
 
 struct TListEntry {
@@ -111,7 +134,43 @@ private:
   void CellBorder(const char* Side, const QTextTableCellFormat& Cell, int SideIndex,
                   const QTextTableFormat& TableFormat);
   std::string Header();
+  std::string Background() const;
 };
+
+std::string TWriter::Background() const {
+  const QTextFrameFormat root = FDocument.rootFrame()->frameFormat();
+  const bool color =
+      root.hasProperty(QTextFormat::BackgroundBrush) && root.background().style() != Qt::NoBrush;
+  const QImage picture = root.property(RtfText::BackgroundImage).value<QImage>();
+  const int place = root.intProperty(RtfText::BackgroundPosition);
+  const bool withPicture =
+      !picture.isNull() && place > RtfText::bpNone && place <= RtfText::bpBottomRight;
+  if (!color && !withPicture) return {};
+  // A shape fill as Word writes it: fillType 0 solid, 2 a tiled texture, 3 a stretched
+  // picture. Other places are our own property; other readers stretch those pictures.
+  const int fillType = !withPicture ? 0 : place == RtfText::bpTiled ? 2 : 3;
+  std::string text = "{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillType}{\\sv " +
+                     std::to_string(fillType) + "}}";
+  if (color) {
+    const QColor c = root.background().color();
+    // fillColor is blue-green-red.
+    const int bgr = (c.blue() << 16) | (c.green() << 8) | c.red();
+    text += "{\\sp{\\sn fillColor}{\\sv " + std::to_string(bgr) + "}}";
+  }
+  if (withPicture) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    text += "{\\sp{\\sn fillBlip}{\\sv " +
+            PictureGroup(data, false, picture.size(), QSizeF(picture.size())) + "}}";
+    if (place != RtfText::bpTiled && place != RtfText::bpStretched)
+      text += std::string("{\\sp{\\sn ") + RtfPicturePlaceProperty + "}{\\sv " +
+              std::to_string(place) + "}}";
+  }
+  text += "}}}\\viewbksp1\r\n";
+  return text;
+}
 
 int TWriter::Font(const QString& Family) {
   const auto it = std::find(FFonts.begin(), FFonts.end(), Family);
@@ -198,6 +257,16 @@ void TWriter::CharFormat(const QTextCharFormat& F) {
     break;
   }
   if (F.fontStrikeOut()) Put("\\strike");
+  // No standard word exists for overlined text: our own, which other readers skip.
+  if (F.fontOverline()) Put("\\qvoverline");
+  if (F.hasProperty(QTextFormat::FontLetterSpacing) &&
+      F.fontLetterSpacingType() == QFont::AbsoluteSpacing) {
+    // Older readers know only quarter points.
+    if (const int twips = Twips(F.fontLetterSpacing())) {
+      Put("\\expnd", twips / 5);
+      Put("\\expndtw", twips);
+    }
+  }
   if (F.fontCapitalization() == QFont::AllUppercase) Put("\\caps");
   if (F.fontCapitalization() == QFont::SmallCaps) Put("\\scaps");
   if (F.verticalAlignment() == QTextCharFormat::AlignSuperScript) Put("\\super");
@@ -215,15 +284,23 @@ void TWriter::CharFormat(const QTextCharFormat& F) {
 void TWriter::ParagraphFormat(const QTextBlock& Block) {
   const QTextBlockFormat f = Block.blockFormat();
   const Qt::Alignment align = f.alignment() & Qt::AlignHorizontal_Mask;
+  // RTF's left and right are the page's; Qt's mean start and end of the line unless absolute,
+  // so a right-to-left paragraph at its start (Qt's default) is a right-aligned one.
+  const bool mirrored = f.layoutDirection() == Qt::RightToLeft && !(align & Qt::AlignAbsolute);
   if (align & Qt::AlignHCenter)
     Put("\\qc");
   else if (align & Qt::AlignJustify)
     Put("\\qj");
-  else if (align & Qt::AlignRight)
+  else if (mirrored ? !(align & Qt::AlignRight) : (align & Qt::AlignRight) != 0)
     Put("\\qr");
   if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore || FBreakPending) Put("\\pagebb");
   FBreakPending = (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) != 0;
-  int left = Twips(f.leftMargin() + f.indent() * FDocument.indentWidth());
+  if (f.boolProperty(RtfText::KeepWithNext)) Put("\\keepn");
+  if (f.boolProperty(RtfText::KeepTogether)) Put("\\keep");
+  if (f.layoutDirection() == Qt::RightToLeft) Put("\\rtlpar");
+  // The margins hold the room of the borders besides the indents (uRvParagraphBorders.h).
+  int left =
+      Twips(f.leftMargin() + f.indent() * FDocument.indentWidth()) - BorderRoomTwips(f, rsLeft);
   int first = Twips(f.textIndent());
   if (const QTextList* list = Block.textList()) {
     const TListEntry& entry = List(list);
@@ -234,9 +311,9 @@ void TWriter::ParagraphFormat(const QTextBlock& Block) {
   }
   if (left) Put("\\li", left);
   if (first) Put("\\fi", first);
-  if (const int right = Twips(f.rightMargin())) Put("\\ri", right);
-  if (const int before = Twips(f.topMargin())) Put("\\sb", before);
-  if (const int after = Twips(f.bottomMargin())) Put("\\sa", after);
+  if (const int right = Twips(f.rightMargin()) - BorderRoomTwips(f, rsRight)) Put("\\ri", right);
+  if (const int before = Twips(f.topMargin()) - BorderRoomTwips(f, rsTop)) Put("\\sb", before);
+  if (const int after = Twips(f.bottomMargin()) - BorderRoomTwips(f, rsBottom)) Put("\\sa", after);
   switch (f.lineHeightType()) {
   case QTextBlockFormat::ProportionalHeight:
     if (std::lround(f.lineHeight()) != 100) {
@@ -259,15 +336,33 @@ void TWriter::ParagraphFormat(const QTextBlock& Block) {
     Put("\\cbpat", Color(f.background().color()));
   static const char* const sides[4] = {"\\brdrt", "\\brdrl", "\\brdrb", "\\brdrr"};
   for (int side = 0; side < 4; ++side) {
-    if (!f.hasProperty(RtfText::ParagraphBorderStyle(side))) continue;
-    const auto style =
-        static_cast<TRtfBorderStyle>(f.intProperty(RtfText::ParagraphBorderStyle(side)));
-    if (style == TRtfBorderStyle::None) continue;
+    const TRvBorderSide border = BorderSide(f, side);
+    if (!border.Style) continue;
     Put(sides[side]);
-    Put(BorderWord(style));
-    Put("\\brdrw", f.intProperty(RtfText::ParagraphBorderWidth(side)));
-    if (f.hasProperty(RtfText::ParagraphBorderColor(side)))
-      Put("\\brdrcf", Color(f.colorProperty(RtfText::ParagraphBorderColor(side))));
+    Put(BorderWord(static_cast<TRtfBorderStyle>(border.Style)));
+    Put("\\brdrw", border.Width);
+    if (border.Color.isValid()) Put("\\brdrcf", Color(border.Color));
+    if (border.Space) Put("\\brsp", border.Space);
+  }
+  for (const QTextOption::Tab& tab : f.tabPositions()) {
+    if (tab.type == QTextOption::CenterTab) Put("\\tqc");
+    if (tab.type == QTextOption::RightTab) Put("\\tqr");
+    if (tab.type == QTextOption::DelimiterTab) Put("\\tqdec");
+    Put("\\tx", Twips(tab.position));
+  }
+  if (f.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+    // Our own words mark the line; other readers draw the bottom border written with it,
+    // unless the paragraph has a bottom border of its own, which then stands for the line.
+    const bool ownBorder = BorderSide(f, rsBottom).Style != 0;
+    Put(ownBorder ? "\\qvhr2" : "\\qvhr");
+    const QTextLength length = f.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    if (length.type() == QTextLength::FixedLength)
+      Put("\\qvhrw", Twips(length.rawValue()));
+    else if (length.type() == QTextLength::PercentageLength)
+      Put("\\qvhrpct", std::lround(length.rawValue()));
+    if (!ownBorder) {
+      Put("\\brdrb\\brdrs\\brdrw15\\brdrcf", Color(QColor(128, 128, 128)));
+    }
   }
 }
 
@@ -359,19 +454,7 @@ void TWriter::Picture(const QTextImageFormat& Format) {
     else if (height <= 0)
       height = width * pixels.height() / pixels.width();
   }
-  Put(jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip");
-  Put("\\picw", pixels.width());
-  Put("\\pich", pixels.height());
-  Put("\\picwgoal", Twips(width));
-  Put("\\pichgoal", Twips(height));
-  static const char digits[] = "0123456789abcdef";
-  for (qsizetype i = 0; i < data.size(); ++i) {
-    if (i % 64 == 0) Put("\r\n");
-    const auto byte = static_cast<unsigned char>(data[i]);
-    FBody += digits[byte >> 4];
-    FBody += digits[byte & 15];
-  }
-  Put("}");
+  FBody += PictureGroup(data, jpeg, pixels, QSizeF(width, height));
 }
 
 void TWriter::FlatBlocks(const QTextFrame* Frame, std::vector<QTextBlock>& Blocks) const {
@@ -465,6 +548,21 @@ void TWriter::Table(const QTextTable* Table) {
       if (cellFormat.hasProperty(QTextFormat::BackgroundBrush) &&
           cellFormat.background().style() != Qt::NoBrush)
         Put("\\clcbpat", Color(cellFormat.background().color()));
+      if (cellFormat.hasProperty(QTextFormat::TextVerticalAlignment)) {
+        switch (cellFormat.verticalAlignment()) {
+        case QTextCharFormat::AlignTop:
+          Put("\\clvertalt");
+          break;
+        case QTextCharFormat::AlignMiddle:
+          Put("\\clvertalc");
+          break;
+        case QTextCharFormat::AlignBottom:
+          Put("\\clvertalb");
+          break;
+        default:
+          break;
+        }
+      }
       CellBorder("\\clbrdrt", cellFormat, 0, format);
       CellBorder("\\clbrdrl", cellFormat, 1, format);
       CellBorder("\\clbrdrb", cellFormat, 2, format);
@@ -591,15 +689,7 @@ std::string TWriter::Header() {
               std::to_string(list.Number) + "}";
     head += "}\r\n";
   }
-  const QTextFrameFormat root = FDocument.rootFrame()->frameFormat();
-  if (root.hasProperty(QTextFormat::BackgroundBrush) && root.background().style() != Qt::NoBrush) {
-    const QColor c = root.background().color();
-    // fillColor is blue-green-red.
-    const int bgr = (c.blue() << 16) | (c.green() << 8) | c.red();
-    head += "{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillType}{\\sv 0}}{\\sp{\\sn "
-            "fillColor}{\\sv " +
-            std::to_string(bgr) + "}}}}}\\viewbksp1\r\n";
-  }
+  head += Background();
   return head;
 }
 

@@ -1,6 +1,7 @@
 #include "print/uQVPrintEngine.h"
 
 #include "app/uQVQt.h"
+#include "editor/uRvDecorations.h"
 #include "print/uQVPageGeometry.h"
 #include "print/uQVPageText.h"
 #include "print/uQVPrintFont.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
@@ -17,35 +19,44 @@
 
 namespace {
 
-// The document is measured in the printer's resolution while it is painted, then goes back to
-// the screen's, so a later preview or print lays it out afresh.
+// The document is laid out in page-sized pieces while it is painted, as on the screen (Qt's
+// layout scales only some lengths to a printer's resolution: paragraph indents would shrink to
+// nothing, and the room of paragraph borders with them), and the painter scales it to paper.
+// The root frame loses its margin and its colour meanwhile; the pages get the colour from the
+// engine, below the background picture.
 class TPrinterLayoutScope {
 public:
-  TPrinterLayoutScope(QTextDocument& Document, QPrinter& Printer, QSizeF PageSize)
+  TPrinterLayoutScope(QTextDocument& Document, QSizeF PageSize)
       : FDocument(Document), FOldSize(Document.pageSize()) {
-    FDocument.documentLayout()->setPaintDevice(&Printer);
     QTextFrameFormat root = FDocument.rootFrame()->frameFormat();
-    FOldMargin = root.margin();
+    FOldRoot = root;
+    if (root.hasProperty(QTextFormat::BackgroundBrush)) Background = root.background();
     root.setMargin(0);
+    root.clearBackground();
     FDocument.rootFrame()->setFrameFormat(root);
     FDocument.setPageSize(PageSize);
     FDocument.markContentsDirty(0, FDocument.characterCount());
   }
   ~TPrinterLayoutScope() {
-    FDocument.documentLayout()->setPaintDevice(nullptr);
-    QTextFrameFormat root = FDocument.rootFrame()->frameFormat();
-    root.setMargin(FOldMargin);
-    FDocument.rootFrame()->setFrameFormat(root);
+    FDocument.rootFrame()->setFrameFormat(FOldRoot);
     FDocument.setPageSize(FOldSize);
   }
   TPrinterLayoutScope(const TPrinterLayoutScope&) = delete;
   TPrinterLayoutScope& operator=(const TPrinterLayoutScope&) = delete;
 
+  QBrush Background{Qt::NoBrush};
+
 private:
   QTextDocument& FDocument;
   QSizeF FOldSize;
-  qreal FOldMargin = 0;
+  QTextFrameFormat FOldRoot;
 };
+
+// Document lengths are pixels of the screen, whose resolution sets the size of the fonts.
+double ScreenDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
 
 class TBusyCursor {
 public:
@@ -87,27 +98,37 @@ int PaintPrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrin
   const double dpiX = Printer.logicalDpiX(), dpiY = Printer.logicalDpiY();
   const QSizeF body = PageFrame(margins, false, paper, dpiX, dpiY, 1).Body.size();
 
+  const double scaleX = dpiX / ScreenDpi(), scaleY = dpiY / ScreenDpi();
+  const QSizeF page(body.width() / scaleX, body.height() / scaleY);
+
   const TBusyCursor busy;
   QPainter painter;
   if (!painter.begin(&Printer)) return 0;
-  TPrinterLayoutScope scope(Document, Printer, body);
+  TPrinterLayoutScope scope(Document, page);
   const int pages = std::max(1, Document.pageCount());
-  for (int page = 1; page <= pages; ++page) {
-    if (page > 1) Printer.newPage();
-    const TQVPageFrame frame = PageFrame(margins, Layout.MirrorMargins, paper, dpiX, dpiY, page);
-    const QRectF source(QPointF(0, (page - 1) * body.height()), body);
+  for (int number = 1; number <= pages; ++number) {
+    if (number > 1) Printer.newPage();
+    const TQVPageFrame frame = PageFrame(margins, Layout.MirrorMargins, paper, dpiX, dpiY, number);
+    const QRectF source(QPointF(0, (number - 1) * page.height()), page);
     painter.save();
-    painter.translate(frame.Body.topLeft() - source.topLeft());
+    painter.translate(frame.Body.topLeft());
+    painter.scale(scaleX, scaleY);
+    painter.translate(-source.topLeft());
     painter.setClipRect(source);
+    if (scope.Background.style() != Qt::NoBrush) painter.fillRect(source, scope.Background);
+    // The background picture lies on every page alike.
+    const TRvPaintArea area{source, source, source.topLeft()};
+    PaintDecorationsBelow(painter, Document, area);
     QAbstractTextDocumentLayout::PaintContext context;
     // The layout also draws lines that only touch the clip's edges, and a PDF keeps clipped
     // text: one device pixel less on both edges keeps each line on its own page only.
-    context.clip = source.adjusted(0, 1, 0, -1);
+    context.clip = source.adjusted(0, 1 / scaleY, 0, -1 / scaleY);
     context.palette.setColor(QPalette::Text, Qt::black);
     Document.documentLayout()->draw(&painter, context);
+    PaintDecorationsAbove(painter, Document, area);
     painter.restore();
-    PaintPageText(painter, Layout.Header, frame.Header, page, pages);
-    PaintPageText(painter, Layout.Footer, frame.Footer, page, pages);
+    PaintPageText(painter, Layout.Header, frame.Header, number, pages);
+    PaintPageText(painter, Layout.Footer, frame.Footer, number, pages);
   }
   painter.end();
   return pages;

@@ -31,3 +31,18 @@ const TRtfListLevel* TRtfTables::FindListLevel(int ListOverride, int Level) cons
   }
   return nullptr;
 }
+
+TRtfPicturePlace TRtfTables::PicturePlace() const {
+  if (BackgroundPicture.Data.empty()) return TRtfPicturePlace::None;
+  if (BackgroundPlace > 0 && BackgroundPlace <= static_cast<int>(TRtfPicturePlace::BottomRight))
+    return static_cast<TRtfPicturePlace>(BackgroundPlace);
+  switch (BackgroundFillType) {
+  case 1: // pattern
+  case 2: // texture
+    return TRtfPicturePlace::Tiled;
+  case 3: // picture
+    return TRtfPicturePlace::Stretched;
+  default:
+    return TRtfPicturePlace::None;
+  }
+}

@@ -32,17 +32,29 @@ struct TRtfCharFormat {
   TRtfUnderline Underline = TRtfUnderline::None;
   TRtfVertical Vertical = TRtfVertical::Normal;
   TRtfCaps Caps = TRtfCaps::None;
+  bool Overline = false;
+  int Expand = 0; // extra space after each character (\expndtw), twips; negative condenses
   bool operator==(const TRtfCharFormat&) const = default;
 };
 
 enum class TRtfAlign : std::uint8_t { Left, Center, Right, Justify };
 
-enum class TRtfBorderStyle : std::uint8_t { None, Single, Double, Dotted, Dashed };
+// ThickThin has its thick line outside (towards the page edge), ThinThick inside.
+enum class TRtfBorderStyle : std::uint8_t {
+  None,
+  Single,
+  Double,
+  Dotted,
+  Dashed,
+  ThickThin,
+  ThinThick
+};
 
 struct TRtfBorder {
   TRtfBorderStyle Style = TRtfBorderStyle::None;
   int Width = 0;           // twips
   std::int32_t Color = -1; // -1: automatic
+  int Space = 0;           // between the border and the text (\brsp), twips
   bool operator==(const TRtfBorder&) const = default;
 };
 
@@ -60,6 +72,18 @@ enum class TRtfListKind : std::uint8_t {
 };
 
 enum class TRtfLineRule : std::uint8_t { Auto, AtLeast, Exact, Multiple };
+
+enum class TRtfTabKind : std::uint8_t { Left, Center, Right, Decimal };
+
+struct TRtfTab {
+  int Position = 0; // twips from the left margin
+  TRtfTabKind Kind = TRtfTabKind::Left;
+  bool operator==(const TRtfTab&) const = default;
+};
+
+// A paragraph that is a horizontal line: our own words, which other readers skip; they see the
+// bottom border written with it. StandIn: that border only stands in for the line.
+enum class TRtfRule : std::uint8_t { None, StandIn, OwnBorder };
 
 struct TRtfParaFormat {
   TRtfAlign Align = TRtfAlign::Left;
@@ -80,10 +104,19 @@ struct TRtfParaFormat {
   TRtfListKind OldListKind = TRtfListKind::None;
   bool InTable = false;
   bool PageBreakBefore = false;
+  bool KeepNext = false;     // \keepn
+  bool KeepTogether = false; // \keep
+  bool RightToLeft = false;  // \rtlpar
+  std::vector<TRtfTab> Tabs; // in the order given
+  TRtfRule Rule = TRtfRule::None;
+  int RuleWidth = -1; // the line's length: <0 the whole width, else twips or percent
+  bool RulePercent = false;
   bool operator==(const TRtfParaFormat&) const = default;
 };
 
 enum class TRtfMerge : std::uint8_t { None, First, Continue };
+
+enum class TRtfCellAlign : std::uint8_t { Default, Top, Center, Bottom };
 
 struct TRtfCell {
   int Right = 0; // right boundary (\cellx), twips from the row's origin
@@ -91,6 +124,7 @@ struct TRtfCell {
   TRtfMerge VMerge = TRtfMerge::None;
   std::int32_t Background = -1;
   TRtfBorder Borders[4];
+  TRtfCellAlign VAlign = TRtfCellAlign::Default;
 };
 
 struct TRtfRowFormat {
@@ -141,6 +175,22 @@ struct TRtfListOverride {
   int Number = 0; // the \ls number paragraphs refer to
 };
 
+// Where the document's background picture goes.
+enum class TRtfPicturePlace : std::uint8_t {
+  None,
+  Centered,
+  Tiled,
+  Stretched,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight
+};
+
+// The name of our own shape property that places the background picture (a TRtfPicturePlace
+// number); other readers go by fillType alone.
+inline constexpr const char* RtfPicturePlaceProperty = "quilleryPicturePlace";
+
 struct TRtfTables {
   std::vector<TRtfFont> Fonts;
   std::vector<std::int32_t> Colors; // -1 for an automatic entry
@@ -148,6 +198,15 @@ struct TRtfTables {
   std::vector<TRtfListOverride> Overrides;
   int DefaultFont = -1;         // index into Fonts of \deffN, -1 while unknown
   std::int32_t Background = -1; // the document background colour
+  // The background picture (Data empty: none), the shape's fillType and our own placement
+  // (-1 when absent).
+  TRtfPicture BackgroundPicture;
+  int BackgroundFillType = 0;
+  int BackgroundPlace = -1;
+
+  // Where the background picture goes: our own placement, else from fillType (tiled for a
+  // texture or pattern, stretched for a picture); None without a picture.
+  TRtfPicturePlace PicturePlace() const;
 
   // The list level a paragraph belongs to, or nullptr.
   const TRtfListLevel* FindListLevel(int ListOverride, int Level) const;

@@ -25,6 +25,9 @@ constexpr std::size_t MaxFieldInstruction = 8192;
 constexpr std::size_t MaxFontName = 256;
 constexpr std::size_t MaxLevelText = 64;
 constexpr std::size_t MaxShapeText = 64;
+constexpr std::size_t MaxTabs = 64;
+// Lengths beyond 22 inches (the largest page) are taken as 22 inches.
+constexpr int MaxTwips = 31680;
 constexpr int MaxUnicodeSkip = 255;
 
 enum TDest : std::uint8_t {
@@ -175,6 +178,8 @@ private:
   bool FLinkOpen = false;
 
   std::string FShapeName, FShapeValue;
+  bool FBackgroundPict = false;             // the picture being read is the document's background
+  TRtfTabKind FTabKind = TRtfTabKind::Left; // of the next \tx
   std::size_t FPnTarget = 0;
 
   TRtfRowFormat FRow;
@@ -346,22 +351,31 @@ void TParser::GroupEnded(TDest Dest) {
       if (FTables.Overrides.size() < MaxOverrides) FTables.Overrides.push_back(FOverride);
       FOverride = {};
       break;
-    case dShapeValue:
-      if (FShapeName == "fillColor") {
-        int bgr = 0;
-        const auto [ptr, ec] =
-            std::from_chars(FShapeValue.data(), FShapeValue.data() + FShapeValue.size(), bgr);
-        if (ec == std::errc() && bgr >= 0)
-          FTables.Background = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-      }
+    case dShapeValue: {
+      int value = 0;
+      const auto [ptr, ec] =
+          std::from_chars(FShapeValue.data(), FShapeValue.data() + FShapeValue.size(), value);
+      if (ec != std::errc() || value < 0) break;
+      if (FShapeName == "fillColor")
+        FTables.Background = ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+      else if (FShapeName == "fillType")
+        FTables.BackgroundFillType = value;
+      else if (FShapeName == RtfPicturePlaceProperty)
+        FTables.BackgroundPlace = value;
       break;
+    }
     default:
       break;
     }
   }
   if (FInPict && FStack.size() < FPictDepth) {
     FInPict = false;
-    if (!FStack.empty() && parent == dNormal) EmitPicture();
+    if (FBackgroundPict) {
+      if (FPicture.Kind != TRtfPictureKind::Other) FTables.BackgroundPicture = std::move(FPicture);
+      FBackgroundPict = false;
+    } else if (!FStack.empty() && parent == dNormal) {
+      EmitPicture();
+    }
     FPicture = {};
   }
   while (!FFields.empty() && FStack.size() < FFields.back().Depth)
@@ -1003,6 +1017,19 @@ void TParser::HandleWord(TRtfWord Word, bool HasParam, int Param) {
       FShapeValue.clear();
       s.Dest = dShapeValue;
       return;
+    case kwPict:
+      // The picture of a picture or texture fill.
+      if (dest == dShapeValue && FShapeName == "fillBlip" && !FInPict) {
+        s.Dest = dPict;
+        FPicture = {};
+        FPictDepth = FStack.size();
+        FInPict = true;
+        FBackgroundPict = true;
+        FNibble = -1;
+      } else {
+        SetDest(dSkip);
+      }
+      return;
     default:
       if (starred || Word == kwPict) SetDest(dSkip);
       return;
@@ -1449,11 +1476,21 @@ void TParser::HandleWord(TRtfWord Word, bool HasParam, int Param) {
   case kwHighlight:
     ch.Background = Color(Param);
     return;
+  case kwQvoverline:
+    ch.Overline = on;
+    return;
+  case kwExpnd: // quarter points
+    ch.Expand = std::clamp(Param, -MaxTwips / 5, MaxTwips / 5) * 5;
+    return;
+  case kwExpndtw:
+    ch.Expand = std::clamp(Param, -MaxTwips, MaxTwips);
+    return;
 
   // Paragraph format.
   case kwPard:
     para = TRtfParaFormat();
     FBorderTarget = btNone;
+    FTabKind = TRtfTabKind::Left;
     return;
   case kwQl:
     para.Align = TRtfAlign::Left;
@@ -1507,6 +1544,47 @@ void TParser::HandleWord(TRtfWord Word, bool HasParam, int Param) {
     return;
   case kwPagebb:
     para.PageBreakBefore = on;
+    return;
+  case kwKeepn:
+    para.KeepNext = on;
+    return;
+  case kwKeep:
+    para.KeepTogether = on;
+    return;
+  case kwRtlpar:
+    para.RightToLeft = true;
+    return;
+  case kwLtrpar:
+    para.RightToLeft = false;
+    return;
+  case kwTqc:
+    FTabKind = TRtfTabKind::Center;
+    return;
+  case kwTqr:
+    FTabKind = TRtfTabKind::Right;
+    return;
+  case kwTqdec:
+    FTabKind = TRtfTabKind::Decimal;
+    return;
+  case kwTb: // a bar tab: a vertical line, which we do not draw
+    FTabKind = TRtfTabKind::Left;
+    return;
+  case kwTx:
+    if (para.Tabs.size() < MaxTabs) para.Tabs.push_back({std::clamp(Param, 0, MaxTwips), FTabKind});
+    FTabKind = TRtfTabKind::Left;
+    return;
+  case kwQvhr:
+    para.Rule = !on                      ? TRtfRule::None
+                : HasParam && Param == 2 ? TRtfRule::OwnBorder
+                                         : TRtfRule::StandIn;
+    return;
+  case kwQvhrw:
+    para.RuleWidth = std::clamp(Param, 0, MaxTwips);
+    para.RulePercent = false;
+    return;
+  case kwQvhrpct:
+    para.RuleWidth = std::clamp(Param, 0, 100);
+    para.RulePercent = true;
     return;
   case kwLs:
     para.ListOverride = Param;
@@ -1570,6 +1648,19 @@ void TParser::HandleWord(TRtfWord Word, bool HasParam, int Param) {
   case kwBrdrdash:
     ForBorders([](TRtfBorder& b, int) { b.Style = TRtfBorderStyle::Dashed; }, 0);
     return;
+  case kwBrdrthtnsg:
+  case kwBrdrthtnmg:
+  case kwBrdrthtnlg:
+    ForBorders([](TRtfBorder& b, int) { b.Style = TRtfBorderStyle::ThickThin; }, 0);
+    return;
+  case kwBrdrtnthsg:
+  case kwBrdrtnthmg:
+  case kwBrdrtnthlg:
+    ForBorders([](TRtfBorder& b, int) { b.Style = TRtfBorderStyle::ThinThick; }, 0);
+    return;
+  case kwBrsp:
+    ForBorders([](TRtfBorder& b, int v) { b.Space = std::clamp(v, 0, 2000); }, Param);
+    return;
   case kwBrdrnone:
     ForBorders([](TRtfBorder& b, int) { b.Style = TRtfBorderStyle::None; }, 0);
     return;
@@ -1613,6 +1704,15 @@ void TParser::HandleWord(TRtfWord Word, bool HasParam, int Param) {
     return;
   case kwClcbpat:
     FCell.Background = Color(Param);
+    return;
+  case kwClvertalt:
+    FCell.VAlign = TRtfCellAlign::Top;
+    return;
+  case kwClvertalc:
+    FCell.VAlign = TRtfCellAlign::Center;
+    return;
+  case kwClvertalb:
+    FCell.VAlign = TRtfCellAlign::Bottom;
     return;
   case kwCellx:
     FCell.Right = Param;

@@ -75,10 +75,11 @@ TEST(RtfFixtureFormats, OlderEditorCodePageAndFormats) {
 
 TEST(RtfFixtureFormats, LibreOfficeListsTablesLinksAndPictures) {
   const std::string events = RecordRtf(ReadFixture("lo_sample.rtf"));
-  EXPECT_NE(events.find("text \"Nested bullet\"\npar li1418 fi-283 sa283 list1:1\n"),
+  EXPECT_NE(events.find("text \"Nested bullet\"\npar li1418 fi-283 sa283 list1:1 tabl1418\n"),
             std::string::npos);
-  EXPECT_NE(events.find("text \"Two\"\npar li709 fi-283 sa283 list2:0\n"), std::string::npos);
-  EXPECT_NE(events.find("text \"Merged\"\ncell sa283\n/row 1096bg00ff00\n/table\n"),
+  EXPECT_NE(events.find("text \"Two\"\npar li709 fi-283 sa283 list2:0 tabl709\n"),
+            std::string::npos);
+  EXPECT_NE(events.find("text \"Merged\"\ncell sa283\n/row 1096bg00ff00va2\n/table\n"),
             std::string::npos);
   EXPECT_NE(events.find("link https://example.com/page?x=1\n"), std::string::npos);
   EXPECT_NE(events.find("par sa283 pagebreak\n"), std::string::npos);

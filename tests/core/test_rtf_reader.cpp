@@ -106,6 +106,35 @@ const TCase Cases[] = {
     {"document background",
      "{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 255}}}}}a}",
      "text \"a\"\npar\n"},
+    {"overline and character spacing",
+     "{\\qvoverline o}{\\expnd4\\expndtw18 e}{\\expnd-2 c}{\\expndtw-30 d}\\qvoverline0\\plain x}",
+     "text \"o\" ovl\ntext \"e\" expand18\ntext \"c\" expand-10\ntext \"d\" expand-30\n"
+     "text \"x\"\npar\n"},
+    {"keep with next, keep together, direction",
+     "\\keepn\\keep\\rtlpar a\\par\\keepn0\\ltrpar b\\par\\pard c\\par}",
+     "text \"a\"\npar keepn keep rtl\ntext \"b\"\npar keep\ntext \"c\"\npar\n"},
+    {"tab stops",
+     "\\tx720\\tqc\\tx2880\\tqr\\tldot\\tx4320\\tqdec\\tx5040\\tb6000\\tx7000 a\\par\\pard\\tqc "
+     "b\\par}",
+     "text \"a\"\npar tabl720 tabc2880 tabr4320 tabd5040 tabl7000\ntext \"b\"\npar\n"},
+    {"border spacing and thick borders",
+     "\\brdrt\\brdrs\\brdrw15\\brsp80\\brdrl\\brdrthtnsg\\brdrw30\\brdrb\\brdrtnthlg"
+     "\\brdrw10\\brsp40 a\\par\\pard\\box\\brdrdb\\brdrw15\\brsp20 b\\par}",
+     "text \"a\"\npar border0:1:15+80 border1:5:30 border2:6:10+40\n"
+     "text \"b\"\npar border0:2:15+20 border1:2:15+20 border2:2:15+20 border3:2:15+20\n"},
+    {"horizontal lines",
+     "\\qvhr\\brdrb\\brdrs\\brdrw15\\par\\pard\\qvhr2\\qvhrpct50 a\\par"
+     "\\pard\\qvhr\\qvhrw2880\\par\\pard\\qvhr0\\par}",
+     "par border2:1:15 hr1\ntext \"a\"\npar hr2:50%\npar hr1:2880\npar\n"},
+    {"cell vertical alignment",
+     "\\trowd\\clvertalc\\cellx1000\\clvertalb\\cellx2000\\clvertalt\\cellx3000\\cellx4000"
+     "\\intbl a\\cell b\\cell c\\cell d\\cell\\row}",
+     "row 4\ntext \"a\"\ncell\ntext \"b\"\ncell\ntext \"c\"\ncell\ntext \"d\"\ncell\n"
+     "/row 1000va2 2000va3 3000va1 4000\n/table\n"},
+    {"hostile lengths are bounded",
+     "{\\expndtw99999999 a}{\\expnd-99999999 b}\\tx99999999\\tx-5\\brdrt\\brdrs\\brsp-7 c\\par}",
+     "text \"a\" expand31680\ntext \"b\" expand-31680\ntext \"c\"\npar border0:1:0 "
+     "tabl31680 tabl0\n"},
 };
 
 class RtfReaderCase : public testing::TestWithParam<TCase> {};
@@ -138,6 +167,49 @@ TEST(RtfReader, TablesOfTheDocument) {
   EXPECT_EQ(tables.Background, 0x0000FF);
   // An unknown font number stands for no font.
   EXPECT_NE(recorder.Log.find("text \"y\" font=?"), std::string::npos);
+}
+
+TEST(RtfReader, BackgroundPicture) {
+  struct TCase {
+    const char* Name;
+    std::string Shape;
+    TRtfPicturePlace Place;
+  };
+  const std::string png = "{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip\\picw2\\pich1 89504e47}}}";
+  const TCase cases[] = {
+      {"texture", "{\\sp{\\sn fillType}{\\sv 2}}" + png, TRtfPicturePlace::Tiled},
+      {"picture", png + "{\\sp{\\sn fillType}{\\sv 3}}", TRtfPicturePlace::Stretched},
+      {"our own placement",
+       "{\\sp{\\sn fillType}{\\sv 3}}" + png + "{\\sp{\\sn quilleryPicturePlace}{\\sv 6}}",
+       TRtfPicturePlace::BottomLeft},
+      {"placement out of range",
+       "{\\sp{\\sn fillType}{\\sv 2}}" + png + "{\\sp{\\sn quilleryPicturePlace}{\\sv 99}}",
+       TRtfPicturePlace::Tiled},
+      {"solid fill shows no picture", "{\\sp{\\sn fillType}{\\sv 0}}" + png,
+       TRtfPicturePlace::None},
+      {"no picture", "{\\sp{\\sn fillType}{\\sv 2}}", TRtfPicturePlace::None},
+      {"a metafile is no picture",
+       "{\\sp{\\sn fillType}{\\sv 2}}{\\sp{\\sn fillBlip}{\\sv {\\pict\\wmetafile8 0102}}}",
+       TRtfPicturePlace::None},
+      {"pictures of other properties are skipped",
+       "{\\sp{\\sn fillType}{\\sv 2}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 00}}}",
+       TRtfPicturePlace::None},
+  };
+  for (const TCase& c : cases) {
+    TRtfRecorder recorder;
+    ReadRtf(Header + "{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 255}}" +
+                c.Shape + "}}}text}",
+            recorder);
+    ASSERT_NE(recorder.Tables, nullptr);
+    EXPECT_EQ(recorder.Tables->PicturePlace(), c.Place) << c.Name;
+    EXPECT_EQ(recorder.Tables->Background, 0xFF0000) << c.Name;
+    // The picture stays out of the text.
+    EXPECT_EQ(recorder.Log, "text \"text\"\npar\n") << c.Name;
+    if (c.Place != TRtfPicturePlace::None) {
+      EXPECT_EQ(recorder.Tables->BackgroundPicture.Data, "\x89PNG") << c.Name;
+      EXPECT_EQ(recorder.Tables->BackgroundPicture.Width, 2) << c.Name;
+    }
+  }
 }
 
 TEST(RtfReader, PictureBytesArriveUnchanged) {

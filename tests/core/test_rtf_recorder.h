@@ -44,6 +44,7 @@ public:
       if (c.Background >= 0) cells += "bg" + Hex(c.Background);
       if (c.Borders[rsTop].Style != TRtfBorderStyle::None)
         cells += "b" + std::to_string(c.Borders[rsTop].Width);
+      if (c.VAlign != TRtfCellAlign::Default) cells += "va" + std::to_string(int(c.VAlign));
     }
     Log += "/row" + cells + "\n";
   }
@@ -76,6 +77,8 @@ private:
     if (F.HalfPoints != 24) s += " fs" + std::to_string(F.HalfPoints);
     if (F.Color >= 0) s += " cf" + Hex(F.Color);
     if (F.Background >= 0) s += " bg" + Hex(F.Background);
+    if (F.Overline) s += " ovl";
+    if (F.Expand) s += " expand" + std::to_string(F.Expand);
     if (Tables && F.Font != Tables->DefaultFont) {
       const TRtfFont* font = Tables->FindFont(F.Font);
       s += " font=" + (font ? font->Name : std::string("?"));
@@ -98,7 +101,8 @@ private:
     for (int side = 0; side < 4; ++side)
       if (F.Borders[side].Style != TRtfBorderStyle::None)
         s += " border" + std::to_string(side) + ":" + std::to_string(int(F.Borders[side].Style)) +
-             ":" + std::to_string(F.Borders[side].Width);
+             ":" + std::to_string(F.Borders[side].Width) +
+             (F.Borders[side].Space ? "+" + std::to_string(F.Borders[side].Space) : "");
     if (Tables) {
       if (const TRtfListLevel* level = Tables->FindListLevel(F.ListOverride, F.ListLevel))
         s += " list" + std::to_string(int(level->Kind)) + ":" + std::to_string(F.ListLevel);
@@ -106,6 +110,14 @@ private:
     if (F.OldListKind != TRtfListKind::None && F.ListOverride == 0)
       s += " pn" + std::to_string(int(F.OldListKind)) + ":" + std::to_string(F.ListLevel);
     if (F.PageBreakBefore) s += " pagebreak";
+    if (F.KeepNext) s += " keepn";
+    if (F.KeepTogether) s += " keep";
+    if (F.RightToLeft) s += " rtl";
+    for (const TRtfTab& tab : F.Tabs)
+      s += std::string(" tab") + "lcrd"[int(tab.Kind)] + std::to_string(tab.Position);
+    if (F.Rule != TRtfRule::None)
+      s += " hr" + std::to_string(int(F.Rule)) +
+           (F.RuleWidth < 0 ? "" : ":" + std::to_string(F.RuleWidth) + (F.RulePercent ? "%" : ""));
     return s;
   }
 };

@@ -5,6 +5,7 @@
 #include "editor/uRtfDocumentSink.h"
 #include "editor/uRtfTextProperties.h"
 #include "editor/uRtfWriter.h"
+#include "editor/uRvParagraphBorders.h"
 #include "rtf/uRtfPlainTextSink.h"
 
 #include <QBuffer>
@@ -51,6 +52,9 @@ QString DescribeChar(const QTextCharFormat& F, const QTextDocument& Doc) {
   if (F.hasProperty(QTextFormat::ForegroundBrush)) p << "fg" + Color(F.foreground());
   if (F.hasProperty(QTextFormat::BackgroundBrush)) p << "bg" + Color(F.background());
   if (F.isAnchor()) p << "href=" + F.anchorHref();
+  if (F.fontOverline()) p << "overline";
+  if (F.hasProperty(QTextFormat::FontLetterSpacing))
+    p << QStringLiteral("spacing %1:%2").arg(F.fontLetterSpacingType()).arg(F.fontLetterSpacing());
   if (F.isImageFormat()) {
     const QTextImageFormat image = F.toImageFormat();
     const QVariant resource = Doc.resource(QTextDocument::ImageResource, QUrl(image.name()));
@@ -85,11 +89,22 @@ QString DescribeBlock(const QTextBlock& Block, const QTextDocument& Doc) {
   if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) p << "pagebreak";
   for (int side = 0; side < 4; ++side)
     if (f.hasProperty(RtfText::ParagraphBorderStyle(side)))
-      p << QStringLiteral("border%1 %2 %3 %4")
+      p << QStringLiteral("border%1 %2 %3 %4 %5")
                .arg(side)
                .arg(f.intProperty(RtfText::ParagraphBorderStyle(side)))
                .arg(f.intProperty(RtfText::ParagraphBorderWidth(side)))
-               .arg(f.colorProperty(RtfText::ParagraphBorderColor(side)).name());
+               .arg(f.colorProperty(RtfText::ParagraphBorderColor(side)).name())
+               .arg(f.intProperty(RtfText::ParagraphBorderSpace(side)));
+  if (f.boolProperty(RtfText::KeepWithNext)) p << "keepnext";
+  if (f.boolProperty(RtfText::KeepTogether)) p << "keeplines";
+  if (f.layoutDirection() != Qt::LayoutDirectionAuto)
+    p << "direction" + QString::number(f.layoutDirection());
+  for (const QTextOption::Tab& tab : f.tabPositions())
+    p << QStringLiteral("tab %1:%2:%3").arg(tab.type).arg(Twips(tab.position)).arg(tab.delimiter);
+  if (f.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+    const QTextLength rule = f.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    p << QStringLiteral("rule %1:%2").arg(rule.type()).arg(rule.rawValue());
+  }
   if (const QTextList* list = Block.textList()) {
     const QTextListFormat lf = list->format();
     p << QStringLiteral("list style%1 indent%2 item %3 '%4'")
@@ -128,19 +143,33 @@ QString DescribeTable(const QTextTable& Table) {
       if (cell.row() != r || cell.column() != c) continue;
       const QTextTableCellFormat cf = cell.format().toTableCellFormat();
       text +=
-          QStringLiteral("  cell %1,%2 span %3x%4 bg %5 top %6\n")
+          QStringLiteral("  cell %1,%2 span %3x%4 bg %5 top %6 valign %7\n")
               .arg(r)
               .arg(c)
               .arg(cell.rowSpan())
               .arg(cell.columnSpan())
               .arg(cf.hasProperty(QTextFormat::BackgroundBrush) ? Color(cf.background()) : "none")
-              .arg(cf.hasProperty(QTextFormat::TableCellTopBorder) ? Twips(cf.topBorder()) : -1);
+              .arg(cf.hasProperty(QTextFormat::TableCellTopBorder) ? Twips(cf.topBorder()) : -1)
+              .arg(cf.hasProperty(QTextFormat::TextVerticalAlignment) ? cf.verticalAlignment()
+                                                                      : -1);
     }
   return text;
 }
 
 QString Describe(const QTextDocument& Doc) {
-  QString text = "background " + Color(Doc.rootFrame()->frameFormat().background()) + "\n";
+  const QTextFrameFormat root = Doc.rootFrame()->frameFormat();
+  QString text = "background " + Color(root.background()) + "\n";
+  if (root.hasProperty(RtfText::BackgroundImage)) {
+    const QImage picture = root.property(RtfText::BackgroundImage)
+                               .value<QImage>()
+                               .convertToFormat(QImage::Format_ARGB32);
+    text += QStringLiteral("picture %1x%2 sum %3 at %4\n")
+                .arg(picture.width())
+                .arg(picture.height())
+                .arg(qChecksum(QByteArrayView(reinterpret_cast<const char*>(picture.constBits()),
+                                              picture.sizeInBytes())))
+                .arg(root.intProperty(RtfText::BackgroundPosition));
+  }
   for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next())
     text += DescribeBlock(block, Doc);
   for (QTextFrame* frame : Doc.rootFrame()->childFrames())
@@ -239,6 +268,7 @@ void BuildParagraphs(QTextDocument& Doc) {
       f.setProperty(RtfText::ParagraphBorderWidth(side), 15);
       f.setProperty(RtfText::ParagraphBorderColor(side), QColor(255, 0, 0));
     }
+    AddBorderRoom(f, 1);
   });
   para("tab\there and a line\u2028break", [](QTextBlockFormat&) {});
   para("", [](QTextBlockFormat&) {});
@@ -377,6 +407,169 @@ void BuildBackground(QTextDocument& Doc) {
   QTextCursor(&Doc).insertText("on cream", Plain());
 }
 
+void BuildCharacterExtras(QTextDocument& Doc) {
+  QTextCursor c(&Doc);
+  QTextCharFormat over = Plain();
+  over.setFontOverline(true);
+  c.insertText("overlined ", over);
+  QTextCharFormat wide = Plain();
+  wide.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+  wide.setFontLetterSpacing(1.2); // 18 twips
+  c.insertText("spaced ", wide);
+  wide.setFontLetterSpacing(-2);
+  wide.setFontOverline(true);
+  c.insertText("condensed", wide);
+}
+
+void BuildParagraphExtras(QTextDocument& Doc) {
+  QTextCursor c(&Doc);
+  QTextBlockFormat keep;
+  keep.setProperty(RtfText::KeepWithNext, true);
+  keep.setProperty(RtfText::KeepTogether, true);
+  c.setBlockFormat(keep);
+  c.insertText("heading kept with the next", Plain());
+  QTextBlockFormat tabs;
+  QTextOption::Tab decimal(96, QTextOption::DelimiterTab, QLocale().decimalPoint().front());
+  tabs.setTabPositions({QTextOption::Tab(48, QTextOption::LeftTab),
+                        QTextOption::Tab(144, QTextOption::CenterTab), decimal,
+                        QTextOption::Tab(300, QTextOption::RightTab)});
+  c.insertBlock(tabs);
+  c.insertText("a\tb\t1.5\tc", Plain());
+  // Right to left: at its start (the page's right), centred, at its end (the page's left).
+  QTextBlockFormat rtl;
+  rtl.setLayoutDirection(Qt::RightToLeft);
+  c.insertBlock(rtl);
+  c.insertText(QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), Plain());
+  rtl.setAlignment(Qt::AlignHCenter);
+  c.insertBlock(rtl);
+  c.insertText(QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), Plain());
+  rtl.setAlignment(Qt::AlignRight);
+  c.insertBlock(rtl);
+  c.insertText(QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), Plain());
+  c.insertBlock(QTextBlockFormat());
+  c.insertText("after", Plain());
+}
+
+void BuildBorders(QTextDocument& Doc) {
+  QTextCursor c(&Doc);
+  auto bordered = [](std::initializer_list<std::pair<int, TRvBorderSide>> Sides) {
+    QTextBlockFormat f;
+    f.setLeftMargin(24);
+    f.setTopMargin(4);
+    for (const auto& [side, border] : Sides)
+      SetBorderSide(f, side, border);
+    AddBorderRoom(f, 1);
+    return f;
+  };
+  c.setBlockFormat(bordered({{0, {1, 15, QColor(0, 0, 255), 60}},
+                             {1, {5, 30, QColor(), 80}},
+                             {2, {6, 10, QColor(0, 128, 0), 0}},
+                             {3, {2, 15, QColor(), 20}}}));
+  c.insertText("every kind of side", Plain());
+  c.insertBlock(bordered({{2, {3, 20, QColor(), 40}}}));
+  c.insertText("dotted bottom", Plain());
+  QTextBlockFormat shaded = bordered({{0, {4, 15, QColor(), 100}}, {1, {4, 15, QColor(), 100}}});
+  shaded.setBackground(QColor(240, 240, 200));
+  c.insertBlock(shaded);
+  c.insertText("dashed top and left, shaded", Plain());
+  c.insertBlock(QTextBlockFormat());
+  c.insertText("plain", Plain());
+}
+
+void BuildRules(QTextDocument& Doc) {
+  QTextCursor c(&Doc);
+  c.insertText("above", Plain());
+  const QTextLength lengths[] = {QTextLength(QTextLength::VariableLength, 0),
+                                 QTextLength(QTextLength::PercentageLength, 50),
+                                 QTextLength(QTextLength::FixedLength, 192)};
+  for (const QTextLength& length : lengths) {
+    QTextBlockFormat rule;
+    rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, length);
+    c.insertBlock(rule);
+  }
+  // A line under a paragraph that has a bottom border of its own.
+  QTextBlockFormat rule;
+  rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                   QTextLength(QTextLength::PercentageLength, 100));
+  SetBorderSide(rule, 2, {2, 15, QColor(255, 0, 0), 0});
+  AddBorderRoom(rule, 1);
+  c.insertBlock(rule);
+  c.insertText("ruled text", Plain());
+  c.insertBlock(QTextBlockFormat());
+  c.insertText("below", Plain());
+}
+
+void BuildCellAlignment(QTextDocument& Doc) {
+  QTextCursor c(&Doc);
+  QTextTableFormat f;
+  f.setCellSpacing(0);
+  f.setBorder(0);
+  f.setColumnWidthConstraints(
+      {QTextLength(QTextLength::FixedLength, 60), QTextLength(QTextLength::FixedLength, 60),
+       QTextLength(QTextLength::FixedLength, 60), QTextLength(QTextLength::FixedLength, 60)});
+  QTextTable* table = c.insertTable(1, 4, f);
+  const QTextCharFormat::VerticalAlignment aligns[] = {
+      QTextCharFormat::AlignTop, QTextCharFormat::AlignMiddle, QTextCharFormat::AlignBottom};
+  for (int col = 0; col < 4; ++col) {
+    QTextTableCell cell = table->cellAt(0, col);
+    cell.firstCursorPosition().insertText(QString::number(col), Plain());
+    if (col == 3) continue;
+    QTextTableCellFormat cf = cell.format().toTableCellFormat();
+    cf.setVerticalAlignment(aligns[col]);
+    cell.setFormat(cf);
+  }
+}
+
+QImage Picture() {
+  QImage image(7, 5, QImage::Format_ARGB32);
+  image.fill(QColor(30, 90, 160));
+  image.setPixelColor(1, 2, QColor(250, 10, 10, 128));
+  return image;
+}
+
+void BuildBackgroundPicture(QTextDocument& Doc, int Position, bool WithColor) {
+  QTextFrameFormat root = Doc.rootFrame()->frameFormat();
+  if (WithColor) root.setBackground(QColor(255, 250, 230));
+  root.setProperty(RtfText::BackgroundImage, Picture());
+  root.setProperty(RtfText::BackgroundPosition, Position);
+  Doc.rootFrame()->setFrameFormat(root);
+  QTextCursor(&Doc).insertText("on a picture", Plain());
+}
+
+struct TBuilder {
+  const char* Name;
+  std::function<void(QTextDocument&)> Build;
+};
+
+const std::vector<TBuilder>& Builders() {
+  static const std::vector<TBuilder> builders = [] {
+    std::vector<TBuilder> list = {
+        {"character formats", BuildFormats},
+        {"paragraph formats and breaks", BuildParagraphs},
+        {"lists", BuildLists},
+        {"table", BuildTable},
+        {"images", BuildImages},
+        {"links", BuildLinks},
+        {"mixed scripts", BuildScripts},
+        {"background", BuildBackground},
+        {"empty", [](QTextDocument&) {}},
+        {"overline and character spacing", BuildCharacterExtras},
+        {"keeping, tab stops and direction", BuildParagraphExtras},
+        {"borders with spacing, thick lines", BuildBorders},
+        {"horizontal lines", BuildRules},
+        {"cell vertical alignment", BuildCellAlignment},
+    };
+    static const char* const places[] = {"",         "centered",  "tiled",       "stretched",
+                                         "top left", "top right", "bottom left", "bottom right"};
+    for (int place = RtfText::bpCentered; place <= RtfText::bpBottomRight; ++place)
+      list.push_back({places[place], [place](QTextDocument& Doc) {
+                        BuildBackgroundPicture(Doc, place, place % 2 == 0);
+                      }});
+    return list;
+  }();
+  return builders;
+}
+
 void Prepare(QTextDocument& Doc) {
   QFont font("Arial");
   font.setPointSizeF(10);
@@ -401,25 +594,15 @@ class TestRtfRoundTrip : public QObject {
 private slots:
   void roundTrip_data() {
     QTest::addColumn<int>("kind");
-    QTest::newRow("character formats") << 0;
-    QTest::newRow("paragraph formats and breaks") << 1;
-    QTest::newRow("lists") << 2;
-    QTest::newRow("table") << 3;
-    QTest::newRow("images") << 4;
-    QTest::newRow("links") << 5;
-    QTest::newRow("mixed scripts") << 6;
-    QTest::newRow("background") << 7;
-    QTest::newRow("empty") << 8;
+    for (std::size_t i = 0; i < Builders().size(); ++i)
+      QTest::newRow(Builders()[i].Name) << static_cast<int>(i);
   }
 
   void roundTrip() {
     QFETCH(int, kind);
     QTextDocument original;
     Prepare(original);
-    const std::function<void(QTextDocument&)> builders[] = {
-        BuildFormats, BuildParagraphs, BuildLists,      BuildTable,           BuildImages,
-        BuildLinks,   BuildScripts,    BuildBackground, [](QTextDocument&) {}};
-    builders[kind](original);
+    Builders()[kind].Build(original);
 
     const std::string rtf = WriteRtfDocument(original);
     for (const char ch : rtf)
@@ -427,6 +610,9 @@ private slots:
 
     QTextDocument readBack;
     LoadRtfDocument(readBack, rtf);
+    // The whole of both, as the comparison shows only their starts.
+    if (Describe(readBack) != Describe(original))
+      qDebug().noquote() << Describe(original) << "\nread back as\n" << Describe(readBack);
     QCOMPARE(Describe(readBack), Describe(original));
     QCOMPARE(readBack.toPlainText(), original.toPlainText());
     // Writing what was read gives the same RTF.
@@ -447,11 +633,92 @@ private slots:
     QVERIFY(readBack.isEmpty());
   }
 
+  // The border room lives in the margins only inside the editor: RTF has the indents alone.
+  void bordersTakeTheirRoomFromTheMargins() {
+    QTextDocument doc;
+    LoadRtfDocument(doc, "{\\rtf1\\li720\\sb120\\brdrl\\brdrdb\\brdrw15\\brsp60"
+                         "\\brdrt\\brdrs\\brdrw30 boxed\\par}");
+    const QTextBlockFormat f = doc.begin().blockFormat();
+    // Left: 720 indent + 45 double line + 60 spacing; top: 120 before + 30 line.
+    QCOMPARE(Twips(f.leftMargin()), 825);
+    QCOMPARE(Twips(f.topMargin()), 150);
+    QCOMPARE(f.rightMargin(), 0.0);
+    const QString rtf = QString::fromStdString(WriteRtfDocument(doc));
+    QVERIFY2(rtf.contains("\\li720\\sb120\\brdrt\\brdrs\\brdrw30\\brdrl\\brdrdb\\brdrw15\\brsp60"),
+             qPrintable(rtf));
+  }
+
+  // Other readers skip our own words and find the standard ones.
+  void otherReadersFindStandardWords_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("overline, spacing")
+        << 9 << QStringList{"\\qvoverline", "\\expnd3\\expndtw18"} << QStringList{};
+    QTest::newRow("keeping, tabs, direction")
+        << 10
+        << QStringList{"\\keepn\\keep", "\\tx720\\tqc\\tx2160\\tqdec\\tx1440\\tqr\\tx4500",
+                       "\\pard\\plain\\qr\\rtlpar{", "\\pard\\plain\\qc\\rtlpar{",
+                       "\\pard\\plain\\rtlpar{"}
+        << QStringList{};
+    QTest::newRow("thick borders")
+        << 11 << QStringList{"\\brdrthtnsg", "\\brdrtnthsg", "\\brsp80"} << QStringList{};
+    QTest::newRow("lines as bottom borders")
+        << 12
+        << QStringList{"\\qvhr\\brdrb\\brdrs\\brdrw15", "\\qvhr\\qvhrpct50\\brdrb",
+                       "\\qvhr\\qvhrw2880\\brdrb", "\\brdrb\\brdrdb\\brdrw15\\brdrcf"}
+        << QStringList{};
+    QTest::newRow("cell alignment")
+        << 13 << QStringList{"\\clvertalt\\cellx900", "\\clvertalc", "\\clvertalb"}
+        << QStringList{};
+    QTest::newRow("centered picture")
+        << 14
+        << QStringList{"{\\sn fillType}{\\sv 3}",
+                       "{\\sn fillBlip}{\\sv {\\pict\\pngblip\\picw7\\pich5",
+                       "{\\sn quilleryPicturePlace}{\\sv 1}"}
+        << QStringList{"fillColor"};
+    QTest::newRow("tiled picture")
+        << 15 << QStringList{"{\\sn fillType}{\\sv 2}", "{\\sn fillColor}{\\sv 15137535}"}
+        << QStringList{"quilleryPicturePlace"};
+    QTest::newRow("stretched picture")
+        << 16 << QStringList{"{\\sn fillType}{\\sv 3}"} << QStringList{"quilleryPicturePlace"};
+  }
+
+  void otherReadersFindStandardWords() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, absent);
+    QTextDocument doc;
+    Prepare(doc);
+    Builders()[kind].Build(doc);
+    const std::string written = WriteRtfDocument(doc);
+    const QString rtf = QString::fromStdString(written);
+    for (const QString& word : words)
+      QVERIFY2(rtf.contains(word), qPrintable(word + " in " + rtf.left(3000)));
+    for (const QString& word : absent)
+      QVERIFY2(!rtf.contains(word), qPrintable(word));
+    // What a plain reader sees is the text, with nothing of the pictures or our own words.
+    QCOMPARE(Words(QString::fromStdString(RtfToPlainText(written))),
+             Words(doc.toPlainText().replace(QChar::LineSeparator, ' ')));
+  }
+
+  void aBrokenBackgroundPictureIsNoPicture() {
+    QTextDocument doc;
+    LoadRtfDocument(doc,
+                    "{\\rtf1{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillType}{\\sv 2}}"
+                    "{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip 89504e470d0a1a0a0000}}}}}}text}");
+    QVERIFY(!doc.rootFrame()->frameFormat().hasProperty(RtfText::BackgroundImage));
+    QCOMPARE(doc.toPlainText(), QString("text"));
+    QVERIFY(!QString::fromStdString(WriteRtfDocument(doc)).contains("background"));
+  }
+
   void loadingReplacesTheBackground() {
     QTextDocument doc;
-    BuildBackground(doc);
+    BuildBackgroundPicture(doc, RtfText::bpCentered, true);
     LoadRtfDocument(doc, "{\\rtf1 plain}");
     QCOMPARE(doc.rootFrame()->frameFormat().background().style(), Qt::NoBrush);
+    QVERIFY(!doc.rootFrame()->frameFormat().hasProperty(RtfText::BackgroundImage));
+    QVERIFY(!doc.rootFrame()->frameFormat().hasProperty(RtfText::BackgroundPosition));
     QCOMPARE(doc.toPlainText(), QString("plain"));
   }
 
