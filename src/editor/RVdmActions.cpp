@@ -3,6 +3,8 @@
 #include "app/uMessageBoxes.h"
 #include "editor/uRichViewEdit.h"
 #include "editor/uRtfDocumentSink.h"
+#include "editor/uRvBackgroundDialog.h"
+#include "editor/uRvBorderDialog.h"
 #include "editor/uRvCharCase.h"
 #include "editor/uRvCharCaseDialog.h"
 #include "editor/uRvColorPopup.h"
@@ -15,6 +17,7 @@
 #include "editor/uRvListChoice.h"
 #include "editor/uRvListDialog.h"
 #include "editor/uRvObjectDialog.h"
+#include "editor/uRvParagraphBorders.h"
 #include "editor/uRvParagraphDialog.h"
 #include "editor/uRvPasteSpecialDialog.h"
 #include "editor/uRvSplitCellsDialog.h"
@@ -326,8 +329,9 @@ void TrvActions::Connect() {
   on(rvActionFontEx1, [this] { FontDialog(true); });
   on(rvActionParagraph1, [this] {
     TRvParagraphDialog dialog(DialogParent());
-    dialog.SetFormat(Edit->textCursor().blockFormat(), Edit->document()->indentWidth());
-    if (dialog.exec() == QDialog::Accepted) RvMergeBlockFormat(Edit, dialog.ChangedFormat());
+    dialog.SetFormat(RvVisibleMargins(Edit->textCursor().blockFormat()),
+                     Edit->document()->indentWidth());
+    if (dialog.exec() == QDialog::Accepted) RvMergeParagraphFormat(Edit, dialog.ChangedFormat());
   });
   on(rvActionParaList1, [this] {
     TRvListDialog dialog(DialogParent());
@@ -359,7 +363,7 @@ void TrvActions::Connect() {
     const char32_t symbol = dialog.Symbol();
     QTextCursor cursor = Edit->textCursor();
     QTextCharFormat format = cursor.charFormat();
-    format.setFontFamilies({dialog.FontFamily()});
+    if (!dialog.FontFamily().isEmpty()) format.setFontFamilies({dialog.FontFamily()});
     cursor.insertText(QString::fromUcs4(&symbol, 1), format);
     Edit->setTextCursor(cursor);
   });
@@ -415,6 +419,19 @@ void TrvActions::Connect() {
   });
   on(rvActionTableProperties1, [this] { TableProperties(); });
   on(rvActionItemProperties1, [this] { ItemProperties(); });
+  on(rvActionParaBorder1, [this] {
+    TRvBorderDialog dialog(DialogParent());
+    dialog.SetFormat(Edit->textCursor().blockFormat());
+    if (dialog.exec() != QDialog::Accepted) return;
+    QTextCursor cursor = Edit->textCursor();
+    ApplyBorderFormat(cursor, dialog.ChangedFormat());
+  });
+  on(rvActionBackground1, [this] {
+    TRvBackgroundDialog dialog(DialogParent());
+    dialog.SetBackground(*Edit->document());
+    if (dialog.exec() == QDialog::Accepted) dialog.Apply(*Edit->document());
+    Edit->viewport()->update();
+  });
   on(rvActionInsertPicture1, [this] { InsertPicture(); });
   on(rvActionInsertFile1, [this] { InsertFile(); });
   on(rvActionPageSetup1, [this] { PageSetup(); });
@@ -737,6 +754,9 @@ void TrvActions::InsertHyperlink() {
   range.endEditBlock();
   range.clearSelection();
   Edit->setTextCursor(range);
+  // What is typed after the link is not part of it.
+  if (Edit->currentCharFormat().isAnchor())
+    Edit->setCurrentCharFormat(RvPlainFormat(Edit->currentCharFormat()));
 }
 
 void TrvActions::InsertHorizontalLine() {
@@ -760,6 +780,9 @@ void TrvActions::InsertHorizontalLine() {
   }
   cursor.endEditBlock();
   Edit->setTextCursor(cursor);
+  // A link before the line does not reach past it.
+  if (Edit->currentCharFormat().isAnchor())
+    Edit->setCurrentCharFormat(RvPlainFormat(Edit->currentCharFormat()));
 }
 
 void TrvActions::TableProperties() {

@@ -2,6 +2,7 @@
 
 #include "editor/uRtfDocumentSink.h"
 #include "editor/uRtfWriter.h"
+#include "editor/uRvDecorations.h"
 #include "editor/uRvImages.h"
 #include "editor/uRvLinks.h"
 
@@ -131,6 +132,17 @@ void TRichViewEdit::UnhighlightLink() {
   viewport()->unsetCursor();
   setExtraSelections({});
   HoveredItem = -1;
+}
+
+void TRichViewEdit::paintEvent(QPaintEvent* Event) {
+  // Paragraph boxes, page breaks and the background picture around Qt's own painting.
+  PaintEditorViewport(*this, *Event, [this, Event] { QTextEdit::paintEvent(Event); });
+}
+
+void TRichViewEdit::scrollContentsBy(int Dx, int Dy) {
+  QTextEdit::scrollContentsBy(Dx, Dy);
+  // A picture fixed to the viewport must not move with the scrolled pixels.
+  if (BackgroundFollowsViewport(*document())) viewport()->update();
 }
 
 void TRichViewEdit::changeEvent(QEvent* Event) {

@@ -44,6 +44,8 @@ signals:
 
 protected:
   void changeEvent(QEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
+  void scrollContentsBy(int Dx, int Dy) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;

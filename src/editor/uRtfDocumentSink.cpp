@@ -340,6 +340,7 @@ void TRtfDocumentSink::EndBlock(const TRtfParaFormat& F) {
   if (F.PageBreakBefore) format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
   if (F.KeepNext) format.setProperty(RtfText::KeepWithNext, true);
   if (F.KeepTogether) format.setProperty(RtfText::KeepTogether, true);
+  if (F.NoWrap) format.setNonBreakableLines(true);
   if (F.RightToLeft) format.setLayoutDirection(Qt::RightToLeft);
   if (!F.Tabs.empty()) {
     QList<QTextOption::Tab> tabs;

@@ -297,6 +297,8 @@ void TWriter::ParagraphFormat(const QTextBlock& Block) {
   FBreakPending = (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) != 0;
   if (f.boolProperty(RtfText::KeepWithNext)) Put("\\keepn");
   if (f.boolProperty(RtfText::KeepTogether)) Put("\\keep");
+  // Lines that do not wrap: other readers ignore the word and wrap them.
+  if (f.nonBreakableLines()) Put("\\qvnowrap");
   if (f.layoutDirection() == Qt::RightToLeft) Put("\\rtlpar");
   // The margins hold the room of the borders besides the indents (uRvParagraphBorders.h).
   int left =
@@ -391,12 +393,21 @@ void TWriter::Paragraph(const QTextBlock& Block, bool InTable, const char* End) 
 
 void TWriter::Runs(const QTextBlock& Block) {
   QString link;
+  // The text group still open and its formatting words: neighbouring runs whose formats read
+  // the same in RTF share one group, so writing a document read back gives the same text.
+  bool open = false;
+  std::string openFormat;
+  const auto close = [&] {
+    if (open) Put("}");
+    open = false;
+  };
   for (QTextBlock::iterator it = Block.begin(); !it.atEnd(); ++it) {
     const QTextFragment fragment = it.fragment();
     if (!fragment.isValid()) continue;
     const QTextCharFormat format = fragment.charFormat();
     const QString href = format.isAnchor() ? format.anchorHref() : QString();
     if (href != link) {
+      close();
       if (!link.isEmpty()) Put("}}");
       link = href;
       if (!link.isEmpty()) {
@@ -406,6 +417,7 @@ void TWriter::Runs(const QTextBlock& Block) {
       }
     }
     if (format.isImageFormat()) {
+      close();
       Put("{");
       CharFormat(format);
       for (int i = 0; i < fragment.length(); ++i)
@@ -413,12 +425,21 @@ void TWriter::Runs(const QTextBlock& Block) {
       Put("}");
       continue;
     }
-    Put("{");
+    const std::size_t mark = FBody.size();
     CharFormat(format);
-    Put(" ");
+    std::string words = FBody.substr(mark);
+    FBody.resize(mark);
+    if (!open || words != openFormat) {
+      close();
+      Put("{");
+      FBody += words;
+      Put(" ");
+      open = true;
+      openFormat = std::move(words);
+    }
     Escaped(fragment.text());
-    Put("}");
   }
+  close();
   if (!link.isEmpty()) Put("}}");
 }
 

@@ -5,11 +5,12 @@
 // pictures (\pngblip, \jpegblip), hyperlinks (HYPERLINK fields), page breaks and the document
 // background (colour and picture as a shape fill). The same document always gives the same text.
 // What RTF has no word for gets words of our own that other readers skip: \qvoverline for
-// overlined text; \qvhr (\qvhr2 when the paragraph's own bottom border stands for it) with
-// \qvhrw (twips) or \qvhrpct for a horizontal line, written with a bottom border that other
-// readers draw instead; the shape property quilleryPicturePlace for a background picture that
-// is neither tiled nor stretched. Paragraph indents leave out the room of the borders, which
-// the document keeps in its margins (uRvParagraphBorders.h).
+// overlined text; \qvnowrap for a paragraph whose lines do not wrap; \qvhr (\qvhr2 when the
+// paragraph's own bottom border stands for it) with \qvhrw (twips) or \qvhrpct for a horizontal
+// line, written with a bottom border that other readers draw instead; the shape property
+// quilleryPicturePlace for a background picture that is neither tiled nor stretched. Paragraph
+// indents leave out the room of the borders, which the document keeps in its margins
+// (uRvParagraphBorders.h).
 
 #include <string>
 

@@ -1,5 +1,8 @@
 #include "editor/uRvFormat.h"
 
+#include "editor/uRvParagraphBorders.h"
+#include "rtf/uRtfFormat.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -128,9 +131,38 @@ void RvChangeBlocks(QTextEdit* Edit, const std::function<void(QTextBlockFormat&)
   cursor.endEditBlock();
 }
 
+namespace {
+const std::pair<QTextFormat::Property, int> MarginSides[] = {
+    {QTextFormat::BlockTopMargin, rsTop},
+    {QTextFormat::BlockLeftMargin, rsLeft},
+    {QTextFormat::BlockBottomMargin, rsBottom},
+    {QTextFormat::BlockRightMargin, rsRight}};
+} // namespace
+
+QTextBlockFormat RvVisibleMargins(const QTextBlockFormat& Format) {
+  QTextBlockFormat visible = Format;
+  for (const auto& [property, side] : MarginSides)
+    if (Format.hasProperty(property) || HasBorders(Format))
+      visible.setProperty(property, VisibleMargin(Format, side));
+  return visible;
+}
+
+void RvMergeParagraphFormat(QTextEdit* Edit, const QTextBlockFormat& Changed) {
+  RvChangeBlocks(Edit, [&Changed](QTextBlockFormat& Format) {
+    QTextBlockFormat rest = Changed;
+    for (const auto& [property, side] : MarginSides)
+      if (rest.hasProperty(property)) {
+        SetVisibleMargin(Format, side, rest.doubleProperty(property));
+        rest.clearProperty(property);
+      }
+    Format.merge(rest);
+  });
+}
+
 void RvIndent(QTextEdit* Edit, qreal Pixels) {
   RvChangeBlocks(Edit, [Pixels](QTextBlockFormat& Format) {
-    Format.setLeftMargin(std::max<qreal>(0, Format.leftMargin() + Pixels));
+    // The border's room stays; the indent people see moves.
+    SetVisibleMargin(Format, rsLeft, std::max<qreal>(0, VisibleMargin(Format, rsLeft) + Pixels));
   });
 }
 

@@ -31,6 +31,11 @@ void RvStepFontSize(QTextEdit* Edit, TRvSizeStep Step);
 void RvMergeBlockFormat(QTextEdit* Edit, const QTextBlockFormat& Format);
 // Calls Change for every paragraph of the selection and sets what it returns.
 void RvChangeBlocks(QTextEdit* Edit, const std::function<void(QTextBlockFormat&)>& Change);
+// Format with its margins as people see them: without the room of its borders.
+QTextBlockFormat RvVisibleMargins(const QTextBlockFormat& Format);
+// Merges Changed into every selected paragraph, its margins taken as seen (the room of each
+// paragraph's borders is kept).
+void RvMergeParagraphFormat(QTextEdit* Edit, const QTextBlockFormat& Changed);
 // Moves the left indent of the selected paragraphs by Pixels (not below zero).
 void RvIndent(QTextEdit* Edit, qreal Pixels);
 inline constexpr qreal RvIndentStep = 48; // half an inch

@@ -243,6 +243,7 @@ constexpr TEntry Words[] = {
     {"expndtw", kwExpndtw},
     {"keepn", kwKeepn},
     {"keep", kwKeep},
+    {"qvnowrap", kwQvnowrap},
     {"tx", kwTx},
     {"tqc", kwTqc},
     {"tqr", kwTqr},

@@ -239,6 +239,7 @@ enum TRtfWord : std::uint16_t {
   kwExpndtw,
   kwKeepn,
   kwKeep,
+  kwQvnowrap,
   kwTx,
   kwTqc,
   kwTqr,

@@ -106,6 +106,7 @@ struct TRtfParaFormat {
   bool PageBreakBefore = false;
   bool KeepNext = false;     // \keepn
   bool KeepTogether = false; // \keep
+  bool NoWrap = false;       // \qvnowrap, our own: the lines do not wrap
   bool RightToLeft = false;  // \rtlpar
   std::vector<TRtfTab> Tabs; // in the order given
   TRtfRule Rule = TRtfRule::None;

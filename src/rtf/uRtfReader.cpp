@@ -1551,6 +1551,9 @@ void TParser::HandleWord(TRtfWord Word, bool HasParam, int Param) {
   case kwKeep:
     para.KeepTogether = on;
     return;
+  case kwQvnowrap:
+    para.NoWrap = on;
+    return;
   case kwRtlpar:
     para.RightToLeft = true;
     return;

@@ -111,8 +111,8 @@ const TCase Cases[] = {
      "text \"o\" ovl\ntext \"e\" expand18\ntext \"c\" expand-10\ntext \"d\" expand-30\n"
      "text \"x\"\npar\n"},
     {"keep with next, keep together, direction",
-     "\\keepn\\keep\\rtlpar a\\par\\keepn0\\ltrpar b\\par\\pard c\\par}",
-     "text \"a\"\npar keepn keep rtl\ntext \"b\"\npar keep\ntext \"c\"\npar\n"},
+     "\\keepn\\keep\\qvnowrap\\rtlpar a\\par\\keepn0\\qvnowrap0\\ltrpar b\\par\\pard c\\par}",
+     "text \"a\"\npar keepn keep nowrap rtl\ntext \"b\"\npar keep\ntext \"c\"\npar\n"},
     {"tab stops",
      "\\tx720\\tqc\\tx2880\\tqr\\tldot\\tx4320\\tqdec\\tx5040\\tb6000\\tx7000 a\\par\\pard\\tqc "
      "b\\par}",

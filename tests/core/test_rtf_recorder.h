@@ -112,6 +112,7 @@ private:
     if (F.PageBreakBefore) s += " pagebreak";
     if (F.KeepNext) s += " keepn";
     if (F.KeepTogether) s += " keep";
+    if (F.NoWrap) s += " nowrap";
     if (F.RightToLeft) s += " rtl";
     for (const TRtfTab& tab : F.Tabs)
       s += std::string(" tab") + "lcrd"[int(tab.Kind)] + std::to_string(tab.Position);

@@ -5,21 +5,36 @@
 #include "editor/RVMain.h"
 #include "editor/RVdmActions.h"
 #include "editor/uRichViewEdit.h"
+#include "editor/uRvBorderDialog.h"
+#include "editor/uRvCharCase.h"
+#include "editor/uRvCharCaseDialog.h"
+#include "editor/uRvFontDialog.h"
+#include "editor/uRvHyperlinkDialog.h"
+#include "editor/uRvImages.h"
 #include "editor/uRvLinks.h"
+#include "editor/uRvParagraphDialog.h"
+#include "editor/uRvSymbolDialog.h"
+#include "editor/uRvTableDialog.h"
 #include "helpers/uGuiTestGlobals.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
 #include <QTextTable>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -87,6 +102,7 @@ private slots:
   void loadedTextShowsItsFirstFormat();
   void editorKeysReachTheirActions();
   void contextMenuOffersTableCommandsInTablesOnly();
+  void documentOfEveryActionSurvivesTheNoteBody();
 };
 
 void TestEditor::typedUrlBecomesALinkAndEndsThere_data() {
@@ -482,6 +498,155 @@ void TestEditor::contextMenuOffersTableCommandsInTablesOnly() {
   QVERIFY(f.Actions->rvActionTableInsertRowsBelow1->isEnabled());
   f.Actions->rvActionTableInsertRowsBelow1->trigger();
   QCOMPARE(f.Edit->textCursor().currentTable()->rows(), 3);
+}
+
+// Runs Setup on the next modal dialog of type T once it is shown, then accepts it.
+template <class T> void AnswerNextDialog(std::function<void(T*)> Setup) {
+  QTimer::singleShot(0, [Setup] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    Setup(dialog);
+    dialog->accept();
+  });
+}
+
+// Chooses the swatch Name in the colour popup that opens next.
+void ChooseNextColor(const char* Name) {
+  QTimer::singleShot(0, [Name] {
+    QWidget* popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    auto* swatch = popup->findChild<QAbstractButton*>(Name);
+    QVERIFY(swatch);
+    swatch->click();
+  });
+}
+
+void TestEditor::documentOfEveryActionSurvivesTheNoteBody() {
+  TEditorFixture f;
+  TrvActions* a = f.Actions;
+  const auto type = [&f](const QString& Text) {
+    QTextCursor cursor = f.Edit->textCursor();
+    cursor.insertText(Text);
+    f.Edit->setTextCursor(cursor);
+  };
+  const auto selectBlock = [&f] {
+    QTextCursor cursor = f.Edit->textCursor();
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    f.Edit->setTextCursor(cursor);
+  };
+  const auto newParagraph = [&f] {
+    QTextCursor cursor = f.Edit->textCursor();
+    cursor.clearSelection();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    f.Edit->setTextCursor(cursor);
+  };
+  type("character styles");
+  selectBlock();
+  for (QAction* action :
+       {a->rvActionFontBold1, a->rvActionFontItalic1, a->rvActionFontUnderline1,
+        a->rvActionFontStrikeout1, a->rvActionFontOverline1, a->rvActionFontAllCaps1,
+        a->rvActionFontGrow1, a->rvActionFontGrowOnePoint1, a->rvActionFontShrinkOnePoint1})
+    action->trigger();
+  ChooseNextColor("Color5");
+  a->rvActionFontColor1->trigger();
+  ChooseNextColor("Color12");
+  a->rvActionFontBackColor1->trigger();
+  AnswerNextDialog<TRvFontDialog>([](TRvFontDialog* D) {
+    auto* spacing = D->findChild<QDoubleSpinBox*>("seSpacing");
+    QVERIFY(spacing);
+    spacing->setValue(2);
+    emit spacing->editingFinished();
+  });
+  a->rvActionFontEx1->trigger();
+
+  newParagraph();
+  type("a centred paragraph with its own spacing and colour");
+  a->rvActionAlignCenter->trigger();
+  a->rvActionLineSpacing1501->trigger();
+  a->rvActionIndentInc1->trigger();
+  ChooseNextColor("Color20");
+  a->rvActionParaColor1->trigger();
+  AnswerNextDialog<TRvParagraphDialog>(
+      [](TRvParagraphDialog* D) { D->findChild<QCheckBox*>("cbKeepWithNext")->click(); });
+  a->rvActionParagraph1->trigger();
+  AnswerNextDialog<TRvBorderDialog>(
+      [](TRvBorderDialog* D) { D->findChild<QRadioButton*>("rbDouble")->click(); });
+  a->rvActionParaBorder1->trigger();
+
+  newParagraph();
+  type("first item");
+  a->rvActionParaBullets1->trigger();
+  newParagraph();
+  type("numbered");
+  a->rvActionParaNumbering1->trigger();
+  newParagraph();
+  type("no wrap, right aligned");
+  a->rvActionWordWrap1->trigger();
+  a->rvActionAlignRight1->trigger();
+  a->rvActionInsertPageBreak1->trigger();
+  type("after the break, a link: ");
+  AnswerNextDialog<TRvHyperlinkDialog>([](TRvHyperlinkDialog* D) {
+    D->edText->setText("example");
+    D->edTarget->setText("https://example.org/page");
+  });
+  a->rvActionInsertHyperlink1->trigger();
+  type(" and a symbol ");
+  AnswerNextDialog<TRvSymbolDialog>([](TRvSymbolDialog* D) {
+    D->edCode->selectAll();
+    QTest::keyClicks(D->edCode, "263A");
+  });
+  a->rvActionInsertSymbol1->trigger();
+  a->rvActionInsertHLine1->trigger();
+  type("lower");
+  selectBlock();
+  AnswerNextDialog<TRvCharCaseDialog>(
+      [](TRvCharCaseDialog* D) { D->SetChoice(TRvCharCase::Upper); });
+  a->rvActionCharCase1->trigger();
+
+  newParagraph();
+  AnswerNextDialog<TRvInsertTableDialog>([](TRvInsertTableDialog* D) {
+    D->findChild<QSpinBox*>("seColumns")->setValue(3);
+    D->findChild<QSpinBox*>("seRows")->setValue(2);
+  });
+  a->rvActionInsertTable1->trigger();
+  QVERIFY(f.Edit->textCursor().currentTable());
+  type("cell");
+  a->rvActionTableInsertRowsBelow1->trigger();
+  a->rvActionTableCellVAlignMiddle1->trigger();
+  ChooseNextColor("Color30");
+  a->rvActionFillColor1->trigger();
+  a->rvActionTableSelectRows1->trigger();
+  a->rvActionTableMergeCells1->trigger();
+  ChooseNextColor("Color2");
+  a->rvActionColor1->trigger();
+  QTextCursor picture = f.Edit->textCursor();
+  picture.movePosition(QTextCursor::End);
+  QImage image(6, 4, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QVERIFY(RvInsertPicture(picture, image));
+
+  // What the actions made is what the note keeps.
+  const std::string body = f.Window.GetNoteText();
+  TFormRVMain other(nullptr);
+  other.SetNoteText(body);
+  QCOMPARE(QString::fromStdString(other.GetNoteText()), QString::fromStdString(body));
+  QCOMPARE(other.RichViewEdit1->toPlainText(), f.Edit->toPlainText());
+  for (const char* word :
+       {"\\b",       "\\i",     "\\ul",        "\\strike",     "\\qvoverline", "\\caps",
+        "\\expndtw", "\\qc",    "\\qr",        "\\keepn",      "\\qvnowrap",   "\\pagebb",
+        "\\brdrdb",  "\\cbpat", "\\highlight", "HYPERLINK",    "\\qvhr",       "\\clvertalc",
+        "\\clcbpat", "\\clmgf", "\\pngblip",   "\\background", "\\ls",         "\\u9786"})
+    QVERIFY2(body.find(word) != std::string::npos, word);
+  const QString text = other.RichViewEdit1->toPlainText();
+  const TRvLinkRange link = RvLinkAt(*other.RichViewEdit1->document(), text.indexOf("example"));
+  QCOMPARE(link.Target, QString("https://example.org/page"));
+  // The link ends where it was inserted: neither the text typed after it nor the paragraph
+  // after the line belongs to it.
+  QCOMPARE(link.End - link.Start, 7);
+  QVERIFY(text.contains(QString::fromUcs4(U"symbol \u263A")));
+  QVERIFY(RvLinkAt(*other.RichViewEdit1->document(), text.indexOf("LOWER")).IsEmpty());
 }
 
 QTEST_MAIN(TestEditor)
