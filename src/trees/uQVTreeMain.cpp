@@ -161,6 +161,9 @@ void TffTreeMain::Localize() {
   Edit1->setToolTip(QStr(GetShortHint(hint)));
   Edit1->setStatusTip(QStr(GetLongHint(hint)));
   Edit1->setPlaceholderText(QStr(GetShortHint(hint)));
+  Edit1->setAccessibleName(QStr(GetShortHint(hint)));
+  if (ffTreeNotes)
+    ffTreeNotes->Tree->setAccessibleName(QStr(Language->GetDialogText("TreeSite", "N10")));
   mmNote->setTitle(QStr(Language->GetMenuText("Note", "N10")));
 }
 

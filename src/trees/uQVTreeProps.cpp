@@ -9,6 +9,7 @@
 #include "trees/uQVIconGrid.h"
 
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -187,6 +188,9 @@ void TffTreeProps::Localize() {
   pnlNoteProps->setStatusTip(QStr(GetLongHint(hint)));
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabTask), PropsText("TabTask", "N10"));
   dtDate->SetEmptyString(PropsText("TabTask", "N20"));
+  // The picker's parts have no labels of their own: screen readers get their names.
+  dtDate->CheckBox()->setAccessibleName(PropsText("TabTask", "N10"));
+  dtDate->Edit()->setAccessibleName(PropsText("TabTask", "N40"));
   btnResetDate->setToolTip(PropsText("TabTask", "N30"));
   btnResetDate->setAccessibleName(PropsText("TabTask", "N30"));
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabProperties), PropsText("TabFont", "N10"));
