@@ -224,7 +224,7 @@ bool TFormPrint::BuildDocument() {
 
   const TBusyCursor busy;
   std::optional<QProgressDialog> progress;
-  return BuildPrintDocument(
+  const bool built = BuildPrintDocument(
       *RV, *RootNote, CurrentNote, options, [&](std::size_t Done, std::size_t Total) {
         if (Total < ProgressFromNotes) return true;
         if (!progress) {
@@ -236,6 +236,14 @@ bool TFormPrint::BuildDocument() {
         if (Done % 50 == 0 || Done == Total) progress->setValue(static_cast<int>(Done));
         return !progress->wasCanceled();
       });
+  if (progress) {
+    // Laying out and painting the pages come next, without a pass of the event loop: the
+    // finished progress window would stay on the screen meanwhile, full and with a Cancel that
+    // does nothing. Take it away first.
+    progress.reset();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  return built;
 }
 
 bool TFormPrint::PrintBuiltDocument(const char* NoPrinterKey) {

@@ -219,6 +219,32 @@ private slots:
     Settings->PrintSettings.ReadFromXml(root);
   }
 
+  // Enter in a margin or a text confirms the dialog; it does not open a font dialog.
+  void enterConfirmsThePageSetup() {
+    TGuiTestGlobals globals;
+    TQVPrintLayout layout;
+    TFormPageSetup form(layout, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.seTop->setValue(12);
+    form.seTop->setFocus();
+    // A font dialog that opens instead is noted and closed.
+    bool fontDialog = false;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, [&] {
+      if (auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+        fontDialog = true;
+        d->reject();
+      }
+    });
+    watch.start();
+    QTest::keyClick(form.seTop, Qt::Key_Return);
+    QVERIFY(!fontDialog);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(layout.TopMargin, 12.0);
+  }
+
   void pageSetupRoundTripThroughTheSettings() {
     TGuiTestGlobals globals("DEU");
     pugi::xml_document xml;
