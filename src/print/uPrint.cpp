@@ -274,6 +274,10 @@ void TFormPrint::btnPreviewClick() {
 
 void TFormPrint::btnSetupClick() {
   QPrintDialog dialog(&Printer(), this);
+  // The dialog's own choice of notes says what is printed; a page range would be ignored.
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   dialog.exec();
   unsetCursor();
 }

@@ -19,11 +19,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -193,6 +195,49 @@ private slots:
     form.btnPreview->click();
     QVERIFY(seen);
     QCOMPARE(printer.Layout().LeftMargin, 42.0);
+  }
+
+  // Printing from the preview asks for the printer, here a PDF file, and prints every page.
+  void previewPrintsEveryPage() {
+    TGuiTestGlobals globals;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("preview.pdf");
+    TQVQtPrinter printer;
+    printer.Printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.Printer().setOutputFileName(pdf);
+    TQVNoticeRoot root;
+    TQVNotice* alpha = AddNote(root, "Alpha");
+    AddNote(*alpha, "One");
+    Settings->PrintSettings.Note.NoteSelection = 1;
+    Settings->PrintSettings.Note.NoteNewPage = true;
+    TFormPrint form;
+    form.RootNote = &root;
+    form.CurrentNote = alpha;
+    form.show();
+    bool asked = false, pageRange = true;
+    WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+      QAction* print = nullptr;
+      for (QAction* a : preview->findChildren<QAction*>())
+        if (a->text() == "Print...") print = a;
+      if (!print) {
+        preview->reject();
+        return;
+      }
+      WhenModal<QPrintDialog>([&](QPrintDialog* dialog) {
+        asked = true;
+        pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+        dialog->accept();
+      });
+      print->trigger();
+    });
+    form.btnPreview->click();
+    QVERIFY(asked);
+    QVERIFY(!pageRange);
+    QVERIFY(form.isVisible());
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Both notes, one page each: the PDF has two page objects.
+    QCOMPARE(file.readAll().count("/Type /Page\n"), 2);
   }
 
   void programPrinterWithoutInstalledPrinters() {

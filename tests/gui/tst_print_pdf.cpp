@@ -225,6 +225,8 @@ private slots:
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
       QVERIFY(dialog);
+      // What prints is the choice of notes, never a range of pages.
+      QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintPageRange));
       auto* printers = dialog->findChild<QComboBox*>("printers");
       QVERIFY(printers);
       const int file = printers->findText("Print to File (PDF)");
