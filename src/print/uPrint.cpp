@@ -32,6 +32,8 @@ namespace {
 
 // Building a print document of fewer notes than this is quick enough to go without progress.
 constexpr std::size_t ProgressFromNotes = 200;
+// The title check box shows the title font up to this size.
+constexpr int MaxShownTitleSize = 24;
 
 QString Text(const char* Group, const char* Key) {
   return Language ? QStr(Language->GetPrintNoteText(Group, Key)) : QString();
@@ -199,8 +201,12 @@ void TFormPrint::StoreToSettings() {
 }
 
 void TFormPrint::ShowTitleFont() {
-  if (const TQVNotePrintSettings* note = NoteSettings())
-    cbTitle->setFont(ToPrintFont(note->NoteTitleFont));
+  const TQVNotePrintSettings* note = NoteSettings();
+  if (!note) return;
+  QFont font = ToPrintFont(note->NoteTitleFont);
+  // A poster-sized title font would blow the dialog up beyond the screen.
+  if (font.pointSize() > MaxShownTitleSize) font.setPointSize(MaxShownTitleSize);
+  cbTitle->setFont(font);
 }
 
 void TFormPrint::btnFontClick() {

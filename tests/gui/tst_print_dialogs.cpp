@@ -132,6 +132,12 @@ private slots:
     QVERIFY(font.Style.Italic);
     QVERIFY(!font.Style.Bold);
     QCOMPARE(form.cbTitle->font().pointSize(), 17);
+    // A huge title font prints as it is; the check box shows it no larger than the dialog.
+    font.Size = 1000;
+    TFormPrint big;
+    big.show();
+    QCOMPARE(big.cbTitle->font().pointSize(), 24);
+    QVERIFY(big.sizeHint().width() < 800);
   }
 
   void previewsInARowShowTheSameDocument() {
@@ -310,7 +316,8 @@ private slots:
     {
       TFormPageSetup form(layout, &printer.Printer());
       QCOMPARE(form.windowTitle(), QString("Seite einrichten"));
-      QVERIFY(form.lblPlaceholders->text().contains("&p ist die Seitenzahl"));
+      QCOMPARE(form.lblPlaceholders->text(),
+               QString("&p ist die Seitenzahl, &P die Anzahl der Seiten, && ein einzelnes &."));
       QCOMPARE(form.seLeft->value(), 25);
       QCOMPARE(form.seTop->value(), 15);
       QCOMPARE(form.seRight->value(), 12);
