@@ -32,6 +32,8 @@ namespace {
 
 // Building a print document of fewer notes than this is quick enough to go without progress.
 constexpr std::size_t ProgressFromNotes = 200;
+// The title check box shows the title font up to this size.
+constexpr int MaxShownTitleSize = 24;
 
 QString Text(const char* Group, const char* Key) {
   return Language ? QStr(Language->GetPrintNoteText(Group, Key)) : QString();
@@ -199,8 +201,12 @@ void TFormPrint::StoreToSettings() {
 }
 
 void TFormPrint::ShowTitleFont() {
-  if (const TQVNotePrintSettings* note = NoteSettings())
-    cbTitle->setFont(ToPrintFont(note->NoteTitleFont));
+  const TQVNotePrintSettings* note = NoteSettings();
+  if (!note) return;
+  QFont font = ToPrintFont(note->NoteTitleFont);
+  // A poster-sized title font would blow the dialog up beyond the screen.
+  if (font.pointSize() > MaxShownTitleSize) font.setPointSize(MaxShownTitleSize);
+  cbTitle->setFont(font);
 }
 
 void TFormPrint::btnFontClick() {
@@ -224,7 +230,7 @@ bool TFormPrint::BuildDocument() {
 
   const TBusyCursor busy;
   std::optional<QProgressDialog> progress;
-  return BuildPrintDocument(
+  const bool built = BuildPrintDocument(
       *RV, *RootNote, CurrentNote, options, [&](std::size_t Done, std::size_t Total) {
         if (Total < ProgressFromNotes) return true;
         if (!progress) {
@@ -236,6 +242,14 @@ bool TFormPrint::BuildDocument() {
         if (Done % 50 == 0 || Done == Total) progress->setValue(static_cast<int>(Done));
         return !progress->wasCanceled();
       });
+  if (progress) {
+    // Laying out and painting the pages come next, without a pass of the event loop: the
+    // finished progress window would stay on the screen meanwhile, full and with a Cancel that
+    // does nothing. Take it away first.
+    progress.reset();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  return built;
 }
 
 bool TFormPrint::PrintBuiltDocument(const char* NoPrinterKey) {
@@ -266,6 +280,10 @@ void TFormPrint::btnPreviewClick() {
 
 void TFormPrint::btnSetupClick() {
   QPrintDialog dialog(&Printer(), this);
+  // The dialog's own choice of notes says what is printed; a page range would be ignored.
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   dialog.exec();
   unsetCursor();
 }

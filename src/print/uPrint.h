@@ -50,6 +50,7 @@ public:
   void btnQuickPrintClick();
   void btnCancelClick();
   void btnPreviewClick();
+  // The printer, its paper and a PDF file to print into; no page range.
   void btnSetupClick();
   // The chosen title font is kept in the settings at once, also if the dialog is cancelled.
   void btnFontClick();

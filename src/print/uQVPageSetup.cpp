@@ -190,6 +190,8 @@ TFormPageSetup::TFormPageSetup(TQVPrintLayout& Layout, QPrinter* Printer, QWidge
   auto* buttons = new QDialogButtonBox(this);
   btnOK = buttons->addButton(QDialogButtonBox::Ok);
   btnOK->setObjectName("btnOK");
+  // Else the first font button would take Enter typed into a margin or a text.
+  btnOK->setDefault(true);
   btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
   btnCancel->setObjectName("btnCancel");
   layout->addWidget(buttons);

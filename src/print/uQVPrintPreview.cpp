@@ -8,6 +8,7 @@
 #include "settings/uQVLanguage.h"
 
 #include <QAction>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -56,15 +57,32 @@ void ShowPrintPreview(QTextDocument& Document, QPrinter& Printer, TQVPrintLayout
   preview.setObjectName("PrintPreview");
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                    [&](QPrinter* target) { PaintPrintDocument(Document, *target, Layout); });
-  // Found before the texts change: the page-setup action is known by Qt's text.
+  // Found before the texts change: the actions are known by Qt's texts.
   QAction* pageSetup = nullptr;
-  for (QAction* action : preview.findChildren<QAction*>())
+  QAction* print = nullptr;
+  for (QAction* action : preview.findChildren<QAction*>()) {
     if (action->text() == QLatin1String("Page setup")) pageSetup = action;
+    if (action->text() == QLatin1String("Print")) print = action;
+  }
   if (pageSetup) {
     QObject::disconnect(pageSetup, &QAction::triggered, nullptr, nullptr);
     QObject::connect(pageSetup, &QAction::triggered, &preview, [&] {
       if (!ExecutePageSetup(Layout, &Printer, &preview)) return;
       if (auto* widget = preview.findChild<QPrintPreviewWidget*>()) widget->updatePreview();
+    });
+  }
+  if (print) {
+    // Qt's own print button offers a page range, which the pages painted here do not know.
+    QObject::disconnect(print, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(print, &QAction::triggered, &preview, [&] {
+      QPrintDialog dialog(&Printer, &preview);
+      dialog.setObjectName("PreviewPrintDialog");
+      dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+      dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+      dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+      if (dialog.exec() != QDialog::Accepted) return;
+      if (auto* widget = preview.findChild<QPrintPreviewWidget*>()) widget->print();
+      preview.accept();
     });
   }
   LocalizePreview(preview);

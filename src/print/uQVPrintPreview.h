@@ -1,7 +1,9 @@
 #pragma once
 // The print preview: the pages exactly as the print engine paints them, in a modal window with
 // its tool bar's texts from the language document. Its page-setup button opens the program's
-// own page setup, so margins, header and footer can be changed from the preview.
+// own page setup, so margins, header and footer can be changed from the preview; its print
+// button asks for the printer (or a PDF file) but not for a range of pages, prints every page
+// and closes the preview.
 
 class QPrinter;
 class QPrintPreviewDialog;

@@ -15,12 +15,18 @@ void TRtfPlainTextSink::Tab(const TRtfCharFormat&) {
 
 void TRtfPlainTextSink::LineBreak(const TRtfCharFormat&) {
   Put();
-  FText += '\n';
+  FText += FBlocks ? "\xE2\x80\xA8" : "\n"; // U+2028 LINE SEPARATOR
+}
+
+void TRtfPlainTextSink::Picture(const TRtfPicture&, const TRtfCharFormat&) {
+  if (!FBlocks) return;
+  Put();
+  FText += "\xEF\xBF\xBC"; // U+FFFC OBJECT REPLACEMENT CHARACTER
 }
 
 void TRtfPlainTextSink::ParagraphEnd(const TRtfParaFormat&) {
   Put();
-  FSeparator = FInRow ? ' ' : '\n';
+  FSeparator = FInRow && !FBlocks ? ' ' : '\n';
 }
 
 void TRtfPlainTextSink::RowBegin(const TRtfRowFormat&) {
@@ -30,7 +36,7 @@ void TRtfPlainTextSink::RowBegin(const TRtfRowFormat&) {
 
 void TRtfPlainTextSink::CellEnd(const TRtfParaFormat&) {
   Put();
-  FSeparator = '\t';
+  FSeparator = FBlocks ? '\n' : '\t';
 }
 
 void TRtfPlainTextSink::RowEnd(const TRtfRowFormat&) {
@@ -42,8 +48,8 @@ void TRtfPlainTextSink::TableEnd() {
   FInRow = false;
 }
 
-std::string RtfToPlainText(std::string_view Rtf) {
-  TRtfPlainTextSink sink;
+std::string RtfToPlainText(std::string_view Rtf, TPlainTextLayout Layout) {
+  TRtfPlainTextSink sink(Layout);
   sink.Reserve(Rtf.size()); // the visible text is never longer than the RTF, give or take
   ReadRtf(Rtf, sink);
   return sink.TakeText();

@@ -22,6 +22,10 @@ bool CaptionContains(std::string_view Caption, std::string_view FindText) {
 }
 
 bool NoteTextContains(std::string_view Rtf, const QString& FindText) {
-  if (FindText.isEmpty() || Rtf.empty()) return false;
-  return QStr(RtfToPlainText(Rtf)).contains(FindText, Qt::CaseInsensitive);
+  // The editor searches block by block: a text that runs over a line end is never found.
+  if (FindText.isEmpty() || Rtf.empty() || FindText.contains(u'\n')) return false;
+  QString text = QStr(RtfToPlainText(Rtf, TPlainTextLayout::Blocks));
+  // The editor reads a non-breaking space as a space, in the text but not in the find text.
+  text.replace(QChar::Nbsp, u' ');
+  return text.contains(FindText, Qt::CaseInsensitive);
 }

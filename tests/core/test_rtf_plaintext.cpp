@@ -34,6 +34,20 @@ TEST(RtfPlainText, VisibleText) {
     EXPECT_EQ(RtfToPlainText(c.Rtf), c.Text) << c.Rtf;
 }
 
+// For the search: the text as an editor's blocks hold it. Every paragraph and cell on a line of
+// its own, a line break U+2028 inside its line, a picture U+FFFC.
+TEST(RtfPlainText, EditorBlocks) {
+  const TTextCase cases[] = {
+      {"{\\rtf1 a\\tab b\\line c\\par d}", "a\tb\u2028c\nd"},
+      {"{\\rtf1 x{\\pict\\pngblip 00}y}", "x\uFFFCy"},
+      {"{\\rtf1 before\\par\\trowd\\cellx1\\cellx2\\intbl a\\par b\\cell\\cell\\row"
+       "\\intbl c\\cell d\\cell\\row\\pard after\\par}",
+       "before\na\nb\n\nc\nd\nafter"},
+  };
+  for (const TTextCase& c : cases)
+    EXPECT_EQ(RtfToPlainText(c.Rtf, TPlainTextLayout::Blocks), c.Text) << c.Rtf;
+}
+
 std::string RunTool(const std::string& Arguments, int& ExitCode) {
   const std::string command = std::string(QV_TOOL_PATH) + " " + Arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");

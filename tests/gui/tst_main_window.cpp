@@ -1,5 +1,6 @@
 // The program as a user starts and uses it: the start document, moving note texts between the
-// document and the editor, the save prompt and the file commands.
+// document and the editor, the save prompt, the file commands, what printing remembers, and the
+// note search.
 
 #include "app/uMain.h"
 #include "app/uMessageBoxes.h"
@@ -10,16 +11,21 @@
 #include "editor/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
 #include "model/uQVAllData.h"
+#include "print/uQVQtPrinter.h"
+#include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
+#include "trees/uQVTreeView.h"
 #include "windows/uRecorder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -47,6 +53,60 @@ const char* const TwoNotes = R"(<?xml version="1.0" encoding="UTF-8"?>
     </NoticeList>
   </NoticeRoot>
 </Quillery>
+)";
+
+// Alpha (Child), Beta, ÄRGER, treasure map, Epsilon; Beta is the note shown at start. Child's
+// text, the caption "treasure map" and Epsilon's text (twice) hold "treasure".
+const char* const SearchNotes = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Quillery V="V1.0">
+  <NoticeRoot ID="2" LastID="5">
+    <NoticeList ID="-1">
+      <Notice ID="3">
+        <ParameterList ID="-2">
+          <Parameter Name="Caption" Value="Alpha"/>
+          <Parameter Name="Note" Value="{\rtf1 nothing here\par}"/>
+        </ParameterList>
+        <NoticeList ID="-3">
+          <Notice ID="4">
+            <ParameterList ID="-4">
+              <Parameter Name="Caption" Value="Child"/>
+              <Parameter Name="Note" Value="{\rtf1 a hidden {\b Treasure} inside\par}"/>
+            </ParameterList>
+          </Notice>
+        </NoticeList>
+      </Notice>
+      <Notice ID="5">
+        <ParameterList ID="-5">
+          <Parameter Name="Caption" Value="Beta"/>
+          <Parameter Name="Note" Value="{\rtf1 plain\par}"/>
+        </ParameterList>
+      </Notice>
+      <Notice ID="6">
+        <ParameterList ID="-6">
+          <Parameter Name="Caption" Value="ÄRGER"/>
+          <Parameter Name="Note" Value="{\rtf1 calm\par}"/>
+        </ParameterList>
+      </Notice>
+      <Notice ID="7">
+        <ParameterList ID="-7">
+          <Parameter Name="Caption" Value="treasure map"/>
+          <Parameter Name="Note" Value="{\rtf1 no match\par}"/>
+        </ParameterList>
+      </Notice>
+      <Notice ID="8">
+        <ParameterList ID="-8">
+          <Parameter Name="Caption" Value="Epsilon"/>
+          <Parameter Name="Note" Value="{\rtf1 TREASURE one\par treasure two\par}"/>
+        </ParameterList>
+      </Notice>
+    </NoticeList>
+  </NoticeRoot>
+</Quillery>
+)";
+
+// No notes at all.
+const char* const NoNotes = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Quillery V="V1.0"><NoticeRoot ID="2"><NoticeList ID="-1"/></NoticeRoot></Quillery>
 )";
 
 // The program with its own settings and data folders, started with Arguments.
@@ -82,11 +142,13 @@ public:
   QString Path(const QString& Name) const { return FHome.filePath(Name); }
   QString SettingsFile() const { return FHome.filePath("config/Quillery/Quillery.settings"); }
   // Writes the two-note document as a data file.
-  QString WriteTwoNotes(const QString& Name) const {
+  QString WriteTwoNotes(const QString& Name) const { return WriteDocument(Name, TwoNotes); }
+  // Writes the document of Xml as a data file.
+  QString WriteDocument(const QString& Name, const char* Xml) const {
     const QString xml = Path(Name + ".xml");
     QFile file(xml);
     file.open(QIODevice::WriteOnly);
-    file.write(TwoNotes);
+    file.write(Xml);
     file.close();
     TQVAllData doc;
     doc.LoadFromFile(xml.toStdString(), false);
@@ -341,6 +403,145 @@ private slots:
     ffDMNote->acNoteSearch->trigger();
     QCOMPARE(boxes.Texts(), QStringList{"No more items found"});
     QCOMPARE(program.Main->CurrentNote, program.Note(4));
+  }
+
+  // Margins, header, footer and the print dialog's choices set in one run are there in the next.
+  void pageLayoutAndPrintChoicesAreRememberedAcrossRuns() {
+    TProgram program;
+    TQVPrintLayout& layout = QtPrinter()->Layout();
+    // A first run keeps the defaults.
+    QCOMPARE(layout.LeftMargin, 20.0);
+    QCOMPARE(layout.Header.Text, std::string("- &p -"));
+    layout.LeftMargin = 33;
+    layout.BottomMargin = 7;
+    layout.MirrorMargins = true;
+    layout.Header.Text = "&p / &P";
+    layout.Header.Align = paRight;
+    layout.Header.FirstPage = false;
+    layout.Footer.Text = "Foot";
+    layout.Footer.Font.Name = "Courier";
+    layout.Footer.Font.Size = 14;
+    Settings->PrintSettings.Note.NoteSelection = 2;
+    Settings->PrintSettings.Note.NoteTitle = true;
+    Settings->PrintSettings.Note.NoteTitleFont.Size = 18;
+    Settings->PrintSettings.PreviewMaximized = true;
+    QVERIFY(program.Main->close());
+    program.Stop();
+    program.Start({});
+    const TQVPrintLayout& again = QtPrinter()->Layout();
+    QCOMPARE(again.LeftMargin, 33.0);
+    QCOMPARE(again.TopMargin, 20.0);
+    QCOMPARE(again.BottomMargin, 7.0);
+    QVERIFY(again.MirrorMargins);
+    QCOMPARE(again.Header.Text, std::string("&p / &P"));
+    QCOMPARE(again.Header.Align, int(paRight));
+    QVERIFY(!again.Header.FirstPage);
+    QCOMPARE(again.Footer.Text, std::string("Foot"));
+    QCOMPARE(again.Footer.Font.Name, std::string("Courier"));
+    QCOMPARE(again.Footer.Font.Size, 14);
+    QCOMPARE(Settings->PrintSettings.Note.NoteSelection, 2);
+    QVERIFY(Settings->PrintSettings.Note.NoteTitle);
+    QCOMPARE(Settings->PrintSettings.Note.NoteTitleFont.Size, 18);
+    QVERIFY(Settings->PrintSettings.PreviewMaximized);
+  }
+
+  // Quick print stores the text being edited first and prints the current note alone.
+  void quickPrintPrintsTheEditedTextOfTheCurrentNote() {
+    TProgram program({}, false);
+    program.Start({program.WriteTwoNotes("two.qvx")});
+    program.Select(3);
+    program.Type(" pending");
+    const QString pdf = program.Path("quick.pdf");
+    QtPrinter()->Printer().setOutputFormat(QPrinter::PdfFormat);
+    QtPrinter()->Printer().setOutputFileName(pdf);
+    program.Main->acFileQuickPrint->trigger();
+    QVERIFY(TProgram::Body(program.Note(3)).find("pending") != std::string::npos);
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    QVERIFY(text.waitForFinished());
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    // ("first" may come out with a ligature.)
+    QVERIFY2(printed.contains("body pending"), qPrintable(printed));
+    QVERIFY(!printed.contains("second body"));
+  }
+
+  // Each press goes on from the hit before: the shown note from the caret, then the notes
+  // after it in tree order, collapsed ones too, wrapping round to the first.
+  void searchWalksCaptionsAndTextsInTreeOrderAndWraps() {
+    TProgram program({}, false);
+    program.Start({program.WriteDocument("search.qvx", SearchNotes)});
+    QCOMPARE(program.Main->CurrentNote, program.Note(5));
+    ffTreeNotes->Tree->collapseAll();
+    ffTreeMain->Edit1->setText("treasure");
+    TBoxAnswerer boxes;
+    const auto press = [&] {
+      QTest::keyClick(ffTreeMain->Edit1, Qt::Key_Return);
+      QVERIFY(!QApplication::overrideCursor());
+    };
+    // A caption hit: the note is shown, nothing in its text is selected.
+    press();
+    QCOMPARE(program.Main->CurrentNote, program.Note(7));
+    QCOMPARE(program.Edit()->textCursor().selectedText(), QString());
+    // Its text has none: on to the next note, whose text has two.
+    press();
+    QCOMPARE(program.Main->CurrentNote, program.Note(8));
+    QCOMPARE(program.Edit()->textCursor().selectedText(), QString("TREASURE"));
+    press();
+    QCOMPARE(program.Main->CurrentNote, program.Note(8));
+    QCOMPARE(program.Edit()->textCursor().selectedText(), QString("treasure"));
+    QCOMPARE(program.Edit()->textCursor().blockNumber(), 1);
+    // Round to the start, into the collapsed parent.
+    press();
+    QCOMPARE(program.Main->CurrentNote, program.Note(4));
+    QCOMPARE(ffTreeNotes->FocusedItem(), program.Note(4));
+    QCOMPARE(program.Edit()->textCursor().selectedText(), QString("Treasure"));
+    press();
+    QCOMPARE(program.Main->CurrentNote, program.Note(7));
+    QVERIFY(boxes.Texts().isEmpty());
+  }
+
+  // Only a to z fold in captions: "ä" misses "ÄRGER", which "Ä" finds. A pass without a hit
+  // says so once, in the program's language, and leaves the focus where it was.
+  void searchFoldsOnlyAtoZInCaptionsAndSaysNoMore() {
+    TProgram program({}, false);
+    program.Start({program.WriteDocument("search.qvx", SearchNotes)});
+    Language->Code = "DEU";
+    ffDMNote->Localize();
+    TBoxAnswerer boxes;
+    ffTreeMain->Edit1->setText(QString::fromUtf8("ä"));
+    ffDMNote->acNoteSearch->trigger();
+    QCOMPARE(boxes.Texts(), QStringList{QString::fromUtf8("Keine weiteren Einträge gefunden.")});
+    QCOMPARE(program.Main->CurrentNote, program.Note(5));
+    ffTreeMain->Edit1->setText(QString::fromUtf8("Ä"));
+    ffDMNote->acNoteSearch->trigger();
+    QCOMPARE(program.Main->CurrentNote, program.Note(6));
+    QCOMPARE(boxes.Texts().size(), 1);
+  }
+
+  // Without a note in the editor (the tasks page shows none) and with no notes at all, every
+  // press still ends.
+  void searchEndsWithoutCurrentNoteAndWithoutNotes() {
+    TProgram program({}, false);
+    program.Start({program.WriteDocument("search.qvx", SearchNotes)});
+    ffTreeMain->ShowPage(1);
+    QVERIFY(!program.Main->CurrentNote);
+    TBoxAnswerer boxes;
+    ffTreeMain->Edit1->setText("absent");
+    ffDMNote->acNoteSearch->trigger();
+    QCOMPARE(boxes.Texts(), QStringList{"No more items found"});
+    // Text hits in two notes: the editor cannot select them, each press ends at the next one.
+    ffTreeMain->Edit1->setText("treasure");
+    for (const int id : {7, 8, 4, 7}) {
+      ffDMNote->acNoteSearch->trigger();
+      QCOMPARE(ffTreeNotes->FocusedItem(), program.Note(id));
+    }
+    QCOMPARE(boxes.Texts().size(), 1);
+
+    program.Main->LoadFile(program.WriteDocument("empty.qvx", NoNotes).toStdString());
+    QVERIFY(!ffTreeNotes->FirstNode());
+    QVERIFY(!ffTreeNotes->FocusedNode());
+    ffDMNote->acNoteSearch->trigger();
+    QCOMPARE(boxes.Texts().size(), 2);
   }
 
   void shiftF7ShowsTheLogWithOrWithoutCtrl() {

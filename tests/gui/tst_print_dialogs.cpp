@@ -19,11 +19,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -130,6 +132,12 @@ private slots:
     QVERIFY(font.Style.Italic);
     QVERIFY(!font.Style.Bold);
     QCOMPARE(form.cbTitle->font().pointSize(), 17);
+    // A huge title font prints as it is; the check box shows it no larger than the dialog.
+    font.Size = 1000;
+    TFormPrint big;
+    big.show();
+    QCOMPARE(big.cbTitle->font().pointSize(), 24);
+    QVERIFY(big.sizeHint().width() < 800);
   }
 
   void previewsInARowShowTheSameDocument() {
@@ -195,6 +203,49 @@ private slots:
     QCOMPARE(printer.Layout().LeftMargin, 42.0);
   }
 
+  // Printing from the preview asks for the printer, here a PDF file, and prints every page.
+  void previewPrintsEveryPage() {
+    TGuiTestGlobals globals;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("preview.pdf");
+    TQVQtPrinter printer;
+    printer.Printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.Printer().setOutputFileName(pdf);
+    TQVNoticeRoot root;
+    TQVNotice* alpha = AddNote(root, "Alpha");
+    AddNote(*alpha, "One");
+    Settings->PrintSettings.Note.NoteSelection = 1;
+    Settings->PrintSettings.Note.NoteNewPage = true;
+    TFormPrint form;
+    form.RootNote = &root;
+    form.CurrentNote = alpha;
+    form.show();
+    bool asked = false, pageRange = true;
+    WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+      QAction* print = nullptr;
+      for (QAction* a : preview->findChildren<QAction*>())
+        if (a->text() == "Print...") print = a;
+      if (!print) {
+        preview->reject();
+        return;
+      }
+      WhenModal<QPrintDialog>([&](QPrintDialog* dialog) {
+        asked = true;
+        pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+        dialog->accept();
+      });
+      print->trigger();
+    });
+    form.btnPreview->click();
+    QVERIFY(asked);
+    QVERIFY(!pageRange);
+    QVERIFY(form.isVisible());
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Both notes, one page each: the PDF has two page objects.
+    QCOMPARE(file.readAll().count("/Type /Page\n"), 2);
+  }
+
   void programPrinterWithoutInstalledPrinters() {
     TGuiTestGlobals globals;
     {
@@ -219,6 +270,32 @@ private slots:
     Settings->PrintSettings.ReadFromXml(root);
   }
 
+  // Enter in a margin or a text confirms the dialog; it does not open a font dialog.
+  void enterConfirmsThePageSetup() {
+    TGuiTestGlobals globals;
+    TQVPrintLayout layout;
+    TFormPageSetup form(layout, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.seTop->setValue(12);
+    form.seTop->setFocus();
+    // A font dialog that opens instead is noted and closed.
+    bool fontDialog = false;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, [&] {
+      if (auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+        fontDialog = true;
+        d->reject();
+      }
+    });
+    watch.start();
+    QTest::keyClick(form.seTop, Qt::Key_Return);
+    QVERIFY(!fontDialog);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(layout.TopMargin, 12.0);
+  }
+
   void pageSetupRoundTripThroughTheSettings() {
     TGuiTestGlobals globals("DEU");
     pugi::xml_document xml;
@@ -239,7 +316,8 @@ private slots:
     {
       TFormPageSetup form(layout, &printer.Printer());
       QCOMPARE(form.windowTitle(), QString("Seite einrichten"));
-      QVERIFY(form.lblPlaceholders->text().contains("&p ist die Seitenzahl"));
+      QCOMPARE(form.lblPlaceholders->text(),
+               QString("&p ist die Seitenzahl, &P die Anzahl der Seiten, && ein einzelnes &."));
       QCOMPARE(form.seLeft->value(), 25);
       QCOMPARE(form.seTop->value(), 15);
       QCOMPARE(form.seRight->value(), 12);

@@ -1,5 +1,6 @@
 // Printing into PDF files, read back with poppler's pdfinfo and pdftotext: pages, text, header
-// and footer, mirrored margins, the job name, and both print paths of the print dialog.
+// and footer, mirrored margins, the job name, both print paths of the print dialog, and a PDF
+// file chosen in the printer setup.
 
 #include "helpers/uGuiTestGlobals.h"
 #include "model/uQVNotData.h"
@@ -10,14 +11,18 @@
 #include "settings/uQVSettings.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -204,6 +209,43 @@ private slots:
     form.btnQuickPrint->click();
     QCOMPARE(message, QString("The print job could not be started."));
     QVERIFY(form.isVisible());
+  }
+
+  // Without a printer, the standard printer setup offers a PDF file; OK then prints into it.
+  void printerSetupChoosesAPdfFile() {
+    TPdfFixture f;
+    f.Printer.Printer().setOutputFileName(QString());
+    Settings->PrintSettings.Note.NoteSelection = nsAllNotes;
+    TFormPrint form;
+    form.RootNote = &f.Root;
+    form.CurrentNote = f.Alpha;
+    form.show();
+    const QString pdf = f.Dir.filePath("chosen.pdf");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      // What prints is the choice of notes, never a range of pages.
+      QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+      auto* printers = dialog->findChild<QComboBox*>("printers");
+      QVERIFY(printers);
+      const int file = printers->findText("Print to File (PDF)");
+      QVERIFY(file >= 0);
+      printers->setCurrentIndex(file);
+      auto* name = dialog->findChild<QLineEdit*>("filename");
+      QVERIFY(name);
+      name->setText(pdf);
+      seen = true;
+      dialog->accept();
+    });
+    form.btnSetup->click();
+    QVERIFY(seen);
+    QCOMPARE(f.Printer.Printer().outputFileName(), pdf);
+    form.btnQuickPrint->click();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(PageCount(pdf), 3);
+    const QString text = Run("pdftotext", {pdf, "-"});
+    QVERIFY(text.contains("Alphatext") && text.contains("Line120") && text.contains("Gammatext"));
   }
 
   void pagesHeaderFooterAndMirroredMargins() {

@@ -1,7 +1,10 @@
 // The caption and text tests of the note search.
 
+#include "editor/uRtfDocumentSink.h"
 #include "search/uQVSearch.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 class TestSearchTests : public QObject {
@@ -53,6 +56,56 @@ private slots:
     QFETCH(QString, find);
     QFETCH(bool, hit);
     QCOMPARE(NoteTextContains(rtf.toStdString(), find), hit);
+  }
+
+  // The walk decides from the RTF alone whether the editor, once the note is loaded, will find
+  // the text: both must agree, or a hit is skipped or a note is focused with nothing selected.
+  void textTestAgreesWithTheEditorsSearch_data() {
+    QTest::addColumn<QString>("rtf");
+    QTest::addColumn<QString>("find");
+    const QString cell =
+        R"({\rtf1\trowd\cellx2000\cellx4000\intbl Apple\par Pear\cell Plum\cell\row})";
+    QTest::newRow("across a format change") << R"({\rtf1 ab{\b cd}ef\par})"
+                                            << "BCDE";
+    QTest::newRow("across paragraphs") << R"({\rtf1 ab\par cd\par})"
+                                       << "ab cd";
+    QTest::newRow("across paragraphs, newline") << R"({\rtf1 ab\par cd\par})"
+                                                << "ab\ncd";
+    QTest::newRow("across a line break") << R"({\rtf1 ab\line cd\par})"
+                                         << "ab cd";
+    QTest::newRow("tab") << R"({\rtf1 ab\tab cd\par})"
+                         << "ab\tcd";
+    QTest::newRow("non-breaking space") << R"({\rtf1 10\~km\par})"
+                                        << "10 km";
+    QTest::newRow("non-breaking space typed")
+        << R"({\rtf1 10 km\par})" << QString("10") + QChar(0xA0) + "km";
+    QTest::newRow("paragraphs in a cell") << cell << "Apple Pear";
+    QTest::newRow("cells") << cell << "Pear\tPlum";
+    QTest::newRow("cell text") << cell << "pear";
+    QTest::newRow("around a picture") << R"({\rtf1 ab{\pict\pngblip\picw1\pich1 89504e47}cd\par})"
+                                      << "abcd";
+    QTest::newRow("link text")
+        << R"({\rtf1 see {\field{\*\fldinst HYPERLINK "https://x.org"}{\fldrslt the site}}.\par})"
+        << "see the site.";
+    QTest::newRow("link target")
+        << R"({\rtf1 {\field{\*\fldinst HYPERLINK "https://x.org"}{\fldrslt site}}\par})"
+        << "x.org";
+    QTest::newRow("list number") << R"({\rtf1{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec}item\par})"
+                                 << "1.";
+    QTest::newRow("hidden text") << R"({\rtf1 ab{\v secret}cd\par})"
+                                 << "abcd";
+    QTest::newRow("sharp s") << QString::fromUtf8(R"({\rtf1 Stra\u223?e\par})")
+                             << QString::fromUtf8("STRASSE");
+    QTest::newRow("umlaut case") << R"({\rtf1 \u196?rger\par})" << QString::fromUtf8("ärger");
+  }
+  void textTestAgreesWithTheEditorsSearch() {
+    QFETCH(QString, rtf);
+    QFETCH(QString, find);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    InsertRtf(cursor, rtf.toStdString());
+    const bool editor = !document.find(find).isNull();
+    QCOMPARE(NoteTextContains(rtf.toStdString(), find), editor);
   }
 };
 
