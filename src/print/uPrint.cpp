@@ -32,6 +32,8 @@ namespace {
 
 // Building a print document of fewer notes than this is quick enough to go without progress.
 constexpr std::size_t ProgressFromNotes = 200;
+// Jobs of fewer pages print without a progress window.
+constexpr int ProgressFromPages = 20;
 // The title check box shows the title font up to this size.
 constexpr int MaxShownTitleSize = 24;
 
@@ -257,11 +259,26 @@ bool TFormPrint::PrintBuiltDocument(const char* NoPrinterKey) {
     ShowError(Text("Messages", NoPrinterKey));
     return false;
   }
-  if (!PrintDocument(*RV, Printer(), Layout())) {
+  // A long job shows its pages as they are painted and can be stopped.
+  std::optional<QProgressDialog> progress;
+  const TPrintResult result = PrintDocument(*RV, Printer(), Layout(), [&](int Page, int Pages) {
+    if (Pages < ProgressFromPages) return true;
+    if (!progress) {
+      progress.emplace(QString(), QStr(Language ? Language->GetCommonText("N20") : ""), 0, Pages,
+                       this);
+      progress->setWindowTitle(windowTitle());
+      progress->setWindowModality(Qt::WindowModal);
+      progress->setMinimumDuration(500);
+    }
+    progress->setLabelText(Text("Messages", "N40").arg(Page).arg(Pages));
+    progress->setValue(Page - 1);
+    return !progress->wasCanceled();
+  });
+  if (result == TPrintResult::NotStarted) {
     ShowError(Text("Messages", "N30"));
     return false;
   }
-  return true;
+  return result == TPrintResult::Printed;
 }
 
 void TFormPrint::btnQuickPrintClick() {

@@ -90,7 +90,8 @@ void PaintPageText(QPainter& Painter, const TQVPageDescription& Description, con
   Painter.restore();
 }
 
-int PaintPrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrintLayout& Layout) {
+int PaintPrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrintLayout& Layout,
+                       const TPageProgress& Progress) {
   // The frame is measured from the paper's corner, whatever margins the printer keeps itself.
   Printer.setFullPage(true);
   const QSizeF paper = Printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
@@ -107,6 +108,11 @@ int PaintPrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrin
   TPrinterLayoutScope scope(Document, page);
   const int pages = std::max(1, Document.pageCount());
   for (int number = 1; number <= pages; ++number) {
+    if (Progress && !Progress(number, pages)) {
+      painter.end();
+      Printer.abort();
+      return -1;
+    }
     if (number > 1) Printer.newPage();
     const TQVPageFrame frame = PageFrame(margins, Layout.MirrorMargins, paper, dpiX, dpiY, number);
     const QRectF source(QPointF(0, (number - 1) * page.height()), page);
@@ -134,7 +140,11 @@ int PaintPrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrin
   return pages;
 }
 
-bool PrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrintLayout& Layout) {
+TPrintResult PrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrintLayout& Layout,
+                           const TPageProgress& Progress) {
   Printer.setDocName(PrintJobName);
-  return PaintPrintDocument(Document, Printer, Layout) > 0;
+  const int pages = PaintPrintDocument(Document, Printer, Layout, Progress);
+  return pages > 0   ? TPrintResult::Printed
+         : pages < 0 ? TPrintResult::Stopped
+                     : TPrintResult::NotStarted;
 }

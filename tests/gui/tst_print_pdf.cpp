@@ -248,11 +248,40 @@ private slots:
     QVERIFY(text.contains("Alphatext") && text.contains("Line120") && text.contains("Gammatext"));
   }
 
+  void progressSeesEveryPageAndCanStopTheJob() {
+    TPdfFixture f;
+    QTextDocument document;
+    BuildPrintDocument(document, f.Root, nullptr, {nsAllNotes, true, true, nullptr});
+    QList<int> seen;
+    int total = 0;
+    const int pages = PaintPrintDocument(document, f.Printer.Printer(), f.Printer.Layout(),
+                                         [&](int Page, int Pages) {
+                                           seen << Page;
+                                           total = Pages;
+                                           return true;
+                                         });
+    QVERIFY(pages >= 5);
+    QCOMPARE(total, pages);
+    QCOMPARE(seen.size(), pages);
+    QCOMPARE(seen.front(), 1);
+    QCOMPARE(seen.back(), pages);
+    // Stopped before the third page: the job says so and is not a printed one.
+    seen.clear();
+    QCOMPARE(PrintDocument(document, f.Printer.Printer(), f.Printer.Layout(),
+                           [&](int Page, int) {
+                             seen << Page;
+                             return Page < 3;
+                           }),
+             TPrintResult::Stopped);
+    QCOMPARE(seen, (QList<int>{1, 2, 3}));
+  }
+
   void pagesHeaderFooterAndMirroredMargins() {
     TPdfFixture f;
     QTextDocument document;
     BuildPrintDocument(document, f.Root, nullptr, {nsAllNotes, true, true, nullptr});
-    QVERIFY(PrintDocument(document, f.Printer.Printer(), f.Printer.Layout()));
+    QVERIFY(PrintDocument(document, f.Printer.Printer(), f.Printer.Layout()) ==
+            TPrintResult::Printed);
     const int pages = PageCount(f.Pdf);
     // The root (empty), Alpha, Beta over at least two pages, Gamma.
     QVERIFY2(pages >= 5, qPrintable(QString::number(pages)));
