@@ -167,6 +167,17 @@ bool TmyDateTimePicker::eventFilter(QObject* Watched, QEvent* Event) {
     SetDateTime(0);
     return true;
   }
+  // Stepping an empty date starts from today, not from the day after the first possible one.
+  if (Watched == FEdit && Empty() &&
+      (Event->type() == QEvent::Wheel ||
+       (Event->type() == QEvent::KeyPress &&
+        (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Up ||
+         static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Down ||
+         static_cast<QKeyEvent*>(Event)->key() == Qt::Key_PageUp ||
+         static_cast<QKeyEvent*>(Event)->key() == Qt::Key_PageDown)))) {
+    SetDate(std::floor(NowDateTime()));
+    return true;
+  }
   if (Watched == FCalendar && Event->type() == QEvent::Show) {
     if (Empty()) {
       // An empty picker opens its calendar on today rather than on the first possible day.

@@ -156,6 +156,11 @@ private slots:
     QCOMPARE(picker.DateTime(), 45010.75); // the time of day stays
     picker.SetDate(0);
     QVERIFY(picker.Empty());
+    // An arrow key in an empty date starts from today, then steps from there.
+    QTest::keyClick(picker.Edit(), Qt::Key_Up);
+    QCOMPARE(picker.DateTime(), std::floor(NowDateTime()));
+    QTest::keyClick(picker.Edit(), Qt::Key_Up);
+    QVERIFY(picker.DateTime() > std::floor(NowDateTime()));
   }
 };
 

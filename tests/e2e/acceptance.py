@@ -1,0 +1,276 @@
+#!/usr/bin/python3
+"""Quillery used as a person would, through its windows, under a private headless desktop
+(session.sh): notes made, renamed, written in and moved, a task set, undo and redo, save and
+quit, the same document and selection found again, search, print into a PDF file, German and
+back, a damaged file. Every step checks what it left: the tree, the editor, the files.
+usage (inside session.sh): acceptance.py PROGRAM TOOL WORKDIR"""
+import os, subprocess, sys, time
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspi import *
+import atspi
+import pyatspi as P
+
+
+def wait_for(fn, what, timeout=20.0):
+    # A loaded machine answers slowly: every wait gives it time.
+    return atspi.wait_for(fn, what, timeout)
+
+
+PROGRAM, TOOL, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
+SHOTS = os.environ.get("E2E_SHOTS", "")
+os.makedirs(WORK, exist_ok=True)
+DOC = os.path.join(WORK, "notes.qvx")
+
+
+def step(text):
+    print("--", text, flush=True)
+
+
+def shot(name):
+    if SHOTS:
+        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
+
+
+def xkey(*keys):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
+
+
+def cell(tree, name):
+    return next((c for c in find_all(tree, P.ROLE_TABLE_CELL) if c.name == name), None)
+
+
+def wait_cell(tree, name):
+    return wait_for(lambda: cell(tree, name), "tree row " + repr(name))
+
+
+def menu_item(app, menu, name):
+    """The entry of one menu of the menu bar (several menus have entries of the same name)."""
+    for item in find_all(app, P.ROLE_MENU_ITEM):
+        if item.name == name and item.parent and item.parent.parent and item.parent.parent.name == menu:
+            return item
+    return None
+
+
+def press_menu(app, menu, name, wait=True):
+    item = wait_for(lambda: menu_item(app, menu, name), f"menu entry {menu}/{name}")
+    (act if wait else act_nowait)(item)
+
+
+def start(*args):
+    proc = subprocess.Popen([PROGRAM, *args])
+    app = wait_for(lambda: next((a for a in P.Registry.getDesktop(0)
+                                 if a and a.name == "Quillery" and a.get_process_id() == proc.pid), None),
+                   "the program on the accessibility bus", 20)
+    return proc, app
+
+
+def notes_tree(app):
+    return wait_for(lambda: find(app, P.ROLE_TREE, "Notes"), "notes tree")
+
+
+def expect(condition, what):
+    if not condition:
+        shot("failure")
+        raise AssertionError(what)
+
+
+def rename_new_note(tree, caption):
+    """A new note opens its caption for editing, all of it selected: type over it."""
+    wait_cell(tree, "New Notice")
+    time.sleep(0.3)
+    type_text(caption)
+    key("Return")
+    wait_cell(tree, caption)
+
+
+def shape(tree):
+    return tree_cells(tree)
+
+
+def on_failure(kind, value, trace):
+    shot("failure")
+    sys.__excepthook__(kind, value, trace)
+
+
+sys.excepthook = on_failure
+
+# 1. A new user: no settings, no file.
+step("start without settings or a file")
+proc, app = start()
+tree = notes_tree(app)
+wait_cell(tree, "Welcome")
+expect(find(app, P.ROLE_FRAME).name == "Quillery - ", "caption of a new document")
+
+step("a sub-note and a main note, named in place")
+click(wait_cell(tree, "Welcome"))
+act(wait_for(lambda: find(app, P.ROLE_PUSH_BUTTON, "New Subnote"), "New Subnote button"))
+rename_new_note(tree, "Shopping")
+wait_cell(tree, "Shopping")
+press_menu(app, "Note", "New Mainnote")
+rename_new_note(tree, "Projects")
+wait_cell(tree, "Projects")
+expect(shape(tree) == ["Welcome", "Shopping", "Projects"], "tree after creating: %r" % shape(tree))
+
+step("formatted text in the editor")
+click(wait_cell(tree, "Shopping"))
+editor = wait_for(lambda: find(app, P.ROLE_TEXT, "Editor"), "editor")
+click(editor)
+type_text("Milk and eggs")
+xkey("ctrl+a")
+xkey("ctrl+b")
+xkey("End")
+type_text(" and bread")
+expect(wait_for(lambda: "Milk and eggs and bread" in text_of(editor), "typed text"), "editor text")
+shot("01-editor")
+
+step("a task with a date")
+task = wait_for(lambda: find(app, P.ROLE_CHECK_BOX, "Task"), "task check box")
+click(task)
+wait_for(lambda: task.getState().contains(P.STATE_CHECKED), "the task flag set")
+date = wait_for(lambda: find(app, P.ROLE_SPIN_BUTTON, "Due date"), "due date field")
+click(date)
+key("Up")
+act(wait_for(lambda: find(app, P.ROLE_PAGE_TAB, "Tasks"), "Tasks page"))
+tasks = wait_for(lambda: find(app, P.ROLE_TREE, "Tasks"), "tasks tree")
+try:
+    wait_for(lambda: cell(tasks, "Welcome/Shopping") and "Tasks without date" not in tree_cells(tasks), "the task in the tasks tree, with its date")
+except AssertionError:
+    shot("failure")
+    print(tree_cells(tasks))
+    raise
+shot("02-tasks")
+act(wait_for(lambda: find(app, P.ROLE_PAGE_TAB, "Notes"), "Notes page"))
+
+step("move a note with the tool bar")
+click(wait_cell(tree, "Projects"))
+act(wait_for(lambda: find(app, P.ROLE_PUSH_BUTTON, "Move up"), "Move up"))
+wait_for(lambda: shape(tree) == ["Projects", "Welcome", "Shopping"], "Projects moved up")
+
+step("drag a note onto another")
+src = wait_cell(tree, "Shopping").queryComponent().getExtents(P.DESKTOP_COORDS)
+dst = wait_cell(tree, "Projects").queryComponent().getExtents(P.DESKTOP_COORDS)
+sx, sy = src.x + 20, src.y + src.height // 2
+dx, dy = dst.x + 30, dst.y + dst.height // 2
+subprocess.run(["xdotool", "mousemove", str(sx), str(sy), "mousedown", "1"], check=True)
+for i in range(1, 11):
+    subprocess.run(["xdotool", "mousemove", str(sx + (dx - sx) * i // 10), str(sy + (dy - sy) * i // 10)], check=True)
+    time.sleep(0.05)
+subprocess.run(["xdotool", "mouseup", "1"], check=True)
+wait_for(lambda: shape(tree) == ["Projects", "Shopping", "Welcome"], "Shopping dropped onto Projects")
+
+step("undo and redo")
+act(wait_for(lambda: find(app, P.ROLE_PUSH_BUTTON, "Undo"), "Undo"))
+wait_for(lambda: shape(tree) == ["Projects", "Welcome", "Shopping"], "the drop undone")
+act(wait_for(lambda: find(app, P.ROLE_PUSH_BUTTON, "Redo"), "Redo"))
+wait_for(lambda: shape(tree) == ["Projects", "Shopping", "Welcome"], "the drop redone")
+
+step("save under a name and quit")
+click(wait_cell(tree, "Shopping"))
+press_menu(app, "File", "Save", wait=False)
+dialog = wait_for(lambda: next((d for d in find_all(app, P.ROLE_DIALOG) if d.getState().contains(P.STATE_SHOWING)), None), "save dialog")
+name = wait_for(lambda: next((t for t in find_all(dialog, P.ROLE_TEXT) if t.getState().contains(P.STATE_FOCUSED)), None), "file name field")
+# Set as a whole: typing would open the name completer over the buttons.
+name.queryEditableText().setTextContents(DOC)
+wait_for(lambda: text_of(name) == DOC, "the file name entered")
+act_nowait(wait_for(lambda: find(dialog, P.ROLE_PUSH_BUTTON, "Save"), "the dialog's Save"))
+wait_for(lambda: os.path.exists(DOC), "the saved file")
+wait_for(lambda: find(app, P.ROLE_FRAME).name == "Quillery - " + DOC, "caption with the file name")
+press_menu(app, "File", "Exit")
+proc.wait(15)
+text = subprocess.run([TOOL, "text", DOC], capture_output=True, text=True, check=True).stdout
+expect("Projects/Shopping: Milk and eggs and bread" in text, "saved text: %r" % text)
+info = subprocess.run([TOOL, "info", DOC], capture_output=True, text=True, check=True).stdout
+expect("notes: 3" in info and "tasks: 1" in info, "saved notes and tasks: %r" % info)
+xml = os.path.join(WORK, "notes.xml")
+subprocess.run([TOOL, "convert", "--xml", DOC, xml], check=True)
+body = open(xml, encoding="utf-8").read()
+expect("\\b " in body or "\\b\\" in body, "the bold text in the saved body")
+
+step("start again: the same document and selection")
+proc, app = start()
+tree = notes_tree(app)
+wait_for(lambda: shape(tree) == ["Projects", "Shopping", "Welcome"], "the same tree")
+wait_for(lambda: wait_cell(tree, "Shopping").getState().contains(P.STATE_SELECTED), "the same selection")
+editor = wait_for(lambda: find(app, P.ROLE_TEXT, "Editor"), "editor")
+wait_for(lambda: "Milk and eggs and bread" in text_of(editor), "the same text")
+
+step("search")
+click(wait_cell(tree, "Welcome"))
+box = wait_for(lambda: find(app, P.ROLE_TEXT, "Global quick search"), "find box")
+click(box)
+type_text("bread")
+act(wait_for(lambda: find(app, P.ROLE_PUSH_BUTTON, "Find"), "Find button"))
+wait_for(lambda: wait_cell(tree, "Shopping").getState().contains(P.STATE_SELECTED), "the hit selected")
+wait_for(lambda: editor.queryText().getNSelections() == 1 and
+         editor.queryText().getText(*editor.queryText().getSelection(0)) == "bread", "the hit in the editor")
+shot("03-search")
+
+step("print all notes into a PDF file")
+pdf = os.path.join(WORK, "notes.pdf")
+press_menu(app, "File", "Print", wait=False)
+dialog = wait_for(lambda: find(app, P.ROLE_DIALOG, "Print..."), "print dialog")
+every = wait_for(lambda: find(dialog, P.ROLE_RADIO_BUTTON, "All Notes"), "All Notes")
+click(every)
+wait_for(lambda: every.getState().contains(P.STATE_CHECKED), "All Notes chosen")
+title = wait_for(lambda: find(dialog, P.ROLE_CHECK_BOX, "With Title"), "With Title")
+if not title.getState().contains(P.STATE_CHECKED):
+    click(title)
+wait_for(lambda: title.getState().contains(P.STATE_CHECKED), "With Title chosen")
+act_nowait(wait_for(lambda: find(dialog, P.ROLE_PUSH_BUTTON, "Setup"), "Setup"))
+setup = wait_for(lambda: find(app, P.ROLE_DIALOG, "Print"), "printer setup")
+output = wait_for(lambda: find(setup, P.ROLE_TEXT, "Output file:"), "output file field")
+output.queryEditableText().setTextContents(pdf)
+act(wait_for(lambda: find(setup, P.ROLE_PUSH_BUTTON, "Print"), "the setup's Print"))
+act(wait_for(lambda: find(dialog, P.ROLE_PUSH_BUTTON, "OK"), "OK of the print dialog"))
+wait_for(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0, "the PDF file", 20)
+pages = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, check=True).stdout
+expect("Milk and eggs and bread" in pages and "Projects" in pages and "Welcome" in pages,
+       "the printed text: %r" % pages[:300])
+
+
+def choose_language(app, menu, entry, page, language):
+    press_menu(app, menu, entry, wait=False)
+    dialog = wait_for(lambda: next((d for d in find_all(app, P.ROLE_DIALOG)
+                                    if d.getState().contains(P.STATE_SHOWING)), None), "options dialog")
+    click(wait_for(lambda: next((i for i in find_all(dialog, P.ROLE_LIST_ITEM) if i.name == page), None),
+                   "the language page"))
+    radio = wait_for(lambda: find(dialog, P.ROLE_RADIO_BUTTON, language), "the language " + language)
+    wait_for(lambda: radio.getState().contains(P.STATE_SHOWING), "the language page shown")
+    click(radio)
+    wait_for(lambda: radio.getState().contains(P.STATE_CHECKED), language + " chosen")
+    act_nowait(wait_for(lambda: find(dialog, P.ROLE_PUSH_BUTTON, "OK"), "OK"))
+
+
+def menu_titles(app):
+    bar = find(app, P.ROLE_MENU_BAR)
+    return [item.name for item in bar]
+
+
+step("switch to German and back")
+choose_language(app, "Tools", "Options...", "Language", "German")
+wait_for(lambda: menu_titles(app)[:4] == ["Datei", "Bearbeiten", "Schrift", "Absatz"],
+         "German menus: %r" % menu_titles(app))
+wait_for(lambda: find(app, P.ROLE_PAGE_TAB, "Notizen") and find(app, P.ROLE_PUSH_BUTTON, "Suchen"),
+         "German tree pages and find button")
+shot("04-german")
+choose_language(app, "Extras", "Einstellungen...", "Sprache", "Englisch")
+wait_for(lambda: menu_titles(app)[:4] == ["File", "Edit", "Font", "Paragraph"], "English menus again")
+press_menu(app, "File", "Exit")
+proc.wait(15)
+
+step("a damaged file: the error, then a new document")
+damaged = os.path.join(WORK, "damaged.qvx")
+with open(damaged, "wb") as f:
+    f.write(b"\x78\x01" + os.urandom(4000))
+proc, app = start(damaged)
+box = wait_for(lambda: next((d for d in find_all(app, P.ROLE_ALERT)), None) or
+               next((d for d in find_all(app, P.ROLE_DIALOG) if find(d, P.ROLE_LABEL, "An error occurs opening the file.")), None),
+               "the open error", 15)
+shot("05-open-error")
+act(wait_for(lambda: find(box, P.ROLE_PUSH_BUTTON, "OK"), "OK of the error"))
+tree = notes_tree(app)
+wait_for(lambda: shape(tree) == ["Welcome"], "a new document")
+wait_for(lambda: find(app, P.ROLE_FRAME).name == "Quillery - ", "the new document's caption")
+press_menu(app, "File", "Exit")
+proc.wait(15)
+print("acceptance run passed")
