@@ -5,7 +5,10 @@
 #include "app/uMessageBoxes.h"
 #include "app/uQVModuleHelp.h"
 #include "app/uQVResources.h"
+#include "app/uQtTranslations.h"
+#include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
+#include "settings/uQVLanguage.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
@@ -26,6 +29,7 @@ QPointer<TffTreeTasks> TasksWindow;
 } // namespace
 
 void LocalizeForms() {
+  if (Language) ApplyQtTranslations(Language->Code);
   if (ffMain) ffMain->Localize();
   if (ffDMHelp) ffDMHelp->Localize();
   if (ffTreeProps) ffTreeProps->Localize();

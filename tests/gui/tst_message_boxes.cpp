@@ -1,9 +1,13 @@
-// The standard message boxes: their buttons, texts from the language document, and Escape.
+// The standard message boxes: their buttons, texts from the language document, and Escape;
+// Qt's own texts in the program's language.
 
 #include "app/uMessageBoxes.h"
+#include "app/uQtTranslations.h"
 #include "helpers/uGuiTestGlobals.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -45,6 +49,17 @@ private slots:
     QVERIFY(AskYesNo("?"));
     Answer("");
     QVERIFY(!AskYesNo("?"));
+  }
+
+  void qtsOwnTextsFollowTheLanguage() {
+    const QString english = QCoreApplication::translate("QFileDialog", "Look in:");
+    ApplyQtTranslations("DEU");
+    const QString german = QCoreApplication::translate("QFileDialog", "Look in:");
+    ApplyQtTranslations("ENG");
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), english);
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+      QSKIP("Qt's German translations are not installed");
+    QCOMPARE(german, QString("Suchen in:"));
   }
 
   void infoAndErrorCloseWithOk() {
