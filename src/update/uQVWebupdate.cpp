@@ -2,6 +2,7 @@
 
 #include "app/uMessageBoxes.h"
 #include "app/uQVQt.h"
+#include "app/uQVResources.h"
 #include "core/uGlobals.h"
 #include "settings/myFileCtrls.h"
 #include "settings/uQVLanguage.h"
@@ -34,6 +35,7 @@ QString Text(const char* Key) {
 QPixmap LogoPixmap(int Size) {
   QPixmap pixmap(Size, Size);
   pixmap.fill(Qt::transparent);
+  InitQuilleryResources();
   QSvgRenderer renderer(QStringLiteral(":/icons/quillery.svg"));
   QPainter painter(&pixmap);
   renderer.render(&painter);

@@ -1,6 +1,7 @@
 #include "windows/uAbout.h"
 
 #include "app/uQVQt.h"
+#include "app/uQVResources.h"
 #include "core/uGlobals.h"
 #include "settings/myVersionInfo.h"
 #include "settings/uQVLanguage.h"
@@ -26,6 +27,7 @@ QPixmap Banner(const QColor& Background) {
   pixmap.fill(Background);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
+  InitQuilleryResources();
   QSvgRenderer(QStringLiteral(":/icons/quillery.svg")).render(&painter, QRectF(16, 10, 80, 80));
   QFont font = painter.font();
   font.setPixelSize(40);

@@ -1,5 +1,7 @@
 #include "windows/uQVExtension.h"
 
+#include "app/uQVResources.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -113,6 +115,7 @@ QByteArray DesktopEntry(const TExtensionInfo& Info) {
 
 // Copies an icon of our resources into the user's icon theme; a missing resource is skipped.
 bool WriteIcon(const QString& Resource, const QString& FileName) {
+  InitQuilleryResources();
   QFile icon(Resource);
   if (!icon.open(QIODevice::ReadOnly)) return true;
   return WriteFile(FileName, icon.readAll());

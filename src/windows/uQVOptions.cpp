@@ -118,7 +118,7 @@ void TOptionsForm::Localize() {
   for (const auto& s : sections) {
     auto* item = new QListWidgetItem(Text("Sections", s.Key), ListSections);
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<QObject*>(s.Page)));
-    item->setSizeHint(QSize(item->sizeHint().width(), 18));
+    item->setSizeHint(QSize(0, 18));
   }
   rbENG->setText(Text("Language", "N20"));
   rbDEU->setText(Text("Language", "N10"));
