@@ -44,10 +44,12 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   ListSections->setObjectName("ListSections");
   ListSections->setFrameShape(QFrame::NoFrame);
   ListSections->setUniformItemSizes(true);
-  ListSections->setFixedWidth(120);
+  ListSections->setMinimumWidth(60);
   Pages = new QStackedWidget(Splitter1);
   Splitter1->setCollapsible(0, false);
   Splitter1->setStretchFactor(1, 1);
+  // The list starts 120 pixels wide; the splitter lets the user change that.
+  Splitter1->setSizes({120, 519 - 120 - Splitter1->handleWidth()});
   layout->addWidget(Splitter1, 1);
 
   TabGeneral = new QWidget(Pages);
