@@ -41,39 +41,23 @@ QByteArray OtherPackage(int Weight) {
          "</mime-info>\n";
 }
 
-// Whether a process (the detached refresh of the desktop's databases) works on Folder.
-bool ToolRunsOn(const QString& Folder) {
-  const QByteArray folder = Folder.toUtf8();
-  for (const QString& pid : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs))
-    if (Read("/proc/" + pid + "/cmdline").contains(folder)) return true;
-  return false;
-}
-
 } // namespace
 
 class TestFileAssociation : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> FHome;
-  QByteArray FPath;
   QString Data() const { return FHome->filePath("data"); }
   QString Package() const { return Data() + '/' + MimePackagePath; }
   QString Entry() const { return Data() + '/' + DesktopEntryPath; }
 
 private slots:
-  void initTestCase() { FPath = qgetenv("PATH"); }
   void init() {
     FHome = std::make_unique<QTemporaryDir>();
     qputenv("HOME", FHome->path().toUtf8());
     qputenv("XDG_DATA_HOME", Data().toUtf8());
-    // No desktop tools: they would still be refreshing a folder that the test removes.
-    qputenv("PATH", FHome->filePath("bin").toUtf8());
   }
-  void cleanup() {
-    qputenv("PATH", FPath);
-    QTRY_VERIFY_WITH_TIMEOUT(!ToolRunsOn(Data()), 20000);
-    FHome.reset();
-  }
+  void cleanup() { FHome.reset(); }
 
   void dataFolderFollowsTheEnvironment() {
     QCOMPARE(XdgDataHome(), Data());
@@ -152,16 +136,13 @@ private slots:
   }
 
   void desktopToolsAcceptThePackage() {
-    qputenv("PATH", FPath);
     const QString tool = QStandardPaths::findExecutable("update-mime-database");
     if (tool.isEmpty()) QSKIP("update-mime-database is not installed");
     QCOMPARE(RegisterExtension(Info), TRegisterResult::Written);
-    // The refresh runs detached; its result is the user's MIME database.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QString(Read(Data() + "/mime/globs2"))
-            .contains(QRegularExpression("^\\d+:application/x-quillery:\\*\\.qvx$",
-                                         QRegularExpression::MultilineOption)),
-        20000);
+    // Registering has refreshed the user's MIME database: the type is known there.
+    QVERIFY(QString(Read(Data() + "/mime/globs2"))
+                .contains(QRegularExpression("^\\d+:application/x-quillery:\\*\\.qvx$",
+                                             QRegularExpression::MultilineOption)));
     QVERIFY(
         QString(Read(Data() + "/mime/application/x-quillery.xml")).contains("Quillery Data File"));
   }

@@ -371,6 +371,38 @@ private slots:
     QVERIFY(QFile::exists(program.SettingsFile()));
   }
 
+  void closingStartsTheDownloadedInstaller_data() {
+    QTest::addColumn<bool>("startable");
+    QTest::newRow("installer") << true;
+    QTest::newRow("installer gone") << false;
+  }
+  void closingStartsTheDownloadedInstaller() {
+    QFETCH(bool, startable);
+    TProgram program;
+    const QString installer = program.Path("setup.sh");
+    if (startable) {
+      QFile file(installer);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("#!/bin/sh\ntouch installed\n");
+      file.close();
+      file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // What a completed download leaves for the close.
+    WebupdateForm->RunAfterClose = true;
+    WebupdateForm->RunAfterPath = installer;
+    TBoxAnswerer boxes;
+    QVERIFY(program.Main->close());
+    if (startable) {
+      QTRY_VERIFY(QFile::exists(program.Path("installed")));
+      QVERIFY(boxes.Texts().isEmpty());
+    } else {
+      QCOMPARE(boxes.Texts(),
+               QStringList{"The update program could not be started:\n" + installer});
+    }
+    // The settings were written first.
+    QVERIFY(QFile::exists(program.SettingsFile()));
+  }
+
   void searchWithTheTasksPageShownEndsAtAHit() {
     TProgram program({}, false);
     program.Start({program.WriteTwoNotes("two.qvx")});

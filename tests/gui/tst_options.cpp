@@ -186,6 +186,8 @@ private slots:
 
   void browseStartsWhereTheFieldPoints() {
     QTemporaryDir temp;
+    // File dialogs keep their state in the user's settings: here, not in a folder that is gone.
+    qputenv("XDG_CONFIG_HOME", temp.filePath("config").toUtf8());
     const QString folder = temp.filePath("notes");
     QVERIFY(QDir().mkpath(folder));
     TOpenFile field;

@@ -177,6 +177,7 @@ private slots:
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("not served") << QByteArray();
     QTest::newRow("html page") << QByteArray("<html><body>Moved</body></html>");
+    QTest::newRow("endless answer") << "[update]\n" + QByteArray(4 << 20, ';');
     QTest::newRow("file leaves the folder")
         << Descriptor("version=9", {{"../../.profile", "evil"}});
     QTest::newRow("runafter leaves the folder")
@@ -191,6 +192,16 @@ private slots:
     QCOMPARE(w->VersionInfoLabel->text(), w->NoConnectionText);
     QCOMPARE(w->ControlButton->text(), QString("Exit"));
     QCOMPARE(FServer->Requests(), QStringList{"/update.ini"});
+  }
+
+  void unusableAddressClosesSilently() {
+    TWebupdateForm* w = Open(QUrl("ftp://127.0.0.1/update.ini"));
+    TBoxAnswerer boxes;
+    w->StartButton->click();
+    QVERIFY(!w->isVisible());
+    QVERIFY(w->StartButton->isEnabled());
+    QTest::qWait(50);
+    QVERIFY(boxes.Texts().isEmpty());
   }
 
   void versionPage_data() {
