@@ -50,6 +50,7 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent, Qt::Dialog | Qt::Frame
   setAutoFillBackground(true);
 
   Image1 = new QLabel(this);
+  Image1->setObjectName("Image1");
   Image1->setGeometry(0, 0, 300, 100);
   Image1->setPixmap(Banner(background));
 

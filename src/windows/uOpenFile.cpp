@@ -10,6 +10,9 @@
 TOpenFile::TOpenFile(QWidget* Parent)
     : QWidget(Parent), FLabel(new QLabel(this)), FEdit(new QLineEdit(this)),
       FButton(new QToolButton(this)) {
+  FLabel->setObjectName("Label");
+  FEdit->setObjectName("Edit");
+  FButton->setObjectName("Button");
   FEdit->resize(150, 21);
   FButton->setText(QStringLiteral("..."));
   FButton->setFocusPolicy(Qt::NoFocus);

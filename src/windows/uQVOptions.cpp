@@ -46,6 +46,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   ListSections->setUniformItemSizes(true);
   ListSections->setMinimumWidth(60);
   Pages = new QStackedWidget(Splitter1);
+  Pages->setObjectName("Pages");
   Splitter1->setCollapsible(0, false);
   Splitter1->setStretchFactor(1, 1);
   // The list starts 120 pixels wide; the splitter lets the user change that.
