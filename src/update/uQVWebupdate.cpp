@@ -2,6 +2,7 @@
 
 #include "app/uMessageBoxes.h"
 #include "app/uQVQt.h"
+#include "app/uQVResources.h"
 #include "core/uGlobals.h"
 #include "settings/myFileCtrls.h"
 #include "settings/uQVLanguage.h"
@@ -34,6 +35,7 @@ QString Text(const char* Key) {
 QPixmap LogoPixmap(int Size) {
   QPixmap pixmap(Size, Size);
   pixmap.fill(Qt::transparent);
+  InitQuilleryResources();
   QSvgRenderer renderer(QStringLiteral(":/icons/quillery.svg"));
   QPainter painter(&pixmap);
   renderer.render(&painter);
@@ -219,9 +221,24 @@ TWebupdateForm::TWebupdateForm(QWidget* Parent)
     b.Button->setAutoDefault(false);
     connect(b.Button, &QPushButton::clicked, this, b.Handler);
   }
-  RAccept->setObjectName("RAccept");
-  RNoAccept->setObjectName("RNoAccept");
-  CheckListBox1->setObjectName("CheckListBox1");
+  const struct {
+    QWidget* Widget;
+    const char* Name;
+  } named[] = {{Billboard, "Billboard"},
+               {PageControl1, "PageControl1"},
+               {WelcomeLabel, "WelcomeLabel"},
+               {VersionInfoLabel, "VersionInfoLabel"},
+               {WhatsNewMemo, "WhatsNewMemo"},
+               {EULAMemo, "EULAMemo"},
+               {RAccept, "RAccept"},
+               {RNoAccept, "RNoAccept"},
+               {CheckListBox1, "CheckListBox1"},
+               {FileLabel, "FileLabel"},
+               {FileProgress, "FileProgress"},
+               {TotalProgress, "TotalProgress"},
+               {Label9, "Label9"}};
+  for (const auto& n : named)
+    n.Widget->setObjectName(n.Name);
 
   WebUpdate->OnProgressCancel = [this] { return WebUpdateProgressCancel(); };
   connect(WebUpdate, &TQVUpdateClient::ControlFileDone, this, &TWebupdateForm::ControlFileDone);

@@ -1,6 +1,7 @@
 #include "windows/uAbout.h"
 
 #include "app/uQVQt.h"
+#include "app/uQVResources.h"
 #include "core/uGlobals.h"
 #include "settings/myVersionInfo.h"
 #include "settings/uQVLanguage.h"
@@ -26,6 +27,7 @@ QPixmap Banner(const QColor& Background) {
   pixmap.fill(Background);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
+  InitQuilleryResources();
   QSvgRenderer(QStringLiteral(":/icons/quillery.svg")).render(&painter, QRectF(16, 10, 80, 80));
   QFont font = painter.font();
   font.setPixelSize(40);
@@ -48,6 +50,7 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent, Qt::Dialog | Qt::Frame
   setAutoFillBackground(true);
 
   Image1 = new QLabel(this);
+  Image1->setObjectName("Image1");
   Image1->setGeometry(0, 0, 300, 100);
   Image1->setPixmap(Banner(background));
 

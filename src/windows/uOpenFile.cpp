@@ -10,6 +10,9 @@
 TOpenFile::TOpenFile(QWidget* Parent)
     : QWidget(Parent), FLabel(new QLabel(this)), FEdit(new QLineEdit(this)),
       FButton(new QToolButton(this)) {
+  FLabel->setObjectName("Label");
+  FEdit->setObjectName("Edit");
+  FButton->setObjectName("Button");
   FEdit->resize(150, 21);
   FButton->setText(QStringLiteral("..."));
   FButton->setFocusPolicy(Qt::NoFocus);
@@ -59,21 +62,25 @@ void TOpenFile::Arrange() {
   if (minimumHeight() != height || maximumHeight() != height) setFixedHeight(height);
 }
 
-void TOpenFile::Browse() {
-  QFileDialog dialog(this);
+void TOpenFile::PrepareDialog(QFileDialog& Dialog) const {
   if (Kind == TOpenFileKind::ofPath) {
     // The folder dialog's title is the same in every language.
-    dialog.setWindowTitle(QStringLiteral("Datenpfad"));
-    dialog.setFileMode(QFileDialog::Directory);
+    Dialog.setWindowTitle(QStringLiteral("Datenpfad"));
+    Dialog.setFileMode(QFileDialog::Directory);
     // Read-only: choosing a folder, not making one.
-    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
-    if (auto* newFolder = dialog.findChild<QToolButton*>("newFolderButton")) newFolder->hide();
+    Dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+    if (auto* newFolder = Dialog.findChild<QToolButton*>("newFolderButton")) newFolder->hide();
     const QFileInfo start(FEdit->text());
-    if (!FEdit->text().isEmpty() && start.isDir()) dialog.setDirectory(start.absoluteFilePath());
+    if (!FEdit->text().isEmpty() && start.isDir()) Dialog.setDirectory(start.absoluteFilePath());
   } else {
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!FEdit->text().isEmpty()) dialog.setDirectory(QFileInfo(FEdit->text()).absolutePath());
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!FEdit->text().isEmpty()) Dialog.setDirectory(QFileInfo(FEdit->text()).absolutePath());
   }
+}
+
+void TOpenFile::Browse() {
+  QFileDialog dialog(this);
+  PrepareDialog(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   FEdit->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -29,6 +30,8 @@ public:
 
   // Runs the file or folder dialog and takes over what the user chose.
   void Browse();
+  // Sets Dialog up for Kind, starting at the folder of the field's text where there is one.
+  void PrepareDialog(QFileDialog& Dialog) const;
 
   QSize sizeHint() const override;
 

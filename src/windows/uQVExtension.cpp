@@ -1,5 +1,7 @@
 #include "windows/uQVExtension.h"
 
+#include "app/uQVResources.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@ constexpr int MaxGlobWeight = 100;
 constexpr int MaxPackages = 256;
 constexpr qint64 MaxPackageSize = 1 << 20;
 constexpr qint64 MaxDesktopEntrySize = 64 << 10;
+constexpr int RefreshTimeout = 5000;
 
 struct TGlobClaim {
   QString Type;
@@ -113,14 +116,25 @@ QByteArray DesktopEntry(const TExtensionInfo& Info) {
 
 // Copies an icon of our resources into the user's icon theme; a missing resource is skipped.
 bool WriteIcon(const QString& Resource, const QString& FileName) {
+  InitQuilleryResources();
   QFile icon(Resource);
   if (!icon.open(QIODevice::ReadOnly)) return true;
   return WriteFile(FileName, icon.readAll());
 }
 
+// Waits for the tool: it takes milliseconds, runs only when we have just registered, and must
+// not outlive us or work on a folder that is gone by then. One that hangs is stopped.
 void Refresh(const char* Tool, const QString& Folder) {
   const QString program = QStandardPaths::findExecutable(QString::fromLatin1(Tool));
-  if (!program.isEmpty()) QProcess::startDetached(program, {Folder});
+  if (program.isEmpty()) return;
+  QProcess process;
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(program, {Folder});
+  if (process.waitForStarted(RefreshTimeout) && !process.waitForFinished(RefreshTimeout)) {
+    process.kill();
+    process.waitForFinished(RefreshTimeout);
+  }
 }
 
 } // namespace

@@ -44,10 +44,13 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   ListSections->setObjectName("ListSections");
   ListSections->setFrameShape(QFrame::NoFrame);
   ListSections->setUniformItemSizes(true);
-  ListSections->setFixedWidth(120);
+  ListSections->setMinimumWidth(60);
   Pages = new QStackedWidget(Splitter1);
+  Pages->setObjectName("Pages");
   Splitter1->setCollapsible(0, false);
   Splitter1->setStretchFactor(1, 1);
+  // The list starts 120 pixels wide; the splitter lets the user change that.
+  Splitter1->setSizes({120, 519 - 120 - Splitter1->handleWidth()});
   layout->addWidget(Splitter1, 1);
 
   TabGeneral = new QWidget(Pages);
@@ -118,7 +121,7 @@ void TOptionsForm::Localize() {
   for (const auto& s : sections) {
     auto* item = new QListWidgetItem(Text("Sections", s.Key), ListSections);
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<QObject*>(s.Page)));
-    item->setSizeHint(QSize(item->sizeHint().width(), 18));
+    item->setSizeHint(QSize(0, 18));
   }
   rbENG->setText(Text("Language", "N20"));
   rbDEU->setText(Text("Language", "N10"));

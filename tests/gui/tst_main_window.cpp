@@ -4,6 +4,7 @@
 
 #include "app/uMain.h"
 #include "app/uMessageBoxes.h"
+#include "app/uQVModuleHelp.h"
 #include "app/uQVProgram.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
@@ -17,18 +18,30 @@
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
+#include "trees/uQVTreeProps.h"
+#include "trees/uQVTreeTasks.h"
 #include "trees/uQVTreeView.h"
+#include "update/uQVWebupdate.h"
+#include "windows/uAbout.h"
+#include "windows/uQVOptions.h"
 #include "windows/uRecorder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -175,6 +188,54 @@ private:
   QTemporaryDir FHome;
   TEventFIFO FDispatcher;
 };
+
+// Answers the first modal dialog of type T that an action opens, once.
+template <typename T> class TDialogAnswerer {
+public:
+  explicit TDialogAnswerer(std::function<void(T*)> Answer) : FAnswer(std::move(Answer)) {
+    FTimer.setInterval(10);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      FTimer.stop();
+      ++Answered;
+      FAnswer(dialog);
+    });
+    FTimer.start();
+  }
+  int Answered = 0;
+
+private:
+  QTimer FTimer;
+  std::function<void(T*)> FAnswer;
+};
+
+// The texts of every window that the language switch must reach at once: the menu bar (with the
+// editor's menus), the tools and help actions, a note action, the tree pages, the tasks tree's
+// group text and the properties panel's tab.
+QStringList VisibleTexts(const TProgram& Program) {
+  QStringList texts;
+  for (QAction* menu : Program.Main->menuBar()->actions())
+    texts << menu->text();
+  for (QAction* action : ffDMHelp->Action1())
+    texts << action->text();
+  texts << ffDMNote->acNoteNewSub->text();
+  texts << Program.Main->TreeHost->Pager->tabText(0) << Program.Main->TreeHost->Pager->tabText(1);
+  texts << ffTreeTasks->GroupText(0);
+  texts << ffTreeProps->PagesNoteProps->tabText(0);
+  return texts;
+}
+
+// Menu bar; tools and help actions; new sub-note; tree pages; undated tasks; properties tab.
+const QStringList EnglishTexts = QString("File|Edit|Font|Paragraph|Format|Note|Tools|?|"
+                                         "Options...|About...|Look for new version...|New Subnote|"
+                                         "Notes|Tasks|Tasks without date|Task")
+                                     .split('|');
+const QStringList GermanTexts =
+    QString::fromUtf8("Datei|Bearbeiten|Schrift|Absatz|Format|Notiz|Extras|?|"
+                      "Einstellungen...|Über...|Nach neuer Version suchen...|Neue Unternotiz|"
+                      "Notizen|Aufgaben|Aufgaben ohne Datum|Aufgabe")
+        .split('|');
 
 } // namespace
 
@@ -371,6 +432,38 @@ private slots:
     QVERIFY(QFile::exists(program.SettingsFile()));
   }
 
+  void closingStartsTheDownloadedInstaller_data() {
+    QTest::addColumn<bool>("startable");
+    QTest::newRow("installer") << true;
+    QTest::newRow("installer gone") << false;
+  }
+  void closingStartsTheDownloadedInstaller() {
+    QFETCH(bool, startable);
+    TProgram program;
+    const QString installer = program.Path("setup.sh");
+    if (startable) {
+      QFile file(installer);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("#!/bin/sh\ntouch installed\n");
+      file.close();
+      file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // What a completed download leaves for the close.
+    WebupdateForm->RunAfterClose = true;
+    WebupdateForm->RunAfterPath = installer;
+    TBoxAnswerer boxes;
+    QVERIFY(program.Main->close());
+    if (startable) {
+      QTRY_VERIFY(QFile::exists(program.Path("installed")));
+      QVERIFY(boxes.Texts().isEmpty());
+    } else {
+      QCOMPARE(boxes.Texts(),
+               QStringList{"The update program could not be started:\n" + installer});
+    }
+    // The settings were written first.
+    QVERIFY(QFile::exists(program.SettingsFile()));
+  }
+
   void searchWithTheTasksPageShownEndsAtAHit() {
     TProgram program({}, false);
     program.Start({program.WriteTwoNotes("two.qvx")});
@@ -542,6 +635,59 @@ private slots:
     QVERIFY(!ffTreeNotes->FocusedNode());
     ffDMNote->acNoteSearch->trigger();
     QCOMPARE(boxes.Texts().size(), 2);
+  }
+
+  void optionsOkSwitchesEveryWindowToGerman() {
+    TProgram program;
+    QCOMPARE(VisibleTexts(program), EnglishTexts);
+    QString page;
+    TDialogAnswerer<TOptionsForm> options([&](TOptionsForm* Dialog) {
+      page = Dialog->Pages->currentWidget()->objectName();
+      Dialog->rbDEU->click();
+      Dialog->btnOK->click();
+    });
+    ffDMHelp->acToolOption->trigger();
+    QCOMPARE(options.Answered, 1);
+    QCOMPARE(page, QString("TabGeneral"));
+    QCOMPARE(Settings->Language, std::string("DEU"));
+    QCOMPARE(Language->Code, std::string("DEU"));
+    QCOMPARE(VisibleTexts(program), GermanTexts);
+
+    // The dialogs opened afterwards speak German from the start.
+    QString aboutCaption;
+    TDialogAnswerer<TAboutForm> about([&](TAboutForm* Dialog) {
+      aboutCaption = Dialog->windowTitle();
+      Dialog->Button1->click();
+    });
+    ffDMHelp->acHelpAbout->trigger();
+    QCOMPARE(about.Answered, 1);
+    QCOMPARE(aboutCaption, QString::fromUtf8("Über...."));
+    QString cancel, page1;
+    TDialogAnswerer<TWebupdateForm> wizard([&](TWebupdateForm* Dialog) {
+      cancel = Dialog->CancelButton->text();
+      page1 = Dialog->PageControl1->currentWidget()->objectName();
+      Dialog->reject();
+    });
+    ffDMHelp->acHelpUpdate->trigger();
+    QCOMPARE(wizard.Answered, 1);
+    QCOMPARE(cancel, QString("Abbrechen"));
+    QCOMPARE(page1, QString("TabSheet1"));
+  }
+
+  void optionsCancelChangesNoText() {
+    TProgram program;
+    TDialogAnswerer<TOptionsForm> options([](TOptionsForm* Dialog) {
+      Dialog->rbDEU->click();
+      Dialog->cbBackup->click();
+      Dialog->btnCancel->click();
+    });
+    const bool backup = Settings->MakeBackup;
+    ffDMHelp->acToolOption->trigger();
+    QCOMPARE(options.Answered, 1);
+    QCOMPARE(Settings->Language, std::string("ENG"));
+    QCOMPARE(Settings->MakeBackup, backup);
+    QCOMPARE(Language->Code, std::string("ENG"));
+    QCOMPARE(VisibleTexts(program), EnglishTexts);
   }
 
   void shiftF7ShowsTheLogWithOrWithoutCtrl() {

@@ -1,0 +1,226 @@
+// The options dialog and its path field: what it shows of the settings, which page the list
+// switches to, that OK stores what was typed and chosen and Cancel nothing, its texts in both
+// languages, and where the folder dialog starts.
+
+#include "helpers/uGuiTestGlobals.h"
+#include "settings/uQVSettings.h"
+#include "windows/uOpenFile.h"
+#include "windows/uQVOptions.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+class TestOptions : public QObject {
+  Q_OBJECT
+private slots:
+  void opensOnGeneralWithTheCurrentSettings_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("eng");
+    QTest::addColumn<bool>("deu");
+    QTest::newRow("English") << "ENG" << true << false;
+    QTest::newRow("German") << "DEU" << false << true;
+    QTest::newRow("unknown code") << "FRA" << false << false;
+  }
+  void opensOnGeneralWithTheCurrentSettings() {
+    QFETCH(QString, language);
+    QFETCH(bool, eng);
+    QFETCH(bool, deu);
+    TGuiTestGlobals globals;
+    Settings->DefaultDataDir = "/srv/notes";
+    Settings->MakeBackup = false;
+    Settings->Language = language.toStdString();
+    TOptionsForm dialog;
+    QCOMPARE(dialog.ofDataDir->FileName(), QString("/srv/notes"));
+    QVERIFY(!dialog.cbBackup->isChecked());
+    QCOMPARE(dialog.rbENG->isChecked(), eng);
+    QCOMPARE(dialog.rbDEU->isChecked(), deu);
+    QCOMPARE(dialog.Pages->currentWidget(), dialog.TabGeneral);
+    QCOMPARE(dialog.ListSections->currentRow(), 0);
+    // Only the list switches pages: there are no tabs.
+    QVERIFY(dialog.findChildren<QTabBar*>().isEmpty());
+
+    // OK with neither language chosen keeps the code there was.
+    dialog.btnOK->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(QString::fromStdString(Settings->Language), language);
+  }
+
+  void listSwitchesPages() {
+    TGuiTestGlobals globals;
+    TOptionsForm dialog;
+    dialog.ListSections->setCurrentRow(1);
+    QCOMPARE(dialog.Pages->currentWidget(), dialog.TabLanguage);
+    // Losing the selection leaves the page.
+    dialog.ListSections->setCurrentRow(-1);
+    dialog.ListSectionsClick();
+    QCOMPARE(dialog.Pages->currentWidget(), dialog.TabLanguage);
+    dialog.ListSections->setCurrentRow(0);
+    QCOMPARE(dialog.Pages->currentWidget(), dialog.TabGeneral);
+  }
+
+  void okStoresWhatWasTypedAndChosen() {
+    TGuiTestGlobals globals;
+    Settings->DefaultDataDir = "/srv/notes";
+    Settings->MakeBackup = true;
+    Settings->Language = "ENG";
+    TOptionsForm dialog;
+    dialog.ofDataDir->Edit()->clear();
+    // A folder that does not exist is taken as typed.
+    QTest::keyClicks(dialog.ofDataDir->Edit(), "/no/such/folder");
+    dialog.cbBackup->click();
+    dialog.rbDEU->click();
+    QVERIFY(!dialog.rbENG->isChecked());
+    dialog.btnOK->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(Settings->DefaultDataDir, std::string("/no/such/folder"));
+    QVERIFY(!Settings->MakeBackup);
+    QCOMPARE(Settings->Language, std::string("DEU"));
+  }
+
+  void cancelAndCloseStoreNothing_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("close box") << true;
+  }
+  void cancelAndCloseStoreNothing() {
+    QFETCH(bool, closeBox);
+    TGuiTestGlobals globals;
+    Settings->DefaultDataDir = "/srv/notes";
+    Settings->MakeBackup = true;
+    Settings->Language = "ENG";
+    TOptionsForm dialog;
+    dialog.show();
+    dialog.ofDataDir->SetFileName("/elsewhere");
+    dialog.cbBackup->setChecked(false);
+    dialog.rbDEU->setChecked(true);
+    if (closeBox)
+      dialog.close();
+    else
+      dialog.btnCancel->click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(Settings->DefaultDataDir, std::string("/srv/notes"));
+    QVERIFY(Settings->MakeBackup);
+    QCOMPARE(Settings->Language, std::string("ENG"));
+  }
+
+  void textsInBothLanguages_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("ENG") << QByteArray("ENG") << QStringList{"Options",     "General",
+                                                             "Language",    "Default data folder:",
+                                                             "Make Backup", "English",
+                                                             "German",      "OK",
+                                                             "Cancel"};
+    QTest::newRow("DEU") << QByteArray("DEU")
+                         << QStringList{"Einstellungen",
+                                        "Allgemein",
+                                        "Sprache",
+                                        "Standarddatenverzeichnis:",
+                                        "Sicherungsdatei anlegen",
+                                        "englisch",
+                                        "deutsch",
+                                        "OK",
+                                        "Abbruch"};
+  }
+  void textsInBothLanguages() {
+    QFETCH(QByteArray, language);
+    QFETCH(QStringList, texts);
+    TGuiTestGlobals globals(language.constData());
+    TOptionsForm dialog;
+    QCOMPARE((QStringList{dialog.windowTitle(), dialog.ListSections->item(0)->text(),
+                          dialog.ListSections->item(1)->text(), dialog.ofDataDir->Caption(),
+                          dialog.cbBackup->text(), dialog.rbENG->text(), dialog.rbDEU->text(),
+                          dialog.btnOK->text(), dialog.btnCancel->text()}),
+             texts);
+  }
+
+  void layoutOfTheDialog() {
+    TGuiTestGlobals globals("DEU");
+    TOptionsForm dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.size(), QSize(519, 289));
+    QCOMPARE(dialog.ListSections->width(), 120);
+    QCOMPARE(dialog.ListSections->visualItemRect(dialog.ListSections->item(1)).height(), 18);
+    QVERIFY(dialog.btnOK->isDefault());
+    // Every text fits its control.
+    for (QWidget* w : QList<QWidget*>{dialog.cbBackup, dialog.rbENG, dialog.rbDEU, dialog.btnOK,
+                                      dialog.btnCancel, dialog.ofDataDir->Label()})
+      QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
+  }
+
+  void pathFieldArrangesItsParts() {
+    TOpenFile field;
+    field.show();
+    QCOMPARE(field.Kind, TOpenFileKind::ofFile);
+    QCOMPARE(field.Button()->text(), QString("..."));
+    QCOMPARE(field.Button()->focusPolicy(), Qt::NoFocus);
+    QList<TOpenFile*> senders;
+    connect(&field, &TOpenFile::Changed, this, [&](TOpenFile* Sender) { senders << Sender; });
+    for (const QString& caption : {QString("Folder:"), QString("A much longer caption:")}) {
+      field.SetCaption(caption);
+      for (int width : {400, 260}) {
+        field.resize(width, 40);
+        const QRect edit = field.Edit()->geometry();
+        QCOMPARE(edit.left(), field.Label()->sizeHint().width() + TOpenFile::LabelSpacing);
+        QCOMPARE(field.Button()->geometry().left(), edit.right() + 1);
+        QCOMPARE(field.Button()->geometry().right(), width - 1);
+        QCOMPARE(field.Button()->width(), TOpenFile::ButtonWidth);
+        QCOMPARE(field.height(), edit.height());
+      }
+    }
+    QTest::keyClicks(field.Edit(), "ab");
+    QCOMPARE(senders, (QList<TOpenFile*>{&field, &field}));
+    QCOMPARE(field.FileName(), QString("ab"));
+  }
+
+  void browseStartsWhereTheFieldPoints() {
+    QTemporaryDir temp;
+    // File dialogs keep their state in the user's settings: here, not in a folder that is gone.
+    qputenv("XDG_CONFIG_HOME", temp.filePath("config").toUtf8());
+    const QString folder = temp.filePath("notes");
+    QVERIFY(QDir().mkpath(folder));
+    TOpenFile field;
+    field.Kind = TOpenFileKind::ofPath;
+    field.SetFileName(folder);
+    {
+      QFileDialog dialog;
+      field.PrepareDialog(dialog);
+      QCOMPARE(dialog.windowTitle(), QString("Datenpfad"));
+      QCOMPARE(dialog.fileMode(), QFileDialog::Directory);
+      QVERIFY(dialog.testOption(QFileDialog::ShowDirsOnly));
+      QCOMPARE(dialog.directory().absolutePath(), folder);
+      // Choosing a folder, not making one.
+      for (auto* button : dialog.findChildren<QToolButton*>("newFolderButton"))
+        QVERIFY(button->isHidden() || !button->isEnabled());
+    }
+    // A folder deleted meanwhile preselects nothing.
+    QVERIFY(QDir(folder).removeRecursively());
+    {
+      QFileDialog dialog;
+      const QString start = dialog.directory().absolutePath();
+      field.PrepareDialog(dialog);
+      QCOMPARE(dialog.directory().absolutePath(), start);
+    }
+    // Files: the folder part of the field's text.
+    field.Kind = TOpenFileKind::ofFile;
+    field.SetFileName(temp.filePath("data.qvx"));
+    QFileDialog dialog;
+    field.PrepareDialog(dialog);
+    QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(dialog.directory().absolutePath(), temp.path());
+  }
+};
+
+QTEST_MAIN(TestOptions)
+#include "tst_options.moc"
