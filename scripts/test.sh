@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Debug build (warnings are errors), the acceptance
-# run of the program on a headless desktop, then the core tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# run of the program on a headless desktop, the core tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short run of every fuzz target over its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh test e2e
+scripts/deps.sh test e2e fuzz
 jobs=${QUILLERY_JOBS:-$(nproc)}
 
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug
@@ -16,6 +16,36 @@ tests/e2e/run.sh build/debug
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLERY_SANITIZE=ON \
   -DQUILLERY_GUI=OFF -DQUILLERY_BENCH=OFF
 cmake --build build/sanitize -j "$jobs" --target quillery_core_tests quillery-tool
+# The kill harness runs the sanitized tool, several times slower: half the rounds keep it short.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  QUILLERY_KILL_ROUNDS=${QUILLERY_KILL_ROUNDS:-60} \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+# The readers of untrusted input, fuzzed for a few seconds each (clang's libFuzzer). What a run
+# finds new goes to a scratch folder, not into the seed corpus.
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLERY_FUZZ=ON \
+  -DQUILLERY_GUI=OFF -DQUILLERY_BENCH=OFF -DQUILLERY_TESTS=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+cmake --build build/fuzz -j "$jobs"
+fuzz_seconds=${QUILLERY_FUZZ_SECONDS:-10}
+for target in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus=fuzz/corpus/${name#fuzz_}
+  dict=fuzz/${name#fuzz_}.dict
+  scratch=$(mktemp -d)
+  log=build/fuzz/$name.log
+  args=(-max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+    -artifact_prefix="build/fuzz/$name-")
+  [ -f "$dict" ] && args+=(-dict="$dict")
+  mkdir -p "$corpus"
+  if ! "$target" "${args[@]}" "$scratch" "$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "$name failed; the input is in build/fuzz/$name-*" >&2
+    exit 1
+  fi
+  rm -rf "$scratch"
+  echo "$name: $(grep -m1 '^stat::number_of_executed_units' "$log" | awk '{print $2}') inputs" \
+    "in ${fuzz_seconds} s, no findings"
+done
 echo "All tests passed."

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <libdeflate.h>
+#include <optional>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -151,13 +152,50 @@ void SyncFolder(const std::string& Folder) {
   }
 }
 
+bool CopyFile(const std::string& From, const std::string& To) {
+  const int in = open(From.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = open(To.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+  struct stat info {};
+  if (fstat(in, &info) == 0) fchmod(out, info.st_mode & 07777);
+  bool ok = true;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    try {
+      WriteAll(out, buffer, static_cast<std::size_t>(got));
+    } catch (const EQVError&) {
+      ok = false;
+      break;
+    }
+  }
+  close(in);
+  if (fsync(out) != 0) ok = false;
+  if (close(out) != 0) ok = false;
+  return ok;
+}
+
 // The temporary file a save writes; removed unless it has been renamed into place.
 class TTempFile {
 public:
   explicit TTempFile(const std::string& Target) {
-    FPath = FolderOf(Target) + "/." + NameOf(Target) + ".XXXXXX";
+    const std::string folder = FolderOf(Target);
+    FPath = folder + "/." + NameOf(Target) + ".XXXXXX";
     FFd = mkostemp(FPath.data(), O_CLOEXEC);
-    if (FFd < 0) throw EQVError(SystemError());
+    if (FFd < 0) {
+      FPath.clear();
+      throw EQVError("cannot create a file in the folder " + Quoted(folder) + " (" + SystemError() +
+                     ")");
+    }
     struct stat info {};
     mode_t mode;
     if (stat(Target.c_str(), &info) == 0) {
@@ -189,12 +227,47 @@ public:
   void RenameTo(const std::string& Target) {
     if (rename(FPath.c_str(), Target.c_str()) != 0) throw EQVError(SystemError());
     FPath.clear();
-    SyncFolder(FolderOf(Target));
   }
 
 private:
   std::string FPath;
   int FFd = -1;
+};
+
+// The previous version, given a second name before the new file replaces it and made the
+// backup only afterwards: a save that fails leaves the old backup as it was. A backup that
+// cannot be made does not stop the save.
+class TPendingBackup {
+public:
+  explicit TPendingBackup(const std::string& Target) {
+    struct stat info {};
+    if (stat(Target.c_str(), &info) != 0) return; // a first save has nothing to keep
+    FFresh = Target + ".bak.new";
+    unlink(FFresh.c_str());
+    // A second name for the old file costs nothing and is as good as a copy: saving never
+    // writes into the old file, it replaces it by renaming.
+    if (link(Target.c_str(), FFresh.c_str()) != 0 && !CopyFile(Target, FFresh)) Discard();
+  }
+  ~TPendingBackup() { Discard(); }
+  TPendingBackup(const TPendingBackup&) = delete;
+  TPendingBackup& operator=(const TPendingBackup&) = delete;
+  // Makes the kept version the backup; false when there was none or it could not be made.
+  bool Commit(const std::string& Target) {
+    if (FFresh.empty()) return false;
+    if (rename(FFresh.c_str(), (Target + ".bak").c_str()) != 0) {
+      Discard();
+      return false;
+    }
+    FFresh.clear();
+    return true;
+  }
+
+private:
+  std::string FFresh;
+  void Discard() {
+    if (!FFresh.empty()) unlink(FFresh.c_str());
+    FFresh.clear();
+  }
 };
 
 // Reads the written file back: it must inflate (or, plain, read) to exactly Size bytes that
@@ -235,6 +308,10 @@ void Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compr
           bool MakeBackup, std::size_t ExpectedNotices) {
   const std::string target = ResolveTarget(FileName);
   try {
+    // Replacing by rename would get past a file's own protection; a read-only file stays.
+    if (faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
+        faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+      throw EQVError("the file is read-only (" + SystemError() + ")");
     TTempFile temp(target);
     std::size_t size = 0;
     if (Compressed) {
@@ -250,46 +327,14 @@ void Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compr
     }
     temp.Commit();
     VerifyWritten(temp.Path(), Compressed, size, ExpectedNotices);
-    if (MakeBackup) {
-      struct stat info {};
-      if (stat(target.c_str(), &info) == 0) TQVFileOperation::BackupFile(target);
-    }
+    std::optional<TPendingBackup> backup;
+    if (MakeBackup) backup.emplace(target);
     temp.RenameTo(target);
+    if (backup) backup->Commit(target);
+    SyncFolder(FolderOf(target));
   } catch (const EQVError& error) {
     throw EQVError("Could not save " + Quoted(FileName) + ": " + error.what() + ".");
   }
-}
-
-bool CopyFile(const std::string& From, const std::string& To) {
-  const int in = open(From.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = open(To.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (out < 0) {
-    close(in);
-    return false;
-  }
-  struct stat info {};
-  if (fstat(in, &info) == 0) fchmod(out, info.st_mode & 07777);
-  bool ok = true;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(in, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    try {
-      WriteAll(out, buffer, static_cast<std::size_t>(got));
-    } catch (const EQVError&) {
-      ok = false;
-      break;
-    }
-  }
-  close(in);
-  if (fsync(out) != 0) ok = false;
-  if (close(out) != 0) ok = false;
-  return ok;
 }
 
 } // namespace
@@ -339,18 +384,8 @@ void TQVFileOperation::SavePlain(const pugi::xml_document& Doc, const std::strin
 }
 
 bool TQVFileOperation::BackupFile(const std::string& FileName) {
-  const std::string backup = FileName + ".bak";
-  const std::string fresh = backup + ".new";
-  unlink(fresh.c_str());
-  // A second name for the old file costs nothing and is as good as a copy: saving never
-  // writes into the old file, it replaces it by renaming.
-  bool made = link(FileName.c_str(), fresh.c_str()) == 0;
-  if (!made) made = CopyFile(FileName, fresh);
-  if (!made || rename(fresh.c_str(), backup.c_str()) != 0) {
-    unlink(fresh.c_str());
-    return false;
-  }
-  return true;
+  TPendingBackup pending(FileName);
+  return pending.Commit(FileName);
 }
 
 void TQVFileOperation::SetWriteFunction(TWriteFunction Function) {

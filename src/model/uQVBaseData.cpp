@@ -43,6 +43,23 @@ void TDataObjectList::Move(std::size_t From, std::size_t To) {
   FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(To), std::move(entry));
 }
 
+namespace {
+
+// What an object may hold: the document its notes' root, a note its lists, a note list notes,
+// a parameter list parameters. Everywhere the children are taken for what their place
+// promises, so an element a file puts elsewhere is passed over like an unknown one.
+bool MayHold(const TQVBaseData& Owner, const TQVBaseData& Child) {
+  const bool root = Child.Kind & kfRoot;
+  if (Owner.IsList())
+    return Owner.IsParameterLike() ? Child.IsParameterLike() && !Child.IsList()
+                                   : Child.IsItem() && !root;
+  if (!Owner.IsItem()) return false; // a parameter holds nothing
+  if (!Owner.IsNotice()) return root;
+  return Child.IsList();
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 
 TQVBaseData::TQVBaseData(std::uint8_t Kind) : Kind(Kind) {
@@ -130,7 +147,7 @@ void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Co
     if (Progress) Progress(Context, name);
     if (std::strcmp(name, "Layout") == 0 || std::strcmp(name, "Settings") == 0) continue;
     std::unique_ptr<TQVBaseData> created = CreateDataObject(child);
-    if (!created) continue;
+    if (!created || !MayHold(*reader, *created)) continue;
     if (reader->IsList()) {
       created->List = static_cast<TQVBaseList*>(reader);
       created->Owner = reader->Owner;
@@ -478,7 +495,7 @@ TQVBaseItem* TQVBaseItem::InsertChildFromXml(std::string_view XmlText, TQVBaseDa
   {
     TEventSuppression quiet;
     created = CreateDataObject(node);
-    if (!created || !created->IsItem()) throw EQVError("Invalid class typecast");
+    if (!created || !MayHold(*GetChildList(), *created)) throw EQVError("Invalid class typecast");
     auto* item = static_cast<TQVBaseItem*>(created.get());
     item->Layout.ReadFromXml(node);
     item->ReadFromXml(node);

@@ -4,12 +4,11 @@
 #include "app/uMessageBoxes.h"
 #include "app/uQVQt.h"
 #include "commands/uQVCommander.h"
+#include "commands/uQVNoticeClipboard.h"
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
-#include "model/uQVXmlParse.h"
-#include "model/uQVXmlWriter.h"
 #include "search/uQVSearch.h"
 #include "settings/uQVLanguage.h"
 #include "trees/uQVTreeMain.h"
@@ -24,8 +23,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
-#include <cstring>
-#include <vector>
 
 TffDMNote* ffDMNote = nullptr;
 
@@ -339,32 +336,8 @@ void TffDMNote::acNoteCopyExecute() {
 }
 
 std::string TffDMNote::CleanClipboardNote(const QByteArray& Data) {
-  // The block ends at its first zero byte.
-  const qsizetype end = Data.indexOf('\0');
-  const std::string_view text(Data.constData(),
-                              static_cast<std::size_t>(end < 0 ? Data.size() : end));
-  pugi::xml_document doc;
-  try {
-    ParseXmlText(doc, text);
-  } catch (const std::exception&) {
-    return {};
-  }
-  pugi::xml_node top = doc.document_element().first_child();
-  while (top && top.type() != pugi::node_element)
-    top = top.next_sibling();
-  if (!top || std::strcmp(top.name(), "Notice") != 0) return {};
-  // Identifiers from another document (or another program) would collide with ours: the
-  // pasted notes draw new ones.
-  std::vector<pugi::xml_node> pending{doc.document_element()};
-  while (!pending.empty()) {
-    pugi::xml_node node = pending.back();
-    pending.pop_back();
-    while (node.remove_attribute("ID")) {
-    }
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-      if (child.type() == pugi::node_element) pending.push_back(child);
-  }
-  return XmlToText(doc);
+  return CleanPastedNotice(
+      std::string_view(Data.constData(), static_cast<std::size_t>(Data.size())));
 }
 
 void TffDMNote::acNotePasteExecute() {

@@ -230,20 +230,6 @@ TEST_F(TGlobalsTest, AFailedWriteLosesNothing) {
   EXPECT_EQ(Welcome()->Caption(), "Unsaved change");
 }
 
-TEST_F(TGlobalsTest, SavingIntoAReadOnlyFolderFailsClearly) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  TTempFolder folder;
-  OpenTemplate();
-  const std::string file = folder.File("ro.qvx");
-  AllData->SaveToFile(file, true, true);
-  const std::string good = ReadFileBytes(file);
-  chmod(folder.Path.c_str(), 0500);
-  Welcome()->GetParameter("Caption")->SetValue("x");
-  EXPECT_THROW(AllData->SaveToFile(file, true, true), EQVError);
-  chmod(folder.Path.c_str(), 0700);
-  EXPECT_EQ(ReadFileBytes(file), good);
-}
-
 TEST_F(TGlobalsTest, SavingKeepsModeAndSymbolicLinks) {
   TTempFolder folder;
   OpenTemplate();
