@@ -3,10 +3,10 @@
 #include "app/uMessageBoxes.h"
 #include "editor/uRtfTextProperties.h"
 #include "editor/uRvColorButton.h"
+#include "editor/uRvDialogButtons.h"
 #include "editor/uRvImages.h"
 #include "editor/uRvTexts.h"
 
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -148,11 +148,7 @@ TRvBackgroundDialog::TRvBackgroundDialog(QWidget* Parent) : QDialog(Parent) {
   picture->setColumnStretch(0, 1);
   layout->addWidget(gbPicture, 1);
 
-  FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  FButtons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  FButtons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-  connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
   layout->addWidget(FButtons);
 
   connect(btnColor, &TRvColorButton::ColorChosen, FPreview, qOverload<>(&QWidget::update));
@@ -177,8 +173,7 @@ void TRvBackgroundDialog::Localize() {
   for (int i = 0; i < 8; ++i)
     lstPosition->item(i)->setText(Text(PositionKeys[i]));
   btnColor->Localize();
-  FButtons->button(QDialogButtonBox::Ok)->setText(RvText("Buttons", "N10"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 QColor TRvBackgroundDialog::Color() const {

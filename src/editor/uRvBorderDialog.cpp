@@ -3,6 +3,7 @@
 #include "editor/uRtfTextProperties.h"
 #include "editor/uRvColorButton.h"
 #include "editor/uRvDecorations.h"
+#include "editor/uRvDialogButtons.h"
 #include "editor/uRvParagraphBorders.h"
 #include "editor/uRvTexts.h"
 #include "editor/uRvUnits.h"
@@ -10,14 +11,12 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -217,11 +216,7 @@ TRvBorderDialog::TRvBorderDialog(QWidget* Parent) : QDialog(Parent) {
   columns->addLayout(preview, 1);
   layout->addLayout(columns);
 
-  FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  FButtons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  FButtons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-  connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
   layout->addWidget(FButtons);
   Localize();
   SetFormat(QTextBlockFormat());
@@ -250,8 +245,7 @@ void TRvBorderDialog::Localize() {
     box->setSuffix(points);
   btnColor->Localize();
   btnBackground->Localize();
-  FButtons->button(QDialogButtonBox::Ok)->setText(RvText("Buttons", "N10"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 int TRvBorderDialog::StyleOf(TBoxKind Kind) {

@@ -1,11 +1,11 @@
 #include "editor/uRvFontDialog.h"
 
 #include "editor/uRvColorButton.h"
+#include "editor/uRvDialogButtons.h"
 #include "editor/uRvTexts.h"
 #include "editor/uRvUnits.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QFontDatabase>
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -121,11 +120,7 @@ TRvFontDialog::TRvFontDialog(TMode Mode, QWidget* Parent) : QDialog(Parent), FMo
   sampleLayout->addWidget(FSample);
   layout->addWidget(gbSample);
 
-  FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  FButtons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  FButtons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-  connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
   layout->addWidget(FButtons);
 
   Localize();
@@ -328,8 +323,7 @@ void TRvFontDialog::Localize() {
     seSpacing->setSuffix(QLatin1Char(' ') + RvText("Units", "N40"));
   }
   gbSample->setTitle(Text("N230"));
-  FButtons->button(QDialogButtonBox::Ok)->setText(RvText("Buttons", "N10"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
   UpdateSample();
 }
 

@@ -1,9 +1,9 @@
 #include "editor/uRvHyperlinkDialog.h"
 
+#include "editor/uRvDialogButtons.h"
 #include "editor/uRvTexts.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -45,23 +45,19 @@ TRvHyperlinkDialog::TRvHyperlinkDialog(QWidget* Parent) : QDialog(Parent) {
   grid->setColumnMinimumWidth(1, 300);
   grid->setColumnStretch(1, 1);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QDialogButtonBox::Ok);
-  btnOK->setObjectName("btnOK");
-  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
-  btnCancel->setObjectName("btnCancel");
+  FButtons = new TRvDialogButtons(this);
+  btnOK = FButtons->btnOK;
+  btnCancel = FButtons->btnCancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addStretch();
-  layout->addWidget(buttons);
+  layout->addWidget(FButtons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(edTarget, &QLineEdit::textChanged, this, &TRvHyperlinkDialog::UpdateState);
   connect(cbRemove, &QCheckBox::toggled, this, &TRvHyperlinkDialog::UpdateState);
   connect(btnBrowse, &QPushButton::clicked, this, &TRvHyperlinkDialog::Browse);
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   Localize();
   SetLink(QString(), QString(), true);
@@ -73,8 +69,7 @@ void TRvHyperlinkDialog::Localize() {
   FTargetLabel->setText(Caption("N30"));
   cbRemove->setText(Caption("N40"));
   btnBrowse->setText(RvText("Buttons", "N80"));
-  btnOK->setText(RvText("Buttons", "N10"));
-  btnCancel->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 void TRvHyperlinkDialog::SetLink(const QString& LinkText, const QString& LinkTarget,

@@ -1,11 +1,11 @@
 #include "editor/uRvListDialog.h"
 
+#include "editor/uRvDialogButtons.h"
 #include "editor/uRvTexts.h"
 #include "editor/uRvUnits.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -181,11 +180,7 @@ TRvListDialog::TRvListDialog(QWidget* Parent) : QDialog(Parent) {
   body->addWidget(FSample, 1);
   layout->addLayout(body);
 
-  FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  FButtons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  FButtons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-  connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
   layout->addWidget(FButtons);
 
   auto update = [this] { UpdateControls(); };
@@ -215,8 +210,7 @@ void TRvListDialog::Localize() {
   rbRestart->setText(Text("N70"));
   FLevelLabel->setText(Text("N80"));
   FPositionLabel->setText(Text("N120"));
-  FButtons->button(QDialogButtonBox::Ok)->setText(RvText("Buttons", "N10"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 void TRvListDialog::SetCursor(const QTextCursor& Cursor) {

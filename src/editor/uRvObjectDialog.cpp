@@ -2,12 +2,12 @@
 
 #include "editor/uRtfTextProperties.h"
 #include "editor/uRvColorButton.h"
+#include "editor/uRvDialogButtons.h"
 #include "editor/uRvTexts.h"
 #include "rtf/uRtfFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -107,18 +107,14 @@ TRvObjectDialog::TRvObjectDialog(QWidget* Parent) : QDialog(Parent) {
   line->addWidget(btnLineColor, 1, 1, Qt::AlignLeft);
   line->setColumnStretch(1, 1);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QDialogButtonBox::Ok);
-  btnOK->setObjectName("btnOK");
-  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
-  btnCancel->setObjectName("btnCancel");
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
+  btnOK = FButtons->btnOK;
+  btnCancel = FButtons->btnCancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(gbPicture);
   layout->addWidget(gbLine);
-  layout->addWidget(buttons);
+  layout->addWidget(FButtons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(seWidth, &QSpinBox::valueChanged, this, &TRvObjectDialog::WidthChanged);
@@ -146,8 +142,7 @@ void TRvObjectDialog::Localize() {
   seLineWidth->setSuffix(pixels);
   FLineColorLabel->setText(Text("N140"));
   btnLineColor->Localize();
-  btnOK->setText(RvText("Buttons", "N10"));
-  btnCancel->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 void TRvObjectDialog::ShowKind() {

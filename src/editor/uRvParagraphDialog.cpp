@@ -1,12 +1,12 @@
 #include "editor/uRvParagraphDialog.h"
 
 #include "editor/uRtfTextProperties.h"
+#include "editor/uRvDialogButtons.h"
 #include "editor/uRvTexts.h"
 #include "editor/uRvUnits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -56,11 +56,7 @@ TRvParagraphDialog::TRvParagraphDialog(QWidget* Parent) : QDialog(Parent) {
   FTabs->addTab(BuildIndentsPage(), QString());
   FTabs->addTab(BuildTabsPage(), QString());
   layout->addWidget(FTabs);
-  FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  FButtons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  FButtons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-  connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
   layout->addWidget(FButtons);
   Localize();
   SetFormat(QTextBlockFormat());
@@ -251,8 +247,7 @@ void TRvParagraphDialog::Localize() {
   btnTabSet->setText(Text("N250"));
   btnTabDelete->setText(Text("N260"));
   btnTabDeleteAll->setText(Text("N270"));
-  FButtons->button(QDialogButtonBox::Ok)->setText(RvText("Buttons", "N10"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
   ShowTabs();
 }
 

@@ -1,12 +1,11 @@
 #include "editor/uRvSplitCellsDialog.h"
 
+#include "editor/uRvDialogButtons.h"
 #include "editor/uRvTexts.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -46,17 +45,13 @@ TRvSplitCellsDialog::TRvSplitCellsDialog(QWidget* Parent) : QDialog(Parent) {
   grid->addWidget(cbMerge, 2, 0, 1, 2);
   grid->setColumnStretch(0, 1);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QDialogButtonBox::Ok);
-  btnOK->setObjectName("btnOK");
-  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
-  btnCancel->setObjectName("btnCancel");
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
+  btnOK = FButtons->btnOK;
+  btnCancel = FButtons->btnCancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addWidget(buttons);
+  layout->addWidget(FButtons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   Localize();
   SetMergeAvailable(false);
@@ -67,8 +62,7 @@ void TRvSplitCellsDialog::Localize() {
   FColumnsLabel->setText(Text("N230"));
   FRowsLabel->setText(Text("N240"));
   cbMerge->setText(Text("N250"));
-  btnOK->setText(RvText("Buttons", "N10"));
-  btnCancel->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 void TRvSplitCellsDialog::SetMergeAvailable(bool Available) {

@@ -1,15 +1,14 @@
 #include "editor/uRvTableDialog.h"
 
+#include "editor/uRvDialogButtons.h"
 #include "editor/uRvTableFormatBox.h"
 #include "editor/uRvTableOps.h"
 #include "editor/uRvTexts.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTextTable>
@@ -157,19 +156,15 @@ TRvInsertTableDialog::TRvInsertTableDialog(QWidget* Parent) : QDialog(Parent) {
   valign->addWidget(FVAlignLabel, 1);
   valign->addWidget(cmbVAlign);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QDialogButtonBox::Ok);
-  btnOK->setObjectName("btnOK");
-  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
-  btnCancel->setObjectName("btnCancel");
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
+  btnOK = FButtons->btnOK;
+  btnCancel = FButtons->btnCancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FSizeBox);
   layout->addWidget(FormatBox);
   layout->addLayout(valign);
-  layout->addWidget(buttons);
+  layout->addWidget(FButtons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   Localize();
@@ -185,8 +180,7 @@ void TRvInsertTableDialog::Localize() {
   FVAlignLabel->setText(Text("N270"));
   for (int i = 0; i < 3; ++i)
     cmbVAlign->setItemText(i, Text(VAlignKeys[i]));
-  btnOK->setText(RvText("Buttons", "N10"));
-  btnCancel->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 void TRvInsertTableDialog::SetSpec(const TRvTableSpec& Spec) {

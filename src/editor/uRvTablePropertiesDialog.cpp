@@ -1,14 +1,13 @@
 #include "editor/uRvTablePropertiesDialog.h"
 
 #include "editor/uRvColorButton.h"
+#include "editor/uRvDialogButtons.h"
 #include "editor/uRvTableFormatBox.h"
 #include "editor/uRvTexts.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextTable>
@@ -94,17 +93,13 @@ TRvTablePropertiesDialog::TRvTablePropertiesDialog(QWidget* Parent) : QDialog(Pa
   cellPage->setRowStretch(2, 1);
   Tabs->addTab(FCellPage, QString());
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QDialogButtonBox::Ok);
-  btnOK->setObjectName("btnOK");
-  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
-  btnCancel->setObjectName("btnCancel");
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
+  btnOK = FButtons->btnOK;
+  btnCancel = FButtons->btnCancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Tabs);
-  layout->addWidget(buttons);
+  layout->addWidget(FButtons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(btnTableColor, &TRvColorButton::ColorChosen, this, [this] { FTableColorChosen = true; });
@@ -125,8 +120,7 @@ void TRvTablePropertiesDialog::Localize() {
     cmbVAlign->setItemText(i, Text(VAlignKeys[i]));
   for (TRvColorButton* button : {btnTableColor, btnCellColor})
     button->Localize();
-  btnOK->setText(RvText("Buttons", "N10"));
-  btnCancel->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 void TRvTablePropertiesDialog::SetTable(const QTextTable* Table, const TRvCellRange& Cells) {
