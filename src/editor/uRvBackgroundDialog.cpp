@@ -4,6 +4,7 @@
 #include "editor/uRtfTextProperties.h"
 #include "editor/uRvColorButton.h"
 #include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvImages.h"
 #include "editor/uRvTexts.h"
 
@@ -109,17 +110,14 @@ TRvBackgroundDialog::TRvBackgroundDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvBackgroundDialog");
   auto* layout = new QVBoxLayout(this);
   auto* color = new QHBoxLayout;
-  FColorLabel = new QLabel(this);
-  btnColor = new TRvColorButton(TRvColorButton::TKind::Fill, this);
-  btnColor->setObjectName("btnColor");
-  FColorLabel->setBuddy(btnColor);
+  btnColor = RvNamed<TRvColorButton>("btnColor", TRvColorButton::TKind::Fill, this);
+  FColorLabel = RvNewBuddyLabel(btnColor);
   color->addWidget(FColorLabel);
   color->addWidget(btnColor);
   color->addStretch(1);
   layout->addLayout(color);
 
-  gbPicture = new QGroupBox(this);
-  gbPicture->setObjectName("gbPicture");
+  gbPicture = RvNamed<QGroupBox>("gbPicture", this);
   auto* picture = new QGridLayout(gbPicture);
   FPreview = new TPreview(
       [this](QColor& Color, QImage& Picture, int& Place) {
@@ -130,19 +128,15 @@ TRvBackgroundDialog::TRvBackgroundDialog(QWidget* Parent) : QDialog(Parent) {
       gbPicture);
   picture->addWidget(FPreview, 0, 0, 4, 1);
   auto* buttons = new QHBoxLayout;
-  btnOpen = new QPushButton(gbPicture);
-  btnOpen->setObjectName("btnOpen");
-  btnRemove = new QPushButton(gbPicture);
-  btnRemove->setObjectName("btnRemove");
+  btnOpen = RvNamed<QPushButton>("btnOpen", gbPicture);
+  btnRemove = RvNamed<QPushButton>("btnRemove", gbPicture);
   buttons->addWidget(btnOpen);
   buttons->addWidget(btnRemove);
   picture->addLayout(buttons, 0, 1);
-  FPositionLabel = new QLabel(gbPicture);
-  lstPosition = new QListWidget(gbPicture);
-  lstPosition->setObjectName("lstPosition");
+  lstPosition = RvNamed<QListWidget>("lstPosition", gbPicture);
   for (int i = 0; i < 8; ++i)
     lstPosition->addItem(QString());
-  FPositionLabel->setBuddy(lstPosition);
+  FPositionLabel = RvNewBuddyLabel(lstPosition);
   picture->addWidget(FPositionLabel, 1, 1);
   picture->addWidget(lstPosition, 2, 1);
   picture->setColumnStretch(0, 1);

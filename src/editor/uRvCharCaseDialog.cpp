@@ -1,6 +1,7 @@
 #include "editor/uRvCharCaseDialog.h"
 
 #include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 
 #include <QRadioButton>
@@ -18,8 +19,7 @@ TRvCharCaseDialog::TRvCharCaseDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvCharCaseDialog");
   auto* layout = new QVBoxLayout(this);
   for (int i = 0; i < 5; ++i) {
-    FCases[i] = new QRadioButton(this);
-    FCases[i]->setObjectName(Names[i]);
+    FCases[i] = RvNamed<QRadioButton>(Names[i], this);
     layout->addWidget(FCases[i]);
   }
   layout->addSpacing(8);

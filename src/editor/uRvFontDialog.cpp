@@ -2,6 +2,7 @@
 
 #include "editor/uRvColorButton.h"
 #include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 #include "editor/uRvUnits.h"
 
@@ -102,8 +103,7 @@ TRvFontDialog::TRvFontDialog(TMode Mode, QWidget* Parent) : QDialog(Parent), FMo
   auto* layout = new QVBoxLayout(this);
   QWidget* fontPage = BuildFontPage();
   if (Mode == TMode::Advanced) {
-    FTabs = new QTabWidget(this);
-    FTabs->setObjectName("pcFont");
+    FTabs = RvNamed<QTabWidget>("pcFont", this);
     FTabs->addTab(fontPage, QString());
     FTabs->addTab(BuildPositionPage(), QString());
     layout->addWidget(FTabs);
@@ -113,8 +113,7 @@ TRvFontDialog::TRvFontDialog(TMode Mode, QWidget* Parent) : QDialog(Parent), FMo
     layout->addWidget(fontPage);
   }
 
-  gbSample = new QGroupBox(this);
-  gbSample->setObjectName("gbSample");
+  gbSample = RvNamed<QGroupBox>("gbSample", this);
   auto* sampleLayout = new QVBoxLayout(gbSample);
   FSample = new TRvFontSample(gbSample);
   sampleLayout->addWidget(FSample);
@@ -128,39 +127,29 @@ TRvFontDialog::TRvFontDialog(TMode Mode, QWidget* Parent) : QDialog(Parent), FMo
 }
 
 QWidget* TRvFontDialog::BuildFontPage() {
-  auto* page = new QWidget;
-  page->setObjectName("tsFont");
+  auto* page = RvNamed<QWidget>("tsFont");
   auto* layout = new QVBoxLayout(page);
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
 
-  FFamilyLabel = new QLabel(page);
-  edFamily = new QLineEdit(page);
-  edFamily->setObjectName("edFamily");
-  FFamilyLabel->setBuddy(edFamily);
-  lbFamily = new QListWidget(page);
-  lbFamily->setObjectName("lbFamily");
+  edFamily = RvNamed<QLineEdit>("edFamily", page);
+  FFamilyLabel = RvNewBuddyLabel(edFamily);
+  lbFamily = RvNamed<QListWidget>("lbFamily", page);
   lbFamily->addItems(QFontDatabase::families());
   lbFamily->setMinimumWidth(200);
 
-  FStyleLabel = new QLabel(page);
-  edStyle = new QLineEdit(page);
-  edStyle->setObjectName("edStyle");
+  edStyle = RvNamed<QLineEdit>("edStyle", page);
   edStyle->setReadOnly(true);
   edStyle->setFocusPolicy(Qt::NoFocus);
-  lbStyle = new QListWidget(page);
-  lbStyle->setObjectName("lbStyle");
+  lbStyle = RvNamed<QListWidget>("lbStyle", page);
   for (int i = 0; i < 4; ++i)
     lbStyle->addItem(QString());
-  FStyleLabel->setBuddy(lbStyle);
+  FStyleLabel = RvNewBuddyLabel(lbStyle);
   lbStyle->setMinimumWidth(120);
 
-  FSizeLabel = new QLabel(page);
-  edSize = new QLineEdit(page);
-  edSize->setObjectName("edSize");
-  FSizeLabel->setBuddy(edSize);
-  lbSize = new QListWidget(page);
-  lbSize->setObjectName("lbSize");
+  edSize = RvNamed<QLineEdit>("edSize", page);
+  FSizeLabel = RvNewBuddyLabel(edSize);
+  lbSize = RvNamed<QListWidget>("lbSize", page);
   for (const int size : QFontDatabase::standardSizes())
     lbSize->addItem(QString::number(size));
   auto* validator = new QDoubleValidator(0, MaxPointSize, 1, edSize);
@@ -199,42 +188,29 @@ QWidget* TRvFontDialog::BuildFontPage() {
     Touch(ptSize);
   });
 
-  gbEffects = new QGroupBox(page);
-  gbEffects->setObjectName("gbEffects");
+  gbEffects = RvNamed<QGroupBox>("gbEffects", page);
   auto* effects = new QGridLayout(gbEffects);
-  cbUnderline = new QCheckBox(gbEffects);
-  cbUnderline->setObjectName("cbUnderline");
-  cbStrikeOut = new QCheckBox(gbEffects);
-  cbStrikeOut->setObjectName("cbStrikeOut");
+  cbUnderline = RvNamed<QCheckBox>("cbUnderline", gbEffects);
+  cbStrikeOut = RvNamed<QCheckBox>("cbStrikeOut", gbEffects);
   effects->addWidget(cbUnderline, 0, 0);
   effects->addWidget(cbStrikeOut, 1, 0);
   connect(cbUnderline, &QCheckBox::clicked, this, [this] { Touch(ptUnderline); });
   connect(cbStrikeOut, &QCheckBox::clicked, this, [this] { Touch(ptStrikeOut); });
   if (FMode == TMode::Advanced) {
-    cbOverline = new QCheckBox(gbEffects);
-    cbOverline->setObjectName("cbOverline");
-    cbAllCaps = new QCheckBox(gbEffects);
-    cbAllCaps->setObjectName("cbAllCaps");
+    cbOverline = RvNamed<QCheckBox>("cbOverline", gbEffects);
+    cbAllCaps = RvNamed<QCheckBox>("cbAllCaps", gbEffects);
     effects->addWidget(cbOverline, 0, 1);
     effects->addWidget(cbAllCaps, 1, 1);
     connect(cbOverline, &QCheckBox::clicked, this, [this] { Touch(ptOverline); });
     connect(cbAllCaps, &QCheckBox::clicked, this, [this] { Touch(ptCaps); });
   }
   auto* colors = new QGridLayout;
-  FColorLabel = new QLabel(gbEffects);
-  btnColor = new TRvColorButton(TRvColorButton::TKind::Text, gbEffects);
-  btnColor->setObjectName("btnColor");
-  FColorLabel->setBuddy(btnColor);
-  colors->addWidget(FColorLabel, 0, 0);
-  colors->addWidget(btnColor, 0, 1);
+  btnColor = RvNamed<TRvColorButton>("btnColor", TRvColorButton::TKind::Text, gbEffects);
+  FColorLabel = RvAddLabelledRow(colors, 0, btnColor);
   connect(btnColor, &TRvColorButton::ColorChosen, this, [this] { Touch(ptColor); });
   if (FMode == TMode::Advanced) {
-    FBackLabel = new QLabel(gbEffects);
-    btnBackColor = new TRvColorButton(TRvColorButton::TKind::Fill, gbEffects);
-    btnBackColor->setObjectName("btnBackColor");
-    FBackLabel->setBuddy(btnBackColor);
-    colors->addWidget(FBackLabel, 1, 0);
-    colors->addWidget(btnBackColor, 1, 1);
+    btnBackColor = RvNamed<TRvColorButton>("btnBackColor", TRvColorButton::TKind::Fill, gbEffects);
+    FBackLabel = RvAddLabelledRow(colors, 1, btnBackColor);
     connect(btnBackColor, &TRvColorButton::ColorChosen, this, [this] { Touch(ptBackground); });
   }
   colors->setHorizontalSpacing(8);
@@ -247,35 +223,25 @@ QWidget* TRvFontDialog::BuildFontPage() {
 }
 
 QWidget* TRvFontDialog::BuildPositionPage() {
-  auto* page = new QWidget;
-  page->setObjectName("tsPosition");
+  auto* page = RvNamed<QWidget>("tsPosition");
   auto* layout = new QVBoxLayout(page);
 
-  gbScript = new QGroupBox(page);
-  gbScript->setObjectName("gbScript");
+  gbScript = RvNamed<QGroupBox>("gbScript", page);
   auto* script = new QVBoxLayout(gbScript);
-  rbNormal = new QRadioButton(gbScript);
-  rbNormal->setObjectName("rbNormal");
-  rbSuperscript = new QRadioButton(gbScript);
-  rbSuperscript->setObjectName("rbSuperscript");
-  rbSubscript = new QRadioButton(gbScript);
-  rbSubscript->setObjectName("rbSubscript");
+  rbNormal = RvNamed<QRadioButton>("rbNormal", gbScript);
+  rbSuperscript = RvNamed<QRadioButton>("rbSuperscript", gbScript);
+  rbSubscript = RvNamed<QRadioButton>("rbSubscript", gbScript);
   for (QRadioButton* button : {rbNormal, rbSuperscript, rbSubscript}) {
     script->addWidget(button);
     connect(button, &QRadioButton::clicked, this, [this] { Touch(ptScript); });
   }
   layout->addWidget(gbScript);
 
-  gbSpacing = new QGroupBox(page);
-  gbSpacing->setObjectName("gbSpacing");
+  gbSpacing = RvNamed<QGroupBox>("gbSpacing", page);
   auto* spacing = new QHBoxLayout(gbSpacing);
-  FSpacingLabel = new QLabel(gbSpacing);
-  seSpacing = new QDoubleSpinBox(gbSpacing);
-  seSpacing->setObjectName("seSpacing");
-  seSpacing->setDecimals(1);
-  seSpacing->setRange(-MaxSpacingPoints, MaxSpacingPoints);
-  seSpacing->setSingleStep(0.5);
-  FSpacingLabel->setBuddy(seSpacing);
+  seSpacing =
+      RvNewDoubleSpinBox("seSpacing", 1, -MaxSpacingPoints, MaxSpacingPoints, 0.5, gbSpacing);
+  FSpacingLabel = RvNewBuddyLabel(seSpacing);
   spacing->addWidget(FSpacingLabel);
   spacing->addWidget(seSpacing);
   spacing->addStretch(1);

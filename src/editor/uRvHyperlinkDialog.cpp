@@ -1,6 +1,7 @@
 #include "editor/uRvHyperlinkDialog.h"
 
 #include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 
 #include <QCheckBox>
@@ -22,24 +23,16 @@ QString Caption(const char* Key) {
 
 TRvHyperlinkDialog::TRvHyperlinkDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvHyperlinkDialog");
-  FTextLabel = new QLabel(this);
-  edText = new QLineEdit(this);
-  edText->setObjectName("edText");
-  FTextLabel->setBuddy(edText);
-  FTargetLabel = new QLabel(this);
-  edTarget = new QLineEdit(this);
-  edTarget->setObjectName("edTarget");
-  FTargetLabel->setBuddy(edTarget);
-  btnBrowse = new QPushButton(this);
-  btnBrowse->setObjectName("btnBrowse");
-  cbRemove = new QCheckBox(this);
-  cbRemove->setObjectName("cbRemove");
+  edText = RvNamed<QLineEdit>("edText", this);
+  FTextLabel = RvNewBuddyLabel(edText);
+  edTarget = RvNamed<QLineEdit>("edTarget", this);
+  btnBrowse = RvNamed<QPushButton>("btnBrowse", this);
+  cbRemove = RvNamed<QCheckBox>("cbRemove", this);
 
   auto* grid = new QGridLayout;
   grid->addWidget(FTextLabel, 0, 0);
   grid->addWidget(edText, 0, 1, 1, 2);
-  grid->addWidget(FTargetLabel, 1, 0);
-  grid->addWidget(edTarget, 1, 1);
+  FTargetLabel = RvAddLabelledRow(grid, 1, edTarget);
   grid->addWidget(btnBrowse, 1, 2);
   grid->addWidget(cbRemove, 2, 1, 1, 2);
   grid->setColumnMinimumWidth(1, 300);

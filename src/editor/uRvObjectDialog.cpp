@@ -3,6 +3,7 @@
 #include "editor/uRtfTextProperties.h"
 #include "editor/uRvColorButton.h"
 #include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 #include "rtf/uRtfFormat.h"
 
@@ -53,58 +54,29 @@ int VAlignIndex(const QTextCharFormat& Format) {
 TRvObjectDialog::TRvObjectDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvObjectDialog");
 
-  gbPicture = new QGroupBox(this);
-  gbPicture->setObjectName("gbPicture");
-  FWidthLabel = new QLabel(gbPicture);
-  seWidth = new QSpinBox(gbPicture);
-  seWidth->setObjectName("seWidth");
-  seWidth->setRange(1, MaxSide);
-  FWidthLabel->setBuddy(seWidth);
-  FHeightLabel = new QLabel(gbPicture);
-  seHeight = new QSpinBox(gbPicture);
-  seHeight->setObjectName("seHeight");
-  seHeight->setRange(1, MaxSide);
-  FHeightLabel->setBuddy(seHeight);
-  cbKeepProportions = new QCheckBox(gbPicture);
-  cbKeepProportions->setObjectName("cbKeepProportions");
+  gbPicture = RvNamed<QGroupBox>("gbPicture", this);
+  seWidth = RvNewSpinBox("seWidth", 1, MaxSide, gbPicture);
+  seHeight = RvNewSpinBox("seHeight", 1, MaxSide, gbPicture);
+  cbKeepProportions = RvNamed<QCheckBox>("cbKeepProportions", gbPicture);
   cbKeepProportions->setChecked(true);
-  btnOriginalSize = new QPushButton(gbPicture);
-  btnOriginalSize->setObjectName("btnOriginalSize");
-  FVAlignLabel = new QLabel(gbPicture);
-  cmbVAlign = new QComboBox(gbPicture);
-  cmbVAlign->setObjectName("cmbVAlign");
-  for (int i = 0; i < 3; ++i)
-    cmbVAlign->addItem(QString());
-  FVAlignLabel->setBuddy(cmbVAlign);
+  btnOriginalSize = RvNamed<QPushButton>("btnOriginalSize", gbPicture);
+  cmbVAlign = RvNewComboBox("cmbVAlign", 3, gbPicture);
   auto* picture = new QGridLayout(gbPicture);
-  picture->addWidget(FWidthLabel, 0, 0);
-  picture->addWidget(seWidth, 0, 1);
+  FWidthLabel = RvAddLabelledRow(picture, 0, seWidth);
   picture->addWidget(btnOriginalSize, 0, 2);
-  picture->addWidget(FHeightLabel, 1, 0);
-  picture->addWidget(seHeight, 1, 1);
+  FHeightLabel = RvAddLabelledRow(picture, 1, seHeight);
   picture->addWidget(cbKeepProportions, 2, 1, 1, 2);
+  FVAlignLabel = RvNewBuddyLabel(cmbVAlign);
   picture->addWidget(FVAlignLabel, 3, 0);
   picture->addWidget(cmbVAlign, 3, 1, 1, 2);
   picture->setColumnStretch(2, 1);
 
-  gbLine = new QGroupBox(this);
-  gbLine->setObjectName("gbLine");
-  FLineWidthLabel = new QLabel(gbLine);
-  seLineWidth = new QDoubleSpinBox(gbLine);
-  seLineWidth->setObjectName("seLineWidth");
-  seLineWidth->setDecimals(1);
-  seLineWidth->setSingleStep(0.5);
-  seLineWidth->setRange(0.5, MaxLineWidth);
-  FLineWidthLabel->setBuddy(seLineWidth);
-  FLineColorLabel = new QLabel(gbLine);
-  btnLineColor = new TRvColorButton(TRvColorButton::TKind::Text, gbLine);
-  btnLineColor->setObjectName("btnLineColor");
-  FLineColorLabel->setBuddy(btnLineColor);
+  gbLine = RvNamed<QGroupBox>("gbLine", this);
+  seLineWidth = RvNewDoubleSpinBox("seLineWidth", 1, 0.5, MaxLineWidth, 0.5, gbLine);
+  btnLineColor = RvNamed<TRvColorButton>("btnLineColor", TRvColorButton::TKind::Text, gbLine);
   auto* line = new QGridLayout(gbLine);
-  line->addWidget(FLineWidthLabel, 0, 0);
-  line->addWidget(seLineWidth, 0, 1);
-  line->addWidget(FLineColorLabel, 1, 0);
-  line->addWidget(btnLineColor, 1, 1, Qt::AlignLeft);
+  FLineWidthLabel = RvAddLabelledRow(line, 0, seLineWidth);
+  FLineColorLabel = RvAddLabelledRow(line, 1, btnLineColor, 0, Qt::AlignLeft);
   line->setColumnStretch(1, 1);
 
   FButtons = new TRvDialogButtons(this);

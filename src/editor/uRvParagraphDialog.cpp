@@ -2,6 +2,7 @@
 
 #include "editor/uRtfTextProperties.h"
 #include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 #include "editor/uRvUnits.h"
 
@@ -51,8 +52,7 @@ double Finite(double Value, double Fallback = 0) {
 TRvParagraphDialog::TRvParagraphDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvParagraphDialog");
   auto* layout = new QVBoxLayout(this);
-  FTabs = new QTabWidget(this);
-  FTabs->setObjectName("pcParagraph");
+  FTabs = RvNamed<QTabWidget>("pcParagraph", this);
   FTabs->addTab(BuildIndentsPage(), QString());
   FTabs->addTab(BuildTabsPage(), QString());
   layout->addWidget(FTabs);
@@ -63,16 +63,13 @@ TRvParagraphDialog::TRvParagraphDialog(QWidget* Parent) : QDialog(Parent) {
 }
 
 QWidget* TRvParagraphDialog::BuildIndentsPage() {
-  auto* page = new QWidget;
-  page->setObjectName("tsIndents");
+  auto* page = RvNamed<QWidget>("tsIndents");
   auto* layout = new QVBoxLayout(page);
 
-  gbAlign = new QGroupBox(page);
-  gbAlign->setObjectName("gbAlign");
+  gbAlign = RvNamed<QGroupBox>("gbAlign", page);
   auto* align = new QHBoxLayout(gbAlign);
   auto radio = [this](const char* Name, QWidget* Parent, TPart Part) {
-    auto* button = new QRadioButton(Parent);
-    button->setObjectName(Name);
+    auto* button = RvNamed<QRadioButton>(Name, Parent);
     connect(button, &QRadioButton::clicked, this, [this, Part] { Touch(Part); });
     return button;
   };
@@ -90,69 +87,39 @@ QWidget* TRvParagraphDialog::BuildIndentsPage() {
     connect(box, &QDoubleSpinBox::valueChanged, this, [this, Part] { Touch(Part); });
     return box;
   };
-  gbIndents = new QGroupBox(page);
-  gbIndents->setObjectName("gbIndents");
+  gbIndents = RvNamed<QGroupBox>("gbIndents", page);
   auto* indents = new QGridLayout(gbIndents);
-  FLeftLabel = new QLabel(gbIndents);
-  FRightLabel = new QLabel(gbIndents);
-  FFirstLabel = new QLabel(gbIndents);
   seLeft = spin("seLeft", 0, gbIndents, ptLeft);
   seRight = spin("seRight", 0, gbIndents, ptRight);
   seFirst = spin("seFirst", -MaxCm, gbIndents, ptFirst);
-  FLeftLabel->setBuddy(seLeft);
-  FRightLabel->setBuddy(seRight);
-  FFirstLabel->setBuddy(seFirst);
-  indents->addWidget(FLeftLabel, 0, 0);
-  indents->addWidget(seLeft, 0, 1);
-  indents->addWidget(FRightLabel, 0, 3);
-  indents->addWidget(seRight, 0, 4);
-  indents->addWidget(FFirstLabel, 1, 0);
-  indents->addWidget(seFirst, 1, 1);
+  FLeftLabel = RvAddLabelledRow(indents, 0, seLeft);
+  FRightLabel = RvAddLabelledRow(indents, 0, seRight, 3);
+  FFirstLabel = RvAddLabelledRow(indents, 1, seFirst);
   indents->setColumnMinimumWidth(2, 16);
   indents->setColumnStretch(5, 1);
   layout->addWidget(gbIndents);
 
-  gbSpacing = new QGroupBox(page);
-  gbSpacing->setObjectName("gbSpacing");
+  gbSpacing = RvNamed<QGroupBox>("gbSpacing", page);
   auto* spacing = new QGridLayout(gbSpacing);
-  FBeforeLabel = new QLabel(gbSpacing);
-  FAfterLabel = new QLabel(gbSpacing);
   seBefore = spin("seBefore", 0, gbSpacing, ptBefore);
   seAfter = spin("seAfter", 0, gbSpacing, ptAfter);
-  FBeforeLabel->setBuddy(seBefore);
-  FAfterLabel->setBuddy(seAfter);
-  FLineLabel = new QLabel(gbSpacing);
-  cmbLineSpacing = new QComboBox(gbSpacing);
-  cmbLineSpacing->setObjectName("cmbLineSpacing");
-  for (int i = 0; i < 6; ++i)
-    cmbLineSpacing->addItem(QString());
-  FLineLabel->setBuddy(cmbLineSpacing);
-  FLineValueLabel = new QLabel(gbSpacing);
-  seLineValue = new QDoubleSpinBox(gbSpacing);
-  seLineValue->setObjectName("seLineValue");
+  cmbLineSpacing = RvNewComboBox("cmbLineSpacing", 6, gbSpacing);
+  seLineValue = RvNamed<QDoubleSpinBox>("seLineValue", gbSpacing);
   seLineValue->setDecimals(2);
-  FLineValueLabel->setBuddy(seLineValue);
-  spacing->addWidget(FBeforeLabel, 0, 0);
-  spacing->addWidget(seBefore, 0, 1);
-  spacing->addWidget(FAfterLabel, 1, 0);
-  spacing->addWidget(seAfter, 1, 1);
-  spacing->addWidget(FLineLabel, 0, 3);
-  spacing->addWidget(cmbLineSpacing, 0, 4);
-  spacing->addWidget(FLineValueLabel, 1, 3);
-  spacing->addWidget(seLineValue, 1, 4);
+  FBeforeLabel = RvAddLabelledRow(spacing, 0, seBefore);
+  FAfterLabel = RvAddLabelledRow(spacing, 1, seAfter);
+  FLineLabel = RvAddLabelledRow(spacing, 0, cmbLineSpacing, 3);
+  FLineValueLabel = RvAddLabelledRow(spacing, 1, seLineValue, 3);
   spacing->setColumnMinimumWidth(2, 16);
   spacing->setColumnStretch(5, 1);
   connect(cmbLineSpacing, &QComboBox::activated, this, &TRvParagraphDialog::LineSpacingChosen);
   connect(seLineValue, &QDoubleSpinBox::valueChanged, this, [this] { Touch(ptLineSpacing); });
   layout->addWidget(gbSpacing);
 
-  gbPagination = new QGroupBox(page);
-  gbPagination->setObjectName("gbPagination");
+  gbPagination = RvNamed<QGroupBox>("gbPagination", page);
   auto* pagination = new QVBoxLayout(gbPagination);
-  cbKeepWithNext = new QCheckBox(gbPagination);
-  cbKeepWithNext->setObjectName("cbKeepWithNext");
-  cbKeepTogether = new QCheckBox(gbPagination);
-  cbKeepTogether->setObjectName("cbKeepTogether");
+  cbKeepWithNext = RvNamed<QCheckBox>("cbKeepWithNext", gbPagination);
+  cbKeepTogether = RvNamed<QCheckBox>("cbKeepTogether", gbPagination);
   pagination->addWidget(cbKeepWithNext);
   pagination->addWidget(cbKeepTogether);
   connect(cbKeepWithNext, &QCheckBox::clicked, this, [this] { Touch(ptKeepNext); });
@@ -163,39 +130,28 @@ QWidget* TRvParagraphDialog::BuildIndentsPage() {
 }
 
 QWidget* TRvParagraphDialog::BuildTabsPage() {
-  auto* page = new QWidget;
-  page->setObjectName("tsTabs");
+  auto* page = RvNamed<QWidget>("tsTabs");
   auto* layout = new QGridLayout(page);
-  FTabLabel = new QLabel(page);
   seTabPosition = RvUnits::NewCmBox("seTabPosition", 0, MaxCm, page);
-  FTabLabel->setBuddy(seTabPosition);
-  lbTabs = new QListWidget(page);
-  lbTabs->setObjectName("lbTabs");
+  FTabLabel = RvNewBuddyLabel(seTabPosition);
+  lbTabs = RvNamed<QListWidget>("lbTabs", page);
   lbTabs->setMinimumHeight(120);
   connect(lbTabs, &QListWidget::currentRowChanged, this, &TRvParagraphDialog::TabSelected);
 
-  gbTabAlign = new QGroupBox(page);
-  gbTabAlign->setObjectName("gbTabAlign");
+  gbTabAlign = RvNamed<QGroupBox>("gbTabAlign", page);
   auto* align = new QVBoxLayout(gbTabAlign);
-  rbTabLeft = new QRadioButton(gbTabAlign);
-  rbTabLeft->setObjectName("rbTabLeft");
-  rbTabCenter = new QRadioButton(gbTabAlign);
-  rbTabCenter->setObjectName("rbTabCenter");
-  rbTabRight = new QRadioButton(gbTabAlign);
-  rbTabRight->setObjectName("rbTabRight");
-  rbTabDecimal = new QRadioButton(gbTabAlign);
-  rbTabDecimal->setObjectName("rbTabDecimal");
+  rbTabLeft = RvNamed<QRadioButton>("rbTabLeft", gbTabAlign);
+  rbTabCenter = RvNamed<QRadioButton>("rbTabCenter", gbTabAlign);
+  rbTabRight = RvNamed<QRadioButton>("rbTabRight", gbTabAlign);
+  rbTabDecimal = RvNamed<QRadioButton>("rbTabDecimal", gbTabAlign);
   for (QRadioButton* button : {rbTabLeft, rbTabCenter, rbTabRight, rbTabDecimal})
     align->addWidget(button);
   rbTabLeft->setChecked(true);
 
   auto* buttons = new QVBoxLayout;
-  btnTabSet = new QPushButton(page);
-  btnTabSet->setObjectName("btnTabSet");
-  btnTabDelete = new QPushButton(page);
-  btnTabDelete->setObjectName("btnTabDelete");
-  btnTabDeleteAll = new QPushButton(page);
-  btnTabDeleteAll->setObjectName("btnTabDeleteAll");
+  btnTabSet = RvNamed<QPushButton>("btnTabSet", page);
+  btnTabDelete = RvNamed<QPushButton>("btnTabDelete", page);
+  btnTabDeleteAll = RvNamed<QPushButton>("btnTabDeleteAll", page);
   buttons->addWidget(btnTabSet);
   buttons->addWidget(btnTabDelete);
   buttons->addWidget(btnTabDeleteAll);

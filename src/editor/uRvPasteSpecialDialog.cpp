@@ -1,6 +1,7 @@
 #include "editor/uRvPasteSpecialDialog.h"
 
 #include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 
 #include <QLabel>
@@ -59,10 +60,8 @@ QList<TRvPasteFormat> RvAvailablePasteFormats(const QMimeData* Data) {
 TRvPasteSpecialDialog::TRvPasteSpecialDialog(const QMimeData* Data, QWidget* Parent)
     : QDialog(Parent), FFormats(RvAvailablePasteFormats(Data)) {
   setObjectName("RvPasteSpecialDialog");
-  FLabel = new QLabel(this);
-  lstFormats = new QListWidget(this);
-  lstFormats->setObjectName("lstFormats");
-  FLabel->setBuddy(lstFormats);
+  lstFormats = RvNamed<QListWidget>("lstFormats", this);
+  FLabel = RvNewBuddyLabel(lstFormats);
   for (int i = 0; i < FFormats.size(); ++i)
     lstFormats->addItem(QString());
   if (!FFormats.isEmpty()) lstFormats->setCurrentRow(0);

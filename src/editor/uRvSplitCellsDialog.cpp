@@ -1,6 +1,7 @@
 #include "editor/uRvSplitCellsDialog.h"
 
 #include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 
 #include <QCheckBox>
@@ -22,26 +23,15 @@ QString Text(const char* Key) {
 
 TRvSplitCellsDialog::TRvSplitCellsDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvSplitCellsDialog");
-  FColumnsLabel = new QLabel(this);
-  seColumns = new QSpinBox(this);
-  seColumns->setObjectName("seColumns");
-  seColumns->setRange(1, MaxParts);
+  seColumns = RvNewSpinBox("seColumns", 1, MaxParts, this);
   seColumns->setValue(2);
-  FColumnsLabel->setBuddy(seColumns);
-  FRowsLabel = new QLabel(this);
-  seRows = new QSpinBox(this);
-  seRows->setObjectName("seRows");
-  seRows->setRange(1, MaxParts);
+  seRows = RvNewSpinBox("seRows", 1, MaxParts, this);
   seRows->setValue(1);
-  FRowsLabel->setBuddy(seRows);
-  cbMerge = new QCheckBox(this);
-  cbMerge->setObjectName("cbMerge");
+  cbMerge = RvNamed<QCheckBox>("cbMerge", this);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(FColumnsLabel, 0, 0);
-  grid->addWidget(seColumns, 0, 1);
-  grid->addWidget(FRowsLabel, 1, 0);
-  grid->addWidget(seRows, 1, 1);
+  FColumnsLabel = RvAddLabelledRow(grid, 0, seColumns);
+  FRowsLabel = RvAddLabelledRow(grid, 1, seRows);
   grid->addWidget(cbMerge, 2, 0, 1, 2);
   grid->setColumnStretch(0, 1);
 

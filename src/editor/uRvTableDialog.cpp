@@ -1,6 +1,7 @@
 #include "editor/uRvTableDialog.h"
 
 #include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTableFormatBox.h"
 #include "editor/uRvTableOps.h"
 #include "editor/uRvTexts.h"
@@ -124,34 +125,18 @@ QTextTable* RvInsertTable(QTextCursor& Cursor, const TRvTableSpec& Spec) {
 
 TRvInsertTableDialog::TRvInsertTableDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvInsertTableDialog");
-  FSizeBox = new QGroupBox(this);
-  FSizeBox->setObjectName("gbSize");
-  FColumnsLabel = new QLabel(FSizeBox);
-  seColumns = new QSpinBox(FSizeBox);
-  seColumns->setObjectName("seColumns");
-  seColumns->setRange(1, RvMaxTableColumns);
-  FColumnsLabel->setBuddy(seColumns);
-  FRowsLabel = new QLabel(FSizeBox);
-  seRows = new QSpinBox(FSizeBox);
-  seRows->setObjectName("seRows");
-  seRows->setRange(1, RvMaxTableRows);
-  FRowsLabel->setBuddy(seRows);
+  FSizeBox = RvNamed<QGroupBox>("gbSize", this);
+  seColumns = RvNewSpinBox("seColumns", 1, RvMaxTableColumns, FSizeBox);
+  seRows = RvNewSpinBox("seRows", 1, RvMaxTableRows, FSizeBox);
   auto* size = new QGridLayout(FSizeBox);
-  size->addWidget(FColumnsLabel, 0, 0);
-  size->addWidget(seColumns, 0, 1);
-  size->addWidget(FRowsLabel, 1, 0);
-  size->addWidget(seRows, 1, 1);
+  FColumnsLabel = RvAddLabelledRow(size, 0, seColumns);
+  FRowsLabel = RvAddLabelledRow(size, 1, seRows);
   size->setColumnStretch(0, 1);
 
-  FormatBox = new TRvTableFormatBox(this);
-  FormatBox->setObjectName("FormatBox");
+  FormatBox = RvNamed<TRvTableFormatBox>("FormatBox", this);
 
-  FVAlignLabel = new QLabel(this);
-  cmbVAlign = new QComboBox(this);
-  cmbVAlign->setObjectName("cmbVAlign");
-  for (int i = 0; i < 3; ++i)
-    cmbVAlign->addItem(QString());
-  FVAlignLabel->setBuddy(cmbVAlign);
+  cmbVAlign = RvNewComboBox("cmbVAlign", 3, this);
+  FVAlignLabel = RvNewBuddyLabel(cmbVAlign);
   auto* valign = new QHBoxLayout;
   valign->addWidget(FVAlignLabel, 1);
   valign->addWidget(cmbVAlign);

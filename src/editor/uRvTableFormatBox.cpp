@@ -1,5 +1,6 @@
 #include "editor/uRvTableFormatBox.h"
 
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 
 #include <QDoubleSpinBox>
@@ -23,12 +24,7 @@ QString Text(const char* Key) {
 }
 
 QDoubleSpinBox* LengthBox(const char* Name, double Maximum, QWidget* Parent) {
-  auto* box = new QDoubleSpinBox(Parent);
-  box->setObjectName(Name);
-  box->setDecimals(1);
-  box->setSingleStep(0.5);
-  box->setRange(0, Maximum);
-  return box;
+  return RvNewDoubleSpinBox(Name, 1, 0, Maximum, 0.5, Parent);
 }
 
 double Finite(double Value, double Fallback) {
@@ -38,20 +34,12 @@ double Finite(double Value, double Fallback) {
 } // namespace
 
 TRvTableFormatBox::TRvTableFormatBox(QWidget* Parent) : QWidget(Parent) {
-  gbWidth = new QGroupBox(this);
-  gbWidth->setObjectName("gbWidth");
-  rbAutomatic = new QRadioButton(gbWidth);
-  rbAutomatic->setObjectName("rbAutomatic");
-  rbFixed = new QRadioButton(gbWidth);
-  rbFixed->setObjectName("rbFixed");
-  seFixed = new QSpinBox(gbWidth);
-  seFixed->setObjectName("seFixed");
-  seFixed->setRange(1, MaxFixedWidth);
-  rbPercent = new QRadioButton(gbWidth);
-  rbPercent->setObjectName("rbPercent");
-  sePercent = new QSpinBox(gbWidth);
-  sePercent->setObjectName("sePercent");
-  sePercent->setRange(1, 100);
+  gbWidth = RvNamed<QGroupBox>("gbWidth", this);
+  rbAutomatic = RvNamed<QRadioButton>("rbAutomatic", gbWidth);
+  rbFixed = RvNamed<QRadioButton>("rbFixed", gbWidth);
+  seFixed = RvNewSpinBox("seFixed", 1, MaxFixedWidth, gbWidth);
+  rbPercent = RvNamed<QRadioButton>("rbPercent", gbWidth);
+  sePercent = RvNewSpinBox("sePercent", 1, 100, gbWidth);
   auto* width = new QGridLayout(gbWidth);
   width->addWidget(rbAutomatic, 0, 0, 1, 2);
   width->addWidget(rbFixed, 1, 0);
@@ -60,24 +48,14 @@ TRvTableFormatBox::TRvTableFormatBox(QWidget* Parent) : QWidget(Parent) {
   width->addWidget(sePercent, 2, 1);
   width->setColumnStretch(0, 1);
 
-  gbBorders = new QGroupBox(this);
-  gbBorders->setObjectName("gbBorders");
-  FBorderLabel = new QLabel(gbBorders);
+  gbBorders = RvNamed<QGroupBox>("gbBorders", this);
   seBorder = LengthBox("seBorder", MaxBorder, gbBorders);
-  FBorderLabel->setBuddy(seBorder);
-  FSpacingLabel = new QLabel(gbBorders);
   seSpacing = LengthBox("seSpacing", MaxSpacing, gbBorders);
-  FSpacingLabel->setBuddy(seSpacing);
-  FPaddingLabel = new QLabel(gbBorders);
   sePadding = LengthBox("sePadding", MaxSpacing, gbBorders);
-  FPaddingLabel->setBuddy(sePadding);
   auto* borders = new QGridLayout(gbBorders);
-  borders->addWidget(FBorderLabel, 0, 0);
-  borders->addWidget(seBorder, 0, 1);
-  borders->addWidget(FSpacingLabel, 1, 0);
-  borders->addWidget(seSpacing, 1, 1);
-  borders->addWidget(FPaddingLabel, 2, 0);
-  borders->addWidget(sePadding, 2, 1);
+  FBorderLabel = RvAddLabelledRow(borders, 0, seBorder);
+  FSpacingLabel = RvAddLabelledRow(borders, 1, seSpacing);
+  FPaddingLabel = RvAddLabelledRow(borders, 2, sePadding);
   borders->setColumnStretch(0, 1);
 
   auto* layout = new QVBoxLayout(this);

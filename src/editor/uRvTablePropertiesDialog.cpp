@@ -2,6 +2,7 @@
 
 #include "editor/uRvColorButton.h"
 #include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTableFormatBox.h"
 #include "editor/uRvTexts.h"
 
@@ -54,16 +55,12 @@ QList<double> ColumnWeights(const QTextTableFormat& Format, int Columns) {
 
 TRvTablePropertiesDialog::TRvTablePropertiesDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvTablePropertiesDialog");
-  Tabs = new QTabWidget(this);
-  Tabs->setObjectName("Tabs");
+  Tabs = RvNamed<QTabWidget>("Tabs", this);
 
   FTablePage = new QWidget(Tabs);
-  FormatBox = new TRvTableFormatBox(FTablePage);
-  FormatBox->setObjectName("FormatBox");
-  FTableColorLabel = new QLabel(FTablePage);
-  btnTableColor = new TRvColorButton(TRvColorButton::TKind::Fill, FTablePage);
-  btnTableColor->setObjectName("btnTableColor");
-  FTableColorLabel->setBuddy(btnTableColor);
+  FormatBox = RvNamed<TRvTableFormatBox>("FormatBox", FTablePage);
+  btnTableColor = RvNamed<TRvColorButton>("btnTableColor", TRvColorButton::TKind::Fill, FTablePage);
+  FTableColorLabel = RvNewBuddyLabel(btnTableColor);
   auto* tableColor = new QHBoxLayout;
   tableColor->addWidget(FTableColorLabel, 1);
   tableColor->addWidget(btnTableColor);
@@ -74,21 +71,11 @@ TRvTablePropertiesDialog::TRvTablePropertiesDialog(QWidget* Parent) : QDialog(Pa
   Tabs->addTab(FTablePage, QString());
 
   FCellPage = new QWidget(Tabs);
-  FCellColorLabel = new QLabel(FCellPage);
-  btnCellColor = new TRvColorButton(TRvColorButton::TKind::Fill, FCellPage);
-  btnCellColor->setObjectName("btnCellColor");
-  FCellColorLabel->setBuddy(btnCellColor);
-  FVAlignLabel = new QLabel(FCellPage);
-  cmbVAlign = new QComboBox(FCellPage);
-  cmbVAlign->setObjectName("cmbVAlign");
-  for (int i = 0; i < 3; ++i)
-    cmbVAlign->addItem(QString());
-  FVAlignLabel->setBuddy(cmbVAlign);
+  btnCellColor = RvNamed<TRvColorButton>("btnCellColor", TRvColorButton::TKind::Fill, FCellPage);
+  cmbVAlign = RvNewComboBox("cmbVAlign", 3, FCellPage);
   auto* cellPage = new QGridLayout(FCellPage);
-  cellPage->addWidget(FCellColorLabel, 0, 0);
-  cellPage->addWidget(btnCellColor, 0, 1, Qt::AlignLeft);
-  cellPage->addWidget(FVAlignLabel, 1, 0);
-  cellPage->addWidget(cmbVAlign, 1, 1);
+  FCellColorLabel = RvAddLabelledRow(cellPage, 0, btnCellColor, 0, Qt::AlignLeft);
+  FVAlignLabel = RvAddLabelledRow(cellPage, 1, cmbVAlign);
   cellPage->setColumnStretch(0, 1);
   cellPage->setRowStretch(2, 1);
   Tabs->addTab(FCellPage, QString());
