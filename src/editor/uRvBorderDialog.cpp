@@ -215,7 +215,7 @@ void TRvBorderDialog::Localize() {
   gbBackground->setTitle(Text("N30"));
   FBackgroundLabel->setText(Text("N100"));
   FPreviewLabel->setText(RvText("Buttons", "N60"));
-  const QString points = QLatin1Char(' ') + RvText("Units", "N40");
+  const QString points = RvUnits::Suffix(RvUnits::TUnit::Points);
   seWidth->setSuffix(points);
   for (QDoubleSpinBox* box : seSpaces)
     box->setSuffix(points);

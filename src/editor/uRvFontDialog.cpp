@@ -286,7 +286,7 @@ void TRvFontDialog::Localize() {
     rbSubscript->setText(Text("N210"));
     gbSpacing->setTitle(Text("N160"));
     FSpacingLabel->setText(Text("N170"));
-    seSpacing->setSuffix(QLatin1Char(' ') + RvText("Units", "N40"));
+    seSpacing->setSuffix(RvUnits::Suffix(RvUnits::TUnit::Points));
   }
   gbSample->setTitle(Text("N230"));
   FButtons->Localize();

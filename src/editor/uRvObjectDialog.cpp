@@ -5,6 +5,7 @@
 #include "editor/uRvDialogButtons.h"
 #include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
+#include "editor/uRvUnits.h"
 #include "rtf/uRtfFormat.h"
 
 #include <QCheckBox>
@@ -106,7 +107,7 @@ void TRvObjectDialog::Localize() {
   for (int i = 0; i < 3; ++i)
     cmbVAlign->setItemText(i, Text(VAlignKeys[i]));
   cbKeepProportions->setText(Text("N120"));
-  const QString pixels = QLatin1Char(' ') + RvText("Units", "N50");
+  const QString pixels = RvUnits::Suffix(RvUnits::TUnit::Pixels);
   seWidth->setSuffix(pixels);
   seHeight->setSuffix(pixels);
   gbLine->setTitle(Text("N100"));

@@ -190,7 +190,7 @@ void TRvParagraphDialog::Localize() {
   for (int i = 0; i < 6; ++i)
     cmbLineSpacing->setItemText(i, Text(LineSpacingKeys[i]));
   FLineValueLabel->setText(Text("N290"));
-  if (IsLength(FLineKind)) seLineValue->setSuffix(QLatin1Char(' ') + RvText("Units", "N20"));
+  if (IsLength(FLineKind)) seLineValue->setSuffix(RvUnits::Suffix(RvUnits::TUnit::Cm));
   gbPagination->setTitle(Text("N300"));
   cbKeepWithNext->setText(Text("N210"));
   cbKeepTogether->setText(Text("N220"));
@@ -302,7 +302,7 @@ void TRvParagraphDialog::ShowLineValue(TLineSpacing Spacing, double Value) {
   if (IsLength(Spacing)) {
     seLineValue->setRange(0.01, MaxCm);
     seLineValue->setSingleStep(0.05);
-    seLineValue->setSuffix(QLatin1Char(' ') + RvText("Units", "N20"));
+    seLineValue->setSuffix(RvUnits::Suffix(RvUnits::TUnit::Cm));
     RvUnits::SetPixels(seLineValue, Value);
   } else {
     seLineValue->setRange(MinLines, MaxLines);
@@ -356,9 +356,9 @@ QString TRvParagraphDialog::TabText(const QTextOption::Tab& Tab) const {
   default:
     break;
   }
-  return QStringLiteral("%1 %2 (%3)")
-      .arg(locale().toString(RvUnits::PixelsToCm(Tab.position), 'f', 2), RvText("Units", "N20"),
-           Text(kind));
+  return QStringLiteral("%1%2 (%3)")
+      .arg(locale().toString(RvUnits::PixelsToCm(Tab.position), 'f', 2),
+           RvUnits::Suffix(RvUnits::TUnit::Cm), Text(kind));
 }
 
 void TRvParagraphDialog::ShowTabs() {

@@ -2,6 +2,7 @@
 
 #include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
+#include "editor/uRvUnits.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -78,9 +79,9 @@ void TRvTableFormatBox::Localize() {
   FBorderLabel->setText(Text("N110"));
   FSpacingLabel->setText(Text("N120"));
   FPaddingLabel->setText(Text("N130"));
-  const QString pixels = QLatin1Char(' ') + RvText("Units", "N50");
+  const QString pixels = RvUnits::Suffix(RvUnits::TUnit::Pixels);
   seFixed->setSuffix(pixels);
-  sePercent->setSuffix(QLatin1Char(' ') + RvText("Units", "N60"));
+  sePercent->setSuffix(RvUnits::Suffix(RvUnits::TUnit::Percent));
   seBorder->setSuffix(pixels);
   seSpacing->setSuffix(pixels);
   sePadding->setSuffix(pixels);
