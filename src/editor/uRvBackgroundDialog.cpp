@@ -2,6 +2,7 @@
 
 #include "app/uMessageBoxes.h"
 #include "editor/uRtfTextProperties.h"
+#include "editor/uRvBrushColors.h"
 #include "editor/uRvColorButton.h"
 #include "editor/uRvDialogButtons.h"
 #include "editor/uRvDialogWidgets.h"
@@ -181,10 +182,7 @@ int TRvBackgroundDialog::Position() const {
 
 void TRvBackgroundDialog::SetBackground(const QTextDocument& Document) {
   const QTextFrameFormat root = Document.rootFrame()->frameFormat();
-  btnColor->SetColor(root.hasProperty(QTextFormat::BackgroundBrush) &&
-                             root.background().style() != Qt::NoBrush
-                         ? root.background().color()
-                         : QColor());
+  btnColor->SetColor(RvBrushColor(root, QTextFormat::BackgroundBrush));
   FPicture = root.property(RtfText::BackgroundImage).value<QImage>();
   const int place = root.intProperty(RtfText::BackgroundPosition);
   lstPosition->setCurrentRow(!FPicture.isNull() && place > RtfText::bpNone &&

@@ -1,6 +1,7 @@
 #include "editor/uRvBorderDialog.h"
 
 #include "editor/uRtfTextProperties.h"
+#include "editor/uRvBrushColors.h"
 #include "editor/uRvColorButton.h"
 #include "editor/uRvDecorations.h"
 #include "editor/uRvDialogButtons.h"
@@ -269,11 +270,7 @@ void TRvBorderDialog::SetFormat(const QTextBlockFormat& Format) {
   const TRvBorderSide shown = first >= 0 ? sides[first] : TRvBorderSide{};
   seWidth->setValue((shown.Width > 0 ? shown.Width : DefaultWidth) / TwipsPerPoint);
   btnColor->SetColor(shown.Color);
-  const QBrush background = Format.background();
-  btnBackground->SetColor(Format.hasProperty(QTextFormat::BackgroundBrush) &&
-                                  background.style() != Qt::NoBrush
-                              ? background.color()
-                              : QColor());
+  btnBackground->SetColor(RvBrushColor(Format, QTextFormat::BackgroundBrush));
   FTouched.reset();
   FLoading = false;
   FPreview->update();
@@ -323,10 +320,7 @@ QTextBlockFormat TRvBorderDialog::ChangedFormat() const {
     if (FTouched[ptSpaceTop + side])
       format.setProperty(RtfText::ParagraphBorderSpace(side), Twips(seSpaces[side]));
   }
-  if (FTouched[ptBackground]) {
-    const QColor background = btnBackground->Color();
-    format.setBackground(background.isValid() ? QBrush(background) : QBrush(Qt::NoBrush));
-  }
+  if (FTouched[ptBackground]) format.setBackground(RvColorBrush(btnBackground->Color()));
   return format;
 }
 

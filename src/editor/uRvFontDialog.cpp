@@ -1,5 +1,6 @@
 #include "editor/uRvFontDialog.h"
 
+#include "editor/uRvBrushColors.h"
 #include "editor/uRvColorButton.h"
 #include "editor/uRvDialogButtons.h"
 #include "editor/uRvDialogWidgets.h"
@@ -321,19 +322,11 @@ void TRvFontDialog::SetFormat(const QTextCharFormat& Format) {
   cbUnderline->setChecked(underline != QTextCharFormat::NoUnderline &&
                           underline != QTextCharFormat::SpellCheckUnderline);
   cbStrikeOut->setChecked(Format.fontStrikeOut());
-  const QBrush foreground = Format.foreground();
-  btnColor->SetColor(Format.hasProperty(QTextFormat::ForegroundBrush) &&
-                             foreground.style() != Qt::NoBrush
-                         ? foreground.color()
-                         : QColor());
+  btnColor->SetColor(RvBrushColor(Format, QTextFormat::ForegroundBrush));
   if (FMode == TMode::Advanced) {
     cbOverline->setChecked(Format.fontOverline());
     cbAllCaps->setChecked(Format.fontCapitalization() == QFont::AllUppercase);
-    const QBrush background = Format.background();
-    btnBackColor->SetColor(Format.hasProperty(QTextFormat::BackgroundBrush) &&
-                                   background.style() != Qt::NoBrush
-                               ? background.color()
-                               : QColor());
+    btnBackColor->SetColor(RvBrushColor(Format, QTextFormat::BackgroundBrush));
     const auto vertical = Format.verticalAlignment();
     rbSuperscript->setChecked(vertical == QTextCharFormat::AlignSuperScript);
     rbSubscript->setChecked(vertical == QTextCharFormat::AlignSubScript);
@@ -433,16 +426,12 @@ QTextCharFormat TRvFontDialog::ChangedFormat() const {
   }
   if (FTouched[ptUnderline]) format.setFontUnderline(cbUnderline->isChecked());
   if (FTouched[ptStrikeOut]) format.setFontStrikeOut(cbStrikeOut->isChecked());
-  if (FTouched[ptColor])
-    format.setForeground(btnColor->Color().isValid() ? QBrush(btnColor->Color())
-                                                     : QBrush(Qt::NoBrush));
+  if (FTouched[ptColor]) format.setForeground(RvColorBrush(btnColor->Color()));
   if (FMode == TMode::Advanced) {
     if (FTouched[ptOverline]) format.setFontOverline(cbOverline->isChecked());
     if (FTouched[ptCaps])
       format.setFontCapitalization(cbAllCaps->isChecked() ? QFont::AllUppercase : QFont::MixedCase);
-    if (FTouched[ptBackground])
-      format.setBackground(btnBackColor->Color().isValid() ? QBrush(btnBackColor->Color())
-                                                           : QBrush(Qt::NoBrush));
+    if (FTouched[ptBackground]) format.setBackground(RvColorBrush(btnBackColor->Color()));
     if (FTouched[ptScript])
       format.setVerticalAlignment(rbSuperscript->isChecked() ? QTextCharFormat::AlignSuperScript
                                   : rbSubscript->isChecked() ? QTextCharFormat::AlignSubScript

@@ -1,5 +1,6 @@
 #include "editor/uRvTablePropertiesDialog.h"
 
+#include "editor/uRvBrushColors.h"
 #include "editor/uRvColorButton.h"
 #include "editor/uRvDialogButtons.h"
 #include "editor/uRvDialogWidgets.h"
@@ -26,9 +27,7 @@ constexpr QTextCharFormat::VerticalAlignment VAligns[] = {
     QTextCharFormat::AlignTop, QTextCharFormat::AlignMiddle, QTextCharFormat::AlignBottom};
 
 QColor Background(const QTextFormat& Format) {
-  if (!Format.hasProperty(QTextFormat::BackgroundBrush)) return QColor();
-  const QBrush brush = Format.background();
-  return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+  return RvBrushColor(Format, QTextFormat::BackgroundBrush);
 }
 
 void SetBackground(QTextFormat& Format, const QColor& Color) {
