@@ -123,17 +123,15 @@ void TRvFindDialog::TakeSelection() {
 }
 
 void TRvFindDialog::ShowFind() {
-  ShowMode(false);
-  TakeSelection();
-  show();
-  raise();
-  activateWindow();
-  edFind->setFocus();
-  edFind->selectAll();
+  ShowWindow(false);
 }
 
 void TRvFindDialog::ShowReplace() {
-  ShowMode(true);
+  ShowWindow(true);
+}
+
+void TRvFindDialog::ShowWindow(bool Replace) {
+  ShowMode(Replace);
   TakeSelection();
   show();
   raise();
