@@ -21,21 +21,9 @@ constexpr const char* ShownProperty = "rvShown";
 } // namespace
 
 QString Suffix(TUnit Unit) {
-  const char* key = "N20";
-  switch (Unit) {
-  case TUnit::Cm:
-    break;
-  case TUnit::Points:
-    key = "N40";
-    break;
-  case TUnit::Pixels:
-    key = "N50";
-    break;
-  case TUnit::Percent:
-    key = "N60";
-    break;
-  }
-  return QLatin1Char(' ') + RvText("Units", key);
+  // In the order of TUnit.
+  constexpr const char* Keys[] = {"N20", "N40", "N50", "N60"};
+  return QLatin1Char(' ') + RvText("Units", Keys[static_cast<int>(Unit)]);
 }
 
 QDoubleSpinBox* NewCmBox(const char* Name, double Min, double Max, QWidget* Parent) {
