@@ -1,5 +1,6 @@
 #include "editor/uRvTableDialog.h"
 
+#include "editor/uRvCellAlignBox.h"
 #include "editor/uRvDialogButtons.h"
 #include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTableFormatBox.h"
@@ -29,7 +30,6 @@ double Length(double Value, double Maximum) {
 
 // The vertical alignments the dialog offers, in list order.
 constexpr Qt::Alignment VAligns[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
-constexpr const char* VAlignKeys[] = {"N190", "N200", "N210"};
 
 } // namespace
 
@@ -135,7 +135,7 @@ TRvInsertTableDialog::TRvInsertTableDialog(QWidget* Parent) : QDialog(Parent) {
 
   FormatBox = RvNamed<TRvTableFormatBox>("FormatBox", this);
 
-  cmbVAlign = RvNewComboBox("cmbVAlign", 3, this);
+  cmbVAlign = RvNewCellAlignBox(this);
   FVAlignLabel = RvNewBuddyLabel(cmbVAlign);
   auto* valign = new QHBoxLayout;
   valign->addWidget(FVAlignLabel, 1);
@@ -163,8 +163,7 @@ void TRvInsertTableDialog::Localize() {
   FRowsLabel->setText(Text("N50"));
   FormatBox->Localize();
   FVAlignLabel->setText(Text("N270"));
-  for (int i = 0; i < 3; ++i)
-    cmbVAlign->setItemText(i, Text(VAlignKeys[i]));
+  RvLocalizeCellAlignBox(cmbVAlign);
   FButtons->Localize();
 }
 

@@ -1,6 +1,7 @@
 #include "editor/uRvTablePropertiesDialog.h"
 
 #include "editor/uRvBrushColors.h"
+#include "editor/uRvCellAlignBox.h"
 #include "editor/uRvColorButton.h"
 #include "editor/uRvDialogButtons.h"
 #include "editor/uRvDialogWidgets.h"
@@ -21,10 +22,6 @@ namespace {
 QString Text(const char* Key) {
   return RvText("TableDialog", Key);
 }
-
-constexpr const char* VAlignKeys[] = {"N190", "N200", "N210"};
-constexpr QTextCharFormat::VerticalAlignment VAligns[] = {
-    QTextCharFormat::AlignTop, QTextCharFormat::AlignMiddle, QTextCharFormat::AlignBottom};
 
 QColor Background(const QTextFormat& Format) {
   return RvBrushColor(Format, QTextFormat::BackgroundBrush);
@@ -71,7 +68,7 @@ TRvTablePropertiesDialog::TRvTablePropertiesDialog(QWidget* Parent) : QDialog(Pa
 
   FCellPage = new QWidget(Tabs);
   btnCellColor = RvNamed<TRvColorButton>("btnCellColor", TRvColorButton::TKind::Fill, FCellPage);
-  cmbVAlign = RvNewComboBox("cmbVAlign", 3, FCellPage);
+  cmbVAlign = RvNewCellAlignBox(FCellPage);
   auto* cellPage = new QGridLayout(FCellPage);
   FCellColorLabel = RvAddLabelledRow(cellPage, 0, btnCellColor, 0, Qt::AlignLeft);
   FVAlignLabel = RvAddLabelledRow(cellPage, 1, cmbVAlign);
@@ -102,8 +99,7 @@ void TRvTablePropertiesDialog::Localize() {
   FTableColorLabel->setText(Text("N260"));
   FCellColorLabel->setText(Text("N260"));
   FVAlignLabel->setText(Text("N270"));
-  for (int i = 0; i < 3; ++i)
-    cmbVAlign->setItemText(i, Text(VAlignKeys[i]));
+  RvLocalizeCellAlignBox(cmbVAlign);
   for (TRvColorButton* button : {btnTableColor, btnCellColor})
     button->Localize();
   FButtons->Localize();
@@ -139,12 +135,9 @@ void TRvTablePropertiesDialog::SetTable(const QTextTable* Table, const TRvCellRa
   const QTextTableCell first = Table->cellAt(std::max(0, Cells.Row), std::max(0, Cells.Column));
   const QTextCharFormat cell = first.format();
   btnCellColor->SetColor(Background(cell));
-  int valign = 0;
-  if (cell.hasProperty(QTextFormat::TextVerticalAlignment)) {
-    const auto it = std::find(std::begin(VAligns), std::end(VAligns), cell.verticalAlignment());
-    if (it != std::end(VAligns)) valign = static_cast<int>(it - std::begin(VAligns));
-  }
-  cmbVAlign->setCurrentIndex(valign);
+  cmbVAlign->setCurrentIndex(cell.hasProperty(QTextFormat::TextVerticalAlignment)
+                                 ? RvCellAlignIndex(cell.verticalAlignment())
+                                 : 0);
 }
 
 bool TRvTablePropertiesDialog::Apply(QTextTable* Table, const TRvCellRange& Cells) const {
@@ -190,7 +183,7 @@ bool TRvTablePropertiesDialog::Apply(QTextTable* Table, const TRvCellRange& Cell
       QTextCharFormat cell = target.format();
       const QTextCharFormat old = cell;
       if (Color) SetBackground(cell, Value);
-      if (VAlign) cell.setVerticalAlignment(VAligns[std::clamp(cmbVAlign->currentIndex(), 0, 2)]);
+      if (VAlign) cell.setVerticalAlignment(RvCellAlignAt(cmbVAlign->currentIndex()));
       if (cell != old) {
         target.setFormat(cell);
         changed = true;
