@@ -335,7 +335,7 @@ void TRvFontDialog::SetFormat(const QTextCharFormat& Format) {
     const bool absolute = Format.hasProperty(QTextFormat::FontLetterSpacingType) &&
                           Format.fontLetterSpacingType() == QFont::AbsoluteSpacing;
     const double points = absolute ? RvUnits::PixelsToPoints(Format.fontLetterSpacing()) : 0.0;
-    seSpacing->setValue(std::isfinite(points) ? points : 0.0);
+    seSpacing->setValue(RvUnits::Finite(points));
   }
   FLoading = false;
   UpdateSample();

@@ -43,10 +43,6 @@ bool IsLength(TRvParagraphDialog::TLineSpacing Spacing) {
          Spacing == TRvParagraphDialog::TLineSpacing::Exactly;
 }
 
-double Finite(double Value, double Fallback = 0) {
-  return std::isfinite(Value) ? Value : Fallback;
-}
-
 } // namespace
 
 TRvParagraphDialog::TRvParagraphDialog(QWidget* Parent) : QDialog(Parent) {
@@ -209,7 +205,7 @@ void TRvParagraphDialog::Localize() {
 
 TRvParagraphDialog::TLineSpacing TRvParagraphDialog::LineSpacingOf(const QTextBlockFormat& Format,
                                                                    double& Value) {
-  const double height = Finite(Format.lineHeight());
+  const double height = RvUnits::Finite(Format.lineHeight());
   switch (Format.lineHeightType()) {
   case QTextBlockFormat::ProportionalHeight: {
     Value = height / 100.0;
@@ -245,13 +241,14 @@ void TRvParagraphDialog::SetLineSpacing(QTextBlockFormat& Format, TLineSpacing S
     Format.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
     break;
   case TLineSpacing::Multiple:
-    Format.setLineHeight(std::round(std::clamp(Finite(Value, 1), MinLines, MaxLines) * 100),
-                         QTextBlockFormat::ProportionalHeight);
+    Format.setLineHeight(
+        std::round(std::clamp(RvUnits::Finite(Value, 1), MinLines, MaxLines) * 100),
+        QTextBlockFormat::ProportionalHeight);
     break;
   case TLineSpacing::AtLeast:
   case TLineSpacing::Exactly:
     Format.setLineHeight(
-        std::clamp(Finite(Value, DefaultLinePixels), 0.0, RvUnits::CmToPixels(MaxCm)),
+        std::clamp(RvUnits::Finite(Value, DefaultLinePixels), 0.0, RvUnits::CmToPixels(MaxCm)),
         Spacing == TLineSpacing::AtLeast ? QTextBlockFormat::MinimumHeight
                                          : QTextBlockFormat::FixedHeight);
     break;
@@ -270,7 +267,7 @@ void TRvParagraphDialog::SetFormat(const QTextBlockFormat& Format, qreal IndentW
     rbRight->setChecked(true);
   else
     rbLeft->setChecked(true);
-  const qreal indentWidth = Finite(IndentWidth, 40);
+  const qreal indentWidth = RvUnits::Finite(IndentWidth, 40);
   RvUnits::SetPixels(seLeft, Format.leftMargin() + Format.indent() * indentWidth);
   RvUnits::SetPixels(seRight, Format.rightMargin());
   RvUnits::SetPixels(seFirst, Format.textIndent());
@@ -308,7 +305,7 @@ void TRvParagraphDialog::ShowLineValue(TLineSpacing Spacing, double Value) {
     seLineValue->setRange(MinLines, MaxLines);
     seLineValue->setSingleStep(0.25);
     seLineValue->setSuffix(QString());
-    seLineValue->setValue(Finite(Value, 1));
+    seLineValue->setValue(RvUnits::Finite(Value, 1));
   }
   seLineValue->setEnabled(Spacing == TLineSpacing::AtLeast || Spacing == TLineSpacing::Exactly ||
                           Spacing == TLineSpacing::Multiple);

@@ -28,10 +28,6 @@ QDoubleSpinBox* LengthBox(const char* Name, double Maximum, QWidget* Parent) {
   return RvNewDoubleSpinBox(Name, 1, 0, Maximum, 0.5, Parent);
 }
 
-double Finite(double Value, double Fallback) {
-  return std::isfinite(Value) ? Value : Fallback;
-}
-
 } // namespace
 
 TRvTableFormatBox::TRvTableFormatBox(QWidget* Parent) : QWidget(Parent) {
@@ -89,7 +85,7 @@ void TRvTableFormatBox::Localize() {
 
 void TRvTableFormatBox::Load(const TRvTableSpec& Spec) {
   using TWidth = TRvTableSpec::TWidth;
-  const double width = Finite(Spec.Width, 100);
+  const double width = RvUnits::Finite(Spec.Width, 100);
   seFixed->setValue(Spec.WidthKind == TWidth::Fixed
                         ? static_cast<int>(std::lround(std::clamp(width, 1.0, 1e6)))
                         : 500);
@@ -99,9 +95,9 @@ void TRvTableFormatBox::Load(const TRvTableSpec& Spec) {
   rbAutomatic->setChecked(Spec.WidthKind == TWidth::Automatic);
   rbFixed->setChecked(Spec.WidthKind == TWidth::Fixed);
   rbPercent->setChecked(Spec.WidthKind == TWidth::Percent);
-  seBorder->setValue(Finite(Spec.BorderWidth, 0));
-  seSpacing->setValue(Finite(Spec.CellSpacing, 0));
-  sePadding->setValue(Finite(Spec.CellPadding, 0));
+  seBorder->setValue(RvUnits::Finite(Spec.BorderWidth, 0));
+  seSpacing->setValue(RvUnits::Finite(Spec.CellSpacing, 0));
+  sePadding->setValue(RvUnits::Finite(Spec.CellPadding, 0));
   UpdateState();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <cmath>
 
 class QDoubleSpinBox;
 class QWidget;
@@ -25,6 +26,10 @@ inline double PixelsToPoints(qreal Pixels) {
 }
 inline qreal PointsToPixels(double Points) {
   return Points * PixelsPerInch / PointsPerInch;
+}
+// Value, or Fallback for NaN and infinities, which no spin box can show.
+inline double Finite(double Value, double Fallback = 0) {
+  return std::isfinite(Value) ? Value : Fallback;
 }
 
 // The units the dialogs show numbers in.
