@@ -191,19 +191,17 @@ QWidget* TRvFontDialog::BuildFontPage() {
 
   gbEffects = RvNamed<QGroupBox>("gbEffects", page);
   auto* effects = new QGridLayout(gbEffects);
-  cbUnderline = RvNamed<QCheckBox>("cbUnderline", gbEffects);
-  cbStrikeOut = RvNamed<QCheckBox>("cbStrikeOut", gbEffects);
-  effects->addWidget(cbUnderline, 0, 0);
-  effects->addWidget(cbStrikeOut, 1, 0);
-  connect(cbUnderline, &QCheckBox::clicked, this, [this] { Touch(ptUnderline); });
-  connect(cbStrikeOut, &QCheckBox::clicked, this, [this] { Touch(ptStrikeOut); });
+  auto effect = [this, effects](const char* Name, int Row, int Column, TPart Part) {
+    auto* box = RvNamed<QCheckBox>(Name, gbEffects);
+    effects->addWidget(box, Row, Column);
+    connect(box, &QCheckBox::clicked, this, [this, Part] { Touch(Part); });
+    return box;
+  };
+  cbUnderline = effect("cbUnderline", 0, 0, ptUnderline);
+  cbStrikeOut = effect("cbStrikeOut", 1, 0, ptStrikeOut);
   if (FMode == TMode::Advanced) {
-    cbOverline = RvNamed<QCheckBox>("cbOverline", gbEffects);
-    cbAllCaps = RvNamed<QCheckBox>("cbAllCaps", gbEffects);
-    effects->addWidget(cbOverline, 0, 1);
-    effects->addWidget(cbAllCaps, 1, 1);
-    connect(cbOverline, &QCheckBox::clicked, this, [this] { Touch(ptOverline); });
-    connect(cbAllCaps, &QCheckBox::clicked, this, [this] { Touch(ptCaps); });
+    cbOverline = effect("cbOverline", 0, 1, ptOverline);
+    cbAllCaps = effect("cbAllCaps", 1, 1, ptCaps);
   }
   auto* colors = new QGridLayout;
   btnColor = RvNamed<TRvColorButton>("btnColor", TRvColorButton::TKind::Text, gbEffects);
