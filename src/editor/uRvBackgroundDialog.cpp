@@ -2,11 +2,13 @@
 
 #include "app/uMessageBoxes.h"
 #include "editor/uRtfTextProperties.h"
+#include "editor/uRvBrushColors.h"
 #include "editor/uRvColorButton.h"
+#include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvImages.h"
 #include "editor/uRvTexts.h"
 
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -109,17 +111,14 @@ TRvBackgroundDialog::TRvBackgroundDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvBackgroundDialog");
   auto* layout = new QVBoxLayout(this);
   auto* color = new QHBoxLayout;
-  FColorLabel = new QLabel(this);
-  btnColor = new TRvColorButton(TRvColorButton::TKind::Fill, this);
-  btnColor->setObjectName("btnColor");
-  FColorLabel->setBuddy(btnColor);
+  btnColor = RvNamed<TRvColorButton>("btnColor", TRvColorButton::TKind::Fill, this);
+  FColorLabel = RvNewBuddyLabel(btnColor);
   color->addWidget(FColorLabel);
   color->addWidget(btnColor);
   color->addStretch(1);
   layout->addLayout(color);
 
-  gbPicture = new QGroupBox(this);
-  gbPicture->setObjectName("gbPicture");
+  gbPicture = RvNamed<QGroupBox>("gbPicture", this);
   auto* picture = new QGridLayout(gbPicture);
   FPreview = new TPreview(
       [this](QColor& Color, QImage& Picture, int& Place) {
@@ -130,29 +129,21 @@ TRvBackgroundDialog::TRvBackgroundDialog(QWidget* Parent) : QDialog(Parent) {
       gbPicture);
   picture->addWidget(FPreview, 0, 0, 4, 1);
   auto* buttons = new QHBoxLayout;
-  btnOpen = new QPushButton(gbPicture);
-  btnOpen->setObjectName("btnOpen");
-  btnRemove = new QPushButton(gbPicture);
-  btnRemove->setObjectName("btnRemove");
+  btnOpen = RvNamed<QPushButton>("btnOpen", gbPicture);
+  btnRemove = RvNamed<QPushButton>("btnRemove", gbPicture);
   buttons->addWidget(btnOpen);
   buttons->addWidget(btnRemove);
   picture->addLayout(buttons, 0, 1);
-  FPositionLabel = new QLabel(gbPicture);
-  lstPosition = new QListWidget(gbPicture);
-  lstPosition->setObjectName("lstPosition");
+  lstPosition = RvNamed<QListWidget>("lstPosition", gbPicture);
   for (int i = 0; i < 8; ++i)
     lstPosition->addItem(QString());
-  FPositionLabel->setBuddy(lstPosition);
+  FPositionLabel = RvNewBuddyLabel(lstPosition);
   picture->addWidget(FPositionLabel, 1, 1);
   picture->addWidget(lstPosition, 2, 1);
   picture->setColumnStretch(0, 1);
   layout->addWidget(gbPicture, 1);
 
-  FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  FButtons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  FButtons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-  connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
   layout->addWidget(FButtons);
 
   connect(btnColor, &TRvColorButton::ColorChosen, FPreview, qOverload<>(&QWidget::update));
@@ -177,8 +168,7 @@ void TRvBackgroundDialog::Localize() {
   for (int i = 0; i < 8; ++i)
     lstPosition->item(i)->setText(Text(PositionKeys[i]));
   btnColor->Localize();
-  FButtons->button(QDialogButtonBox::Ok)->setText(RvText("Buttons", "N10"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 QColor TRvBackgroundDialog::Color() const {
@@ -192,10 +182,7 @@ int TRvBackgroundDialog::Position() const {
 
 void TRvBackgroundDialog::SetBackground(const QTextDocument& Document) {
   const QTextFrameFormat root = Document.rootFrame()->frameFormat();
-  btnColor->SetColor(root.hasProperty(QTextFormat::BackgroundBrush) &&
-                             root.background().style() != Qt::NoBrush
-                         ? root.background().color()
-                         : QColor());
+  btnColor->SetColor(RvBrushColor(root, QTextFormat::BackgroundBrush));
   FPicture = root.property(RtfText::BackgroundImage).value<QImage>();
   const int place = root.intProperty(RtfText::BackgroundPosition);
   lstPosition->setCurrentRow(!FPicture.isNull() && place > RtfText::bpNone &&

@@ -6,13 +6,13 @@
 #include <QDialog>
 #include <QImage>
 
-class QDialogButtonBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QTextDocument;
 class TRvColorButton;
+class TRvDialogButtons;
 
 class TRvBackgroundDialog : public QDialog {
   Q_OBJECT
@@ -47,7 +47,7 @@ private:
   QPushButton *btnOpen, *btnRemove;
   QListWidget* lstPosition;
   QWidget* FPreview;
-  QDialogButtonBox* FButtons;
+  TRvDialogButtons* FButtons;
 
   void Open();
   void ShowPicture();

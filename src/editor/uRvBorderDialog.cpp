@@ -1,8 +1,11 @@
 #include "editor/uRvBorderDialog.h"
 
 #include "editor/uRtfTextProperties.h"
+#include "editor/uRvBrushColors.h"
 #include "editor/uRvColorButton.h"
 #include "editor/uRvDecorations.h"
+#include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvParagraphBorders.h"
 #include "editor/uRvTexts.h"
 #include "editor/uRvUnits.h"
@@ -10,14 +13,12 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -56,16 +57,6 @@ int KindIndex(int Style) {
   default:
     return -1;
   }
-}
-
-QDoubleSpinBox* NewPointBox(const char* Name, double Min, double Max, double Step,
-                            QWidget* Parent) {
-  auto* box = new QDoubleSpinBox(Parent);
-  box->setObjectName(Name);
-  box->setDecimals(2);
-  box->setRange(Min, Max);
-  box->setSingleStep(Step);
-  return box;
 }
 
 int Twips(const QDoubleSpinBox* Box) {
@@ -134,15 +125,13 @@ TRvBorderDialog::TRvBorderDialog(QWidget* Parent) : QDialog(Parent) {
   auto* columns = new QHBoxLayout;
   auto* settings = new QVBoxLayout;
 
-  gbBorder = new QGroupBox(this);
-  gbBorder->setObjectName("gbBorder");
+  gbBorder = RvNamed<QGroupBox>("gbBorder", this);
   auto* border = new QGridLayout(gbBorder);
   FKinds = new QButtonGroup(this);
   const char* kindNames[] = {"rbNone", "rbSingle", "rbDouble", "rbThickInside", "rbThickOutside"};
   auto* kinds = new QVBoxLayout;
   for (int i = 0; i < 5; ++i) {
-    rbKinds[i] = new QRadioButton(gbBorder);
-    rbKinds[i]->setObjectName(kindNames[i]);
+    rbKinds[i] = RvNamed<QRadioButton>(kindNames[i], gbBorder);
     FKinds->addButton(rbKinds[i], i);
     kinds->addWidget(rbKinds[i]);
   }
@@ -151,8 +140,7 @@ TRvBorderDialog::TRvBorderDialog(QWidget* Parent) : QDialog(Parent) {
   border->addWidget(FSidesLabel, 1, 0, Qt::AlignTop);
   auto* sides = new QGridLayout;
   for (int side = 0; side < 4; ++side) {
-    cbSides[side] = new QCheckBox(gbBorder);
-    cbSides[side]->setObjectName(SideNames[side]);
+    cbSides[side] = RvNamed<QCheckBox>(SideNames[side], gbBorder);
     connect(cbSides[side], &QCheckBox::clicked, this, [this] { Touch(ptStyle); });
   }
   sides->addWidget(cbSides[rsTop], 0, 0);
@@ -160,34 +148,24 @@ TRvBorderDialog::TRvBorderDialog(QWidget* Parent) : QDialog(Parent) {
   sides->addWidget(cbSides[rsLeft], 0, 1);
   sides->addWidget(cbSides[rsRight], 1, 1);
   border->addLayout(sides, 1, 1);
-  FWidthLabel = new QLabel(gbBorder);
-  seWidth = NewPointBox("seWidth", 0.25, 6, 0.25, gbBorder);
-  FWidthLabel->setBuddy(seWidth);
-  border->addWidget(FWidthLabel, 2, 0);
-  border->addWidget(seWidth, 2, 1);
-  FColorLabel = new QLabel(gbBorder);
-  btnColor = new TRvColorButton(TRvColorButton::TKind::Text, gbBorder);
-  btnColor->setObjectName("btnColor");
-  FColorLabel->setBuddy(btnColor);
-  border->addWidget(FColorLabel, 3, 0);
-  border->addWidget(btnColor, 3, 1);
+  seWidth = RvNewDoubleSpinBox("seWidth", 2, 0.25, 6, 0.25, gbBorder);
+  FWidthLabel = RvAddLabelledRow(border, 2, seWidth);
+  btnColor = RvNamed<TRvColorButton>("btnColor", TRvColorButton::TKind::Text, gbBorder);
+  FColorLabel = RvAddLabelledRow(border, 3, btnColor);
   border->setColumnStretch(1, 1);
   settings->addWidget(gbBorder);
   connect(FKinds, &QButtonGroup::idClicked, this, [this] { KindChosen(); });
   connect(seWidth, &QDoubleSpinBox::valueChanged, this, [this] { Touch(ptWidth); });
   connect(btnColor, &TRvColorButton::ColorChosen, this, [this] { Touch(ptColor); });
 
-  gbPadding = new QGroupBox(this);
-  gbPadding->setObjectName("gbPadding");
+  gbPadding = RvNamed<QGroupBox>("gbPadding", this);
   auto* padding = new QGridLayout(gbPadding);
   // Left and right in the first row, top and bottom in the second.
   const int places[4][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
   for (int side = 0; side < 4; ++side) {
-    FSpaceLabels[side] = new QLabel(gbPadding);
-    seSpaces[side] = NewPointBox(SpaceNames[side], 0, 31, 1, gbPadding);
-    FSpaceLabels[side]->setBuddy(seSpaces[side]);
-    padding->addWidget(FSpaceLabels[side], places[side][0], places[side][1] * 2);
-    padding->addWidget(seSpaces[side], places[side][0], places[side][1] * 2 + 1);
+    seSpaces[side] = RvNewDoubleSpinBox(SpaceNames[side], 2, 0, 31, 1, gbPadding);
+    FSpaceLabels[side] =
+        RvAddLabelledRow(padding, places[side][0], seSpaces[side], places[side][1] * 2);
     connect(seSpaces[side], &QDoubleSpinBox::valueChanged, this,
             [this, side] { Touch(static_cast<TPart>(ptSpaceTop + side)); });
   }
@@ -195,13 +173,11 @@ TRvBorderDialog::TRvBorderDialog(QWidget* Parent) : QDialog(Parent) {
   padding->setColumnStretch(3, 1);
   settings->addWidget(gbPadding);
 
-  gbBackground = new QGroupBox(this);
-  gbBackground->setObjectName("gbBackground");
+  gbBackground = RvNamed<QGroupBox>("gbBackground", this);
   auto* background = new QHBoxLayout(gbBackground);
-  FBackgroundLabel = new QLabel(gbBackground);
-  btnBackground = new TRvColorButton(TRvColorButton::TKind::Fill, gbBackground);
-  btnBackground->setObjectName("btnBackground");
-  FBackgroundLabel->setBuddy(btnBackground);
+  btnBackground =
+      RvNamed<TRvColorButton>("btnBackground", TRvColorButton::TKind::Fill, gbBackground);
+  FBackgroundLabel = RvNewBuddyLabel(btnBackground);
   background->addWidget(FBackgroundLabel);
   background->addWidget(btnBackground, 1);
   settings->addWidget(gbBackground);
@@ -217,11 +193,7 @@ TRvBorderDialog::TRvBorderDialog(QWidget* Parent) : QDialog(Parent) {
   columns->addLayout(preview, 1);
   layout->addLayout(columns);
 
-  FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  FButtons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  FButtons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-  connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
   layout->addWidget(FButtons);
   Localize();
   SetFormat(QTextBlockFormat());
@@ -244,14 +216,13 @@ void TRvBorderDialog::Localize() {
   gbBackground->setTitle(Text("N30"));
   FBackgroundLabel->setText(Text("N100"));
   FPreviewLabel->setText(RvText("Buttons", "N60"));
-  const QString points = QLatin1Char(' ') + RvText("Units", "N40");
+  const QString points = RvUnits::Suffix(RvUnits::TUnit::Points);
   seWidth->setSuffix(points);
   for (QDoubleSpinBox* box : seSpaces)
     box->setSuffix(points);
   btnColor->Localize();
   btnBackground->Localize();
-  FButtons->button(QDialogButtonBox::Ok)->setText(RvText("Buttons", "N10"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 int TRvBorderDialog::StyleOf(TBoxKind Kind) {
@@ -299,11 +270,7 @@ void TRvBorderDialog::SetFormat(const QTextBlockFormat& Format) {
   const TRvBorderSide shown = first >= 0 ? sides[first] : TRvBorderSide{};
   seWidth->setValue((shown.Width > 0 ? shown.Width : DefaultWidth) / TwipsPerPoint);
   btnColor->SetColor(shown.Color);
-  const QBrush background = Format.background();
-  btnBackground->SetColor(Format.hasProperty(QTextFormat::BackgroundBrush) &&
-                                  background.style() != Qt::NoBrush
-                              ? background.color()
-                              : QColor());
+  btnBackground->SetColor(RvBrushColor(Format, QTextFormat::BackgroundBrush));
   FTouched.reset();
   FLoading = false;
   FPreview->update();
@@ -353,10 +320,7 @@ QTextBlockFormat TRvBorderDialog::ChangedFormat() const {
     if (FTouched[ptSpaceTop + side])
       format.setProperty(RtfText::ParagraphBorderSpace(side), Twips(seSpaces[side]));
   }
-  if (FTouched[ptBackground]) {
-    const QColor background = btnBackground->Color();
-    format.setBackground(background.isValid() ? QBrush(background) : QBrush(Qt::NoBrush));
-  }
+  if (FTouched[ptBackground]) format.setBackground(RvColorBrush(btnBackground->Color()));
   return format;
 }
 

@@ -10,12 +10,12 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QDialogButtonBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
 class TRvColorButton;
+class TRvDialogButtons;
 
 class TRvBorderDialog : public QDialog {
   Q_OBJECT
@@ -68,7 +68,7 @@ private:
   QDoubleSpinBox* seSpaces[4];
   TRvColorButton* btnBackground;
   QWidget* FPreview;
-  QDialogButtonBox* FButtons;
+  TRvDialogButtons* FButtons;
 
   void Touch(TPart Part);
   void KindChosen();

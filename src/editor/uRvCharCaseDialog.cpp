@@ -1,9 +1,9 @@
 #include "editor/uRvCharCaseDialog.h"
 
+#include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -19,17 +19,12 @@ TRvCharCaseDialog::TRvCharCaseDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvCharCaseDialog");
   auto* layout = new QVBoxLayout(this);
   for (int i = 0; i < 5; ++i) {
-    FButtons[i] = new QRadioButton(this);
-    FButtons[i]->setObjectName(Names[i]);
-    layout->addWidget(FButtons[i]);
+    FCases[i] = RvNamed<QRadioButton>(Names[i], this);
+    layout->addWidget(FCases[i]);
   }
   layout->addSpacing(8);
-  FBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  FBox->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  FBox->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-  connect(FBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(FBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(FBox);
+  FButtons = new TRvDialogButtons(this);
+  layout->addWidget(FButtons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   SetChoice(TRvCharCase::Sentence);
   Localize();
@@ -37,19 +32,18 @@ TRvCharCaseDialog::TRvCharCaseDialog(QWidget* Parent) : QDialog(Parent) {
 
 TRvCharCase TRvCharCaseDialog::Choice() const {
   for (int i = 0; i < 5; ++i)
-    if (FButtons[i]->isChecked()) return static_cast<TRvCharCase>(i);
+    if (FCases[i]->isChecked()) return static_cast<TRvCharCase>(i);
   return TRvCharCase::Sentence;
 }
 
 void TRvCharCaseDialog::SetChoice(TRvCharCase Case) {
   const int index = static_cast<int>(Case);
-  FButtons[index >= 0 && index < 5 ? index : 0]->setChecked(true);
+  FCases[index >= 0 && index < 5 ? index : 0]->setChecked(true);
 }
 
 void TRvCharCaseDialog::Localize() {
   setWindowTitle(RvText("CharCaseDialog", "N10"));
   for (int i = 0; i < 5; ++i)
-    FButtons[i]->setText(RvText("CharCaseDialog", Keys[i]));
-  FBox->button(QDialogButtonBox::Ok)->setText(RvText("Buttons", "N10"));
-  FBox->button(QDialogButtonBox::Cancel)->setText(RvText("Buttons", "N20"));
+    FCases[i]->setText(RvText("CharCaseDialog", Keys[i]));
+  FButtons->Localize();
 }

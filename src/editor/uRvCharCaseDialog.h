@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-class QDialogButtonBox;
 class QRadioButton;
+class TRvDialogButtons;
 
 class TRvCharCaseDialog : public QDialog {
   Q_OBJECT
@@ -18,6 +18,6 @@ public:
   void Localize();
 
 private:
-  QRadioButton* FButtons[5];
-  QDialogButtonBox* FBox;
+  QRadioButton* FCases[5];
+  TRvDialogButtons* FButtons;
 };

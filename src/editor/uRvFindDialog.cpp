@@ -1,6 +1,7 @@
 #include "editor/uRvFindDialog.h"
 
 #include "app/uMessageBoxes.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 
 #include <QCheckBox>
@@ -30,45 +31,28 @@ TRvFindDialog::TRvFindDialog(QTextEdit* Edit, QWidget* Parent) : QDialog(Parent)
   setObjectName("RvFindDialog");
   setModal(false);
 
-  FFindLabel = new QLabel(this);
-  edFind = new QLineEdit(this);
-  edFind->setObjectName("edFind");
-  FFindLabel->setBuddy(edFind);
-  FReplaceLabel = new QLabel(this);
-  edReplace = new QLineEdit(this);
-  edReplace->setObjectName("edReplace");
-  FReplaceLabel->setBuddy(edReplace);
+  edFind = RvNamed<QLineEdit>("edFind", this);
+  edReplace = RvNamed<QLineEdit>("edReplace", this);
 
-  cbMatchCase = new QCheckBox(this);
-  cbMatchCase->setObjectName("cbMatchCase");
-  cbWholeWords = new QCheckBox(this);
-  cbWholeWords->setObjectName("cbWholeWords");
-  gbDirection = new QGroupBox(this);
-  gbDirection->setObjectName("gbDirection");
-  rbUp = new QRadioButton(gbDirection);
-  rbUp->setObjectName("rbUp");
-  rbDown = new QRadioButton(gbDirection);
-  rbDown->setObjectName("rbDown");
+  cbMatchCase = RvNamed<QCheckBox>("cbMatchCase", this);
+  cbWholeWords = RvNamed<QCheckBox>("cbWholeWords", this);
+  gbDirection = RvNamed<QGroupBox>("gbDirection", this);
+  rbUp = RvNamed<QRadioButton>("rbUp", gbDirection);
+  rbDown = RvNamed<QRadioButton>("rbDown", gbDirection);
   rbDown->setChecked(true);
   auto* direction = new QHBoxLayout(gbDirection);
   direction->addWidget(rbUp);
   direction->addWidget(rbDown);
 
-  btnFindNext = new QPushButton(this);
-  btnFindNext->setObjectName("btnFindNext");
+  btnFindNext = RvNamed<QPushButton>("btnFindNext", this);
   btnFindNext->setDefault(true);
-  btnReplace = new QPushButton(this);
-  btnReplace->setObjectName("btnReplace");
-  btnReplaceAll = new QPushButton(this);
-  btnReplaceAll->setObjectName("btnReplaceAll");
-  btnClose = new QPushButton(this);
-  btnClose->setObjectName("btnClose");
+  btnReplace = RvNamed<QPushButton>("btnReplace", this);
+  btnReplaceAll = RvNamed<QPushButton>("btnReplaceAll", this);
+  btnClose = RvNamed<QPushButton>("btnClose", this);
 
   auto* fields = new QGridLayout;
-  fields->addWidget(FFindLabel, 0, 0);
-  fields->addWidget(edFind, 0, 1);
-  fields->addWidget(FReplaceLabel, 1, 0);
-  fields->addWidget(edReplace, 1, 1);
+  FFindLabel = RvAddLabelledRow(fields, 0, edFind);
+  FReplaceLabel = RvAddLabelledRow(fields, 1, edReplace);
   fields->setColumnMinimumWidth(1, 220);
   auto* checks = new QVBoxLayout;
   checks->addWidget(cbMatchCase);
@@ -139,17 +123,15 @@ void TRvFindDialog::TakeSelection() {
 }
 
 void TRvFindDialog::ShowFind() {
-  ShowMode(false);
-  TakeSelection();
-  show();
-  raise();
-  activateWindow();
-  edFind->setFocus();
-  edFind->selectAll();
+  ShowWindow(false);
 }
 
 void TRvFindDialog::ShowReplace() {
-  ShowMode(true);
+  ShowWindow(true);
+}
+
+void TRvFindDialog::ShowWindow(bool Replace) {
+  ShowMode(Replace);
   TakeSelection();
   show();
   raise();

@@ -59,6 +59,8 @@ private:
   QLabel* FReplaceLabel;
 
   void ShowMode(bool Replace);
+  // Shows and raises the window in its mode, ready for typing what to find.
+  void ShowWindow(bool Replace);
   void TakeSelection();
   void UpdateButtons();
   void Remember(const TRvSearchOptions& Options);

@@ -1,11 +1,13 @@
 #include "editor/uRvFontDialog.h"
 
+#include "editor/uRvBrushColors.h"
 #include "editor/uRvColorButton.h"
+#include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 #include "editor/uRvUnits.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QFontDatabase>
@@ -17,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -103,8 +104,7 @@ TRvFontDialog::TRvFontDialog(TMode Mode, QWidget* Parent) : QDialog(Parent), FMo
   auto* layout = new QVBoxLayout(this);
   QWidget* fontPage = BuildFontPage();
   if (Mode == TMode::Advanced) {
-    FTabs = new QTabWidget(this);
-    FTabs->setObjectName("pcFont");
+    FTabs = RvNamed<QTabWidget>("pcFont", this);
     FTabs->addTab(fontPage, QString());
     FTabs->addTab(BuildPositionPage(), QString());
     layout->addWidget(FTabs);
@@ -114,18 +114,13 @@ TRvFontDialog::TRvFontDialog(TMode Mode, QWidget* Parent) : QDialog(Parent), FMo
     layout->addWidget(fontPage);
   }
 
-  gbSample = new QGroupBox(this);
-  gbSample->setObjectName("gbSample");
+  gbSample = RvNamed<QGroupBox>("gbSample", this);
   auto* sampleLayout = new QVBoxLayout(gbSample);
   FSample = new TRvFontSample(gbSample);
   sampleLayout->addWidget(FSample);
   layout->addWidget(gbSample);
 
-  FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  FButtons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  FButtons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-  connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
   layout->addWidget(FButtons);
 
   Localize();
@@ -133,39 +128,29 @@ TRvFontDialog::TRvFontDialog(TMode Mode, QWidget* Parent) : QDialog(Parent), FMo
 }
 
 QWidget* TRvFontDialog::BuildFontPage() {
-  auto* page = new QWidget;
-  page->setObjectName("tsFont");
+  auto* page = RvNamed<QWidget>("tsFont");
   auto* layout = new QVBoxLayout(page);
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
 
-  FFamilyLabel = new QLabel(page);
-  edFamily = new QLineEdit(page);
-  edFamily->setObjectName("edFamily");
-  FFamilyLabel->setBuddy(edFamily);
-  lbFamily = new QListWidget(page);
-  lbFamily->setObjectName("lbFamily");
+  edFamily = RvNamed<QLineEdit>("edFamily", page);
+  FFamilyLabel = RvNewBuddyLabel(edFamily);
+  lbFamily = RvNamed<QListWidget>("lbFamily", page);
   lbFamily->addItems(QFontDatabase::families());
   lbFamily->setMinimumWidth(200);
 
-  FStyleLabel = new QLabel(page);
-  edStyle = new QLineEdit(page);
-  edStyle->setObjectName("edStyle");
+  edStyle = RvNamed<QLineEdit>("edStyle", page);
   edStyle->setReadOnly(true);
   edStyle->setFocusPolicy(Qt::NoFocus);
-  lbStyle = new QListWidget(page);
-  lbStyle->setObjectName("lbStyle");
+  lbStyle = RvNamed<QListWidget>("lbStyle", page);
   for (int i = 0; i < 4; ++i)
     lbStyle->addItem(QString());
-  FStyleLabel->setBuddy(lbStyle);
+  FStyleLabel = RvNewBuddyLabel(lbStyle);
   lbStyle->setMinimumWidth(120);
 
-  FSizeLabel = new QLabel(page);
-  edSize = new QLineEdit(page);
-  edSize->setObjectName("edSize");
-  FSizeLabel->setBuddy(edSize);
-  lbSize = new QListWidget(page);
-  lbSize->setObjectName("lbSize");
+  edSize = RvNamed<QLineEdit>("edSize", page);
+  FSizeLabel = RvNewBuddyLabel(edSize);
+  lbSize = RvNamed<QListWidget>("lbSize", page);
   for (const int size : QFontDatabase::standardSizes())
     lbSize->addItem(QString::number(size));
   auto* validator = new QDoubleValidator(0, MaxPointSize, 1, edSize);
@@ -204,42 +189,27 @@ QWidget* TRvFontDialog::BuildFontPage() {
     Touch(ptSize);
   });
 
-  gbEffects = new QGroupBox(page);
-  gbEffects->setObjectName("gbEffects");
+  gbEffects = RvNamed<QGroupBox>("gbEffects", page);
   auto* effects = new QGridLayout(gbEffects);
-  cbUnderline = new QCheckBox(gbEffects);
-  cbUnderline->setObjectName("cbUnderline");
-  cbStrikeOut = new QCheckBox(gbEffects);
-  cbStrikeOut->setObjectName("cbStrikeOut");
-  effects->addWidget(cbUnderline, 0, 0);
-  effects->addWidget(cbStrikeOut, 1, 0);
-  connect(cbUnderline, &QCheckBox::clicked, this, [this] { Touch(ptUnderline); });
-  connect(cbStrikeOut, &QCheckBox::clicked, this, [this] { Touch(ptStrikeOut); });
+  auto effect = [this, effects](const char* Name, int Row, int Column, TPart Part) {
+    auto* box = RvNamed<QCheckBox>(Name, gbEffects);
+    effects->addWidget(box, Row, Column);
+    connect(box, &QCheckBox::clicked, this, [this, Part] { Touch(Part); });
+    return box;
+  };
+  cbUnderline = effect("cbUnderline", 0, 0, ptUnderline);
+  cbStrikeOut = effect("cbStrikeOut", 1, 0, ptStrikeOut);
   if (FMode == TMode::Advanced) {
-    cbOverline = new QCheckBox(gbEffects);
-    cbOverline->setObjectName("cbOverline");
-    cbAllCaps = new QCheckBox(gbEffects);
-    cbAllCaps->setObjectName("cbAllCaps");
-    effects->addWidget(cbOverline, 0, 1);
-    effects->addWidget(cbAllCaps, 1, 1);
-    connect(cbOverline, &QCheckBox::clicked, this, [this] { Touch(ptOverline); });
-    connect(cbAllCaps, &QCheckBox::clicked, this, [this] { Touch(ptCaps); });
+    cbOverline = effect("cbOverline", 0, 1, ptOverline);
+    cbAllCaps = effect("cbAllCaps", 1, 1, ptCaps);
   }
   auto* colors = new QGridLayout;
-  FColorLabel = new QLabel(gbEffects);
-  btnColor = new TRvColorButton(TRvColorButton::TKind::Text, gbEffects);
-  btnColor->setObjectName("btnColor");
-  FColorLabel->setBuddy(btnColor);
-  colors->addWidget(FColorLabel, 0, 0);
-  colors->addWidget(btnColor, 0, 1);
+  btnColor = RvNamed<TRvColorButton>("btnColor", TRvColorButton::TKind::Text, gbEffects);
+  FColorLabel = RvAddLabelledRow(colors, 0, btnColor);
   connect(btnColor, &TRvColorButton::ColorChosen, this, [this] { Touch(ptColor); });
   if (FMode == TMode::Advanced) {
-    FBackLabel = new QLabel(gbEffects);
-    btnBackColor = new TRvColorButton(TRvColorButton::TKind::Fill, gbEffects);
-    btnBackColor->setObjectName("btnBackColor");
-    FBackLabel->setBuddy(btnBackColor);
-    colors->addWidget(FBackLabel, 1, 0);
-    colors->addWidget(btnBackColor, 1, 1);
+    btnBackColor = RvNamed<TRvColorButton>("btnBackColor", TRvColorButton::TKind::Fill, gbEffects);
+    FBackLabel = RvAddLabelledRow(colors, 1, btnBackColor);
     connect(btnBackColor, &TRvColorButton::ColorChosen, this, [this] { Touch(ptBackground); });
   }
   colors->setHorizontalSpacing(8);
@@ -252,35 +222,25 @@ QWidget* TRvFontDialog::BuildFontPage() {
 }
 
 QWidget* TRvFontDialog::BuildPositionPage() {
-  auto* page = new QWidget;
-  page->setObjectName("tsPosition");
+  auto* page = RvNamed<QWidget>("tsPosition");
   auto* layout = new QVBoxLayout(page);
 
-  gbScript = new QGroupBox(page);
-  gbScript->setObjectName("gbScript");
+  gbScript = RvNamed<QGroupBox>("gbScript", page);
   auto* script = new QVBoxLayout(gbScript);
-  rbNormal = new QRadioButton(gbScript);
-  rbNormal->setObjectName("rbNormal");
-  rbSuperscript = new QRadioButton(gbScript);
-  rbSuperscript->setObjectName("rbSuperscript");
-  rbSubscript = new QRadioButton(gbScript);
-  rbSubscript->setObjectName("rbSubscript");
+  rbNormal = RvNamed<QRadioButton>("rbNormal", gbScript);
+  rbSuperscript = RvNamed<QRadioButton>("rbSuperscript", gbScript);
+  rbSubscript = RvNamed<QRadioButton>("rbSubscript", gbScript);
   for (QRadioButton* button : {rbNormal, rbSuperscript, rbSubscript}) {
     script->addWidget(button);
     connect(button, &QRadioButton::clicked, this, [this] { Touch(ptScript); });
   }
   layout->addWidget(gbScript);
 
-  gbSpacing = new QGroupBox(page);
-  gbSpacing->setObjectName("gbSpacing");
+  gbSpacing = RvNamed<QGroupBox>("gbSpacing", page);
   auto* spacing = new QHBoxLayout(gbSpacing);
-  FSpacingLabel = new QLabel(gbSpacing);
-  seSpacing = new QDoubleSpinBox(gbSpacing);
-  seSpacing->setObjectName("seSpacing");
-  seSpacing->setDecimals(1);
-  seSpacing->setRange(-MaxSpacingPoints, MaxSpacingPoints);
-  seSpacing->setSingleStep(0.5);
-  FSpacingLabel->setBuddy(seSpacing);
+  seSpacing =
+      RvNewDoubleSpinBox("seSpacing", 1, -MaxSpacingPoints, MaxSpacingPoints, 0.5, gbSpacing);
+  FSpacingLabel = RvNewBuddyLabel(seSpacing);
   spacing->addWidget(FSpacingLabel);
   spacing->addWidget(seSpacing);
   spacing->addStretch(1);
@@ -325,11 +285,10 @@ void TRvFontDialog::Localize() {
     rbSubscript->setText(Text("N210"));
     gbSpacing->setTitle(Text("N160"));
     FSpacingLabel->setText(Text("N170"));
-    seSpacing->setSuffix(QLatin1Char(' ') + RvText("Units", "N40"));
+    seSpacing->setSuffix(RvUnits::Suffix(RvUnits::TUnit::Points));
   }
   gbSample->setTitle(Text("N230"));
-  FButtons->button(QDialogButtonBox::Ok)->setText(RvText("Buttons", "N10"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
   UpdateSample();
 }
 
@@ -361,19 +320,11 @@ void TRvFontDialog::SetFormat(const QTextCharFormat& Format) {
   cbUnderline->setChecked(underline != QTextCharFormat::NoUnderline &&
                           underline != QTextCharFormat::SpellCheckUnderline);
   cbStrikeOut->setChecked(Format.fontStrikeOut());
-  const QBrush foreground = Format.foreground();
-  btnColor->SetColor(Format.hasProperty(QTextFormat::ForegroundBrush) &&
-                             foreground.style() != Qt::NoBrush
-                         ? foreground.color()
-                         : QColor());
+  btnColor->SetColor(RvBrushColor(Format, QTextFormat::ForegroundBrush));
   if (FMode == TMode::Advanced) {
     cbOverline->setChecked(Format.fontOverline());
     cbAllCaps->setChecked(Format.fontCapitalization() == QFont::AllUppercase);
-    const QBrush background = Format.background();
-    btnBackColor->SetColor(Format.hasProperty(QTextFormat::BackgroundBrush) &&
-                                   background.style() != Qt::NoBrush
-                               ? background.color()
-                               : QColor());
+    btnBackColor->SetColor(RvBrushColor(Format, QTextFormat::BackgroundBrush));
     const auto vertical = Format.verticalAlignment();
     rbSuperscript->setChecked(vertical == QTextCharFormat::AlignSuperScript);
     rbSubscript->setChecked(vertical == QTextCharFormat::AlignSubScript);
@@ -382,7 +333,7 @@ void TRvFontDialog::SetFormat(const QTextCharFormat& Format) {
     const bool absolute = Format.hasProperty(QTextFormat::FontLetterSpacingType) &&
                           Format.fontLetterSpacingType() == QFont::AbsoluteSpacing;
     const double points = absolute ? RvUnits::PixelsToPoints(Format.fontLetterSpacing()) : 0.0;
-    seSpacing->setValue(std::isfinite(points) ? points : 0.0);
+    seSpacing->setValue(RvUnits::Finite(points));
   }
   FLoading = false;
   UpdateSample();
@@ -473,16 +424,12 @@ QTextCharFormat TRvFontDialog::ChangedFormat() const {
   }
   if (FTouched[ptUnderline]) format.setFontUnderline(cbUnderline->isChecked());
   if (FTouched[ptStrikeOut]) format.setFontStrikeOut(cbStrikeOut->isChecked());
-  if (FTouched[ptColor])
-    format.setForeground(btnColor->Color().isValid() ? QBrush(btnColor->Color())
-                                                     : QBrush(Qt::NoBrush));
+  if (FTouched[ptColor]) format.setForeground(RvColorBrush(btnColor->Color()));
   if (FMode == TMode::Advanced) {
     if (FTouched[ptOverline]) format.setFontOverline(cbOverline->isChecked());
     if (FTouched[ptCaps])
       format.setFontCapitalization(cbAllCaps->isChecked() ? QFont::AllUppercase : QFont::MixedCase);
-    if (FTouched[ptBackground])
-      format.setBackground(btnBackColor->Color().isValid() ? QBrush(btnBackColor->Color())
-                                                           : QBrush(Qt::NoBrush));
+    if (FTouched[ptBackground]) format.setBackground(RvColorBrush(btnBackColor->Color()));
     if (FTouched[ptScript])
       format.setVerticalAlignment(rbSuperscript->isChecked() ? QTextCharFormat::AlignSuperScript
                                   : rbSubscript->isChecked() ? QTextCharFormat::AlignSubScript

@@ -9,7 +9,6 @@
 #include <bitset>
 
 class QCheckBox;
-class QDialogButtonBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
@@ -18,6 +17,7 @@ class QListWidget;
 class QRadioButton;
 class QTabWidget;
 class TRvColorButton;
+class TRvDialogButtons;
 class TRvFontSample;
 
 class TRvFontDialog : public QDialog {
@@ -73,7 +73,7 @@ private:
   QDoubleSpinBox* seSpacing = nullptr;
   QGroupBox* gbSample;
   TRvFontSample* FSample;
-  QDialogButtonBox* FButtons;
+  TRvDialogButtons* FButtons;
 
   QWidget* BuildFontPage();
   QWidget* BuildPositionPage();

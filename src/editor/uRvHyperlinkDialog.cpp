@@ -1,9 +1,10 @@
 #include "editor/uRvHyperlinkDialog.h"
 
+#include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -22,46 +23,34 @@ QString Caption(const char* Key) {
 
 TRvHyperlinkDialog::TRvHyperlinkDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvHyperlinkDialog");
-  FTextLabel = new QLabel(this);
-  edText = new QLineEdit(this);
-  edText->setObjectName("edText");
-  FTextLabel->setBuddy(edText);
-  FTargetLabel = new QLabel(this);
-  edTarget = new QLineEdit(this);
-  edTarget->setObjectName("edTarget");
-  FTargetLabel->setBuddy(edTarget);
-  btnBrowse = new QPushButton(this);
-  btnBrowse->setObjectName("btnBrowse");
-  cbRemove = new QCheckBox(this);
-  cbRemove->setObjectName("cbRemove");
+  edText = RvNamed<QLineEdit>("edText", this);
+  FTextLabel = RvNewBuddyLabel(edText);
+  edTarget = RvNamed<QLineEdit>("edTarget", this);
+  btnBrowse = RvNamed<QPushButton>("btnBrowse", this);
+  cbRemove = RvNamed<QCheckBox>("cbRemove", this);
 
   auto* grid = new QGridLayout;
   grid->addWidget(FTextLabel, 0, 0);
   grid->addWidget(edText, 0, 1, 1, 2);
-  grid->addWidget(FTargetLabel, 1, 0);
-  grid->addWidget(edTarget, 1, 1);
+  FTargetLabel = RvAddLabelledRow(grid, 1, edTarget);
   grid->addWidget(btnBrowse, 1, 2);
   grid->addWidget(cbRemove, 2, 1, 1, 2);
   grid->setColumnMinimumWidth(1, 300);
   grid->setColumnStretch(1, 1);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QDialogButtonBox::Ok);
-  btnOK->setObjectName("btnOK");
-  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
-  btnCancel->setObjectName("btnCancel");
+  FButtons = new TRvDialogButtons(this);
+  btnOK = FButtons->btnOK;
+  btnCancel = FButtons->btnCancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addStretch();
-  layout->addWidget(buttons);
+  layout->addWidget(FButtons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(edTarget, &QLineEdit::textChanged, this, &TRvHyperlinkDialog::UpdateState);
   connect(cbRemove, &QCheckBox::toggled, this, &TRvHyperlinkDialog::UpdateState);
   connect(btnBrowse, &QPushButton::clicked, this, &TRvHyperlinkDialog::Browse);
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   Localize();
   SetLink(QString(), QString(), true);
@@ -73,8 +62,7 @@ void TRvHyperlinkDialog::Localize() {
   FTargetLabel->setText(Caption("N30"));
   cbRemove->setText(Caption("N40"));
   btnBrowse->setText(RvText("Buttons", "N80"));
-  btnOK->setText(RvText("Buttons", "N10"));
-  btnCancel->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 void TRvHyperlinkDialog::SetLink(const QString& LinkText, const QString& LinkTarget,

@@ -8,6 +8,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TRvDialogButtons;
 
 class TRvHyperlinkDialog : public QDialog {
   Q_OBJECT
@@ -32,6 +33,7 @@ public:
   QPushButton* btnCancel;
 
 private:
+  TRvDialogButtons* FButtons;
   QLabel* FTextLabel;
   QLabel* FTargetLabel;
   bool FTextEditable = true;

@@ -1,11 +1,12 @@
 #include "editor/uRvListDialog.h"
 
+#include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 #include "editor/uRvUnits.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -113,12 +113,9 @@ TRvListDialog::TRvListDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvListDialog");
   auto* layout = new QVBoxLayout(this);
   auto* kinds = new QHBoxLayout;
-  rbNone = new QRadioButton(this);
-  rbNone->setObjectName("rbNone");
-  rbBulleted = new QRadioButton(this);
-  rbBulleted->setObjectName("rbBulleted");
-  rbNumbered = new QRadioButton(this);
-  rbNumbered->setObjectName("rbNumbered");
+  rbNone = RvNamed<QRadioButton>("rbNone", this);
+  rbBulleted = RvNamed<QRadioButton>("rbBulleted", this);
+  rbNumbered = RvNamed<QRadioButton>("rbNumbered", this);
   // Two sets of choices share the dialog: each needs its own group.
   auto* kindGroup = new QButtonGroup(this);
   for (QRadioButton* button : {rbNone, rbBulleted, rbNumbered}) {
@@ -133,34 +130,28 @@ TRvListDialog::TRvListDialog(QWidget* Parent) : QDialog(Parent) {
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   FBulletLabel = new QLabel(this);
-  cmbBullet = new QComboBox(this);
-  cmbBullet->setObjectName("cmbBullet");
+  cmbBullet = RvNamed<QComboBox>("cmbBullet", this);
   for (const TStyleEntry& entry : Bullets)
     cmbBullet->addItem(QString::fromUtf8(entry.Shown), static_cast<int>(entry.Style));
   form->addRow(FBulletLabel, cmbBullet);
   FNumberLabel = new QLabel(this);
-  cmbNumber = new QComboBox(this);
-  cmbNumber->setObjectName("cmbNumber");
+  cmbNumber = RvNamed<QComboBox>("cmbNumber", this);
   for (const TStyleEntry& entry : Numbers)
     cmbNumber->addItem(QString::fromUtf8(entry.Shown), static_cast<int>(entry.Style));
   form->addRow(FNumberLabel, cmbNumber);
   cmbBullet->setMinimumWidth(cmbNumber->sizeHint().width());
   FPrefixLabel = new QLabel(this);
-  edPrefix = new QLineEdit(this);
-  edPrefix->setObjectName("edPrefix");
+  edPrefix = RvNamed<QLineEdit>("edPrefix", this);
   edPrefix->setMaxLength(MaxAffixLength);
   edPrefix->setFixedWidth(80);
   form->addRow(FPrefixLabel, edPrefix);
   FSuffixLabel = new QLabel(this);
-  edSuffix = new QLineEdit(this);
-  edSuffix->setObjectName("edSuffix");
+  edSuffix = RvNamed<QLineEdit>("edSuffix", this);
   edSuffix->setMaxLength(MaxAffixLength);
   edSuffix->setFixedWidth(80);
   form->addRow(FSuffixLabel, edSuffix);
-  rbContinue = new QRadioButton(this);
-  rbContinue->setObjectName("rbContinue");
-  rbRestart = new QRadioButton(this);
-  rbRestart->setObjectName("rbRestart");
+  rbContinue = RvNamed<QRadioButton>("rbContinue", this);
+  rbRestart = RvNamed<QRadioButton>("rbRestart", this);
   auto* numberingGroup = new QButtonGroup(this);
   numberingGroup->addButton(rbContinue);
   numberingGroup->addButton(rbRestart);
@@ -169,9 +160,7 @@ TRvListDialog::TRvListDialog(QWidget* Parent) : QDialog(Parent) {
   numbering->addWidget(rbRestart);
   form->addRow(static_cast<QWidget*>(nullptr), numbering);
   FLevelLabel = new QLabel(this);
-  seLevel = new QSpinBox(this);
-  seLevel->setObjectName("seLevel");
-  seLevel->setRange(1, 9);
+  seLevel = RvNewSpinBox("seLevel", 1, 9, this);
   form->addRow(FLevelLabel, seLevel);
   FPositionLabel = new QLabel(this);
   sePosition = RvUnits::NewCmBox("sePosition", 0, MaxPositionCm, this);
@@ -181,11 +170,7 @@ TRvListDialog::TRvListDialog(QWidget* Parent) : QDialog(Parent) {
   body->addWidget(FSample, 1);
   layout->addLayout(body);
 
-  FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  FButtons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  FButtons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-  connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
   layout->addWidget(FButtons);
 
   auto update = [this] { UpdateControls(); };
@@ -215,8 +200,7 @@ void TRvListDialog::Localize() {
   rbRestart->setText(Text("N70"));
   FLevelLabel->setText(Text("N80"));
   FPositionLabel->setText(Text("N120"));
-  FButtons->button(QDialogButtonBox::Ok)->setText(RvText("Buttons", "N10"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 void TRvListDialog::SetCursor(const QTextCursor& Cursor) {

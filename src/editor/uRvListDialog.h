@@ -7,13 +7,13 @@
 #include <QDialog>
 
 class QComboBox;
-class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 class QTextDocument;
+class TRvDialogButtons;
 class TRvListSample;
 
 class TRvListDialog : public QDialog {
@@ -39,7 +39,7 @@ private:
   QSpinBox* seLevel;
   QDoubleSpinBox* sePosition;
   TRvListSample* FSample;
-  QDialogButtonBox* FButtons;
+  TRvDialogButtons* FButtons;
 
   void LevelChanged(int Level);
   void SetLeast(qreal Pixels);

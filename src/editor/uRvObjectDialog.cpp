@@ -2,12 +2,14 @@
 
 #include "editor/uRtfTextProperties.h"
 #include "editor/uRvColorButton.h"
+#include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
+#include "editor/uRvUnits.h"
 #include "rtf/uRtfFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -53,72 +55,39 @@ int VAlignIndex(const QTextCharFormat& Format) {
 TRvObjectDialog::TRvObjectDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvObjectDialog");
 
-  gbPicture = new QGroupBox(this);
-  gbPicture->setObjectName("gbPicture");
-  FWidthLabel = new QLabel(gbPicture);
-  seWidth = new QSpinBox(gbPicture);
-  seWidth->setObjectName("seWidth");
-  seWidth->setRange(1, MaxSide);
-  FWidthLabel->setBuddy(seWidth);
-  FHeightLabel = new QLabel(gbPicture);
-  seHeight = new QSpinBox(gbPicture);
-  seHeight->setObjectName("seHeight");
-  seHeight->setRange(1, MaxSide);
-  FHeightLabel->setBuddy(seHeight);
-  cbKeepProportions = new QCheckBox(gbPicture);
-  cbKeepProportions->setObjectName("cbKeepProportions");
+  gbPicture = RvNamed<QGroupBox>("gbPicture", this);
+  seWidth = RvNewSpinBox("seWidth", 1, MaxSide, gbPicture);
+  seHeight = RvNewSpinBox("seHeight", 1, MaxSide, gbPicture);
+  cbKeepProportions = RvNamed<QCheckBox>("cbKeepProportions", gbPicture);
   cbKeepProportions->setChecked(true);
-  btnOriginalSize = new QPushButton(gbPicture);
-  btnOriginalSize->setObjectName("btnOriginalSize");
-  FVAlignLabel = new QLabel(gbPicture);
-  cmbVAlign = new QComboBox(gbPicture);
-  cmbVAlign->setObjectName("cmbVAlign");
-  for (int i = 0; i < 3; ++i)
-    cmbVAlign->addItem(QString());
-  FVAlignLabel->setBuddy(cmbVAlign);
+  btnOriginalSize = RvNamed<QPushButton>("btnOriginalSize", gbPicture);
+  cmbVAlign = RvNewComboBox("cmbVAlign", 3, gbPicture);
   auto* picture = new QGridLayout(gbPicture);
-  picture->addWidget(FWidthLabel, 0, 0);
-  picture->addWidget(seWidth, 0, 1);
+  FWidthLabel = RvAddLabelledRow(picture, 0, seWidth);
   picture->addWidget(btnOriginalSize, 0, 2);
-  picture->addWidget(FHeightLabel, 1, 0);
-  picture->addWidget(seHeight, 1, 1);
+  FHeightLabel = RvAddLabelledRow(picture, 1, seHeight);
   picture->addWidget(cbKeepProportions, 2, 1, 1, 2);
+  FVAlignLabel = RvNewBuddyLabel(cmbVAlign);
   picture->addWidget(FVAlignLabel, 3, 0);
   picture->addWidget(cmbVAlign, 3, 1, 1, 2);
   picture->setColumnStretch(2, 1);
 
-  gbLine = new QGroupBox(this);
-  gbLine->setObjectName("gbLine");
-  FLineWidthLabel = new QLabel(gbLine);
-  seLineWidth = new QDoubleSpinBox(gbLine);
-  seLineWidth->setObjectName("seLineWidth");
-  seLineWidth->setDecimals(1);
-  seLineWidth->setSingleStep(0.5);
-  seLineWidth->setRange(0.5, MaxLineWidth);
-  FLineWidthLabel->setBuddy(seLineWidth);
-  FLineColorLabel = new QLabel(gbLine);
-  btnLineColor = new TRvColorButton(TRvColorButton::TKind::Text, gbLine);
-  btnLineColor->setObjectName("btnLineColor");
-  FLineColorLabel->setBuddy(btnLineColor);
+  gbLine = RvNamed<QGroupBox>("gbLine", this);
+  seLineWidth = RvNewDoubleSpinBox("seLineWidth", 1, 0.5, MaxLineWidth, 0.5, gbLine);
+  btnLineColor = RvNamed<TRvColorButton>("btnLineColor", TRvColorButton::TKind::Text, gbLine);
   auto* line = new QGridLayout(gbLine);
-  line->addWidget(FLineWidthLabel, 0, 0);
-  line->addWidget(seLineWidth, 0, 1);
-  line->addWidget(FLineColorLabel, 1, 0);
-  line->addWidget(btnLineColor, 1, 1, Qt::AlignLeft);
+  FLineWidthLabel = RvAddLabelledRow(line, 0, seLineWidth);
+  FLineColorLabel = RvAddLabelledRow(line, 1, btnLineColor, 0, Qt::AlignLeft);
   line->setColumnStretch(1, 1);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QDialogButtonBox::Ok);
-  btnOK->setObjectName("btnOK");
-  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
-  btnCancel->setObjectName("btnCancel");
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
+  btnOK = FButtons->btnOK;
+  btnCancel = FButtons->btnCancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(gbPicture);
   layout->addWidget(gbLine);
-  layout->addWidget(buttons);
+  layout->addWidget(FButtons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(seWidth, &QSpinBox::valueChanged, this, &TRvObjectDialog::WidthChanged);
@@ -138,7 +107,7 @@ void TRvObjectDialog::Localize() {
   for (int i = 0; i < 3; ++i)
     cmbVAlign->setItemText(i, Text(VAlignKeys[i]));
   cbKeepProportions->setText(Text("N120"));
-  const QString pixels = QLatin1Char(' ') + RvText("Units", "N50");
+  const QString pixels = RvUnits::Suffix(RvUnits::TUnit::Pixels);
   seWidth->setSuffix(pixels);
   seHeight->setSuffix(pixels);
   gbLine->setTitle(Text("N100"));
@@ -146,8 +115,7 @@ void TRvObjectDialog::Localize() {
   seLineWidth->setSuffix(pixels);
   FLineColorLabel->setText(Text("N140"));
   btnLineColor->Localize();
-  btnOK->setText(RvText("Buttons", "N10"));
-  btnCancel->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 void TRvObjectDialog::ShowKind() {

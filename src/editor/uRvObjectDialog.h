@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class TRvColorButton;
+class TRvDialogButtons;
 
 class TRvObjectDialog : public QDialog {
   Q_OBJECT
@@ -46,6 +47,7 @@ public:
   QPushButton* btnCancel;
 
 private:
+  TRvDialogButtons* FButtons;
   QTextImageFormat FImage;
   QTextBlockFormat FLine;
   QSize FNatural;

@@ -1,12 +1,13 @@
 #include "editor/uRvParagraphDialog.h"
 
 #include "editor/uRtfTextProperties.h"
+#include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 #include "editor/uRvUnits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -42,41 +43,29 @@ bool IsLength(TRvParagraphDialog::TLineSpacing Spacing) {
          Spacing == TRvParagraphDialog::TLineSpacing::Exactly;
 }
 
-double Finite(double Value, double Fallback = 0) {
-  return std::isfinite(Value) ? Value : Fallback;
-}
-
 } // namespace
 
 TRvParagraphDialog::TRvParagraphDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvParagraphDialog");
   auto* layout = new QVBoxLayout(this);
-  FTabs = new QTabWidget(this);
-  FTabs->setObjectName("pcParagraph");
+  FTabs = RvNamed<QTabWidget>("pcParagraph", this);
   FTabs->addTab(BuildIndentsPage(), QString());
   FTabs->addTab(BuildTabsPage(), QString());
   layout->addWidget(FTabs);
-  FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  FButtons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  FButtons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-  connect(FButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
   layout->addWidget(FButtons);
   Localize();
   SetFormat(QTextBlockFormat());
 }
 
 QWidget* TRvParagraphDialog::BuildIndentsPage() {
-  auto* page = new QWidget;
-  page->setObjectName("tsIndents");
+  auto* page = RvNamed<QWidget>("tsIndents");
   auto* layout = new QVBoxLayout(page);
 
-  gbAlign = new QGroupBox(page);
-  gbAlign->setObjectName("gbAlign");
+  gbAlign = RvNamed<QGroupBox>("gbAlign", page);
   auto* align = new QHBoxLayout(gbAlign);
   auto radio = [this](const char* Name, QWidget* Parent, TPart Part) {
-    auto* button = new QRadioButton(Parent);
-    button->setObjectName(Name);
+    auto* button = RvNamed<QRadioButton>(Name, Parent);
     connect(button, &QRadioButton::clicked, this, [this, Part] { Touch(Part); });
     return button;
   };
@@ -94,69 +83,39 @@ QWidget* TRvParagraphDialog::BuildIndentsPage() {
     connect(box, &QDoubleSpinBox::valueChanged, this, [this, Part] { Touch(Part); });
     return box;
   };
-  gbIndents = new QGroupBox(page);
-  gbIndents->setObjectName("gbIndents");
+  gbIndents = RvNamed<QGroupBox>("gbIndents", page);
   auto* indents = new QGridLayout(gbIndents);
-  FLeftLabel = new QLabel(gbIndents);
-  FRightLabel = new QLabel(gbIndents);
-  FFirstLabel = new QLabel(gbIndents);
   seLeft = spin("seLeft", 0, gbIndents, ptLeft);
   seRight = spin("seRight", 0, gbIndents, ptRight);
   seFirst = spin("seFirst", -MaxCm, gbIndents, ptFirst);
-  FLeftLabel->setBuddy(seLeft);
-  FRightLabel->setBuddy(seRight);
-  FFirstLabel->setBuddy(seFirst);
-  indents->addWidget(FLeftLabel, 0, 0);
-  indents->addWidget(seLeft, 0, 1);
-  indents->addWidget(FRightLabel, 0, 3);
-  indents->addWidget(seRight, 0, 4);
-  indents->addWidget(FFirstLabel, 1, 0);
-  indents->addWidget(seFirst, 1, 1);
+  FLeftLabel = RvAddLabelledRow(indents, 0, seLeft);
+  FRightLabel = RvAddLabelledRow(indents, 0, seRight, 3);
+  FFirstLabel = RvAddLabelledRow(indents, 1, seFirst);
   indents->setColumnMinimumWidth(2, 16);
   indents->setColumnStretch(5, 1);
   layout->addWidget(gbIndents);
 
-  gbSpacing = new QGroupBox(page);
-  gbSpacing->setObjectName("gbSpacing");
+  gbSpacing = RvNamed<QGroupBox>("gbSpacing", page);
   auto* spacing = new QGridLayout(gbSpacing);
-  FBeforeLabel = new QLabel(gbSpacing);
-  FAfterLabel = new QLabel(gbSpacing);
   seBefore = spin("seBefore", 0, gbSpacing, ptBefore);
   seAfter = spin("seAfter", 0, gbSpacing, ptAfter);
-  FBeforeLabel->setBuddy(seBefore);
-  FAfterLabel->setBuddy(seAfter);
-  FLineLabel = new QLabel(gbSpacing);
-  cmbLineSpacing = new QComboBox(gbSpacing);
-  cmbLineSpacing->setObjectName("cmbLineSpacing");
-  for (int i = 0; i < 6; ++i)
-    cmbLineSpacing->addItem(QString());
-  FLineLabel->setBuddy(cmbLineSpacing);
-  FLineValueLabel = new QLabel(gbSpacing);
-  seLineValue = new QDoubleSpinBox(gbSpacing);
-  seLineValue->setObjectName("seLineValue");
+  cmbLineSpacing = RvNewComboBox("cmbLineSpacing", 6, gbSpacing);
+  seLineValue = RvNamed<QDoubleSpinBox>("seLineValue", gbSpacing);
   seLineValue->setDecimals(2);
-  FLineValueLabel->setBuddy(seLineValue);
-  spacing->addWidget(FBeforeLabel, 0, 0);
-  spacing->addWidget(seBefore, 0, 1);
-  spacing->addWidget(FAfterLabel, 1, 0);
-  spacing->addWidget(seAfter, 1, 1);
-  spacing->addWidget(FLineLabel, 0, 3);
-  spacing->addWidget(cmbLineSpacing, 0, 4);
-  spacing->addWidget(FLineValueLabel, 1, 3);
-  spacing->addWidget(seLineValue, 1, 4);
+  FBeforeLabel = RvAddLabelledRow(spacing, 0, seBefore);
+  FAfterLabel = RvAddLabelledRow(spacing, 1, seAfter);
+  FLineLabel = RvAddLabelledRow(spacing, 0, cmbLineSpacing, 3);
+  FLineValueLabel = RvAddLabelledRow(spacing, 1, seLineValue, 3);
   spacing->setColumnMinimumWidth(2, 16);
   spacing->setColumnStretch(5, 1);
   connect(cmbLineSpacing, &QComboBox::activated, this, &TRvParagraphDialog::LineSpacingChosen);
   connect(seLineValue, &QDoubleSpinBox::valueChanged, this, [this] { Touch(ptLineSpacing); });
   layout->addWidget(gbSpacing);
 
-  gbPagination = new QGroupBox(page);
-  gbPagination->setObjectName("gbPagination");
+  gbPagination = RvNamed<QGroupBox>("gbPagination", page);
   auto* pagination = new QVBoxLayout(gbPagination);
-  cbKeepWithNext = new QCheckBox(gbPagination);
-  cbKeepWithNext->setObjectName("cbKeepWithNext");
-  cbKeepTogether = new QCheckBox(gbPagination);
-  cbKeepTogether->setObjectName("cbKeepTogether");
+  cbKeepWithNext = RvNamed<QCheckBox>("cbKeepWithNext", gbPagination);
+  cbKeepTogether = RvNamed<QCheckBox>("cbKeepTogether", gbPagination);
   pagination->addWidget(cbKeepWithNext);
   pagination->addWidget(cbKeepTogether);
   connect(cbKeepWithNext, &QCheckBox::clicked, this, [this] { Touch(ptKeepNext); });
@@ -167,39 +126,28 @@ QWidget* TRvParagraphDialog::BuildIndentsPage() {
 }
 
 QWidget* TRvParagraphDialog::BuildTabsPage() {
-  auto* page = new QWidget;
-  page->setObjectName("tsTabs");
+  auto* page = RvNamed<QWidget>("tsTabs");
   auto* layout = new QGridLayout(page);
-  FTabLabel = new QLabel(page);
   seTabPosition = RvUnits::NewCmBox("seTabPosition", 0, MaxCm, page);
-  FTabLabel->setBuddy(seTabPosition);
-  lbTabs = new QListWidget(page);
-  lbTabs->setObjectName("lbTabs");
+  FTabLabel = RvNewBuddyLabel(seTabPosition);
+  lbTabs = RvNamed<QListWidget>("lbTabs", page);
   lbTabs->setMinimumHeight(120);
   connect(lbTabs, &QListWidget::currentRowChanged, this, &TRvParagraphDialog::TabSelected);
 
-  gbTabAlign = new QGroupBox(page);
-  gbTabAlign->setObjectName("gbTabAlign");
+  gbTabAlign = RvNamed<QGroupBox>("gbTabAlign", page);
   auto* align = new QVBoxLayout(gbTabAlign);
-  rbTabLeft = new QRadioButton(gbTabAlign);
-  rbTabLeft->setObjectName("rbTabLeft");
-  rbTabCenter = new QRadioButton(gbTabAlign);
-  rbTabCenter->setObjectName("rbTabCenter");
-  rbTabRight = new QRadioButton(gbTabAlign);
-  rbTabRight->setObjectName("rbTabRight");
-  rbTabDecimal = new QRadioButton(gbTabAlign);
-  rbTabDecimal->setObjectName("rbTabDecimal");
+  rbTabLeft = RvNamed<QRadioButton>("rbTabLeft", gbTabAlign);
+  rbTabCenter = RvNamed<QRadioButton>("rbTabCenter", gbTabAlign);
+  rbTabRight = RvNamed<QRadioButton>("rbTabRight", gbTabAlign);
+  rbTabDecimal = RvNamed<QRadioButton>("rbTabDecimal", gbTabAlign);
   for (QRadioButton* button : {rbTabLeft, rbTabCenter, rbTabRight, rbTabDecimal})
     align->addWidget(button);
   rbTabLeft->setChecked(true);
 
   auto* buttons = new QVBoxLayout;
-  btnTabSet = new QPushButton(page);
-  btnTabSet->setObjectName("btnTabSet");
-  btnTabDelete = new QPushButton(page);
-  btnTabDelete->setObjectName("btnTabDelete");
-  btnTabDeleteAll = new QPushButton(page);
-  btnTabDeleteAll->setObjectName("btnTabDeleteAll");
+  btnTabSet = RvNamed<QPushButton>("btnTabSet", page);
+  btnTabDelete = RvNamed<QPushButton>("btnTabDelete", page);
+  btnTabDeleteAll = RvNamed<QPushButton>("btnTabDeleteAll", page);
   buttons->addWidget(btnTabSet);
   buttons->addWidget(btnTabDelete);
   buttons->addWidget(btnTabDeleteAll);
@@ -238,7 +186,7 @@ void TRvParagraphDialog::Localize() {
   for (int i = 0; i < 6; ++i)
     cmbLineSpacing->setItemText(i, Text(LineSpacingKeys[i]));
   FLineValueLabel->setText(Text("N290"));
-  if (IsLength(FLineKind)) seLineValue->setSuffix(QLatin1Char(' ') + RvText("Units", "N20"));
+  if (IsLength(FLineKind)) seLineValue->setSuffix(RvUnits::Suffix(RvUnits::TUnit::Cm));
   gbPagination->setTitle(Text("N300"));
   cbKeepWithNext->setText(Text("N210"));
   cbKeepTogether->setText(Text("N220"));
@@ -251,14 +199,13 @@ void TRvParagraphDialog::Localize() {
   btnTabSet->setText(Text("N250"));
   btnTabDelete->setText(Text("N260"));
   btnTabDeleteAll->setText(Text("N270"));
-  FButtons->button(QDialogButtonBox::Ok)->setText(RvText("Buttons", "N10"));
-  FButtons->button(QDialogButtonBox::Cancel)->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
   ShowTabs();
 }
 
 TRvParagraphDialog::TLineSpacing TRvParagraphDialog::LineSpacingOf(const QTextBlockFormat& Format,
                                                                    double& Value) {
-  const double height = Finite(Format.lineHeight());
+  const double height = RvUnits::Finite(Format.lineHeight());
   switch (Format.lineHeightType()) {
   case QTextBlockFormat::ProportionalHeight: {
     Value = height / 100.0;
@@ -294,13 +241,14 @@ void TRvParagraphDialog::SetLineSpacing(QTextBlockFormat& Format, TLineSpacing S
     Format.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
     break;
   case TLineSpacing::Multiple:
-    Format.setLineHeight(std::round(std::clamp(Finite(Value, 1), MinLines, MaxLines) * 100),
-                         QTextBlockFormat::ProportionalHeight);
+    Format.setLineHeight(
+        std::round(std::clamp(RvUnits::Finite(Value, 1), MinLines, MaxLines) * 100),
+        QTextBlockFormat::ProportionalHeight);
     break;
   case TLineSpacing::AtLeast:
   case TLineSpacing::Exactly:
     Format.setLineHeight(
-        std::clamp(Finite(Value, DefaultLinePixels), 0.0, RvUnits::CmToPixels(MaxCm)),
+        std::clamp(RvUnits::Finite(Value, DefaultLinePixels), 0.0, RvUnits::CmToPixels(MaxCm)),
         Spacing == TLineSpacing::AtLeast ? QTextBlockFormat::MinimumHeight
                                          : QTextBlockFormat::FixedHeight);
     break;
@@ -319,7 +267,7 @@ void TRvParagraphDialog::SetFormat(const QTextBlockFormat& Format, qreal IndentW
     rbRight->setChecked(true);
   else
     rbLeft->setChecked(true);
-  const qreal indentWidth = Finite(IndentWidth, 40);
+  const qreal indentWidth = RvUnits::Finite(IndentWidth, 40);
   RvUnits::SetPixels(seLeft, Format.leftMargin() + Format.indent() * indentWidth);
   RvUnits::SetPixels(seRight, Format.rightMargin());
   RvUnits::SetPixels(seFirst, Format.textIndent());
@@ -351,13 +299,13 @@ void TRvParagraphDialog::ShowLineValue(TLineSpacing Spacing, double Value) {
   if (IsLength(Spacing)) {
     seLineValue->setRange(0.01, MaxCm);
     seLineValue->setSingleStep(0.05);
-    seLineValue->setSuffix(QLatin1Char(' ') + RvText("Units", "N20"));
+    seLineValue->setSuffix(RvUnits::Suffix(RvUnits::TUnit::Cm));
     RvUnits::SetPixels(seLineValue, Value);
   } else {
     seLineValue->setRange(MinLines, MaxLines);
     seLineValue->setSingleStep(0.25);
     seLineValue->setSuffix(QString());
-    seLineValue->setValue(Finite(Value, 1));
+    seLineValue->setValue(RvUnits::Finite(Value, 1));
   }
   seLineValue->setEnabled(Spacing == TLineSpacing::AtLeast || Spacing == TLineSpacing::Exactly ||
                           Spacing == TLineSpacing::Multiple);
@@ -405,9 +353,9 @@ QString TRvParagraphDialog::TabText(const QTextOption::Tab& Tab) const {
   default:
     break;
   }
-  return QStringLiteral("%1 %2 (%3)")
-      .arg(locale().toString(RvUnits::PixelsToCm(Tab.position), 'f', 2), RvText("Units", "N20"),
-           Text(kind));
+  return QStringLiteral("%1%2 (%3)")
+      .arg(locale().toString(RvUnits::PixelsToCm(Tab.position), 'f', 2),
+           RvUnits::Suffix(RvUnits::TUnit::Cm), Text(kind));
 }
 
 void TRvParagraphDialog::ShowTabs() {

@@ -11,7 +11,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDialogButtonBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
@@ -19,6 +18,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class TRvDialogButtons;
 
 class TRvParagraphDialog : public QDialog {
   Q_OBJECT
@@ -72,7 +72,7 @@ private:
   QListWidget* lbTabs;
   QRadioButton *rbTabLeft, *rbTabCenter, *rbTabRight, *rbTabDecimal;
   QPushButton *btnTabSet, *btnTabDelete, *btnTabDeleteAll;
-  QDialogButtonBox* FButtons;
+  TRvDialogButtons* FButtons;
 
   QWidget* BuildIndentsPage();
   QWidget* BuildTabsPage();

@@ -1,8 +1,9 @@
 #include "editor/uRvPasteSpecialDialog.h"
 
+#include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -59,28 +60,22 @@ QList<TRvPasteFormat> RvAvailablePasteFormats(const QMimeData* Data) {
 TRvPasteSpecialDialog::TRvPasteSpecialDialog(const QMimeData* Data, QWidget* Parent)
     : QDialog(Parent), FFormats(RvAvailablePasteFormats(Data)) {
   setObjectName("RvPasteSpecialDialog");
-  FLabel = new QLabel(this);
-  lstFormats = new QListWidget(this);
-  lstFormats->setObjectName("lstFormats");
-  FLabel->setBuddy(lstFormats);
+  lstFormats = RvNamed<QListWidget>("lstFormats", this);
+  FLabel = RvNewBuddyLabel(lstFormats);
   for (int i = 0; i < FFormats.size(); ++i)
     lstFormats->addItem(QString());
   if (!FFormats.isEmpty()) lstFormats->setCurrentRow(0);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QDialogButtonBox::Ok);
-  btnOK->setObjectName("btnOK");
+  FButtons = new TRvDialogButtons(this);
+  btnOK = FButtons->btnOK;
   btnOK->setEnabled(!FFormats.isEmpty());
-  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
-  btnCancel->setObjectName("btnCancel");
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  btnCancel = FButtons->btnCancel;
   connect(lstFormats, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FLabel);
   layout->addWidget(lstFormats);
-  layout->addWidget(buttons);
+  layout->addWidget(FButtons);
   Localize();
 }
 
@@ -89,8 +84,7 @@ void TRvPasteSpecialDialog::Localize() {
   FLabel->setText(Text("N20"));
   for (int i = 0; i < FFormats.size(); ++i)
     lstFormats->item(i)->setText(FormatName(FFormats[i]));
-  btnOK->setText(RvText("Buttons", "N10"));
-  btnCancel->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 TRvPasteFormat TRvPasteSpecialDialog::Choice() const {

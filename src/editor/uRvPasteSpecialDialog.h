@@ -9,6 +9,7 @@ class QLabel;
 class QListWidget;
 class QMimeData;
 class QPushButton;
+class TRvDialogButtons;
 
 enum class TRvPasteFormat { Rtf, Html, PlainText, Picture, Link };
 
@@ -33,6 +34,7 @@ public:
   QPushButton* btnCancel;
 
 private:
+  TRvDialogButtons* FButtons;
   QList<TRvPasteFormat> FFormats;
   QLabel* FLabel;
 };

@@ -1,12 +1,12 @@
 #include "editor/uRvSplitCellsDialog.h"
 
+#include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -23,40 +23,25 @@ QString Text(const char* Key) {
 
 TRvSplitCellsDialog::TRvSplitCellsDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvSplitCellsDialog");
-  FColumnsLabel = new QLabel(this);
-  seColumns = new QSpinBox(this);
-  seColumns->setObjectName("seColumns");
-  seColumns->setRange(1, MaxParts);
+  seColumns = RvNewSpinBox("seColumns", 1, MaxParts, this);
   seColumns->setValue(2);
-  FColumnsLabel->setBuddy(seColumns);
-  FRowsLabel = new QLabel(this);
-  seRows = new QSpinBox(this);
-  seRows->setObjectName("seRows");
-  seRows->setRange(1, MaxParts);
+  seRows = RvNewSpinBox("seRows", 1, MaxParts, this);
   seRows->setValue(1);
-  FRowsLabel->setBuddy(seRows);
-  cbMerge = new QCheckBox(this);
-  cbMerge->setObjectName("cbMerge");
+  cbMerge = RvNamed<QCheckBox>("cbMerge", this);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(FColumnsLabel, 0, 0);
-  grid->addWidget(seColumns, 0, 1);
-  grid->addWidget(FRowsLabel, 1, 0);
-  grid->addWidget(seRows, 1, 1);
+  FColumnsLabel = RvAddLabelledRow(grid, 0, seColumns);
+  FRowsLabel = RvAddLabelledRow(grid, 1, seRows);
   grid->addWidget(cbMerge, 2, 0, 1, 2);
   grid->setColumnStretch(0, 1);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QDialogButtonBox::Ok);
-  btnOK->setObjectName("btnOK");
-  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
-  btnCancel->setObjectName("btnCancel");
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
+  btnOK = FButtons->btnOK;
+  btnCancel = FButtons->btnCancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addWidget(buttons);
+  layout->addWidget(FButtons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   Localize();
   SetMergeAvailable(false);
@@ -67,8 +52,7 @@ void TRvSplitCellsDialog::Localize() {
   FColumnsLabel->setText(Text("N230"));
   FRowsLabel->setText(Text("N240"));
   cbMerge->setText(Text("N250"));
-  btnOK->setText(RvText("Buttons", "N10"));
-  btnCancel->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 void TRvSplitCellsDialog::SetMergeAvailable(bool Available) {

@@ -8,6 +8,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class TRvDialogButtons;
 
 class TRvSplitCellsDialog : public QDialog {
   Q_OBJECT
@@ -28,6 +29,7 @@ public:
   QPushButton* btnCancel;
 
 private:
+  TRvDialogButtons* FButtons;
   QLabel* FColumnsLabel;
   QLabel* FRowsLabel;
 };

@@ -1,5 +1,6 @@
 #include "editor/uRvSymbolDialog.h"
 
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvSymbolGrid.h"
 #include "editor/uRvTexts.h"
 #include "editor/uRvUnicodeBlocks.h"
@@ -46,27 +47,17 @@ QString Hex(char32_t Code) {
 
 TRvSymbolDialog::TRvSymbolDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvSymbolDialog");
-  FFontLabel = new QLabel(this);
-  cmbFont = new QFontComboBox(this);
-  cmbFont->setObjectName("cmbFont");
-  FFontLabel->setBuddy(cmbFont);
-  FSubsetLabel = new QLabel(this);
-  cmbSubset = new QComboBox(this);
-  cmbSubset->setObjectName("cmbSubset");
+  cmbFont = RvNamed<QFontComboBox>("cmbFont", this);
+  cmbSubset = RvNamed<QComboBox>("cmbSubset", this);
   cmbSubset->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  FSubsetLabel->setBuddy(cmbSubset);
-  Grid = new TRvSymbolGrid(this);
-  Grid->setObjectName("Grid");
-  FCodeLabel = new QLabel(this);
-  edCode = new QLineEdit(this);
-  edCode->setObjectName("edCode");
+  Grid = RvNamed<TRvSymbolGrid>("Grid", this);
+  edCode = RvNamed<QLineEdit>("edCode", this);
   edCode->setMaxLength(6);
   edCode->setValidator(new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,6}")), edCode));
   edCode->setFixedWidth(edCode->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWW")));
-  FCodeLabel->setBuddy(edCode);
-  lblSample = new QLabel(this);
-  lblSample->setObjectName("lblSample");
+  FCodeLabel = RvNewBuddyLabel(edCode);
+  lblSample = RvNamed<QLabel>("lblSample", this);
   lblSample->setAlignment(Qt::AlignCenter);
   lblSample->setFrameShape(QFrame::StyledPanel);
   lblSample->setBackgroundRole(QPalette::Base);
@@ -74,10 +65,8 @@ TRvSymbolDialog::TRvSymbolDialog(QWidget* Parent) : QDialog(Parent) {
   lblSample->setFixedSize(64, 64);
 
   auto* top = new QGridLayout;
-  top->addWidget(FFontLabel, 0, 0);
-  top->addWidget(cmbFont, 0, 1);
-  top->addWidget(FSubsetLabel, 0, 2);
-  top->addWidget(cmbSubset, 0, 3);
+  FFontLabel = RvAddLabelledRow(top, 0, cmbFont);
+  FSubsetLabel = RvAddLabelledRow(top, 0, cmbSubset, 2);
   top->setColumnStretch(1, 1);
   top->setColumnStretch(3, 1);
 

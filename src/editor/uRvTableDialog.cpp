@@ -1,15 +1,16 @@
 #include "editor/uRvTableDialog.h"
 
+#include "editor/uRvCellAlignBox.h"
+#include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTableFormatBox.h"
 #include "editor/uRvTableOps.h"
 #include "editor/uRvTexts.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTextTable>
@@ -29,7 +30,6 @@ double Length(double Value, double Maximum) {
 
 // The vertical alignments the dialog offers, in list order.
 constexpr Qt::Alignment VAligns[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
-constexpr const char* VAlignKeys[] = {"N190", "N200", "N210"};
 
 } // namespace
 
@@ -125,51 +125,31 @@ QTextTable* RvInsertTable(QTextCursor& Cursor, const TRvTableSpec& Spec) {
 
 TRvInsertTableDialog::TRvInsertTableDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvInsertTableDialog");
-  FSizeBox = new QGroupBox(this);
-  FSizeBox->setObjectName("gbSize");
-  FColumnsLabel = new QLabel(FSizeBox);
-  seColumns = new QSpinBox(FSizeBox);
-  seColumns->setObjectName("seColumns");
-  seColumns->setRange(1, RvMaxTableColumns);
-  FColumnsLabel->setBuddy(seColumns);
-  FRowsLabel = new QLabel(FSizeBox);
-  seRows = new QSpinBox(FSizeBox);
-  seRows->setObjectName("seRows");
-  seRows->setRange(1, RvMaxTableRows);
-  FRowsLabel->setBuddy(seRows);
+  FSizeBox = RvNamed<QGroupBox>("gbSize", this);
+  seColumns = RvNewSpinBox("seColumns", 1, RvMaxTableColumns, FSizeBox);
+  seRows = RvNewSpinBox("seRows", 1, RvMaxTableRows, FSizeBox);
   auto* size = new QGridLayout(FSizeBox);
-  size->addWidget(FColumnsLabel, 0, 0);
-  size->addWidget(seColumns, 0, 1);
-  size->addWidget(FRowsLabel, 1, 0);
-  size->addWidget(seRows, 1, 1);
+  FColumnsLabel = RvAddLabelledRow(size, 0, seColumns);
+  FRowsLabel = RvAddLabelledRow(size, 1, seRows);
   size->setColumnStretch(0, 1);
 
-  FormatBox = new TRvTableFormatBox(this);
-  FormatBox->setObjectName("FormatBox");
+  FormatBox = RvNamed<TRvTableFormatBox>("FormatBox", this);
 
-  FVAlignLabel = new QLabel(this);
-  cmbVAlign = new QComboBox(this);
-  cmbVAlign->setObjectName("cmbVAlign");
-  for (int i = 0; i < 3; ++i)
-    cmbVAlign->addItem(QString());
-  FVAlignLabel->setBuddy(cmbVAlign);
+  cmbVAlign = RvNewCellAlignBox(this);
+  FVAlignLabel = RvNewBuddyLabel(cmbVAlign);
   auto* valign = new QHBoxLayout;
   valign->addWidget(FVAlignLabel, 1);
   valign->addWidget(cmbVAlign);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QDialogButtonBox::Ok);
-  btnOK->setObjectName("btnOK");
-  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
-  btnCancel->setObjectName("btnCancel");
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
+  btnOK = FButtons->btnOK;
+  btnCancel = FButtons->btnCancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FSizeBox);
   layout->addWidget(FormatBox);
   layout->addLayout(valign);
-  layout->addWidget(buttons);
+  layout->addWidget(FButtons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   Localize();
@@ -183,10 +163,8 @@ void TRvInsertTableDialog::Localize() {
   FRowsLabel->setText(Text("N50"));
   FormatBox->Localize();
   FVAlignLabel->setText(Text("N270"));
-  for (int i = 0; i < 3; ++i)
-    cmbVAlign->setItemText(i, Text(VAlignKeys[i]));
-  btnOK->setText(RvText("Buttons", "N10"));
-  btnCancel->setText(RvText("Buttons", "N20"));
+  RvLocalizeCellAlignBox(cmbVAlign);
+  FButtons->Localize();
 }
 
 void TRvInsertTableDialog::SetSpec(const TRvTableSpec& Spec) {

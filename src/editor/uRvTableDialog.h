@@ -15,6 +15,7 @@ class QSpinBox;
 class QTextCursor;
 class QTextTable;
 class QTextTableFormat;
+class TRvDialogButtons;
 class TRvTableFormatBox;
 
 struct TRvTableSpec {
@@ -60,6 +61,7 @@ public:
   QPushButton* btnCancel;
 
 private:
+  TRvDialogButtons* FButtons;
   QLabel* FColumnsLabel;
   QLabel* FRowsLabel;
   QLabel* FVAlignLabel;

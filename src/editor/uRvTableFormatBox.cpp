@@ -1,6 +1,8 @@
 #include "editor/uRvTableFormatBox.h"
 
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTexts.h"
+#include "editor/uRvUnits.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -23,35 +25,18 @@ QString Text(const char* Key) {
 }
 
 QDoubleSpinBox* LengthBox(const char* Name, double Maximum, QWidget* Parent) {
-  auto* box = new QDoubleSpinBox(Parent);
-  box->setObjectName(Name);
-  box->setDecimals(1);
-  box->setSingleStep(0.5);
-  box->setRange(0, Maximum);
-  return box;
-}
-
-double Finite(double Value, double Fallback) {
-  return std::isfinite(Value) ? Value : Fallback;
+  return RvNewDoubleSpinBox(Name, 1, 0, Maximum, 0.5, Parent);
 }
 
 } // namespace
 
 TRvTableFormatBox::TRvTableFormatBox(QWidget* Parent) : QWidget(Parent) {
-  gbWidth = new QGroupBox(this);
-  gbWidth->setObjectName("gbWidth");
-  rbAutomatic = new QRadioButton(gbWidth);
-  rbAutomatic->setObjectName("rbAutomatic");
-  rbFixed = new QRadioButton(gbWidth);
-  rbFixed->setObjectName("rbFixed");
-  seFixed = new QSpinBox(gbWidth);
-  seFixed->setObjectName("seFixed");
-  seFixed->setRange(1, MaxFixedWidth);
-  rbPercent = new QRadioButton(gbWidth);
-  rbPercent->setObjectName("rbPercent");
-  sePercent = new QSpinBox(gbWidth);
-  sePercent->setObjectName("sePercent");
-  sePercent->setRange(1, 100);
+  gbWidth = RvNamed<QGroupBox>("gbWidth", this);
+  rbAutomatic = RvNamed<QRadioButton>("rbAutomatic", gbWidth);
+  rbFixed = RvNamed<QRadioButton>("rbFixed", gbWidth);
+  seFixed = RvNewSpinBox("seFixed", 1, MaxFixedWidth, gbWidth);
+  rbPercent = RvNamed<QRadioButton>("rbPercent", gbWidth);
+  sePercent = RvNewSpinBox("sePercent", 1, 100, gbWidth);
   auto* width = new QGridLayout(gbWidth);
   width->addWidget(rbAutomatic, 0, 0, 1, 2);
   width->addWidget(rbFixed, 1, 0);
@@ -60,24 +45,14 @@ TRvTableFormatBox::TRvTableFormatBox(QWidget* Parent) : QWidget(Parent) {
   width->addWidget(sePercent, 2, 1);
   width->setColumnStretch(0, 1);
 
-  gbBorders = new QGroupBox(this);
-  gbBorders->setObjectName("gbBorders");
-  FBorderLabel = new QLabel(gbBorders);
+  gbBorders = RvNamed<QGroupBox>("gbBorders", this);
   seBorder = LengthBox("seBorder", MaxBorder, gbBorders);
-  FBorderLabel->setBuddy(seBorder);
-  FSpacingLabel = new QLabel(gbBorders);
   seSpacing = LengthBox("seSpacing", MaxSpacing, gbBorders);
-  FSpacingLabel->setBuddy(seSpacing);
-  FPaddingLabel = new QLabel(gbBorders);
   sePadding = LengthBox("sePadding", MaxSpacing, gbBorders);
-  FPaddingLabel->setBuddy(sePadding);
   auto* borders = new QGridLayout(gbBorders);
-  borders->addWidget(FBorderLabel, 0, 0);
-  borders->addWidget(seBorder, 0, 1);
-  borders->addWidget(FSpacingLabel, 1, 0);
-  borders->addWidget(seSpacing, 1, 1);
-  borders->addWidget(FPaddingLabel, 2, 0);
-  borders->addWidget(sePadding, 2, 1);
+  FBorderLabel = RvAddLabelledRow(borders, 0, seBorder);
+  FSpacingLabel = RvAddLabelledRow(borders, 1, seSpacing);
+  FPaddingLabel = RvAddLabelledRow(borders, 2, sePadding);
   borders->setColumnStretch(0, 1);
 
   auto* layout = new QVBoxLayout(this);
@@ -100,9 +75,9 @@ void TRvTableFormatBox::Localize() {
   FBorderLabel->setText(Text("N110"));
   FSpacingLabel->setText(Text("N120"));
   FPaddingLabel->setText(Text("N130"));
-  const QString pixels = QLatin1Char(' ') + RvText("Units", "N50");
+  const QString pixels = RvUnits::Suffix(RvUnits::TUnit::Pixels);
   seFixed->setSuffix(pixels);
-  sePercent->setSuffix(QLatin1Char(' ') + RvText("Units", "N60"));
+  sePercent->setSuffix(RvUnits::Suffix(RvUnits::TUnit::Percent));
   seBorder->setSuffix(pixels);
   seSpacing->setSuffix(pixels);
   sePadding->setSuffix(pixels);
@@ -110,7 +85,7 @@ void TRvTableFormatBox::Localize() {
 
 void TRvTableFormatBox::Load(const TRvTableSpec& Spec) {
   using TWidth = TRvTableSpec::TWidth;
-  const double width = Finite(Spec.Width, 100);
+  const double width = RvUnits::Finite(Spec.Width, 100);
   seFixed->setValue(Spec.WidthKind == TWidth::Fixed
                         ? static_cast<int>(std::lround(std::clamp(width, 1.0, 1e6)))
                         : 500);
@@ -120,9 +95,9 @@ void TRvTableFormatBox::Load(const TRvTableSpec& Spec) {
   rbAutomatic->setChecked(Spec.WidthKind == TWidth::Automatic);
   rbFixed->setChecked(Spec.WidthKind == TWidth::Fixed);
   rbPercent->setChecked(Spec.WidthKind == TWidth::Percent);
-  seBorder->setValue(Finite(Spec.BorderWidth, 0));
-  seSpacing->setValue(Finite(Spec.CellSpacing, 0));
-  sePadding->setValue(Finite(Spec.CellPadding, 0));
+  seBorder->setValue(RvUnits::Finite(Spec.BorderWidth, 0));
+  seSpacing->setValue(RvUnits::Finite(Spec.CellSpacing, 0));
+  sePadding->setValue(RvUnits::Finite(Spec.CellPadding, 0));
   UpdateState();
 }
 

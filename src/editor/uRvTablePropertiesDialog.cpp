@@ -1,14 +1,16 @@
 #include "editor/uRvTablePropertiesDialog.h"
 
+#include "editor/uRvBrushColors.h"
+#include "editor/uRvCellAlignBox.h"
 #include "editor/uRvColorButton.h"
+#include "editor/uRvDialogButtons.h"
+#include "editor/uRvDialogWidgets.h"
 #include "editor/uRvTableFormatBox.h"
 #include "editor/uRvTexts.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextTable>
@@ -21,14 +23,8 @@ QString Text(const char* Key) {
   return RvText("TableDialog", Key);
 }
 
-constexpr const char* VAlignKeys[] = {"N190", "N200", "N210"};
-constexpr QTextCharFormat::VerticalAlignment VAligns[] = {
-    QTextCharFormat::AlignTop, QTextCharFormat::AlignMiddle, QTextCharFormat::AlignBottom};
-
 QColor Background(const QTextFormat& Format) {
-  if (!Format.hasProperty(QTextFormat::BackgroundBrush)) return QColor();
-  const QBrush brush = Format.background();
-  return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+  return RvBrushColor(Format, QTextFormat::BackgroundBrush);
 }
 
 void SetBackground(QTextFormat& Format, const QColor& Color) {
@@ -55,16 +51,12 @@ QList<double> ColumnWeights(const QTextTableFormat& Format, int Columns) {
 
 TRvTablePropertiesDialog::TRvTablePropertiesDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvTablePropertiesDialog");
-  Tabs = new QTabWidget(this);
-  Tabs->setObjectName("Tabs");
+  Tabs = RvNamed<QTabWidget>("Tabs", this);
 
   FTablePage = new QWidget(Tabs);
-  FormatBox = new TRvTableFormatBox(FTablePage);
-  FormatBox->setObjectName("FormatBox");
-  FTableColorLabel = new QLabel(FTablePage);
-  btnTableColor = new TRvColorButton(TRvColorButton::TKind::Fill, FTablePage);
-  btnTableColor->setObjectName("btnTableColor");
-  FTableColorLabel->setBuddy(btnTableColor);
+  FormatBox = RvNamed<TRvTableFormatBox>("FormatBox", FTablePage);
+  btnTableColor = RvNamed<TRvColorButton>("btnTableColor", TRvColorButton::TKind::Fill, FTablePage);
+  FTableColorLabel = RvNewBuddyLabel(btnTableColor);
   auto* tableColor = new QHBoxLayout;
   tableColor->addWidget(FTableColorLabel, 1);
   tableColor->addWidget(btnTableColor);
@@ -75,36 +67,22 @@ TRvTablePropertiesDialog::TRvTablePropertiesDialog(QWidget* Parent) : QDialog(Pa
   Tabs->addTab(FTablePage, QString());
 
   FCellPage = new QWidget(Tabs);
-  FCellColorLabel = new QLabel(FCellPage);
-  btnCellColor = new TRvColorButton(TRvColorButton::TKind::Fill, FCellPage);
-  btnCellColor->setObjectName("btnCellColor");
-  FCellColorLabel->setBuddy(btnCellColor);
-  FVAlignLabel = new QLabel(FCellPage);
-  cmbVAlign = new QComboBox(FCellPage);
-  cmbVAlign->setObjectName("cmbVAlign");
-  for (int i = 0; i < 3; ++i)
-    cmbVAlign->addItem(QString());
-  FVAlignLabel->setBuddy(cmbVAlign);
+  btnCellColor = RvNamed<TRvColorButton>("btnCellColor", TRvColorButton::TKind::Fill, FCellPage);
+  cmbVAlign = RvNewCellAlignBox(FCellPage);
   auto* cellPage = new QGridLayout(FCellPage);
-  cellPage->addWidget(FCellColorLabel, 0, 0);
-  cellPage->addWidget(btnCellColor, 0, 1, Qt::AlignLeft);
-  cellPage->addWidget(FVAlignLabel, 1, 0);
-  cellPage->addWidget(cmbVAlign, 1, 1);
+  FCellColorLabel = RvAddLabelledRow(cellPage, 0, btnCellColor, 0, Qt::AlignLeft);
+  FVAlignLabel = RvAddLabelledRow(cellPage, 1, cmbVAlign);
   cellPage->setColumnStretch(0, 1);
   cellPage->setRowStretch(2, 1);
   Tabs->addTab(FCellPage, QString());
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QDialogButtonBox::Ok);
-  btnOK->setObjectName("btnOK");
-  btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
-  btnCancel->setObjectName("btnCancel");
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FButtons = new TRvDialogButtons(this);
+  btnOK = FButtons->btnOK;
+  btnCancel = FButtons->btnCancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Tabs);
-  layout->addWidget(buttons);
+  layout->addWidget(FButtons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(btnTableColor, &TRvColorButton::ColorChosen, this, [this] { FTableColorChosen = true; });
@@ -121,12 +99,10 @@ void TRvTablePropertiesDialog::Localize() {
   FTableColorLabel->setText(Text("N260"));
   FCellColorLabel->setText(Text("N260"));
   FVAlignLabel->setText(Text("N270"));
-  for (int i = 0; i < 3; ++i)
-    cmbVAlign->setItemText(i, Text(VAlignKeys[i]));
+  RvLocalizeCellAlignBox(cmbVAlign);
   for (TRvColorButton* button : {btnTableColor, btnCellColor})
     button->Localize();
-  btnOK->setText(RvText("Buttons", "N10"));
-  btnCancel->setText(RvText("Buttons", "N20"));
+  FButtons->Localize();
 }
 
 void TRvTablePropertiesDialog::SetTable(const QTextTable* Table, const TRvCellRange& Cells) {
@@ -159,12 +135,9 @@ void TRvTablePropertiesDialog::SetTable(const QTextTable* Table, const TRvCellRa
   const QTextTableCell first = Table->cellAt(std::max(0, Cells.Row), std::max(0, Cells.Column));
   const QTextCharFormat cell = first.format();
   btnCellColor->SetColor(Background(cell));
-  int valign = 0;
-  if (cell.hasProperty(QTextFormat::TextVerticalAlignment)) {
-    const auto it = std::find(std::begin(VAligns), std::end(VAligns), cell.verticalAlignment());
-    if (it != std::end(VAligns)) valign = static_cast<int>(it - std::begin(VAligns));
-  }
-  cmbVAlign->setCurrentIndex(valign);
+  cmbVAlign->setCurrentIndex(cell.hasProperty(QTextFormat::TextVerticalAlignment)
+                                 ? RvCellAlignIndex(cell.verticalAlignment())
+                                 : 0);
 }
 
 bool TRvTablePropertiesDialog::Apply(QTextTable* Table, const TRvCellRange& Cells) const {
@@ -210,7 +183,7 @@ bool TRvTablePropertiesDialog::Apply(QTextTable* Table, const TRvCellRange& Cell
       QTextCharFormat cell = target.format();
       const QTextCharFormat old = cell;
       if (Color) SetBackground(cell, Value);
-      if (VAlign) cell.setVerticalAlignment(VAligns[std::clamp(cmbVAlign->currentIndex(), 0, 2)]);
+      if (VAlign) cell.setVerticalAlignment(RvCellAlignAt(cmbVAlign->currentIndex()));
       if (cell != old) {
         target.setFormat(cell);
         changed = true;

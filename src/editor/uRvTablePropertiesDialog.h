@@ -15,6 +15,7 @@ class QPushButton;
 class QTabWidget;
 class QTextTable;
 class TRvColorButton;
+class TRvDialogButtons;
 class TRvTableFormatBox;
 
 class TRvTablePropertiesDialog : public QDialog {
@@ -38,6 +39,7 @@ public:
   QPushButton* btnCancel;
 
 private:
+  TRvDialogButtons* FButtons;
   QWidget* FTablePage;
   QWidget* FCellPage;
   QLabel* FTableColorLabel;

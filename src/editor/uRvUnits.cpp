@@ -20,6 +20,12 @@ constexpr const char* PixelsProperty = "rvPixels";
 constexpr const char* ShownProperty = "rvShown";
 } // namespace
 
+QString Suffix(TUnit Unit) {
+  // In the order of TUnit.
+  constexpr const char* Keys[] = {"N20", "N40", "N50", "N60"};
+  return QLatin1Char(' ') + RvText("Units", Keys[static_cast<int>(Unit)]);
+}
+
 QDoubleSpinBox* NewCmBox(const char* Name, double Min, double Max, QWidget* Parent) {
   auto* box = new QDoubleSpinBox(Parent);
   box->setObjectName(Name);
@@ -28,7 +34,7 @@ QDoubleSpinBox* NewCmBox(const char* Name, double Min, double Max, QWidget* Pare
   box->setSingleStep(0.1);
   box->setAccelerated(true);
   box->setProperty(CmBoxProperty, true);
-  box->setSuffix(QLatin1Char(' ') + RvText("Units", "N20"));
+  box->setSuffix(Suffix(TUnit::Cm));
   return box;
 }
 
@@ -56,7 +62,7 @@ void LocalizeNumbers(QWidget* Widget) {
                                              : QLocale(QLocale::English, QLocale::UnitedStates);
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
   Widget->setLocale(locale);
-  const QString cm = QLatin1Char(' ') + RvText("Units", "N20");
+  const QString cm = Suffix(TUnit::Cm);
   for (QDoubleSpinBox* box : Widget->findChildren<QDoubleSpinBox*>()) {
     // A child that was given a locale of its own does not inherit the new one.
     box->setLocale(locale);

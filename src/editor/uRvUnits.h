@@ -2,7 +2,9 @@
 // Lengths in the editor's dialogs: the document counts pixels at 96 dpi, people read
 // centimetres and points. Also the spin boxes that show them, in the editor's language.
 
+#include <QString>
 #include <QtGlobal>
+#include <cmath>
 
 class QDoubleSpinBox;
 class QWidget;
@@ -25,6 +27,15 @@ inline double PixelsToPoints(qreal Pixels) {
 inline qreal PointsToPixels(double Points) {
   return Points * PixelsPerInch / PointsPerInch;
 }
+// Value, or Fallback for NaN and infinities, which no spin box can show.
+inline double Finite(double Value, double Fallback = 0) {
+  return std::isfinite(Value) ? Value : Fallback;
+}
+
+// The units the dialogs show numbers in.
+enum class TUnit { Cm, Points, Pixels, Percent };
+// What follows a number of Unit in a spin box (" cm"), in the editor's language.
+QString Suffix(TUnit Unit);
 
 // A spin box of centimetres (two decimals) between Min and Max, named Name.
 QDoubleSpinBox* NewCmBox(const char* Name, double Min, double Max, QWidget* Parent);
