@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Debug build (warnings are errors), the acceptance
-# run of the program on a headless desktop, the core tests once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short run of every fuzz target over its seed corpus.
+# run of the program on a headless desktop, every test once more under AddressSanitizer,
+# LeakSanitizer and UndefinedBehaviorSanitizer, then a short run of every fuzz target over its
+# seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test e2e fuzz
@@ -13,12 +14,14 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build/debug --output-on-failure -j "$
 # The program used as a person would, on a headless desktop.
 tests/e2e/run.sh build/debug
 
+# Every test once more under the sanitizers, the windows' tests too: a use after free in a view
+# or a leak anywhere fails the run.
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLERY_SANITIZE=ON \
-  -DQUILLERY_GUI=OFF -DQUILLERY_BENCH=OFF
-cmake --build build/sanitize -j "$jobs" --target quillery_core_tests quillery-tool
+  -DQUILLERY_BENCH=OFF
+cmake --build build/sanitize -j "$jobs"
 # The kill harness runs the sanitized tool, several times slower: half the rounds keep it short.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  QUILLERY_KILL_ROUNDS=${QUILLERY_KILL_ROUNDS:-60} \
+  QUILLERY_KILL_ROUNDS=${QUILLERY_KILL_ROUNDS:-60} QT_QPA_PLATFORM=offscreen \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
 # The readers of untrusted input, fuzzed for a few seconds each (clang's libFuzzer). What a run

@@ -67,6 +67,8 @@ void TQVNodeModel::EndBatch() {
   ++FChanging;
   endResetModel();
   --FChanging;
+  // The reset let go of every old index: the nodes removed meanwhile can go now.
+  FBatchGraveyard.clear();
 }
 
 TQVNode* TQVNodeModel::InsertNode(TQVNode* Parent, int Row, std::unique_ptr<TQVNode> Subtree) {
@@ -106,6 +108,9 @@ void TQVNodeModel::DeleteNode(TQVNode* Node) {
   if (announce) {
     endRemoveRows();
     --FChanging;
+  } else {
+    // Inside a batch the views still hold indexes of the old nodes until the batch ends.
+    FBatchGraveyard.push_back(std::move(owned));
   }
   // owned, and with it the subtree, goes only now: the views have let go of it.
 }
@@ -156,6 +161,8 @@ void TQVNodeModel::Clear() {
   if (announce) {
     endResetModel();
     --FChanging;
+  } else {
+    FBatchGraveyard.push_back(std::move(old));
   }
 }
 

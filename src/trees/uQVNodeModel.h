@@ -140,6 +140,8 @@ private:
   std::unordered_map<const TQVBaseData*, TQVNode*> FIndex;
   std::size_t FCount = 0;
   int FBatch = 0;
+  // Nodes removed during a batch, kept until its end: the views' indexes may still point at them.
+  std::vector<std::unique_ptr<TQVNode>> FBatchGraveyard;
   int FChanging = 0;
 
   void Register(TQVNode* Subtree);

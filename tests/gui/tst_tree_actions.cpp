@@ -93,16 +93,19 @@ private slots:
     TTreeFixture f;
     TDoc d = Build(f);
     f.Show();
+    // A move builds the note anew under its identifier: it is found again by that.
+    const std::int32_t w2 = d.W2->ID, x = d.X->ID;
+    const auto byId = [](std::int32_t Id) { return AllData->FindByID(Id); };
     f.Notes->FocusNode(f.NodeOf(d.W2));
     f.Note->acNoteMoveLeft->trigger(); // a sibling of its parent, the last top-level note
-    QCOMPARE(d.W2->Owner, f.Root());
+    QCOMPARE(byId(w2)->Owner, f.Root());
     QCOMPARE(f.Shape(*f.Notes), QStringList({"W", "/W1", "X", "W2", "/W21"}));
-    QCOMPARE(f.Notes->FocusedItem(), d.W2);
+    QCOMPARE(f.Notes->FocusedItem(), byId(w2));
     QVERIFY(f.Note->acNoteRedo->isEnabled() == false && f.Note->acNoteUndo->isEnabled());
     f.Note->acNoteMoveRight->trigger(); // under its previous sibling X
     QCOMPARE(f.Shape(*f.Notes), QStringList({"W", "/W1", "X", "/W2", "//W21"}));
     f.Note->acNoteMoveUp->trigger(); // first among its siblings: nothing
-    f.Notes->FocusNode(f.NodeOf(d.X));
+    f.Notes->FocusNode(f.NodeOf(byId(x)));
     f.Note->acNoteMoveUp->trigger();
     QCOMPARE(f.Shape(*f.Notes), QStringList({"X", "/W2", "//W21", "W", "/W1"}));
     f.Note->acNoteUndo->trigger();
@@ -111,7 +114,7 @@ private slots:
     QCOMPARE(f.Shape(*f.Notes), QStringList({"W", "/W1", "/W2", "//W21", "X"}));
     QVERIFY(f.Note->acNoteRedo->isEnabled());
     f.Note->acNoteRedo->trigger();
-    QCOMPARE(d.W2->Owner, f.Root());
+    QCOMPARE(byId(w2)->Owner, f.Root());
   }
 
   void newNotesAreFocusedAndOpenedForRenaming() {

@@ -250,21 +250,24 @@ private slots:
     f.Show();
     f.Host->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.Host.get()));
+    // A move builds the note anew under its identifier: it is found again by that.
+    const std::int32_t b2 = d.B2->ID, b21 = d.B21->ID;
+    const auto byId = [](std::int32_t Id) { return AllData->FindByID(Id); };
     f.Notes->FocusNode(f.NodeOf(d.B2));
     f.Notes->TreeDragDrop(Center(*f.Notes, f.NodeOf(d.A)));
-    QCOMPARE(d.B2->Owner, d.A);
-    QCOMPARE(f.Notes->FocusedItem(), d.B2);
-    QCOMPARE(f.NodeOf(d.B2)->Parent(), f.NodeOf(d.A));
-    QCOMPARE(f.NodeOf(d.B21)->Parent(), f.NodeOf(d.B2));
+    QCOMPARE(byId(b2)->Owner, d.A);
+    QCOMPARE(f.Notes->FocusedItem(), byId(b2));
+    QCOMPARE(f.NodeOf(byId(b2))->Parent(), f.NodeOf(d.A));
+    QCOMPARE(f.NodeOf(byId(b21))->Parent(), f.NodeOf(byId(b2)));
     Commander->Undo();
-    QCOMPARE(d.B2->Owner, d.B);
-    QCOMPARE(f.NodeOf(d.B2)->Parent(), f.NodeOf(d.B));
+    QCOMPARE(byId(b2)->Owner, d.B);
+    QCOMPARE(f.NodeOf(byId(b2))->Parent(), f.NodeOf(d.B));
     Commander->Redo();
-    QCOMPARE(d.B2->Owner, d.A);
+    QCOMPARE(byId(b2)->Owner, d.A);
     // Left of the nodes: the note becomes a top-level note.
     f.Notes->TreeDragDrop(QPoint(-3, 5));
-    QCOMPARE(d.B2->Owner, f.Root());
-    QCOMPARE(f.NodeOf(d.B2), f.Notes->Model().RootNode()->LastChild());
+    QCOMPARE(byId(b2)->Owner, f.Root());
+    QCOMPARE(f.NodeOf(byId(b2)), f.Notes->Model().RootNode()->LastChild());
   }
 
   void captionsArePaintedInTheLayoutFontAndSelectionColour() {

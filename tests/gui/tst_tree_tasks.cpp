@@ -176,7 +176,9 @@ private slots:
     QCOMPARE(Groups(*f.Tasks).size(), std::size_t(2));
     f.Host->ShowPage(1);
     f.Tasks->FocusNode(f.Tasks->TaskNodeOf(child));
-    Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(parent->ID));
+    // The deleted note is gone; undo brings it back under its identifier.
+    const std::int32_t parentId = parent->ID;
+    Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(parentId));
     // The descendant task's own entry went too; its group keeps the other task.
     QCOMPARE(Groups(*f.Tasks).size(), std::size_t(1));
     QCOMPARE(Groups(*f.Tasks)[0].Tasks, QStringList{"/other"});
@@ -189,7 +191,7 @@ private slots:
     QCOMPARE(groups[0].Tasks, QStringList{"/parent"});
     QCOMPARE(groups[1].Tasks, QStringList({"/other", "parent/child"}));
     // The restored task's subtree is under its task node, once.
-    TQVNotice* restored = static_cast<TQVNotice*>(AllData->FindByID(parent->ID));
+    TQVNotice* restored = static_cast<TQVNotice*>(AllData->FindByID(parentId));
     QCOMPARE(f.Tasks->TaskNodeOf(restored)->ChildCount(), 1);
     QCOMPARE(f.Tasks->TaskNodeOf(restored)->Child(0)->ChildCount(), 1);
   }
