@@ -522,11 +522,11 @@ void TRtfDocumentSink::BuildTable() {
   for (int r = 0; r < rows; ++r) {
     const TRow& row = FTableRows[r];
     for (std::size_t i = 0; i < places[r].size(); ++i) {
-      const TRtfCell& spec = row.Format.Cells[i];
+      const TRtfCell& given = row.Format.Cells[i];
       QTextTableCell cell = table->cellAt(r, places[r][i].First);
       QTextTableCellFormat format = cell.format().toTableCellFormat();
-      if (spec.Background >= 0) format.setBackground(ToColor(spec.Background));
-      switch (spec.VAlign) {
+      if (given.Background >= 0) format.setBackground(ToColor(given.Background));
+      switch (given.VAlign) {
       case TRtfCellAlign::Top:
         format.setVerticalAlignment(QTextCharFormat::AlignTop);
         break;
@@ -540,7 +540,7 @@ void TRtfDocumentSink::BuildTable() {
         break;
       }
       for (int side = 0; side < 4; ++side) {
-        const TRtfBorder& border = spec.Borders[side];
+        const TRtfBorder& border = given.Borders[side];
         const TRtfBorder& outer = firstRow.Borders[side];
         if (border.Style == outer.Style && border.Width == outer.Width &&
             border.Color == outer.Color)
@@ -573,15 +573,15 @@ void TRtfDocumentSink::BuildTable() {
   for (int r = 0; r < rows; ++r) {
     const TRow& row = FTableRows[r];
     for (std::size_t i = 0; i < places[r].size(); ++i) {
-      const TRtfCell& spec = row.Format.Cells[i];
-      if (spec.HMerge == TRtfMerge::Continue || spec.VMerge == TRtfMerge::Continue) continue;
+      const TRtfCell& given = row.Format.Cells[i];
+      if (given.HMerge == TRtfMerge::Continue || given.VMerge == TRtfMerge::Continue) continue;
       int lastColumn = places[r][i].Last;
-      if (spec.HMerge == TRtfMerge::First)
+      if (given.HMerge == TRtfMerge::First)
         for (std::size_t k = i + 1;
              k < places[r].size() && row.Format.Cells[k].HMerge == TRtfMerge::Continue; ++k)
           lastColumn = places[r][k].Last;
       int lastRow = r;
-      if (spec.VMerge == TRtfMerge::First) {
+      if (given.VMerge == TRtfMerge::First) {
         for (int below = r + 1; below < rows; ++below) {
           bool continues = false;
           for (std::size_t k = 0; k < places[below].size(); ++k)

@@ -101,11 +101,11 @@ QTextTable* RvInsertTable(QTextCursor& Cursor, const TRvTableSpec& Spec) {
   if (Cursor.isNull()) return nullptr;
   const int columns = std::clamp(Spec.Columns, 1, RvMaxTableColumns);
   const int rows = std::clamp(Spec.Rows, 1, RvMaxTableRows);
-  TRvTableSpec spec = Spec;
-  spec.Columns = columns;
+  TRvTableSpec clamped = Spec;
+  clamped.Columns = columns;
   Cursor.beginEditBlock();
   Cursor.removeSelectedText();
-  QTextTable* table = Cursor.insertTable(rows, columns, RvTableFormat(spec));
+  QTextTable* table = Cursor.insertTable(rows, columns, RvTableFormat(clamped));
   const Qt::Alignment align = Spec.CellVAlign & Qt::AlignVertical_Mask;
   if (table && (align == Qt::AlignVCenter || align == Qt::AlignBottom)) {
     const auto vertical =
@@ -176,10 +176,10 @@ void TRvInsertTableDialog::SetSpec(const TRvTableSpec& Spec) {
 }
 
 TRvTableSpec TRvInsertTableDialog::Spec() const {
-  TRvTableSpec spec;
-  spec.Columns = seColumns->value();
-  spec.Rows = seRows->value();
-  FormatBox->Store(spec);
-  spec.CellVAlign = VAligns[std::clamp(cmbVAlign->currentIndex(), 0, 2)];
-  return spec;
+  TRvTableSpec chosen;
+  chosen.Columns = seColumns->value();
+  chosen.Rows = seRows->value();
+  FormatBox->Store(chosen);
+  chosen.CellVAlign = VAligns[std::clamp(cmbVAlign->currentIndex(), 0, 2)];
+  return chosen;
 }

@@ -18,7 +18,7 @@ class TRvTableFormatBox : public QWidget {
 public:
   explicit TRvTableFormatBox(QWidget* Parent = nullptr);
 
-  // Takes and gives the width, border, spacing and padding of a spec; the rest stays.
+  // Takes and gives the width, border, spacing and padding of a table description; the rest stays.
   void Load(const TRvTableSpec& Spec);
   void Store(TRvTableSpec& Spec) const;
   void Localize();

@@ -109,17 +109,17 @@ void TRvTablePropertiesDialog::SetTable(const QTextTable* Table, const TRvCellRa
   FTableColorChosen = FCellColorChosen = FVAlignChosen = false;
   if (!Table) return;
   const QTextTableFormat format = Table->format();
-  TRvTableSpec spec;
-  spec.Columns = Table->columns();
-  spec.Rows = Table->rows();
-  RvTableWidth(format, Table->columns(), spec.WidthKind, spec.Width);
-  spec.BorderWidth =
+  TRvTableSpec loaded;
+  loaded.Columns = Table->columns();
+  loaded.Rows = Table->rows();
+  RvTableWidth(format, Table->columns(), loaded.WidthKind, loaded.Width);
+  loaded.BorderWidth =
       format.borderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : format.border();
-  spec.CellSpacing = format.borderCollapse() ? 0 : format.cellSpacing();
-  spec.CellPadding = format.cellPadding();
-  FormatBox->Load(spec);
+  loaded.CellSpacing = format.borderCollapse() ? 0 : format.cellSpacing();
+  loaded.CellPadding = format.cellPadding();
+  FormatBox->Load(loaded);
   // What the controls show, so that an untouched control compares equal.
-  FLoaded = spec;
+  FLoaded = loaded;
   FormatBox->Store(FLoaded);
 
   // The table's background is that of its cells when they all share one.
@@ -142,37 +142,37 @@ void TRvTablePropertiesDialog::SetTable(const QTextTable* Table, const TRvCellRa
 
 bool TRvTablePropertiesDialog::Apply(QTextTable* Table, const TRvCellRange& Cells) const {
   if (!Table) return false;
-  TRvTableSpec spec;
-  FormatBox->Store(spec);
+  TRvTableSpec wanted;
+  FormatBox->Store(wanted);
   QTextCursor block(Table->document());
   block.beginEditBlock();
   bool changed = false;
 
   QTextTableFormat format = Table->format();
   const QTextTableFormat before = format;
-  if (spec.WidthKind != FLoaded.WidthKind || spec.Width != FLoaded.Width) {
+  if (wanted.WidthKind != FLoaded.WidthKind || wanted.Width != FLoaded.Width) {
     // The new width keeps the columns' proportions where they had any.
     format.clearProperty(QTextFormat::FrameWidth);
-    const QList<QTextLength> widths = RvColumnWidths(spec.WidthKind, spec.Width, Table->columns(),
-                                                     ColumnWeights(before, Table->columns()));
+    const QList<QTextLength> widths = RvColumnWidths(
+        wanted.WidthKind, wanted.Width, Table->columns(), ColumnWeights(before, Table->columns()));
     if (widths.isEmpty())
       format.clearProperty(QTextFormat::TableColumnWidthConstraints);
     else
       format.setColumnWidthConstraints(widths);
   }
-  if (spec.BorderWidth != FLoaded.BorderWidth) {
-    format.setBorder(spec.BorderWidth);
-    if (spec.BorderWidth <= 0)
+  if (wanted.BorderWidth != FLoaded.BorderWidth) {
+    format.setBorder(wanted.BorderWidth);
+    if (wanted.BorderWidth <= 0)
       format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
     else if (format.borderStyle() == QTextFrameFormat::BorderStyle_None)
       format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     if (format.borderBrush().style() == Qt::NoBrush) format.setBorderBrush(QBrush(Qt::black));
   }
-  if (spec.CellSpacing != FLoaded.CellSpacing) {
-    format.setCellSpacing(spec.CellSpacing);
-    format.setBorderCollapse(spec.CellSpacing <= 0);
+  if (wanted.CellSpacing != FLoaded.CellSpacing) {
+    format.setCellSpacing(wanted.CellSpacing);
+    format.setBorderCollapse(wanted.CellSpacing <= 0);
   }
-  if (spec.CellPadding != FLoaded.CellPadding) format.setCellPadding(spec.CellPadding);
+  if (wanted.CellPadding != FLoaded.CellPadding) format.setCellPadding(wanted.CellPadding);
   if (format != before) {
     Table->setFormat(format);
     changed = true;

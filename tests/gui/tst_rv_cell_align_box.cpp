@@ -63,9 +63,9 @@ private slots:
     QCOMPARE(dialog.cmbVAlign->itemText(1), QString("Middle"));
     const Qt::Alignment aligns[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
     for (int i = 0; i < 3; ++i) {
-      TRvTableSpec spec;
-      spec.CellVAlign = aligns[i] | Qt::AlignRight;
-      dialog.SetSpec(spec);
+      TRvTableSpec table;
+      table.CellVAlign = aligns[i] | Qt::AlignRight;
+      dialog.SetSpec(table);
       QCOMPARE(dialog.cmbVAlign->currentIndex(), i);
       QCOMPARE(dialog.Spec().CellVAlign, aligns[i]);
     }

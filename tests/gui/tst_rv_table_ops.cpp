@@ -374,17 +374,17 @@ private slots:
     cursor.insertText("one two");
     cursor.setPosition(3);
     cursor.setPosition(7, QTextCursor::KeepAnchor); // " two" is replaced
-    TRvTableSpec spec;
-    spec.Columns = 3;
-    spec.Rows = 4;
-    spec.WidthKind = TRvTableSpec::TWidth(kind);
-    spec.Width = width;
-    spec.BorderWidth = 2;
-    spec.CellSpacing = spacing;
-    spec.CellPadding = 3;
-    spec.CellVAlign = Qt::AlignVCenter;
+    TRvTableSpec description;
+    description.Columns = 3;
+    description.Rows = 4;
+    description.WidthKind = TRvTableSpec::TWidth(kind);
+    description.Width = width;
+    description.BorderWidth = 2;
+    description.CellSpacing = spacing;
+    description.CellPadding = 3;
+    description.CellVAlign = Qt::AlignVCenter;
     document.clearUndoRedoStacks();
-    QTextTable* table = RvInsertTable(cursor, spec);
+    QTextTable* table = RvInsertTable(cursor, description);
     QVERIFY(table);
     QCOMPARE(table->rows(), 4);
     QCOMPARE(table->columns(), 3);
@@ -420,13 +420,13 @@ private slots:
   void insertTableHoldsHugeAndBadValues() {
     QTextDocument document;
     QTextCursor cursor(&document);
-    TRvTableSpec spec;
-    spec.Columns = 1000000;
-    spec.Rows = -5;
-    spec.Width = std::numeric_limits<double>::quiet_NaN();
-    spec.BorderWidth = 1e300;
-    spec.CellSpacing = -3;
-    QTextTable* table = RvInsertTable(cursor, spec);
+    TRvTableSpec description;
+    description.Columns = 1000000;
+    description.Rows = -5;
+    description.Width = std::numeric_limits<double>::quiet_NaN();
+    description.BorderWidth = 1e300;
+    description.CellSpacing = -3;
+    QTextTable* table = RvInsertTable(cursor, description);
     QVERIFY(table);
     QCOMPARE(table->columns(), RvMaxTableColumns);
     QCOMPARE(table->rows(), 1);
@@ -439,16 +439,16 @@ private slots:
 
   void insertTableDialogGivesWhatItShows() {
     TRvInsertTableDialog dialog;
-    TRvTableSpec spec;
-    spec.Columns = 5;
-    spec.Rows = 7;
-    spec.WidthKind = TRvTableSpec::TWidth::Fixed;
-    spec.Width = 420;
-    spec.BorderWidth = 1.5;
-    spec.CellSpacing = 2;
-    spec.CellPadding = 4;
-    spec.CellVAlign = Qt::AlignBottom;
-    dialog.SetSpec(spec);
+    TRvTableSpec description;
+    description.Columns = 5;
+    description.Rows = 7;
+    description.WidthKind = TRvTableSpec::TWidth::Fixed;
+    description.Width = 420;
+    description.BorderWidth = 1.5;
+    description.CellSpacing = 2;
+    description.CellPadding = 4;
+    description.CellVAlign = Qt::AlignBottom;
+    dialog.SetSpec(description);
     QVERIFY(dialog.findChild<QSpinBox*>("seFixed")->isEnabled());
     QVERIFY(!dialog.findChild<QSpinBox*>("sePercent")->isEnabled());
     TRvTableSpec read = dialog.Spec();
@@ -565,12 +565,12 @@ private slots:
   void whatTheOperationsMakeSurvivesRtf() {
     QTextDocument document;
     QTextCursor cursor(&document);
-    TRvTableSpec spec;
-    spec.Columns = 3;
-    spec.Rows = 2;
-    spec.WidthKind = TRvTableSpec::TWidth::Fixed;
-    spec.Width = 300;
-    QTextTable* table = RvInsertTable(cursor, spec);
+    TRvTableSpec description;
+    description.Columns = 3;
+    description.Rows = 2;
+    description.WidthKind = TRvTableSpec::TWidth::Fixed;
+    description.Width = 300;
+    QTextTable* table = RvInsertTable(cursor, description);
     table->cellAt(0, 0).firstCursorPosition().insertText("x");
     table->cellAt(1, 2).firstCursorPosition().insertText("y");
     QTextCursor cells(&document);
