@@ -142,7 +142,7 @@ void BM_DeleteNoteWith1000Descendants(benchmark::State& State) {
   Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(id));
   Commander->Clear();
 }
-BENCHMARK(BM_DeleteNoteWith1000Descendants)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DeleteNoteWith1000Descendants)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_UndoDeleteOfNoteWith1000Descendants(benchmark::State& State) {
   TTrees& trees = Trees();
@@ -159,7 +159,7 @@ void BM_UndoDeleteOfNoteWith1000Descendants(benchmark::State& State) {
   Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(id));
   Commander->Clear();
 }
-BENCHMARK(BM_UndoDeleteOfNoteWith1000Descendants)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_UndoDeleteOfNoteWith1000Descendants)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_FocusChange(benchmark::State& State) {
   TTrees& trees = Trees();
