@@ -14,6 +14,7 @@
 #include "trees/uQVTreeBase.h"
 #include "trees/uQVTreeNotes.h"
 #include "uBenchFiles.h"
+#include "uRunningProgram.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -23,33 +24,6 @@
 #include <memory>
 
 namespace {
-
-// The program started on File, with settings of its own.
-class TRunningProgram {
-public:
-  explicit TRunningProgram(const std::string& File) {
-    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
-    EventFIFO = &FDispatcher;
-    Main = new TffMain();
-    SetMessageBoxOwner(Main);
-    CreateModules(*Main);
-    SetupForms(*Main, {QString::fromStdString(File)});
-    Main->show();
-    QApplication::processEvents();
-  }
-  ~TRunningProgram() {
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete Main;
-    EventFIFO = nullptr;
-  }
-  TffMain* Main;
-
-private:
-  QTemporaryDir FHome;
-  TEventFIFO FDispatcher;
-};
 
 void BM_StartWith100kNotes(benchmark::State& State) {
   const std::string file = BenchDataFile(100000);
@@ -118,12 +92,3 @@ void BM_StoreNoteWith1MBBody(benchmark::State& State) {
 BENCHMARK(BM_StoreNoteWith1MBBody)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int Argc, char** Argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(Argc, Argv);
-  benchmark::Initialize(&Argc, Argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

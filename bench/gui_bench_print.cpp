@@ -78,12 +78,3 @@ void BM_PrintAllNotesIntoPdf(benchmark::State& State) {
 BENCHMARK(BM_PrintAllNotesIntoPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int Argc, char** Argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(Argc, Argv);
-  benchmark::Initialize(&Argc, Argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -57,12 +57,3 @@ void BM_RtfWriteDocument(benchmark::State& State) {
 BENCHMARK(BM_RtfWriteDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int Argc, char** Argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(Argc, Argv);
-  benchmark::Initialize(&Argc, Argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

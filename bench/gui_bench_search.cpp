@@ -16,6 +16,7 @@
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
 #include "uBenchFiles.h"
+#include "uRunningProgram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,33 +29,6 @@
 #include <vector>
 
 namespace {
-
-// The program started on File, with settings of its own.
-class TRunningProgram {
-public:
-  explicit TRunningProgram(const std::string& File) {
-    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
-    EventFIFO = &FDispatcher;
-    Main = new TffMain();
-    SetMessageBoxOwner(Main);
-    CreateModules(*Main);
-    SetupForms(*Main, {QString::fromStdString(File)});
-    Main->show();
-    QApplication::processEvents();
-  }
-  ~TRunningProgram() {
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete Main;
-    EventFIFO = nullptr;
-  }
-  TffMain* Main;
-
-private:
-  QTemporaryDir FHome;
-  TEventFIFO FDispatcher;
-};
 
 TRunningProgram& Program() {
   static TRunningProgram program(BenchDataFile(100000));
@@ -115,12 +89,3 @@ void BM_NoteTextTestAllBodies100k(benchmark::State& State) {
 BENCHMARK(BM_NoteTextTestAllBodies100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int Argc, char** Argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(Argc, Argv);
-  benchmark::Initialize(&Argc, Argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -16,7 +16,7 @@ tests/e2e/run.sh build/debug
 
 # Every test once more under the sanitizers, the windows' tests too: a use after free in a view
 # or a leak anywhere fails the run.
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLERY_SANITIZE=ON \
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLERY_SANITIZE=ON -DQUILLERY_GUI=ON \
   -DQUILLERY_BENCH=OFF
 cmake --build build/sanitize -j "$jobs"
 # The kill harness runs the sanitized tool, several times slower: half the rounds keep it short.

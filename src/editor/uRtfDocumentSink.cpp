@@ -1,12 +1,12 @@
 #include "editor/uRtfDocumentSink.h"
 
 #include "editor/uRtfTextProperties.h"
+#include "editor/uRvImages.h"
 #include "editor/uRvParagraphBorders.h"
 #include "rtf/uRtfReader.h"
 
 #include <QBuffer>
 #include <QColor>
-#include <QCryptographicHash>
 #include <QImage>
 #include <QLocale>
 #include <QTextBlock>
@@ -14,7 +14,6 @@
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
-#include <QUrl>
 #include <algorithm>
 #include <set>
 
@@ -235,12 +234,8 @@ void TRtfDocumentSink::InsertPicture(const TRtfPicture& Picture, const TRtfCharF
   }
   if (width <= 0) width = image.width();
   if (height <= 0) height = image.height();
-  // Named by content, so that the same picture is one resource and names are stable.
-  const QString name = QStringLiteral("%1:%2").arg(
-      QLatin1String(RtfText::ImageScheme),
-      QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex()));
   // The original bytes are kept, so writing the body again writes the same picture.
-  FDocument->addResource(QTextDocument::ImageResource, QUrl(name), data);
+  const QString name = RvStorePicture(*FDocument, data);
   QTextImageFormat format;
   const QTextCharFormat base = ToCharFormat(Format, FTables, FDocumentDefaults, FLink);
   format.merge(base);

@@ -40,6 +40,14 @@ bool Insert(QTextCursor& Cursor, const QString& Name) {
 
 } // namespace
 
+QString RvStorePicture(QTextDocument& Document, const QByteArray& Data) {
+  const QString name = QStringLiteral("%1:%2").arg(
+      QLatin1String(RtfText::ImageScheme),
+      QString::fromLatin1(QCryptographicHash::hash(Data, QCryptographicHash::Sha1).toHex()));
+  Document.addResource(QTextDocument::ImageResource, QUrl(name), Data);
+  return name;
+}
+
 QString RvAddPicture(QTextDocument& Document, const QByteArray& Data) {
   if (Data.isEmpty() || Data.size() > RvMaxPictureBytes) return {};
   QByteArray data = Data;
@@ -58,11 +66,7 @@ QString RvAddPicture(QTextDocument& Document, const QByteArray& Data) {
     if (!image.loadFromData(Data)) return {};
     data = PngBytes(image);
   }
-  const QString name = QStringLiteral("%1:%2").arg(
-      QLatin1String(RtfText::ImageScheme),
-      QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex()));
-  Document.addResource(QTextDocument::ImageResource, QUrl(name), data);
-  return name;
+  return RvStorePicture(Document, data);
 }
 
 QString RvAddPicture(QTextDocument& Document, const QImage& Image) {
