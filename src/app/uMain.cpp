@@ -20,12 +20,15 @@
 #include "windows/uRecorder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <exception>
@@ -60,6 +63,13 @@ TffMain::TffMain(QWidget* Parent) : QMainWindow(Parent) {
   CreateMenus();
   CreateToolBars();
   FormCreate();
+#ifndef QT_NO_SESSIONMANAGER
+  // Qt leaves the session's end to the program: the same question as at close.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& Manager) {
+    if (!EndSession(Manager.allowsInteraction())) Manager.cancel();
+    Manager.release();
+  });
+#endif
 }
 
 TffMain::~TffMain() {
@@ -304,6 +314,14 @@ void TffMain::SetBounds(int Left, int Top, int Width, int Height) {
 
 void TffMain::HandleEvent(TQVEvent& Event) {
   switch (Event.Kind) {
+  case evItemAdded:
+  case evItemRemoved:
+  case evItemMoved:
+  case evParameterChanged:
+  case evRefreshTrees:
+    // A change after the session's question is asked about again.
+    FSessionAnswered = false;
+    break;
   case evItemLeaving:
     StoreNote();
     return;
@@ -420,8 +438,8 @@ void TffMain::closeEvent(QCloseEvent* Event) {
     Event->accept();
     return;
   }
-  bool mayClose = false;
-  Guarded([this, &mayClose] { mayClose = CheckSave(); });
+  bool mayClose = FSessionAnswered && !EditorModified();
+  if (!mayClose) Guarded([this, &mayClose] { mayClose = CheckSave(); });
   if (!mayClose) {
     Event->ignore();
     return;
@@ -429,6 +447,20 @@ void TffMain::closeEvent(QCloseEvent* Event) {
   FClosing = true;
   FormClose();
   Event->accept();
+  // The program ends with its main window, also while the log or another window is open.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+bool TffMain::EndSession(bool MayAsk) {
+  if (!MayAsk) {
+    // Nobody to answer: the text is in the note at least.
+    PostEvent(TQVEvent(evStoreNote, nullptr));
+    return true;
+  }
+  bool mayEnd = false;
+  Guarded([this, &mayEnd] { mayEnd = CheckSave(); });
+  FSessionAnswered = mayEnd;
+  return mayEnd;
 }
 
 void TffMain::FormClose() {

@@ -432,6 +432,86 @@ private slots:
     QVERIFY(QFile::exists(program.SettingsFile()));
   }
 
+  // Typing alone is a change: every command that replaces or closes the document stores the
+  // editor's text before it asks, so Yes with a cancelled Save as keeps the typing and abandons
+  // the command.
+  void typingSurvivesYesWithACancelledSaveAs_data() {
+    QTest::addColumn<QString>("command");
+    for (const char* command : {"exit", "new", "open", "reopen", "session end"})
+      QTest::newRow(command) << QString(command);
+  }
+  void typingSurvivesYesWithACancelledSaveAs() {
+    QFETCH(QString, command);
+    TProgram program({}, false);
+    const QString other = program.WriteTwoNotes("other.qvx");
+    program.Start({});
+    TffMain::SetFileDialog([other](const QString& Kind, const QString&) {
+      return Kind == "open" ? other : QString();
+    });
+    program.Type("typed");
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Yes);
+    if (command == "exit")
+      program.Main->acFileExit->trigger();
+    else if (command == "new")
+      program.Main->acFileNew->trigger();
+    else if (command == "open")
+      program.Main->acFileOpen->trigger();
+    else if (command == "reopen")
+      program.Main->ReopenClick(other);
+    else
+      QVERIFY(!program.Main->EndSession(true));
+    TffMain::SetFileDialog({});
+    QCOMPARE(boxes.Texts(), QStringList{"The document was modified\nSave the document?"});
+    QVERIFY(program.Main->isVisible());
+    QVERIFY(AllData->FileName.empty());
+    QVERIFY(AllData->GetModified());
+    QVERIFY(TProgram::Body(program.Main->CurrentNote).find("typed") != std::string::npos);
+    QVERIFY(!QFile::exists(program.SettingsFile()));
+  }
+
+  // The session's question counts for the close that ends the session; Cancel keeps it going,
+  // and whatever is changed after an answer is asked about again.
+  void sessionEndAsksOnce() {
+    TProgram program;
+    program.Type("typed");
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Cancel);
+    QVERIFY(!program.Main->EndSession(true));
+    boxes.Expect(QMessageBox::No);
+    QVERIFY(program.Main->EndSession(true));
+    QCOMPARE(boxes.Texts().size(), 2);
+    // Without leave to ask there is nobody to answer: the session may end.
+    QVERIFY(program.Main->EndSession(false));
+    QCOMPARE(boxes.Texts().size(), 2);
+    program.Type(" more");
+    boxes.Expect(QMessageBox::Cancel);
+    QVERIFY(!program.Main->close());
+    QCOMPARE(boxes.Texts().size(), 3);
+    boxes.Expect(QMessageBox::No);
+    QVERIFY(program.Main->EndSession(true));
+    QVERIFY(program.Main->close());
+    QCOMPARE(boxes.Texts().size(), 4);
+  }
+
+  // Closing the main window ends the program, whatever other windows are open.
+  void exitEndsTheProgramWithTheLogWindowOpen() {
+    TProgram program;
+    // Nothing left over from earlier tests may end the loop below.
+    QCoreApplication::processEvents();
+    QTimer::singleShot(0, program.Main, [&program] {
+      program.Main->acShowLog->trigger();
+      QVERIFY(FormRecorder->isVisible());
+      program.Main->acFileExit->trigger();
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!program.Main->isVisible());
+  }
+
   void closingStartsTheDownloadedInstaller_data() {
     QTest::addColumn<bool>("startable");
     QTest::newRow("installer") << true;
