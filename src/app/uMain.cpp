@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 
 #include "app/uImages.h"
+#include "app/uMenuAccelerators.h"
 #include "app/uQVQt.h"
 #include "app/uWaitCursor.h"
 #include "core/uGlobals.h"
@@ -151,6 +152,8 @@ void TffMain::CreateMenus() {
   mmFile->setObjectName("mmFile");
   mmReopen = new QMenu(this);
   mmReopen->setObjectName("mmReopen");
+  // Its captions are the exact paths of the recent files.
+  KeepCaptionsExact(mmReopen);
   acFileReopen->setMenu(mmReopen);
   mmFile->addAction(acFileNew);
   mmFile->addAction(acFileOpen);
@@ -411,6 +414,14 @@ void TffMain::Localize() {
   if (Editor) Editor->SetLanguage(Language->Code);
   if (ffDMNote) ffDMNote->Localize();
   if (TreeHost) TreeHost->Localize();
+}
+
+void TffMain::AssignMenuAccelerators() {
+  // The menus of the main window and of the windows inside it, and the modules' context menus,
+  // which have no parent.
+  QList<QMenu*> popups = findChildren<QMenu*>();
+  if (ffDMNote) popups << ffDMNote->NotesTreePopup << ffDMNote->TaskTreePopup;
+  AssignAccelerators(menuBar(), popups);
 }
 
 void TffMain::OpenStartFile(const QStringList& Arguments) {

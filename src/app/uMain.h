@@ -62,6 +62,8 @@ public:
   void FindInEditor(const std::string& Text);
   void UpdateCaption();
   void Localize();
+  // Accelerators for the menu bar, every menu and the context menus; after every Localize.
+  void AssignMenuAccelerators();
   void OpenStartFile(const QStringList& Arguments);
   // Adds the Tools and Help entries once the help module exists.
   void ConnectHelpActions(const QList<QAction*>& Tools, const QList<QAction*>& Help);

@@ -40,6 +40,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWidgetAction>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -210,16 +211,48 @@ private:
   std::function<void(T*)> FAnswer;
 };
 
+// A caption as it reads, without its accelerator mark.
+QString Shown(const QString& Text) {
+  QString shown;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '&' && i + 1 < Text.size()) ++i;
+    shown += Text[i];
+  }
+  return shown;
+}
+
+// Every menu of the program: the menu bar's titles, its menus with their submenus and the
+// context menus; as lists of their entries' captions, with the menu's name first.
+QList<QStringList> AllMenus(const TProgram& Program) {
+  QList<QStringList> menus;
+  QStringList titles{"menu bar"};
+  for (QAction* title : Program.Main->menuBar()->actions())
+    titles << title->text();
+  menus << titles;
+  QList<QMenu*> all = Program.Main->findChildren<QMenu*>();
+  all << ffDMNote->NotesTreePopup << ffDMNote->TaskTreePopup;
+  for (QMenu* menu : all) {
+    if (menu == Program.Main->mmReopen) continue;
+    QStringList entries{menu->objectName()};
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator() && !qobject_cast<QWidgetAction*>(action) &&
+          !action->text().isEmpty())
+        entries << action->text();
+    if (entries.size() > 1) menus << entries;
+  }
+  return menus;
+}
+
 // The texts of every window that the language switch must reach at once: the menu bar (with the
 // editor's menus), the tools and help actions, a note action, the tree pages, the tasks tree's
 // group text and the properties panel's tab.
 QStringList VisibleTexts(const TProgram& Program) {
   QStringList texts;
   for (QAction* menu : Program.Main->menuBar()->actions())
-    texts << menu->text();
+    texts << Shown(menu->text());
   for (QAction* action : ffDMHelp->Action1())
-    texts << action->text();
-  texts << ffDMNote->acNoteNewSub->text();
+    texts << Shown(action->text());
+  texts << Shown(ffDMNote->acNoteNewSub->text());
   texts << Program.Main->TreeHost->Pager->tabText(0) << Program.Main->TreeHost->Pager->tabText(1);
   texts << ffTreeTasks->GroupText(0);
   texts << ffTreeProps->PagesNoteProps->tabText(0);
@@ -253,7 +286,7 @@ private slots:
     QVERIFY(boxes.Texts().isEmpty());
     QStringList titles;
     for (QAction* menu : program.Main->menuBar()->actions())
-      titles << menu->text();
+      titles << Shown(menu->text());
     QCOMPARE(titles,
              (QStringList{"File", "Edit", "Font", "Paragraph", "Format", "Note", "Tools", "?"}));
     // The start-up sequence left its lines in the log window.
@@ -768,6 +801,57 @@ private slots:
     QCOMPARE(Settings->MakeBackup, backup);
     QCOMPARE(Language->Code, std::string("ENG"));
     QCOMPARE(VisibleTexts(program), EnglishTexts);
+  }
+
+  // In both languages every entry of every menu has a letter of its own, taken from the caption
+  // that the language document gives; the recent files keep their exact paths.
+  void everyMenuHasDistinctAccelerators() {
+    TProgram program({}, false);
+    const QString file = program.WriteTwoNotes("R&D.qvx");
+    program.Start({file});
+    program.Main->mmFileClick();
+    QCOMPARE(program.Main->mmReopen->actions().at(0)->text(), QString(file).replace("&", "&&"));
+    for (const char* code : {"ENG", "DEU", "ENG"}) {
+      Language->Code = code;
+      LocalizeForms();
+      const QList<QStringList> menus = AllMenus(program);
+      QVERIFY(menus.size() > 10);
+      for (const QStringList& menu : menus) {
+        QSet<QString> keys;
+        for (const QString& caption : menu.mid(1)) {
+          const QString key = QKeySequence::mnemonic(caption).toString();
+          QVERIFY2(!key.isEmpty() && !keys.contains(key),
+                   qPrintable(code + (": " + menu.join(" | "))));
+          keys.insert(key);
+        }
+      }
+    }
+    QCOMPARE(program.Main->mmFile->title(), QString("&File"));
+    QCOMPARE(Shown(ffDMNote->acNoteShowProps->text()), QString("Note properties"));
+  }
+
+  // Alt and the letter open the menu from the editor and type nothing there.
+  void altLetterOpensTheMenuNotTheEditor_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("key");
+    QTest::newRow("English, Alt+F") << "ENG" << int(Qt::Key_F);
+    QTest::newRow("German, Alt+D") << "DEU" << int(Qt::Key_D);
+  }
+  void altLetterOpensTheMenuNotTheEditor() {
+    QFETCH(QString, code);
+    QFETCH(int, key);
+    TProgram program;
+    Language->Code = code.toStdString();
+    LocalizeForms();
+    program.Main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(program.Main));
+    program.Edit()->setFocus();
+    const QString before = program.Edit()->toPlainText();
+    QTest::keyClick(program.Edit(), Qt::Key(key), Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), program.Main->mmFile);
+    program.Main->mmFile->close();
+    QCOMPARE(program.Edit()->toPlainText(), before);
+    QVERIFY(!program.Edit()->document()->isModified());
   }
 
   void shiftF7ShowsTheLogWithOrWithoutCtrl() {
