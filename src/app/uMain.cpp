@@ -49,6 +49,9 @@ QList<QKeySequence> WithShift(Qt::Key Key) {
   return keys;
 }
 
+// The narrowest the tree panel gets, whatever the settings say.
+constexpr int MinTreeWidth = 60;
+
 void Log(const char* Subject, const char* Detail = "") {
   AddLogLine(Subject, Detail);
 }
@@ -217,6 +220,10 @@ void TffMain::FormCreate() {
     setCentralWidget(Splitter1);
     LeftPanel = new QWidget(Splitter1);
     LeftPanel->setObjectName("LeftPanel");
+    // The width is the user's: without a minimum of its own the splitter would widen the panel
+    // to whatever its contents ask for, which grows with longer captions (German), and that
+    // width would be saved.
+    LeftPanel->setMinimumWidth(MinTreeWidth);
     auto* left = new QVBoxLayout(LeftPanel);
     left->setContentsMargins(0, 0, 0, 0);
     Panel3 = new QWidget(LeftPanel);
@@ -287,7 +294,7 @@ void TffMain::FormCreate() {
     Log("Settings", "Print PageSettings");
   });
   step("TreeWidth", [this] {
-    FTreeWidth = std::max(Settings->NoteTreeSettings.TreeWidth, 60);
+    FTreeWidth = std::max(Settings->NoteTreeSettings.TreeWidth, MinTreeWidth);
     Splitter1->setSizes({FTreeWidth, std::max(width() - FTreeWidth, 1)});
     Log("Settings Readed");
   });

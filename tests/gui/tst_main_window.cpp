@@ -854,6 +854,23 @@ private slots:
     QVERIFY(!program.Edit()->document()->isModified());
   }
 
+  // The tree panel keeps the width the user gave it, in either language, and that is the width
+  // written at close.
+  void languageSwitchKeepsTheTreeWidth() {
+    TProgram program;
+    QTest::qWait(50);
+    const int width = program.Main->LeftPanel->width();
+    QCOMPARE(width, Settings->NoteTreeSettings.TreeWidth);
+    for (const char* code : {"DEU", "ENG", "DEU"}) {
+      Language->Code = code;
+      LocalizeForms();
+      QTest::qWait(50);
+      QCOMPARE(program.Main->LeftPanel->width(), width);
+    }
+    QVERIFY(program.Main->close());
+    QCOMPARE(Settings->NoteTreeSettings.TreeWidth, width);
+  }
+
   void shiftF7ShowsTheLogWithOrWithoutCtrl() {
     TProgram program;
     program.Main->activateWindow();
