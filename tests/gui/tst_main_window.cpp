@@ -15,6 +15,7 @@
 #include "print/uQVQtPrinter.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
+#include "trees/myCommons.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
@@ -23,6 +24,7 @@
 #include "trees/uQVTreeView.h"
 #include "update/uQVWebupdate.h"
 #include "windows/uAbout.h"
+#include "windows/uMyInfo.h"
 #include "windows/uQVOptions.h"
 #include "windows/uRecorder.h"
 
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -111,6 +114,23 @@ const char* const SearchNotes = R"(<?xml version="1.0" encoding="UTF-8"?>
         <ParameterList ID="-8">
           <Parameter Name="Caption" Value="Epsilon"/>
           <Parameter Name="Note" Value="{\rtf1 TREASURE one\par treasure two\par}"/>
+        </ParameterList>
+      </Notice>
+    </NoticeList>
+  </NoticeRoot>
+</Quillery>
+)";
+
+// A task due on 13 December 2026 at 09:00, made on 1 March 2024.
+const char* const TaskNote = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Quillery V="V3.0">
+  <NoticeRoot ID="2">
+    <NoticeList ID="-1">
+      <Notice ID="3" CreateDate="2024-03-01T00:00:00.000Z" ChangeDate="2024-03-01T00:00:00.000Z">
+        <ParameterList ID="-2">
+          <Parameter Name="Caption" Value="Order seeds"/>
+          <Parameter Name="TaskDT" Value="2026-12-13T09:00:00"/>
+          <Parameter Name="Task" Value="1"/>
         </ParameterList>
       </Notice>
     </NoticeList>
@@ -869,6 +889,39 @@ private slots:
     }
     QVERIFY(program.Main->close());
     QCOMPARE(Settings->NoteTreeSettings.TreeWidth, width);
+  }
+
+  // Dates speak the program's language, not the system's: the tasks groups, the information
+  // window, the properties panel and its date picker, also right after a language switch.
+  void datesFollowTheProgramsLanguage() {
+    TProgram program({}, false);
+    program.Start({program.WriteDocument("task.qvx", TaskNote)});
+    program.Select(3);
+    TDateTime due;
+    EncodeDateTime(2026, 12, 13, 9, 0, 0, 0, due);
+    const auto texts = [&] {
+      TMyInfoForm* info = ShowNoteInfo(program.Note(3), program.Main);
+      const QString memo = info->M()->toPlainText();
+      info->close();
+      return QStringList{ffTreeTasks->GroupText(due), memo, ffTreeProps->lblCreateDate->text(),
+                         ffTreeProps->dtDate->DisplayText()};
+    };
+    for (const char* code : {"DEU", "ENG", "DEU"}) {
+      Language->Code = code;
+      LocalizeForms();
+      const QStringList shown = texts();
+      if (QString(code) == "DEU") {
+        QCOMPARE(shown[0], QString("Aufgaben am 13.12.2026 09:00:00"));
+        QVERIFY2(shown[1].contains("\tCreateDate=01.03.2024\n"), qPrintable(shown[1]));
+        QCOMPARE(shown[2], QString("01.03.2024"));
+        QCOMPARE(shown[3], QString("13.12.2026"));
+      } else {
+        // Whichever English the system has, never the German forms.
+        QVERIFY(shown[0].startsWith("Tasks on "));
+        for (const QString& text : shown)
+          QVERIFY2(!text.contains("13.12.") && !text.contains("01.03."), qPrintable(text));
+      }
+    }
   }
 
   void shiftF7ShowsTheLogWithOrWithoutCtrl() {
