@@ -266,7 +266,7 @@ wait_for(lambda: menu_titles(app)[:4] == ["Datei", "Bearbeiten", "Schrift", "Abs
 wait_for(lambda: find(app, P.ROLE_PAGE_TAB, "Notizen") and find(app, P.ROLE_PUSH_BUTTON, "Suchen"),
          "German tree pages and find button")
 shot("04-german")
-choose_language(app, "Extras", "Einstellungen...", "Sprache", "englisch")
+choose_language(app, "Extras", "Einstellungen...", "Sprache", "Englisch")
 wait_for(lambda: menu_titles(app)[:4] == ["File", "Edit", "Font", "Paragraph"], "English menus again")
 press_menu(app, "File", "Exit")
 proc.wait(15)

@@ -794,7 +794,7 @@ private slots:
     });
     ffDMHelp->acHelpAbout->trigger();
     QCOMPARE(about.Answered, 1);
-    QCOMPARE(aboutCaption, QString::fromUtf8("Über...."));
+    QCOMPARE(aboutCaption, QString::fromUtf8("Über..."));
     QString cancel, page1;
     TDialogAnswerer<TWebupdateForm> wizard([&](TWebupdateForm* Dialog) {
       cancel = Dialog->CancelButton->text();
