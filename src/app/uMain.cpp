@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 
 #include "app/uImages.h"
+#include "app/uMenuAccelerators.h"
 #include "app/uQVQt.h"
 #include "app/uWaitCursor.h"
 #include "core/uGlobals.h"
@@ -20,12 +21,15 @@
 #include "windows/uRecorder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <exception>
@@ -45,6 +49,9 @@ QList<QKeySequence> WithShift(Qt::Key Key) {
   return keys;
 }
 
+// The narrowest the tree panel gets, whatever the settings say.
+constexpr int MinTreeWidth = 60;
+
 void Log(const char* Subject, const char* Detail = "") {
   AddLogLine(Subject, Detail);
 }
@@ -60,6 +67,13 @@ TffMain::TffMain(QWidget* Parent) : QMainWindow(Parent) {
   CreateMenus();
   CreateToolBars();
   FormCreate();
+#ifndef QT_NO_SESSIONMANAGER
+  // Qt leaves the session's end to the program: the same question as at close.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& Manager) {
+    if (!EndSession(Manager.allowsInteraction())) Manager.cancel();
+    Manager.release();
+  });
+#endif
 }
 
 TffMain::~TffMain() {
@@ -141,6 +155,8 @@ void TffMain::CreateMenus() {
   mmFile->setObjectName("mmFile");
   mmReopen = new QMenu(this);
   mmReopen->setObjectName("mmReopen");
+  // Its captions are the exact paths of the recent files.
+  KeepCaptionsExact(mmReopen);
   acFileReopen->setMenu(mmReopen);
   mmFile->addAction(acFileNew);
   mmFile->addAction(acFileOpen);
@@ -204,6 +220,10 @@ void TffMain::FormCreate() {
     setCentralWidget(Splitter1);
     LeftPanel = new QWidget(Splitter1);
     LeftPanel->setObjectName("LeftPanel");
+    // The width is the user's: without a minimum of its own the splitter would widen the panel
+    // to whatever its contents ask for, which grows with longer captions (German), and that
+    // width would be saved.
+    LeftPanel->setMinimumWidth(MinTreeWidth);
     auto* left = new QVBoxLayout(LeftPanel);
     left->setContentsMargins(0, 0, 0, 0);
     Panel3 = new QWidget(LeftPanel);
@@ -274,7 +294,7 @@ void TffMain::FormCreate() {
     Log("Settings", "Print PageSettings");
   });
   step("TreeWidth", [this] {
-    FTreeWidth = std::max(Settings->NoteTreeSettings.TreeWidth, 60);
+    FTreeWidth = std::max(Settings->NoteTreeSettings.TreeWidth, MinTreeWidth);
     Splitter1->setSizes({FTreeWidth, std::max(width() - FTreeWidth, 1)});
     Log("Settings Readed");
   });
@@ -304,6 +324,14 @@ void TffMain::SetBounds(int Left, int Top, int Width, int Height) {
 
 void TffMain::HandleEvent(TQVEvent& Event) {
   switch (Event.Kind) {
+  case evItemAdded:
+  case evItemRemoved:
+  case evItemMoved:
+  case evParameterChanged:
+  case evRefreshTrees:
+    // A change after the session's question is asked about again.
+    FSessionAnswered = false;
+    break;
   case evItemLeaving:
     StoreNote();
     return;
@@ -395,6 +423,14 @@ void TffMain::Localize() {
   if (TreeHost) TreeHost->Localize();
 }
 
+void TffMain::AssignMenuAccelerators() {
+  // The menus of the main window and of the windows inside it, and the modules' context menus,
+  // which have no parent.
+  QList<QMenu*> popups = findChildren<QMenu*>();
+  if (ffDMNote) popups << ffDMNote->NotesTreePopup << ffDMNote->TaskTreePopup;
+  AssignAccelerators(menuBar(), popups);
+}
+
 void TffMain::OpenStartFile(const QStringList& Arguments) {
   if (!Arguments.isEmpty()) {
     LoadFile(StdStr(Arguments.first()));
@@ -420,8 +456,8 @@ void TffMain::closeEvent(QCloseEvent* Event) {
     Event->accept();
     return;
   }
-  bool mayClose = false;
-  Guarded([this, &mayClose] { mayClose = CheckSave(); });
+  bool mayClose = FSessionAnswered && !EditorModified();
+  if (!mayClose) Guarded([this, &mayClose] { mayClose = CheckSave(); });
   if (!mayClose) {
     Event->ignore();
     return;
@@ -429,6 +465,20 @@ void TffMain::closeEvent(QCloseEvent* Event) {
   FClosing = true;
   FormClose();
   Event->accept();
+  // The program ends with its main window, also while the log or another window is open.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+bool TffMain::EndSession(bool MayAsk) {
+  if (!MayAsk) {
+    // Nobody to answer: the text is in the note at least.
+    PostEvent(TQVEvent(evStoreNote, nullptr));
+    return true;
+  }
+  bool mayEnd = false;
+  Guarded([this, &mayEnd] { mayEnd = CheckSave(); });
+  FSessionAnswered = mayEnd;
+  return mayEnd;
 }
 
 void TffMain::FormClose() {

@@ -62,6 +62,8 @@ public:
   void FindInEditor(const std::string& Text);
   void UpdateCaption();
   void Localize();
+  // Accelerators for the menu bar, every menu and the context menus; after every Localize.
+  void AssignMenuAccelerators();
   void OpenStartFile(const QStringList& Arguments);
   // Adds the Tools and Help entries once the help module exists.
   void ConnectHelpActions(const QList<QAction*>& Tools, const QList<QAction*>& Help);
@@ -70,7 +72,12 @@ public:
   void LoadFile(const std::string& FileName);
   // Throws EQVError when the document could not be written.
   void SaveFile(const std::string& FileName, bool Compressed);
+  // Stores the editor's text into the note, then asks whether to save a modified document;
+  // true means the caller may go on replacing or closing it.
   bool CheckSave();
+  // The desktop's session ends: the question of the close, when MayAsk gives leave to ask.
+  // False keeps the session (Cancel, or a Save that did not happen).
+  bool EndSession(bool MayAsk);
   void acFileNewExecute();
   void acFileOpenExecute();
   void acFileSaveExecute();
@@ -102,6 +109,8 @@ private:
   // The printer with its page layout, for every print path.
   std::unique_ptr<TQVQtPrinter> FPrinter;
   bool FClosing = false;
+  // The user let the session end and has changed nothing since: its close asks no more.
+  bool FSessionAnswered = false;
   bool FShown = false;
   int FTreeWidth = 233;
 

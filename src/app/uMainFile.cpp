@@ -69,6 +69,9 @@ void TffMain::Guarded(const std::function<void()>& Command) {
 }
 
 bool TffMain::CheckSave() {
+  // What was typed belongs to the note before anybody asks: then the document counts as
+  // modified, and a Save that does not happen keeps the command from going on.
+  PostEvent(TQVEvent(evStoreNote, nullptr));
   if (!(AllData && AllData->GetModified()) && !EditorModified()) return true;
   switch (AskYesNoCancel(SaveChangesPrompt)) {
   case QMessageBox::No:
@@ -135,7 +138,6 @@ void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
 }
 
 void TffMain::acFileNewExecute() {
-  PostEvent(TQVEvent(evStoreNote, nullptr));
   if (CheckSave()) LoadFile(std::string());
 }
 
@@ -143,7 +145,6 @@ void TffMain::acFileOpenExecute() {
   const QString name =
       AskFileName(QStringLiteral("open"), Settings ? QStr(Settings->DefaultDataDir) : QString());
   if (name.isEmpty()) return;
-  PostEvent(TQVEvent(evStoreNote, nullptr));
   if (CheckSave()) LoadFile(StdStr(name));
 }
 

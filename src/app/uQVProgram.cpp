@@ -34,6 +34,8 @@ void LocalizeForms() {
   if (ffDMHelp) ffDMHelp->Localize();
   if (ffTreeProps) ffTreeProps->Localize();
   if (ffTreeTasks) ffTreeTasks->Localize();
+  // Once every caption is set, in the language just chosen.
+  if (ffMain) ffMain->AssignMenuAccelerators();
 }
 
 void CreateModules(TffMain& Main) {

@@ -23,26 +23,6 @@ namespace {
 // The empty date: the first day a date-time value can name.
 const QDateTime EmptyDateTime(QDate(1899, 12, 30), QTime(0, 0));
 
-// The system's long time format without a time zone (a date-time value has none).
-QString LongTimeFormat() {
-  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-  QString out;
-  bool quoted = false;
-  for (QChar c : format) {
-    if (c == QLatin1Char('\'')) quoted = !quoted;
-    if (!quoted && c == QLatin1Char('t')) continue;
-    out += c;
-  }
-  return out.trimmed();
-}
-
-// The system's short date format with four-digit years, which the editor reads back exactly.
-QString ShortDateFormat() {
-  QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), "yyyy");
-  return format;
-}
-
 QIcon Swatch(std::int32_t Color, QSize Size) {
   QPixmap pixmap(Size);
   pixmap.fill(ToQColor(Color));
@@ -60,17 +40,6 @@ std::int32_t Rgb(int R, int G, int B) {
 
 } // namespace
 
-QString DateTimeText(TDateTime Value) {
-  if (!(Value > 0) || !std::isfinite(Value)) return {};
-  const QDateTime value = ToQDateTime(Value);
-  if (!value.isValid()) return {};
-  const QLocale locale = QLocale::system();
-  QString text = locale.toString(value.date(), QLocale::ShortFormat);
-  if (value.time() != QTime(0, 0))
-    text += QLatin1Char(' ') + locale.toString(value.time(), LongTimeFormat());
-  return text;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 TmyDateTimePicker::TmyDateTimePicker(QWidget* Parent) : QWidget(Parent) {
@@ -79,7 +48,6 @@ TmyDateTimePicker::TmyDateTimePicker(QWidget* Parent) : QWidget(Parent) {
   FEdit = new QDateTimeEdit(this);
   FEdit->setObjectName(QStringLiteral("Date"));
   FEdit->setCalendarPopup(true);
-  FEdit->setDisplayFormat(ShortDateFormat());
   FEdit->setMinimumDateTime(EmptyDateTime);
   FEdit->setKeyboardTracking(false); // a typed date counts once it is complete
   // The calendar is made on first use; made now, before the filters see the edit's events.
@@ -96,6 +64,15 @@ TmyDateTimePicker::TmyDateTimePicker(QWidget* Parent) : QWidget(Parent) {
     if (!FSyncing) emit Changed();
   });
   connect(FEdit, &QDateTimeEdit::dateTimeChanged, this, [this] { EditChanged(); });
+  SetLocale(QLocale::system());
+}
+
+void TmyDateTimePicker::SetLocale(const QLocale& Locale) {
+  ++FSyncing;
+  FEdit->setLocale(Locale);
+  FEdit->calendarWidget()->setLocale(Locale);
+  FEdit->setDisplayFormat(ShortDateFormat(Locale));
+  --FSyncing;
   UpdateDisplay();
 }
 

@@ -2,6 +2,7 @@
 // Two controls of the properties panel: a date picker with a check box and an empty state,
 // and a colour selector with "Automatic", a palette of 40 colours and "More Colors...".
 
+#include "app/uQVLocale.h"
 #include "model/uQVXML.h"
 
 #include <QToolButton>
@@ -14,10 +15,6 @@ class QDateTimeEdit;
 class QMenu;
 class QPushButton;
 
-// A date-time in the system's default format: short date, then the long time unless the time
-// of day is 00:00; empty for 0 and below.
-QString DateTimeText(TDateTime Value);
-
 class TmyDateTimePicker : public QWidget {
   Q_OBJECT
 public:
@@ -26,6 +23,8 @@ public:
   // Shown while the date is empty (below 1).
   QString EmptyString() const { return FEmptyString; }
   void SetEmptyString(const QString& Text);
+  // Dates read in Locale's short format with four-digit years, its month and day names too.
+  void SetLocale(const QLocale& Locale);
   bool Empty() const { return FValue == 0; }
   // True stores 0; false stores the current date and time when the value was 0.
   void SetEmpty(bool Value);

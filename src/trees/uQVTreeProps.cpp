@@ -188,6 +188,7 @@ void TffTreeProps::Localize() {
   pnlNoteProps->setStatusTip(QStr(GetLongHint(hint)));
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabTask), PropsText("TabTask", "N10"));
   dtDate->SetEmptyString(PropsText("TabTask", "N20"));
+  dtDate->SetLocale(ProgramLocale());
   // The picker's parts have no labels of their own: screen readers get their names.
   dtDate->CheckBox()->setAccessibleName(PropsText("TabTask", "N10"));
   dtDate->Edit()->setAccessibleName(PropsText("TabTask", "N40"));
@@ -209,6 +210,10 @@ void TffTreeProps::Localize() {
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabInfo), PropsText("TabInfo", "N10"));
   lbCCreateDate->setText(PropsText("TabInfo", "N20"));
   lbCChangeDate->setText(PropsText("TabInfo", "N30"));
+  if (Item) {
+    lblCreateDate->setText(DateTimeText(Item->CreateDate));
+    lblChangeDate->setText(DateTimeText(Item->ChangeDate));
+  }
 }
 
 void TffTreeProps::HandleEvent(TQVEvent& Event) {

@@ -1,6 +1,7 @@
 #include "update/uQVWebupdate.h"
 
 #include "app/uMessageBoxes.h"
+#include "app/uQVLocale.h"
 #include "app/uQVQt.h"
 #include "app/uQVResources.h"
 #include "core/uGlobals.h"
@@ -338,7 +339,7 @@ void TWebupdateForm::StartButtonClick() {
 
 QString TWebupdateForm::VersionText(int Result) const {
   const TQVUpdateDescriptor& d = WebUpdate->Descriptor();
-  const QLocale locale;
+  const QLocale locale = ProgramLocale();
   QString local, remote;
   switch (Result) {
   case ucNewerByDate:

@@ -1,22 +1,12 @@
 #include "windows/uMyInfo.h"
 
+#include "app/uQVLocale.h"
 #include "app/uQVQt.h"
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
 
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-
-QString InfoDateText(double Value) {
-  const QDateTime moment = ToQDateTime(Value);
-  if (!moment.isValid()) return QString();
-  const QLocale locale;
-  QString text = locale.toString(moment.date(), QLocale::ShortFormat);
-  if (moment.time() != QTime(0, 0))
-    text += " " + locale.toString(moment.time(), QLocale::LongFormat);
-  return text;
-}
 
 TMyInfoForm::TMyInfoForm(TQVNotice* Note, QWidget* Parent)
     : QWidget(Parent, Qt::Window), FNoteID(Note ? Note->ID : 0) {
@@ -37,13 +27,13 @@ TMyInfoForm::TMyInfoForm(TQVNotice* Note, QWidget* Parent)
 void TMyInfoForm::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
   FMemo->clear();
-  if (AllData) FMemo->appendPlainText("Alldata.CreationDate=" + InfoDateText(AllData->CreateDate));
+  if (AllData) FMemo->appendPlainText("Alldata.CreationDate=" + DateTimeText(AllData->CreateDate));
   FMemo->appendPlainText("Selected Data");
   TQVBaseData* found = AllData && FNoteID ? AllData->FindByID(FNoteID) : nullptr;
   if (auto* note = dynamic_cast<TQVNotice*>(found)) {
     FMemo->appendPlainText("\tID=" + QString::number(note->ID));
-    FMemo->appendPlainText("\tCreateDate=" + InfoDateText(note->CreateDate));
-    FMemo->appendPlainText("\tChangeDate=" + InfoDateText(note->ChangeDate));
+    FMemo->appendPlainText("\tCreateDate=" + DateTimeText(note->CreateDate));
+    FMemo->appendPlainText("\tChangeDate=" + DateTimeText(note->ChangeDate));
   }
 }
 

@@ -25,5 +25,3 @@ private:
 
 // Opens an information window for Note (or for the document alone when there is none).
 TMyInfoForm* ShowNoteInfo(TQVNotice* Note, QWidget* Parent);
-// Date and time as the window shows them: short date, then the time unless it is midnight.
-QString InfoDateText(double Value);

@@ -117,13 +117,22 @@ TEST(Language, BuiltInTextsCharacterForCharacter) {
        "Notiz nach links|Verschiebt die Notiz zu einem 'höheren' Eintrag"},
       {&TQVLanguage::GetMenuText, "Help", "N40", "Look for new version...",
        "Nach neuer Version suchen..."},
-      {&TQVLanguage::GetOptionsText, "Language", "N10", "German", "deutsch"},
+      {&TQVLanguage::GetOptionsText, "Language", "N10", "German", "Deutsch"},
+      {&TQVLanguage::GetOptionsText, "Language", "N20", "English", "Englisch"},
       {&TQVLanguage::GetOptionsText, "General", "N10",
        "Default data folder:", "Standarddatenverzeichnis:"},
       {&TQVLanguage::GetPrintNoteText, "Buttons", "N40", "Setup", "Drucker"},
+      {&TQVLanguage::GetPrintNoteText, "NoteSelection", "N10", "Note selection", "Notizauswahl"},
       {&TQVLanguage::GetPrintNoteText, "NoteSelection", "N30", "Current Note with Subnotes",
        "Ausgewählte Notiz und Unternotizen"},
-      {&TQVLanguage::GetNotePropsText, "Common", "H10", "Note prperties",
+      {&TQVLanguage::GetMenuText, "Note", "N120", "Note properties", "Notizeigenschaften"},
+      {&TQVLanguage::GetMenuText, "Note", "H120", "Note properties",
+       "Notizeigenschaften anzeigen/verbergen"},
+      {&TQVLanguage::GetMenuText, "File", "H50", "Save as...",
+       "Datei speichern unter|Speichert die Datei unter einem neuen Namen auf Festplatte"},
+      {&TQVLanguage::GetNotePropsText, "Common", "N10", "Note properties", "Notizeigenschaften"},
+      {&TQVLanguage::GetNotePropsText, "TabInfo", "N10", "Information", "Informationen"},
+      {&TQVLanguage::GetNotePropsText, "Common", "H10", "Note properties",
        "Hier klicken, um Notizeigenschaften zu zeigen/verbergen|Zeigt oder verbirgt eine Fläche "
        "mit den Notizeigenschaften"},
       {&TQVLanguage::GetNotePropsText, "TabInfo", "N30", "Changed:", "Geändert am:"},
@@ -132,17 +141,21 @@ TEST(Language, BuiltInTextsCharacterForCharacter) {
       {&TQVLanguage::GetMessageText, "Tree", "N10", "Tasks on ", "Aufgaben am "},
       {&TQVLanguage::GetMessageText, "Error", "N10", "An error occurs opening the file.",
        "Beim Öffnen der Datei ist ein Fehler aufgetreten."},
-      {&TQVLanguage::GetDialogText, "About", "N10", "About...", "Über...."},
+      {&TQVLanguage::GetDialogText, "About", "N10", "About...", "Über..."},
       {&TQVLanguage::GetDialogText, "TreeSite", "H30", "Global quick search",
        "Globale Schnellsuche"},
       {&TQVLanguage::GetDialogText, "WebUpdate", "N20",
-       "Press start to start checking for available application updates ...'",
+       "Press start to start checking for available application updates ...",
        "Klicken Sie auf Start, um mit der Updateprüfung zu beginnen..."},
-      {&TQVLanguage::GetDialogText, "WebUpdate", "N50", "What''s new", "Was ist neu?"},
+      {&TQVLanguage::GetDialogText, "WebUpdate", "N50", "What's new", "Was ist neu?"},
+      {&TQVLanguage::GetDialogText, "WebUpdate", "N240", "New version available.",
+       "Neue Version verfügbar."},
       {&TQVLanguage::GetDialogText, "WebUpdate", "N300", "Failed to download updates",
-       "Failed to download updates"},
+       "Die Updates konnten nicht heruntergeladen werden"},
       {&TQVLanguage::GetEditorText, "Menu", "N10", "Edit", "Bearbeiten"},
-      {&TQVLanguage::GetEditorText, "Menu", "N80", " (Advanced)", " (Advanced)"},
+      {&TQVLanguage::GetEditorText, "Menu", "N80", " (Advanced)", " (Erweitert)"},
+      {&TQVLanguage::GetEditorText, "CharCaseDialog", "N50", "Capitalize Each Word",
+       "Jedes Wort groß"},
       {&TQVLanguage::GetEditorText, "rvActionUndo1", "N10", "Undo", "Rückgängig"},
   };
   TProgramFolder folder;
@@ -159,6 +172,36 @@ TEST(Language, BuiltInTextsCharacterForCharacter) {
   EXPECT_EQ(language.GetCommonText("N20"), "Cancel");
   language.Code = "DEU";
   EXPECT_EQ(language.GetCommonText("N20"), "Abbruch");
+}
+
+// Slips a reader sees at once: a doubled apostrophe or dot run, a stray quote at the end, and
+// English sentences left untranslated in the German texts.
+TEST(Language, ShippedTextsHaveNoTypingSlips) {
+  pugi::xml_document doc;
+  ASSERT_NO_THROW(ParseXmlText(doc, QuilleryResource_language()));
+  std::vector<pugi::xml_node> keys;
+  CollectKeys(doc.document_element(), keys);
+  ASSERT_GT(keys.size(), 300u);
+  const auto words = [](const std::string& Text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < Text.size(); ++i)
+      if (Text[i] != ' ' && (i == 0 || Text[i - 1] == ' ')) ++count;
+    return count;
+  };
+  for (pugi::xml_node key : keys) {
+    const std::string where = std::string(key.parent().name()) + "/" + key.name();
+    for (const char* code : {"ENG", "DEU"}) {
+      const std::string text = key.attribute(code).value();
+      EXPECT_EQ(text.find("''"), std::string::npos) << where << " " << code << ": " << text;
+      EXPECT_EQ(text.find("...."), std::string::npos) << where << " " << code << ": " << text;
+      EXPECT_FALSE(text.size() > 1 && text.back() == '\'' && text[text.size() - 2] == '.')
+          << where << " " << code << ": " << text;
+    }
+    const std::string eng = key.attribute("ENG").value();
+    if (words(eng) >= 3) {
+      EXPECT_NE(eng, key.attribute("DEU").value()) << where;
+    }
+  }
 }
 
 TEST(Language, TheCodeNamesTheAttributeThatIsRead) {

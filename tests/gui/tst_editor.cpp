@@ -419,8 +419,8 @@ void TestEditor::languageSwitchesKeepTheFontSuffixesSingle() {
   const QString advanced = f.Actions->rvActionFontEx1->text();
   QVERIFY(standard.endsWith(" (Standard)"));
   QCOMPARE(standard.count("(Standard)"), 1);
-  QVERIFY(advanced.endsWith(" (Advanced)"));
-  QCOMPARE(advanced.count("(Advanced)"), 1);
+  QVERIFY(advanced.endsWith(" (Erweitert)"));
+  QCOMPARE(advanced.count("(Erweitert)"), 1);
   // A code the editor does not speak keeps its language.
   f.Window.SetLanguage("FRA");
   QCOMPARE(f.Window.mmEdit->title(), QString("Bearbeiten"));

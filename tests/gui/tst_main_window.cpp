@@ -15,6 +15,7 @@
 #include "print/uQVQtPrinter.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
+#include "trees/myCommons.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
@@ -23,6 +24,7 @@
 #include "trees/uQVTreeView.h"
 #include "update/uQVWebupdate.h"
 #include "windows/uAbout.h"
+#include "windows/uMyInfo.h"
 #include "windows/uQVOptions.h"
 #include "windows/uRecorder.h"
 
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,6 +43,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWidgetAction>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -110,6 +114,23 @@ const char* const SearchNotes = R"(<?xml version="1.0" encoding="UTF-8"?>
         <ParameterList ID="-8">
           <Parameter Name="Caption" Value="Epsilon"/>
           <Parameter Name="Note" Value="{\rtf1 TREASURE one\par treasure two\par}"/>
+        </ParameterList>
+      </Notice>
+    </NoticeList>
+  </NoticeRoot>
+</Quillery>
+)";
+
+// A task due on 13 December 2026 at 09:00, made on 1 March 2024.
+const char* const TaskNote = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Quillery V="V3.0">
+  <NoticeRoot ID="2">
+    <NoticeList ID="-1">
+      <Notice ID="3" CreateDate="2024-03-01T00:00:00.000Z" ChangeDate="2024-03-01T00:00:00.000Z">
+        <ParameterList ID="-2">
+          <Parameter Name="Caption" Value="Order seeds"/>
+          <Parameter Name="TaskDT" Value="2026-12-13T09:00:00"/>
+          <Parameter Name="Task" Value="1"/>
         </ParameterList>
       </Notice>
     </NoticeList>
@@ -210,16 +231,48 @@ private:
   std::function<void(T*)> FAnswer;
 };
 
+// A caption as it reads, without its accelerator mark.
+QString Shown(const QString& Text) {
+  QString shown;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '&' && i + 1 < Text.size()) ++i;
+    shown += Text[i];
+  }
+  return shown;
+}
+
+// Every menu of the program: the menu bar's titles, its menus with their submenus and the
+// context menus; as lists of their entries' captions, with the menu's name first.
+QList<QStringList> AllMenus(const TProgram& Program) {
+  QList<QStringList> menus;
+  QStringList titles{"menu bar"};
+  for (QAction* title : Program.Main->menuBar()->actions())
+    titles << title->text();
+  menus << titles;
+  QList<QMenu*> all = Program.Main->findChildren<QMenu*>();
+  all << ffDMNote->NotesTreePopup << ffDMNote->TaskTreePopup;
+  for (QMenu* menu : all) {
+    if (menu == Program.Main->mmReopen) continue;
+    QStringList entries{menu->objectName()};
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator() && !qobject_cast<QWidgetAction*>(action) &&
+          !action->text().isEmpty())
+        entries << action->text();
+    if (entries.size() > 1) menus << entries;
+  }
+  return menus;
+}
+
 // The texts of every window that the language switch must reach at once: the menu bar (with the
 // editor's menus), the tools and help actions, a note action, the tree pages, the tasks tree's
 // group text and the properties panel's tab.
 QStringList VisibleTexts(const TProgram& Program) {
   QStringList texts;
   for (QAction* menu : Program.Main->menuBar()->actions())
-    texts << menu->text();
+    texts << Shown(menu->text());
   for (QAction* action : ffDMHelp->Action1())
-    texts << action->text();
-  texts << ffDMNote->acNoteNewSub->text();
+    texts << Shown(action->text());
+  texts << Shown(ffDMNote->acNoteNewSub->text());
   texts << Program.Main->TreeHost->Pager->tabText(0) << Program.Main->TreeHost->Pager->tabText(1);
   texts << ffTreeTasks->GroupText(0);
   texts << ffTreeProps->PagesNoteProps->tabText(0);
@@ -253,7 +306,7 @@ private slots:
     QVERIFY(boxes.Texts().isEmpty());
     QStringList titles;
     for (QAction* menu : program.Main->menuBar()->actions())
-      titles << menu->text();
+      titles << Shown(menu->text());
     QCOMPARE(titles,
              (QStringList{"File", "Edit", "Font", "Paragraph", "Format", "Note", "Tools", "?"}));
     // The start-up sequence left its lines in the log window.
@@ -430,6 +483,86 @@ private slots:
     boxes.Expect(QMessageBox::No);
     QVERIFY(program.Main->close());
     QVERIFY(QFile::exists(program.SettingsFile()));
+  }
+
+  // Typing alone is a change: every command that replaces or closes the document stores the
+  // editor's text before it asks, so Yes with a cancelled Save as keeps the typing and abandons
+  // the command.
+  void typingSurvivesYesWithACancelledSaveAs_data() {
+    QTest::addColumn<QString>("command");
+    for (const char* command : {"exit", "new", "open", "reopen", "session end"})
+      QTest::newRow(command) << QString(command);
+  }
+  void typingSurvivesYesWithACancelledSaveAs() {
+    QFETCH(QString, command);
+    TProgram program({}, false);
+    const QString other = program.WriteTwoNotes("other.qvx");
+    program.Start({});
+    TffMain::SetFileDialog([other](const QString& Kind, const QString&) {
+      return Kind == "open" ? other : QString();
+    });
+    program.Type("typed");
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Yes);
+    if (command == "exit")
+      program.Main->acFileExit->trigger();
+    else if (command == "new")
+      program.Main->acFileNew->trigger();
+    else if (command == "open")
+      program.Main->acFileOpen->trigger();
+    else if (command == "reopen")
+      program.Main->ReopenClick(other);
+    else
+      QVERIFY(!program.Main->EndSession(true));
+    TffMain::SetFileDialog({});
+    QCOMPARE(boxes.Texts(), QStringList{"The document was modified\nSave the document?"});
+    QVERIFY(program.Main->isVisible());
+    QVERIFY(AllData->FileName.empty());
+    QVERIFY(AllData->GetModified());
+    QVERIFY(TProgram::Body(program.Main->CurrentNote).find("typed") != std::string::npos);
+    QVERIFY(!QFile::exists(program.SettingsFile()));
+  }
+
+  // The session's question counts for the close that ends the session; Cancel keeps it going,
+  // and whatever is changed after an answer is asked about again.
+  void sessionEndAsksOnce() {
+    TProgram program;
+    program.Type("typed");
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Cancel);
+    QVERIFY(!program.Main->EndSession(true));
+    boxes.Expect(QMessageBox::No);
+    QVERIFY(program.Main->EndSession(true));
+    QCOMPARE(boxes.Texts().size(), 2);
+    // Without leave to ask there is nobody to answer: the session may end.
+    QVERIFY(program.Main->EndSession(false));
+    QCOMPARE(boxes.Texts().size(), 2);
+    program.Type(" more");
+    boxes.Expect(QMessageBox::Cancel);
+    QVERIFY(!program.Main->close());
+    QCOMPARE(boxes.Texts().size(), 3);
+    boxes.Expect(QMessageBox::No);
+    QVERIFY(program.Main->EndSession(true));
+    QVERIFY(program.Main->close());
+    QCOMPARE(boxes.Texts().size(), 4);
+  }
+
+  // Closing the main window ends the program, whatever other windows are open.
+  void exitEndsTheProgramWithTheLogWindowOpen() {
+    TProgram program;
+    // Nothing left over from earlier tests may end the loop below.
+    QCoreApplication::processEvents();
+    QTimer::singleShot(0, program.Main, [&program] {
+      program.Main->acShowLog->trigger();
+      QVERIFY(FormRecorder->isVisible());
+      program.Main->acFileExit->trigger();
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!program.Main->isVisible());
   }
 
   void closingStartsTheDownloadedInstaller_data() {
@@ -661,7 +794,7 @@ private slots:
     });
     ffDMHelp->acHelpAbout->trigger();
     QCOMPARE(about.Answered, 1);
-    QCOMPARE(aboutCaption, QString::fromUtf8("Über...."));
+    QCOMPARE(aboutCaption, QString::fromUtf8("Über..."));
     QString cancel, page1;
     TDialogAnswerer<TWebupdateForm> wizard([&](TWebupdateForm* Dialog) {
       cancel = Dialog->CancelButton->text();
@@ -688,6 +821,107 @@ private slots:
     QCOMPARE(Settings->MakeBackup, backup);
     QCOMPARE(Language->Code, std::string("ENG"));
     QCOMPARE(VisibleTexts(program), EnglishTexts);
+  }
+
+  // In both languages every entry of every menu has a letter of its own, taken from the caption
+  // that the language document gives; the recent files keep their exact paths.
+  void everyMenuHasDistinctAccelerators() {
+    TProgram program({}, false);
+    const QString file = program.WriteTwoNotes("R&D.qvx");
+    program.Start({file});
+    program.Main->mmFileClick();
+    QCOMPARE(program.Main->mmReopen->actions().at(0)->text(), QString(file).replace("&", "&&"));
+    for (const char* code : {"ENG", "DEU", "ENG"}) {
+      Language->Code = code;
+      LocalizeForms();
+      const QList<QStringList> menus = AllMenus(program);
+      QVERIFY(menus.size() > 10);
+      for (const QStringList& menu : menus) {
+        QSet<QString> keys;
+        for (const QString& caption : menu.mid(1)) {
+          const QString key = QKeySequence::mnemonic(caption).toString();
+          QVERIFY2(!key.isEmpty() && !keys.contains(key),
+                   qPrintable(code + (": " + menu.join(" | "))));
+          keys.insert(key);
+        }
+      }
+    }
+    QCOMPARE(program.Main->mmFile->title(), QString("&File"));
+    QCOMPARE(Shown(ffDMNote->acNoteShowProps->text()), QString("Note properties"));
+  }
+
+  // Alt and the letter open the menu from the editor and type nothing there.
+  void altLetterOpensTheMenuNotTheEditor_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("key");
+    QTest::newRow("English, Alt+F") << "ENG" << int(Qt::Key_F);
+    QTest::newRow("German, Alt+D") << "DEU" << int(Qt::Key_D);
+  }
+  void altLetterOpensTheMenuNotTheEditor() {
+    QFETCH(QString, code);
+    QFETCH(int, key);
+    TProgram program;
+    Language->Code = code.toStdString();
+    LocalizeForms();
+    program.Main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(program.Main));
+    program.Edit()->setFocus();
+    const QString before = program.Edit()->toPlainText();
+    QTest::keyClick(program.Edit(), Qt::Key(key), Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), program.Main->mmFile);
+    program.Main->mmFile->close();
+    QCOMPARE(program.Edit()->toPlainText(), before);
+    QVERIFY(!program.Edit()->document()->isModified());
+  }
+
+  // The tree panel keeps the width the user gave it, in either language, and that is the width
+  // written at close.
+  void languageSwitchKeepsTheTreeWidth() {
+    TProgram program;
+    QTest::qWait(50);
+    const int width = program.Main->LeftPanel->width();
+    QCOMPARE(width, Settings->NoteTreeSettings.TreeWidth);
+    for (const char* code : {"DEU", "ENG", "DEU"}) {
+      Language->Code = code;
+      LocalizeForms();
+      QTest::qWait(50);
+      QCOMPARE(program.Main->LeftPanel->width(), width);
+    }
+    QVERIFY(program.Main->close());
+    QCOMPARE(Settings->NoteTreeSettings.TreeWidth, width);
+  }
+
+  // Dates speak the program's language, not the system's: the tasks groups, the information
+  // window, the properties panel and its date picker, also right after a language switch.
+  void datesFollowTheProgramsLanguage() {
+    TProgram program({}, false);
+    program.Start({program.WriteDocument("task.qvx", TaskNote)});
+    program.Select(3);
+    TDateTime due;
+    EncodeDateTime(2026, 12, 13, 9, 0, 0, 0, due);
+    const auto texts = [&] {
+      TMyInfoForm* info = ShowNoteInfo(program.Note(3), program.Main);
+      const QString memo = info->M()->toPlainText();
+      info->close();
+      return QStringList{ffTreeTasks->GroupText(due), memo, ffTreeProps->lblCreateDate->text(),
+                         ffTreeProps->dtDate->DisplayText()};
+    };
+    for (const char* code : {"DEU", "ENG", "DEU"}) {
+      Language->Code = code;
+      LocalizeForms();
+      const QStringList shown = texts();
+      if (QString(code) == "DEU") {
+        QCOMPARE(shown[0], QString("Aufgaben am 13.12.2026 09:00:00"));
+        QVERIFY2(shown[1].contains("\tCreateDate=01.03.2024\n"), qPrintable(shown[1]));
+        QCOMPARE(shown[2], QString("01.03.2024"));
+        QCOMPARE(shown[3], QString("13.12.2026"));
+      } else {
+        // Whichever English the system has, never the German forms.
+        QVERIFY(shown[0].startsWith("Tasks on "));
+        for (const QString& text : shown)
+          QVERIFY2(!text.contains("13.12.") && !text.contains("01.03."), qPrintable(text));
+      }
+    }
   }
 
   void shiftF7ShowsTheLogWithOrWithoutCtrl() {

@@ -127,8 +127,8 @@ private slots:
                                         "Sprache",
                                         "Standarddatenverzeichnis:",
                                         "Sicherungsdatei anlegen",
-                                        "englisch",
-                                        "deutsch",
+                                        "Englisch",
+                                        "Deutsch",
                                         "OK",
                                         "Abbruch"};
   }

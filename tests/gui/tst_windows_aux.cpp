@@ -145,7 +145,7 @@ private slots:
     QTest::addColumn<QString>("notice");
     QTest::newRow("ENG") << QByteArray("ENG") << "About..."
                          << "Quillery, the note organiser. Made by the Quillery developers.";
-    QTest::newRow("DEU") << QByteArray("DEU") << QString::fromUtf8("Über....")
+    QTest::newRow("DEU") << QByteArray("DEU") << QString::fromUtf8("Über...")
                          << "Quillery, der Notizorganizer. Entwickelt von den "
                             "Quillery-Entwicklern.";
   }
