@@ -1,7 +1,5 @@
 #include "print/uPrint.h"
 
-#include "app/uMessageBoxes.h"
-#include "app/uQVQt.h"
 #include "core/uGlobals.h"
 #include "model/uQVNotData.h"
 #include "print/uQVPageSetup.h"
@@ -10,6 +8,8 @@
 #include "print/uQVPrintFont.h"
 #include "print/uQVPrintPreview.h"
 #include "print/uQVQtPrinter.h"
+#include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 

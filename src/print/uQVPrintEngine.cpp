@@ -1,10 +1,10 @@
 #include "print/uQVPrintEngine.h"
 
-#include "app/uQVQt.h"
-#include "editor/uRvDecorations.h"
 #include "print/uQVPageGeometry.h"
 #include "print/uQVPageText.h"
 #include "print/uQVPrintFont.h"
+#include "qtkit/uQVQt.h"
+#include "richtext/uRvDecorations.h"
 #include "settings/uQVPrintLayout.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,6 +1,6 @@
 #include "trees/myCommons.h"
 
-#include "app/uQVQt.h"
+#include "qtkit/uQVQt.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "update/uQVWebupdate.h"
 
-#include "app/uMessageBoxes.h"
-#include "app/uQVQt.h"
-#include "app/uQVResources.h"
 #include "core/uGlobals.h"
+#include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVQt.h"
+#include "qtkit/uQVResources.h"
 #include "settings/myFileCtrls.h"
 #include "settings/uQVLanguage.h"
 #include "update/uQVUpdateClient.h"

@@ -1,8 +1,8 @@
 #include "windows/uMyInfo.h"
 
-#include "app/uQVQt.h"
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
+#include "qtkit/uQVQt.h"
 
 #include <QLocale>
 #include <QPlainTextEdit>

@@ -3,11 +3,11 @@
 // with a listener standing in for the main window (it records every event and hands all but
 // evItemLeaving on to the tree host), over a document built in memory.
 
-#include "app/uImages.h"
 #include "commands/uQVCommander.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
+#include "qtkit/uImages.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"

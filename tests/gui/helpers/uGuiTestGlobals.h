@@ -5,8 +5,8 @@
 
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
-#include "editor/uRvTexts.h"
 #include "model/uQVAllData.h"
+#include "qtkit/uRvTexts.h"
 #include "settings/uQVLanguage.h"
 
 #include <QTemporaryDir>
