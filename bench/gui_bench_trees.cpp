@@ -10,6 +10,7 @@
 #include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
+#include "program/uGlobalObjects.h"
 #include "qtkit/uImages.h"
 #include "settings/uQVLanguage.h"
 #include "trees/uQVModuleNote.h"

@@ -6,9 +6,11 @@
 #include "editor/window/uRichViewEdit.h"
 #include "model/uQVAllData.h"
 #include "print/uQVQtPrinter.h"
+#include "program/uGlobalObjects.h"
 #include "qtkit/uImages.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
+#include "search/uQVSearch.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
@@ -194,6 +196,8 @@ void TffMain::FormCreate() {
   });
   step("ffDMNote", [] {
     ffDMNote = new TffDMNote();
+    ffDMNote->CaptionContains = ::CaptionContains;
+    ffDMNote->TextContains = NoteTextContains;
     Log("ffDMNote Created");
   });
   step("Components", [this] {
@@ -217,6 +221,9 @@ void TffMain::FormCreate() {
     TreeHost->CopyNoteMenu(mmNote);
 
     Editor = new TFormRVMain(Splitter1);
+    // The editor's page setup is the program's: the printer lives here.
+    connect(Editor, &TFormRVMain::PageSetupRequested, this,
+            [this] { Guarded([this] { acFilePageSetupExecute(); }); });
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     // The formatting bar is long: it gets a row of its own under the file and note buttons.
@@ -270,7 +277,7 @@ void TffMain::FormCreate() {
   });
   step("PageSettings", [this] {
     Settings->PageSettings.ApplyToPrinter(FPrinter->Layout());
-    if (Editor) Editor->MarginsChanged();
+    ShowPageOnRuler();
     Log("Settings", "Print PageSettings");
   });
   step("TreeWidth", [this] {

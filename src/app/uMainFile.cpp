@@ -10,6 +10,8 @@
 #include "editor/window/uRichViewEdit.h"
 #include "model/uQVAllData.h"
 #include "print/uPrint.h"
+#include "print/uQVQtPrinter.h"
+#include "program/uGlobalObjects.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
@@ -186,8 +188,15 @@ void TffMain::acFileQuickPrintExecute() {
 }
 
 void TffMain::acFilePageSetupExecute() {
-  // Page setup belongs to the editor, whose ruler shows the margins.
-  if (Editor) Editor->Actions->rvActionPageSetup1->trigger();
+  if (ExecuteProgramPageSetup(this)) ShowPageOnRuler();
+}
+
+void TffMain::ShowPageOnRuler() {
+  // The ruler shows the page of the program's printer with the page setup's margins.
+  if (!Editor || !FPrinter) return;
+  const double width = FPrinter->Printer().pageLayout().fullRect(QPageLayout::Millimeter).width();
+  const TQVPrintLayout& layout = FPrinter->Layout();
+  Editor->ShowPage(width, layout.LeftMargin, layout.RightMargin);
 }
 
 void TffMain::acEditUndoExecute() {

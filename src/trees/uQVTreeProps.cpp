@@ -2,6 +2,7 @@
 
 #include "core/uGlobals.h"
 #include "model/uQVBaseData.h"
+#include "qtkit/myColorSelector.h"
 #include "qtkit/uImages.h"
 #include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"

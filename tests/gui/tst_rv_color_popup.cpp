@@ -3,8 +3,8 @@
 
 #include "editor/actions/uRvColorPopup.h"
 #include "helpers/uGuiTestGlobals.h"
+#include "qtkit/myColorSelector.h"
 #include "qtkit/uQVQt.h"
-#include "trees/myCommons.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -21,7 +21,6 @@
 #include "editor/editing/uRvListChoice.h"
 #include "editor/editing/uRvTableOps.h"
 #include "editor/window/uRichViewEdit.h"
-#include "print/uPrint.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uRvTexts.h"
 #include "richtext/uRtfDocumentSink.h"
@@ -586,7 +585,7 @@ void TrvActions::InsertFile() {
 }
 
 void TrvActions::PageSetup() {
-  if (ExecuteProgramPageSetup(DialogParent())) emit MarginsChanged();
+  emit PageSetupRequested();
 }
 
 void TrvActions::SetCallerControl(QAction* ColorAction, QToolButton* Button) {

@@ -62,8 +62,9 @@ public:
   void Localize();
 
 signals:
-  // Page setup changed the page layout.
-  void MarginsChanged();
+  // Page setup was chosen: the page belongs to the program's printer, so its owner runs the
+  // dialog and then shows the new page with ShowPage.
+  void PageSetupRequested();
 
 private:
   bool FCanPaste = false;

@@ -1,8 +1,8 @@
 #include "editor/actions/uRvColorPopup.h"
 
+#include "qtkit/myColorSelector.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uRvTexts.h"
-#include "trees/myCommons.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>

@@ -4,7 +4,6 @@
 #include "editor/editing/uRvFormat.h"
 #include "editor/ruler/uRvRuler.h"
 #include "editor/window/uRichViewEdit.h"
-#include "print/uQVQtPrinter.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uRvTexts.h"
 #include "richtext/uRtfDocumentSink.h"
@@ -49,10 +48,9 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
   CreatePopupMenu();
   connect(RichViewEdit1, &QTextEdit::currentCharFormatChanged, this,
           &TFormRVMain::CurTextStyleChanged);
-  connect(Actions, &TrvActions::MarginsChanged, this, &TFormRVMain::MarginsChanged);
+  connect(Actions, &TrvActions::PageSetupRequested, this, &TFormRVMain::PageSetupRequested);
   LocalizeEditor();
   CurTextStyleChanged();
-  MarginsChanged();
 }
 
 void TFormRVMain::CreateToolBar() {
@@ -271,13 +269,8 @@ void TFormRVMain::LocalizeEditor() {
   }
 }
 
-void TFormRVMain::MarginsChanged() {
-  // The ruler shows the page of the program's printer with the page setup's margins.
-  TQVQtPrinter* printer = QtPrinter();
-  if (!printer) return;
-  const double width = printer->Printer().pageLayout().fullRect(QPageLayout::Millimeter).width();
-  const TQVPrintLayout& layout = printer->Layout();
-  RVRuler1->SetPage(width, layout.LeftMargin, layout.RightMargin);
+void TFormRVMain::ShowPage(double PageWidthMm, double LeftMarginMm, double RightMarginMm) {
+  RVRuler1->SetPage(PageWidthMm, LeftMarginMm, RightMarginMm);
 }
 
 void TFormRVMain::FillSizes(const QString& Family) {

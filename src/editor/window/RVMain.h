@@ -31,8 +31,8 @@ public:
   void LocalizeEditor();
   // The editor's menus in menu-bar order: Edit, Font, Paragraph, Format.
   QList<QMenu*> Menus() const;
-  // The page layout changed: the ruler shows the new margins.
-  void MarginsChanged();
+  // The ruler shows a page of this width with these margins (millimetres).
+  void ShowPage(double PageWidthMm, double LeftMarginMm, double RightMarginMm);
 
   TRichViewEdit* RichViewEdit1;
   TrvActions* Actions;
@@ -52,6 +52,10 @@ public:
   void cmbFontClick();
   // A choice in the font size box, or leaving it.
   void cmbFontSizeClick();
+
+signals:
+  // Page setup was chosen in the editor; the owner of the printer runs it and calls ShowPage.
+  void PageSetupRequested();
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
