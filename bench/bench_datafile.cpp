@@ -6,6 +6,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
 #include "uBenchFiles.h"
 
 #include <benchmark/benchmark.h>

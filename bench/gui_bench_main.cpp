@@ -4,13 +4,13 @@
 // 100 ms).
 
 #include "app/uMain.h"
-#include "app/uMessageBoxes.h"
 #include "app/uQVProgram.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
-#include "editor/RVMain.h"
-#include "editor/uRichViewEdit.h"
+#include "editor/window/RVMain.h"
+#include "editor/window/uRichViewEdit.h"
 #include "model/uQVAllData.h"
+#include "qtkit/uMessageBoxes.h"
 #include "trees/uQVTreeBase.h"
 #include "trees/uQVTreeNotes.h"
 #include "uBenchFiles.h"

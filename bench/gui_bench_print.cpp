@@ -8,6 +8,7 @@
 #include "model/uQVAllData.h"
 #include "print/uQVPrintDocument.h"
 #include "print/uQVPrintEngine.h"
+#include "program/uGlobalObjects.h"
 #include "settings/uQVPrintLayout.h"
 #include "uBenchFiles.h"
 

@@ -1,8 +1,8 @@
 // Loading a 1 MB formatted note body into a QTextDocument, and writing it back as RTF. The
 // target for each: under 100 ms. Runs under the offscreen platform.
 
-#include "editor/uRtfDocumentSink.h"
-#include "editor/uRtfWriter.h"
+#include "richtext/uRtfDocumentSink.h"
+#include "richtext/uRtfWriter.h"
 #include "uDocGenerator.h"
 
 #include <QApplication>

@@ -5,12 +5,12 @@
 // reading of the bodies from the walk over the tree.
 
 #include "app/uMain.h"
-#include "app/uMessageBoxes.h"
 #include "app/uQVProgram.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
+#include "qtkit/uMessageBoxes.h"
 #include "search/uQVSearch.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"

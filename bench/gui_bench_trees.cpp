@@ -4,13 +4,14 @@
 // change in the notes tree (under 5 ms, with a listener in place of the main window that does
 // nothing).
 
-#include "app/uImages.h"
 #include "commands/uQVCommander.h"
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
+#include "program/uGlobalObjects.h"
+#include "qtkit/uImages.h"
 #include "settings/uQVLanguage.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"

@@ -1,8 +1,8 @@
 #include "uRunningProgram.h"
 
 #include "app/uMain.h"
-#include "app/uMessageBoxes.h"
 #include "app/uQVProgram.h"
+#include "qtkit/uMessageBoxes.h"
 
 #include <QApplication>
 

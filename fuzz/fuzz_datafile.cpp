@@ -7,6 +7,7 @@
 #include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
 #include "model/uQVDocumentStats.h"
+#include "program/uGlobalObjects.h"
 
 #include <cstdint>
 #include <cstdio>

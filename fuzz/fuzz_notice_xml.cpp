@@ -10,6 +10,7 @@
 #include "core/uQVError.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the Debug build (warnings are errors), the acceptance
+# Checks the layers from the includes, builds everything and runs every test: the Debug build (warnings are errors), the acceptance
 # run of the program on a headless desktop, every test once more under AddressSanitizer,
 # LeakSanitizer and UndefinedBehaviorSanitizer, then a short run of every fuzz target over its
 # seed corpus.
@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test e2e fuzz
 jobs=${QUILLERY_JOBS:-$(nproc)}
+
+# Every include stays within its layer or below (docs/architecture.md).
+python3 scripts/check-layers.py
 
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug
 cmake --build build/debug -j "$jobs"

@@ -1,15 +1,17 @@
 #include "app/uMain.h"
 
-#include "app/uImages.h"
 #include "app/uMenuAccelerators.h"
-#include "app/uQVQt.h"
-#include "app/uWaitCursor.h"
 #include "core/uGlobals.h"
 #include "core/uQVLog.h"
-#include "editor/RVMain.h"
-#include "editor/uRichViewEdit.h"
+#include "editor/window/RVMain.h"
+#include "editor/window/uRichViewEdit.h"
 #include "model/uQVAllData.h"
 #include "print/uQVQtPrinter.h"
+#include "program/uGlobalObjects.h"
+#include "qtkit/uImages.h"
+#include "qtkit/uQVQt.h"
+#include "qtkit/uWaitCursor.h"
+#include "search/uQVSearch.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
@@ -210,6 +212,8 @@ void TffMain::FormCreate() {
   });
   step("ffDMNote", [] {
     ffDMNote = new TffDMNote();
+    ffDMNote->CaptionContains = ::CaptionContains;
+    ffDMNote->TextContains = NoteTextContains;
     Log("ffDMNote Created");
   });
   step("Components", [this] {
@@ -237,6 +241,9 @@ void TffMain::FormCreate() {
     TreeHost->CopyNoteMenu(mmNote);
 
     Editor = new TFormRVMain(Splitter1);
+    // The editor's page setup is the program's: the printer lives here.
+    connect(Editor, &TFormRVMain::PageSetupRequested, this,
+            [this] { Guarded([this] { acFilePageSetupExecute(); }); });
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     // The formatting bar is long: it gets a row of its own under the file and note buttons.
@@ -290,7 +297,7 @@ void TffMain::FormCreate() {
   });
   step("PageSettings", [this] {
     Settings->PageSettings.ApplyToPrinter(FPrinter->Layout());
-    if (Editor) Editor->MarginsChanged();
+    ShowPageOnRuler();
     Log("Settings", "Print PageSettings");
   });
   step("TreeWidth", [this] {

@@ -87,6 +87,8 @@ public:
   void acFilePrintExecute();
   void acFileQuickPrintExecute();
   void acFilePageSetupExecute();
+  // The ruler shows the printer's page with the page setup's margins.
+  void ShowPageOnRuler();
   void acEditUndoExecute();
   void acEditShowXmlExecute();
   void mmFileClick();

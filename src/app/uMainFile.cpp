@@ -2,17 +2,19 @@
 // exit, and the save prompt they share with closing the window.
 
 #include "app/uMain.h"
-#include "app/uMessageBoxes.h"
-#include "app/uQVQt.h"
-#include "app/uWaitCursor.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
-#include "editor/RVMain.h"
-#include "editor/RVdmActions.h"
-#include "editor/uRichViewEdit.h"
+#include "editor/actions/RVdmActions.h"
+#include "editor/window/RVMain.h"
+#include "editor/window/uRichViewEdit.h"
 #include "model/uQVAllData.h"
 #include "print/uPrint.h"
+#include "print/uQVQtPrinter.h"
+#include "program/uGlobalObjects.h"
+#include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVQt.h"
+#include "qtkit/uWaitCursor.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
@@ -187,8 +189,15 @@ void TffMain::acFileQuickPrintExecute() {
 }
 
 void TffMain::acFilePageSetupExecute() {
-  // Page setup belongs to the editor, whose ruler shows the margins.
-  if (Editor) Editor->Actions->rvActionPageSetup1->trigger();
+  if (ExecuteProgramPageSetup(this)) ShowPageOnRuler();
+}
+
+void TffMain::ShowPageOnRuler() {
+  // The ruler shows the page of the program's printer with the page setup's margins.
+  if (!Editor || !FPrinter) return;
+  const double width = FPrinter->Printer().pageLayout().fullRect(QPageLayout::Millimeter).width();
+  const TQVPrintLayout& layout = FPrinter->Layout();
+  Editor->ShowPage(width, layout.LeftMargin, layout.RightMargin);
 }
 
 void TffMain::acEditUndoExecute() {

@@ -1,8 +1,8 @@
 #include "app/uQVModuleHelp.h"
 
-#include "app/uMessageBoxes.h"
-#include "app/uQVQt.h"
 #include "core/uGlobals.h"
+#include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "update/uQVWebupdate.h"

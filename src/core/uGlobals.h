@@ -1,8 +1,8 @@
 #pragma once
-// The program-wide objects and flags, and the procedures that create, replace and free them.
+// The program-wide objects and flags. The objects are created, replaced and freed by
+// program/uGlobalObjects; this layer only names them.
 
 #include <cstdint>
-#include <string>
 
 class TQVController;
 class TQVCommander;
@@ -36,19 +36,6 @@ extern TQVAllData* AllData;
 extern TQVSettings* Settings;
 // The user-interface texts; filled by Language->Load in the start sequence.
 extern TQVLanguage* Language;
-
-// Creates Controller, Commander, Globals, Settings and Language, in this order. Nothing is read
-// yet: the start sequence loads the settings and then the language document.
-void CreateGlobals();
-// Destroys the current document without announcing it and makes a new, empty one current.
-void NewDocument();
-// The core of opening a document, while busy: resets the identifiers, clears undo and redo,
-// makes a new document, loads FileName into it (the template when empty; plain XML when not
-// Compressed) and sets the identifier counters above what it holds. Throws EQVError; AllData
-// then holds whatever was read.
-void LoadDocument(const std::string& FileName, bool Compressed = true);
-// Frees Globals, Commander, AllData, Controller, Settings and Language, in this order.
-void FreeGlobals();
 
 inline bool IsBusy() {
   return Globals && Globals->Busy;

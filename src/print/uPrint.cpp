@@ -1,7 +1,5 @@
 #include "print/uPrint.h"
 
-#include "app/uMessageBoxes.h"
-#include "app/uQVQt.h"
 #include "core/uGlobals.h"
 #include "model/uQVNotData.h"
 #include "print/uQVPageSetup.h"
@@ -10,6 +8,9 @@
 #include "print/uQVPrintFont.h"
 #include "print/uQVPrintPreview.h"
 #include "print/uQVQtPrinter.h"
+#include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVQt.h"
+#include "qtkit/uWaitCursor.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 
@@ -44,14 +45,6 @@ QString Text(const char* Group, const char* Key) {
 TQVNotePrintSettings* NoteSettings() {
   return Settings ? &Settings->PrintSettings.Note : nullptr;
 }
-
-class TBusyCursor {
-public:
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 } // namespace
 
@@ -230,7 +223,7 @@ bool TFormPrint::BuildDocument() {
   if (const TQVNotePrintSettings* note = NoteSettings()) font.Assign(note->NoteTitleFont);
   options.TitleFont = &font;
 
-  const TBusyCursor busy;
+  const TWaitCursor busy;
   std::optional<QProgressDialog> progress;
   const bool built = BuildPrintDocument(
       *RV, *RootNote, CurrentNote, options, [&](std::size_t Done, std::size_t Total) {
@@ -309,7 +302,7 @@ void TFormPrint::PrintCurrentNote() {
   if (!RootNote) return;
   TQVPrintDocumentOptions options;
   {
-    const TBusyCursor busy;
+    const TWaitCursor busy;
     BuildPrintDocument(*RV, *RootNote, CurrentNote, options);
   }
   PrintBuiltDocument("N20");

@@ -1,9 +1,9 @@
 #include "print/uQVPageSetup.h"
 
-#include "app/uQVQt.h"
 #include "core/uGlobals.h"
-#include "editor/uRvTexts.h"
 #include "print/uQVPrintFont.h"
+#include "qtkit/uQVQt.h"
+#include "qtkit/uRvTexts.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVPrintLayout.h"
 

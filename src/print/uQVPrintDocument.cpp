@@ -1,10 +1,10 @@
 #include "print/uQVPrintDocument.h"
 
-#include "app/uQVQt.h"
-#include "editor/uRtfDocumentSink.h"
 #include "model/uQVNotData.h"
 #include "model/uXFont.h"
 #include "print/uQVPrintFont.h"
+#include "qtkit/uQVQt.h"
+#include "richtext/uRtfDocumentSink.h"
 
 #include <QTextBlock>
 #include <QTextBlockFormat>

@@ -1,10 +1,11 @@
 #include "print/uQVPrintEngine.h"
 
-#include "app/uQVQt.h"
-#include "editor/uRvDecorations.h"
 #include "print/uQVPageGeometry.h"
 #include "print/uQVPageText.h"
 #include "print/uQVPrintFont.h"
+#include "qtkit/uQVQt.h"
+#include "qtkit/uWaitCursor.h"
+#include "richtext/uRvDecorations.h"
 #include "settings/uQVPrintLayout.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -58,14 +59,6 @@ double ScreenDpi() {
   return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
-class TBusyCursor {
-public:
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
-
 Qt::Alignment ToAlignment(int Align) {
   switch (Align) {
   case paRight:
@@ -102,7 +95,7 @@ int PaintPrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrin
   const double scaleX = dpiX / ScreenDpi(), scaleY = dpiY / ScreenDpi();
   const QSizeF page(body.width() / scaleX, body.height() / scaleY);
 
-  const TBusyCursor busy;
+  const TWaitCursor busy;
   QPainter painter;
   if (!painter.begin(&Printer)) return 0;
   TPrinterLayoutScope scope(Document, page);

@@ -1,7 +1,7 @@
 #include "print/uQVPrintFont.h"
 
-#include "app/uQVQt.h"
 #include "model/uXFont.h"
+#include "qtkit/uQVQt.h"
 
 #include <algorithm>
 

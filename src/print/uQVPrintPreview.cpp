@@ -1,10 +1,10 @@
 #include "print/uQVPrintPreview.h"
 
-#include "app/uQVQt.h"
 #include "core/uGlobals.h"
-#include "editor/uRvTexts.h"
 #include "print/uQVPageSetup.h"
 #include "print/uQVPrintEngine.h"
+#include "qtkit/uQVQt.h"
+#include "qtkit/uRvTexts.h"
 #include "settings/uQVLanguage.h"
 
 #include <QAction>

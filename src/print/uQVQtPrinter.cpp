@@ -1,7 +1,7 @@
 #include "print/uQVQtPrinter.h"
 
-#include "app/uQVQt.h"
 #include "core/uQVError.h"
+#include "qtkit/uQVQt.h"
 
 #include <QPageLayout>
 #include <QPrinterInfo>

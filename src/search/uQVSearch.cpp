@@ -1,6 +1,6 @@
 #include "search/uQVSearch.h"
 
-#include "app/uQVQt.h"
+#include "qtkit/uQVQt.h"
 #include "rtf/uRtfPlainTextSink.h"
 
 #include <string>

@@ -7,6 +7,7 @@
 #include "model/uQVAllData.h"
 #include "model/uQVDocumentStats.h"
 #include "model/uQVNotData.h"
+#include "program/uGlobalObjects.h"
 #include "rtf/uRtfPlainTextSink.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "trees/uQVIconGrid.h"
 
-#include "app/uImages.h"
+#include "qtkit/uImages.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,15 +1,15 @@
 #include "trees/uQVModuleNote.h"
 
-#include "app/uImages.h"
-#include "app/uMessageBoxes.h"
-#include "app/uQVQt.h"
 #include "commands/uQVCommander.h"
 #include "commands/uQVNoticeClipboard.h"
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
-#include "search/uQVSearch.h"
+#include "qtkit/uImages.h"
+#include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVQt.h"
+#include "qtkit/uWaitCursor.h"
 #include "settings/uQVLanguage.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
@@ -47,15 +47,6 @@ public:
 
 private:
   bool& FFlag;
-};
-
-// The hourglass for a scope.
-class TBusyCursor {
-public:
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
 
 TQVNode* FocusedNotesNode() {
@@ -390,7 +381,7 @@ void TffDMNote::SearchNext() {
     bool& Flag;
     ~TDone() { Flag = false; }
   } done{FSearching};
-  const TBusyCursor busy;
+  const TWaitCursor busy;
   TQVNode* start = ffTreeNotes->FocusedNode();
   const auto after = [&](const TQVNode* Node) {
     TQVNode* next = Node ? ffTreeNotes->NextNode(Node) : nullptr;
@@ -406,12 +397,12 @@ void TffDMNote::SearchNext() {
     const std::string find = StdStr(text);
     const TQVBaseItem* item = node->Data.Item;
     if (!item) continue;
-    if (CaptionContains(ffTreeNotes->NodeCaption(node), find)) {
+    if (CaptionContains && CaptionContains(ffTreeNotes->NodeCaption(node), find)) {
       ffTreeNotes->FocusNode(node);
       return;
     }
     const TQVParameter* body = item->FindParameter("Note");
-    if (body && NoteTextContains(body->Value, text)) {
+    if (body && TextContains && TextContains(body->Value, text)) {
       ffTreeNotes->FocusNode(node);
       PostEvent(TQVEventSearch(evSearchText, find));
       return;

@@ -7,7 +7,9 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QMenu;
@@ -44,6 +46,12 @@ public:
   // Module texts, set by Localize.
   QString DeleteNoteQuestion = QStringLiteral("Do you want to delete this Note?");
   QString NoMoreItemsText = QStringLiteral("No more items found");
+
+  // The tests of the find box's text against a caption and a note's RTF body. They belong to
+  // the search, which the program supplies at start; the module only walks the tree. Without
+  // them nothing matches.
+  std::function<bool(std::string_view Caption, std::string_view FindText)> CaptionContains;
+  std::function<bool(std::string_view Rtf, const QString& FindText)> TextContains;
 
   // Every action, in the order of the table of actions.
   QList<QAction*> Actions() const;

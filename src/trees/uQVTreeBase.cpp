@@ -1,12 +1,12 @@
 #include "trees/uQVTreeBase.h"
 
-#include "app/uImages.h"
-#include "app/uMessageBoxes.h"
-#include "app/uQVQt.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uQVNotData.h"
+#include "qtkit/uImages.h"
+#include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVQt.h"
 #include "trees/uQVNoticeWalk.h"
 #include "trees/uQVTreeView.h"
 

@@ -1,9 +1,9 @@
 #include "trees/uQVTreeMain.h"
 
-#include "app/uQVQt.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uQVNotData.h"
+#include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeNotes.h"

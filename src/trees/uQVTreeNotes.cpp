@@ -1,10 +1,10 @@
 #include "trees/uQVTreeNotes.h"
 
-#include "app/uQVQt.h"
 #include "commands/uQVCommander.h"
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
+#include "qtkit/uQVQt.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVNoticeWalk.h"
 #include "trees/uQVTreeView.h"

@@ -1,9 +1,10 @@
 #include "trees/uQVTreeProps.h"
 
-#include "app/uImages.h"
-#include "app/uQVQt.h"
 #include "core/uGlobals.h"
 #include "model/uQVBaseData.h"
+#include "qtkit/myColorSelector.h"
+#include "qtkit/uImages.h"
+#include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
 #include "trees/myCommons.h"
 #include "trees/uQVIconGrid.h"

@@ -1,8 +1,8 @@
 #include "trees/uQVTreeTasks.h"
 
-#include "app/uQVQt.h"
 #include "core/uGlobals.h"
 #include "model/uQVNotData.h"
+#include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
 #include "trees/myCommons.h"
 #include "trees/uQVModuleNote.h"

@@ -1,6 +1,6 @@
 #include "update/uQVUpdateClient.h"
 
-#include "app/uQVQt.h"
+#include "qtkit/uQVQt.h"
 #include "settings/myFileCtrls.h"
 #include "settings/myVersionInfo.h"
 

@@ -1,8 +1,8 @@
 #include "windows/uAbout.h"
 
-#include "app/uQVQt.h"
-#include "app/uQVResources.h"
 #include "core/uGlobals.h"
+#include "qtkit/uQVQt.h"
+#include "qtkit/uQVResources.h"
 #include "settings/myVersionInfo.h"
 #include "settings/uQVLanguage.h"
 #include "windows/uLinkText.h"

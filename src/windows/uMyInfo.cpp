@@ -1,9 +1,9 @@
 #include "windows/uMyInfo.h"
 
-#include "app/uQVLocale.h"
-#include "app/uQVQt.h"
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
+#include "qtkit/uQVLocale.h"
+#include "qtkit/uQVQt.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

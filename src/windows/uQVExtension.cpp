@@ -1,6 +1,6 @@
 #include "windows/uQVExtension.h"
 
-#include "app/uQVResources.h"
+#include "qtkit/uQVResources.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "windows/uQVOptions.h"
 
-#include "app/uQVQt.h"
 #include "core/uGlobals.h"
+#include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "windows/uOpenFile.h"

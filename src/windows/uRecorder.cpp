@@ -1,7 +1,7 @@
 #include "windows/uRecorder.h"
 
-#include "app/uQVQt.h"
 #include "core/uQVLog.h"
+#include "qtkit/uQVQt.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -3,6 +3,7 @@
 #include "commands/uQVCommander.h"
 #include "commands/uQVTreeCommands.h"
 #include "core/uQVError.h"
+#include "program/uGlobalObjects.h"
 #include "uTestGlobals.h"
 
 #include <regex>

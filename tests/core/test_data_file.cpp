@@ -4,6 +4,7 @@
 #include "model/uController.h"
 #include "model/uFileQVX.h"
 #include "model/uQVXmlParse.h"
+#include "program/uGlobalObjects.h"
 #include "uTestGlobals.h"
 
 #include <cerrno>

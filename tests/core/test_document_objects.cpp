@@ -2,6 +2,7 @@
 
 #include "core/uQVError.h"
 #include "model/uController.h"
+#include "program/uGlobalObjects.h"
 #include "uTestGlobals.h"
 
 TEST_F(TGlobalsTest, TemplateIdentifiersAndCounters) {

@@ -7,6 +7,7 @@
 // the kill moments; the seed is printed with every failure.
 
 #include "model/uQVNotData.h"
+#include "program/uGlobalObjects.h"
 #include "uTestGlobals.h"
 
 #include <chrono>

@@ -6,6 +6,7 @@
 #include "commands/uQVTreeCommands.h"
 #include "core/uQVError.h"
 #include "model/uQVNotData.h"
+#include "program/uGlobalObjects.h"
 #include "rtf/uRtfPlainTextSink.h"
 #include "uTestGlobals.h"
 

@@ -4,6 +4,7 @@
 #include "core/uQVError.h"
 #include "model/uQVDocumentStats.h"
 #include "model/uQVNotData.h"
+#include "program/uGlobalObjects.h"
 #include "uTestGlobals.h"
 
 #include <sys/stat.h>

@@ -5,6 +5,7 @@
 
 #include "core/uQVError.h"
 #include "model/uQVNotData.h"
+#include "program/uGlobalObjects.h"
 #include "uTestFileSystem.h"
 #include "uTestGlobals.h"
 

@@ -3,6 +3,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "test_settings_support.h"

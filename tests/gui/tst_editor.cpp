@@ -2,20 +2,20 @@
 // boxes, the formatting actions on mixed selections, page breaks and lists, the clipboard and
 // the language switch of its texts.
 
-#include "editor/RVMain.h"
-#include "editor/RVdmActions.h"
-#include "editor/uRichViewEdit.h"
-#include "editor/uRvBorderDialog.h"
-#include "editor/uRvCharCase.h"
-#include "editor/uRvCharCaseDialog.h"
-#include "editor/uRvFontDialog.h"
-#include "editor/uRvHyperlinkDialog.h"
-#include "editor/uRvImages.h"
-#include "editor/uRvLinks.h"
-#include "editor/uRvParagraphDialog.h"
-#include "editor/uRvSymbolDialog.h"
-#include "editor/uRvTableDialog.h"
+#include "editor/actions/RVdmActions.h"
+#include "editor/dialogs/uRvBorderDialog.h"
+#include "editor/dialogs/uRvCharCaseDialog.h"
+#include "editor/dialogs/uRvFontDialog.h"
+#include "editor/dialogs/uRvHyperlinkDialog.h"
+#include "editor/dialogs/uRvParagraphDialog.h"
+#include "editor/dialogs/uRvSymbolDialog.h"
+#include "editor/dialogs/uRvTableDialog.h"
+#include "editor/editing/uRvCharCase.h"
+#include "editor/editing/uRvLinks.h"
+#include "editor/window/RVMain.h"
+#include "editor/window/uRichViewEdit.h"
 #include "helpers/uGuiTestGlobals.h"
+#include "richtext/uRvImages.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -3,16 +3,19 @@
 // note search.
 
 #include "app/uMain.h"
-#include "app/uMessageBoxes.h"
 #include "app/uQVModuleHelp.h"
 #include "app/uQVProgram.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
-#include "editor/RVMain.h"
-#include "editor/uRichViewEdit.h"
+#include "editor/actions/RVdmActions.h"
+#include "editor/ruler/uRvRuler.h"
+#include "editor/window/RVMain.h"
+#include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
 #include "model/uQVAllData.h"
+#include "print/uQVPageSetup.h"
 #include "print/uQVQtPrinter.h"
+#include "qtkit/uMessageBoxes.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/myCommons.h"
@@ -39,6 +42,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -669,6 +673,22 @@ private slots:
     QVERIFY(Settings->PrintSettings.Note.NoteTitle);
     QCOMPARE(Settings->PrintSettings.Note.NoteTitleFont.Size, 18);
     QVERIFY(Settings->PrintSettings.PreviewMaximized);
+  }
+
+  // The editor's Page setup runs the program's page setup, and the ruler follows the margins.
+  void editorPageSetupIsTheProgramsAndMovesTheRuler() {
+    TProgram program;
+    TRvRuler* ruler = program.Main->Editor->RVRuler1;
+    const QRect before = ruler->PartRect(TRvRuler::rpLeftMargin);
+    QVERIFY(!before.isEmpty());
+    TDialogAnswerer<TFormPageSetup> answer([](TFormPageSetup* Dialog) {
+      Dialog->seLeft->setValue(60);
+      Dialog->btnOK->click();
+    });
+    program.Main->Editor->Actions->rvActionPageSetup1->trigger();
+    QCOMPARE(answer.Answered, 1);
+    QCOMPARE(QtPrinter()->Layout().LeftMargin, 60.0);
+    QVERIFY(ruler->PartRect(TRvRuler::rpLeftMargin).width() > before.width());
   }
 
   // Quick print stores the text being edited first and prints the current note alone.

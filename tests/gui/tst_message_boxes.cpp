@@ -1,9 +1,9 @@
 // The standard message boxes: their buttons, texts from the language document, and Escape;
 // Qt's own texts in the program's language.
 
-#include "app/uMessageBoxes.h"
 #include "app/uQtTranslations.h"
 #include "helpers/uGuiTestGlobals.h"
+#include "qtkit/uMessageBoxes.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,10 +2,10 @@
 // (every format, list, table, picture, link, break and mixed scripts) come back with the same
 // blocks, texts, formats, lists, tables and pictures, and writing them again gives the same RTF.
 
-#include "editor/uRtfDocumentSink.h"
-#include "editor/uRtfTextProperties.h"
-#include "editor/uRtfWriter.h"
-#include "editor/uRvParagraphBorders.h"
+#include "richtext/uRtfDocumentSink.h"
+#include "richtext/uRtfTextProperties.h"
+#include "richtext/uRtfWriter.h"
+#include "richtext/uRvParagraphBorders.h"
 #include "rtf/uRtfPlainTextSink.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // Reading RTF into a QTextDocument beyond the round trip: pasting into a document, pictures Qt
 // cannot show, tables as other programs write them, and damaged or hostile input.
 
-#include "editor/uRtfDocumentSink.h"
-#include "editor/uRtfWriter.h"
+#include "richtext/uRtfDocumentSink.h"
+#include "richtext/uRtfWriter.h"
 
 #include <QFile>
 #include <QImage>
@@ -20,7 +20,8 @@ namespace {
 QTextImageFormat FirstImage(const QTextDocument& Doc) {
   for (QTextBlock b = Doc.begin(); b.isValid(); b = b.next())
     for (auto it = b.begin(); !it.atEnd(); ++it)
-      if (it.fragment().charFormat().isImageFormat()) return it.fragment().charFormat().toImageFormat();
+      if (it.fragment().charFormat().isImageFormat())
+        return it.fragment().charFormat().toImageFormat();
   return {};
 }
 
@@ -80,7 +81,8 @@ private slots:
   void picturesQtCannotShowBecomePlaceholders_data() {
     QTest::addColumn<QString>("rtf");
     QTest::newRow("metafile") << "{\\rtf1{\\pict\\wmetafile8\\picwgoal1500\\pichgoal750 0100}}";
-    QTest::newRow("damaged png") << "{\\rtf1{\\pict\\pngblip\\picwgoal1500\\pichgoal750 89504e47ffff}}";
+    QTest::newRow("damaged png")
+        << "{\\rtf1{\\pict\\pngblip\\picwgoal1500\\pichgoal750 89504e47ffff}}";
     QTest::newRow("huge goal") << "{\\rtf1{\\pict\\emfblip\\picwgoal2000000000\\pichgoal750 01}}";
   }
   void picturesQtCannotShowBecomePlaceholders() {
@@ -147,9 +149,11 @@ private slots:
   void hostileInputEndsCleanly() {
     const std::string wide = [] {
       std::string rtf = "{\\rtf1\\trowd";
-      for (int i = 1; i <= 2000; ++i) rtf += "\\cellx" + std::to_string(i * 10);
+      for (int i = 1; i <= 2000; ++i)
+        rtf += "\\cellx" + std::to_string(i * 10);
       rtf += "\\intbl";
-      for (int i = 0; i < 3000; ++i) rtf += "x\\cell";
+      for (int i = 0; i < 3000; ++i)
+        rtf += "x\\cell";
       return rtf + "\\row}";
     }();
     QTextDocument doc;

@@ -2,13 +2,13 @@
 // hand back only what the user touched, that borders move the margins by their room and back,
 // undo, pictures that cannot be read, and their German texts.
 
-#include "editor/uRtfTextProperties.h"
-#include "editor/uRtfWriter.h"
-#include "editor/uRvBackgroundDialog.h"
-#include "editor/uRvBorderDialog.h"
-#include "editor/uRvColorButton.h"
-#include "editor/uRvParagraphBorders.h"
+#include "editor/dialogs/uRvBackgroundDialog.h"
+#include "editor/dialogs/uRvBorderDialog.h"
+#include "editor/dialogs/uRvColorButton.h"
 #include "helpers/uGuiTestGlobals.h"
+#include "richtext/uRtfTextProperties.h"
+#include "richtext/uRtfWriter.h"
+#include "richtext/uRvParagraphBorders.h"
 #include "rtf/uRtfFormat.h"
 
 #include <QCheckBox>

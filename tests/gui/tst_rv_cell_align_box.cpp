@@ -1,8 +1,8 @@
 // The cells' vertical alignment as the table dialogs show and give it.
 
-#include "editor/uRvTableDialog.h"
-#include "editor/uRvTableOps.h"
-#include "editor/uRvTablePropertiesDialog.h"
+#include "editor/dialogs/uRvTableDialog.h"
+#include "editor/dialogs/uRvTablePropertiesDialog.h"
+#include "editor/editing/uRvTableOps.h"
 #include "helpers/uGuiTestGlobals.h"
 
 #include <QComboBox>

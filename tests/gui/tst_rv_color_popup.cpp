@@ -1,10 +1,10 @@
 // The colour popup of the editor's colour buttons: what a swatch, the first entry, Escape and
 // "More Colors..." give back, its keyboard, the anchor held down while it is open, its texts.
 
-#include "app/uQVQt.h"
-#include "editor/uRvColorPopup.h"
+#include "editor/actions/uRvColorPopup.h"
 #include "helpers/uGuiTestGlobals.h"
-#include "trees/myCommons.h"
+#include "qtkit/myColorSelector.h"
+#include "qtkit/uQVQt.h"
 
 #include <QAbstractButton>
 #include <QApplication>

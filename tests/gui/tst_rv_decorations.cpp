@@ -3,10 +3,10 @@
 // the same borders, backgrounds across the padding, page-break markers, the background picture
 // in its place (also after scrolling), and the same on printed pages.
 
-#include "editor/uRtfTextProperties.h"
-#include "editor/uRvDecorations.h"
-#include "editor/uRvParagraphBorders.h"
 #include "print/uQVPrintEngine.h"
+#include "richtext/uRtfTextProperties.h"
+#include "richtext/uRvDecorations.h"
+#include "richtext/uRvParagraphBorders.h"
 #include "settings/uQVPrintLayout.h"
 
 #include <QAbstractTextDocumentLayout>

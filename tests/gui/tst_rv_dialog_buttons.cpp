@@ -1,18 +1,18 @@
 // The OK and Cancel buttons every editor dialog shares: their names, captions in both
 // languages, and what they do to the dialog.
 
-#include "editor/uRvBackgroundDialog.h"
-#include "editor/uRvBorderDialog.h"
-#include "editor/uRvCharCaseDialog.h"
-#include "editor/uRvFontDialog.h"
-#include "editor/uRvHyperlinkDialog.h"
-#include "editor/uRvListDialog.h"
-#include "editor/uRvObjectDialog.h"
-#include "editor/uRvParagraphDialog.h"
-#include "editor/uRvPasteSpecialDialog.h"
-#include "editor/uRvSplitCellsDialog.h"
-#include "editor/uRvTableDialog.h"
-#include "editor/uRvTablePropertiesDialog.h"
+#include "editor/dialogs/uRvBackgroundDialog.h"
+#include "editor/dialogs/uRvBorderDialog.h"
+#include "editor/dialogs/uRvCharCaseDialog.h"
+#include "editor/dialogs/uRvFontDialog.h"
+#include "editor/dialogs/uRvHyperlinkDialog.h"
+#include "editor/dialogs/uRvListDialog.h"
+#include "editor/dialogs/uRvObjectDialog.h"
+#include "editor/dialogs/uRvParagraphDialog.h"
+#include "editor/dialogs/uRvPasteSpecialDialog.h"
+#include "editor/dialogs/uRvSplitCellsDialog.h"
+#include "editor/dialogs/uRvTableDialog.h"
+#include "editor/dialogs/uRvTablePropertiesDialog.h"
 #include "helpers/uGuiTestGlobals.h"
 
 #include <QMimeData>

@@ -1,20 +1,20 @@
 // The editor's find and replace (logic and window), and the hyperlink, symbol, object and
 // paste special dialogs, driven through their widgets.
 
-#include "editor/uRtfDocumentSink.h"
-#include "editor/uRtfTextProperties.h"
-#include "editor/uRtfWriter.h"
-#include "editor/uRvColorButton.h"
-#include "editor/uRvFind.h"
-#include "editor/uRvFindDialog.h"
-#include "editor/uRvHyperlinkDialog.h"
-#include "editor/uRvObjectDialog.h"
-#include "editor/uRvPasteSpecialDialog.h"
-#include "editor/uRvSymbolDialog.h"
-#include "editor/uRvSymbolGrid.h"
-#include "editor/uRvUnicodeBlocks.h"
+#include "editor/dialogs/uRvColorButton.h"
+#include "editor/dialogs/uRvFindDialog.h"
+#include "editor/dialogs/uRvHyperlinkDialog.h"
+#include "editor/dialogs/uRvObjectDialog.h"
+#include "editor/dialogs/uRvPasteSpecialDialog.h"
+#include "editor/dialogs/uRvSymbolDialog.h"
+#include "editor/dialogs/uRvSymbolGrid.h"
+#include "editor/dialogs/uRvUnicodeBlocks.h"
+#include "editor/editing/uRvFind.h"
 #include "helpers/uBoxAnswerer.h"
 #include "helpers/uGuiTestGlobals.h"
+#include "richtext/uRtfDocumentSink.h"
+#include "richtext/uRtfTextProperties.h"
+#include "richtext/uRtfWriter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // selected paragraphs (one undo step), tab stops set, moved and removed with the mouse, its menu
 // and its hints.
 
-#include "editor/uRvRuler.h"
+#include "editor/ruler/uRvRuler.h"
 #include "helpers/uGuiTestGlobals.h"
 
 #include <QAction>

@@ -2,15 +2,15 @@
 // restores the table, and that they do nothing outside a table. Also inserting a table, the
 // table properties and split cells dialogs, and what of it all survives RTF.
 
-#include "editor/uRtfDocumentSink.h"
-#include "editor/uRtfWriter.h"
-#include "editor/uRvColorButton.h"
-#include "editor/uRvSplitCellsDialog.h"
-#include "editor/uRvTableDialog.h"
-#include "editor/uRvTableFormatBox.h"
-#include "editor/uRvTableOps.h"
-#include "editor/uRvTablePropertiesDialog.h"
+#include "editor/dialogs/uRvColorButton.h"
+#include "editor/dialogs/uRvSplitCellsDialog.h"
+#include "editor/dialogs/uRvTableDialog.h"
+#include "editor/dialogs/uRvTableFormatBox.h"
+#include "editor/dialogs/uRvTablePropertiesDialog.h"
+#include "editor/editing/uRvTableOps.h"
 #include "helpers/uGuiTestGlobals.h"
+#include "richtext/uRtfDocumentSink.h"
+#include "richtext/uRtfWriter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

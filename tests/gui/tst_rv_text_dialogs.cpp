@@ -2,15 +2,15 @@
 // user touched, every control round-trips its value, lists and case changes apply as one undo
 // step without losing formats, and the dialogs speak the editor's language.
 
-#include "editor/uRtfDocumentSink.h"
-#include "editor/uRtfTextProperties.h"
-#include "editor/uRtfWriter.h"
-#include "editor/uRvCharCaseDialog.h"
-#include "editor/uRvColorButton.h"
-#include "editor/uRvFontDialog.h"
-#include "editor/uRvListDialog.h"
-#include "editor/uRvParagraphDialog.h"
+#include "editor/dialogs/uRvCharCaseDialog.h"
+#include "editor/dialogs/uRvColorButton.h"
+#include "editor/dialogs/uRvFontDialog.h"
+#include "editor/dialogs/uRvListDialog.h"
+#include "editor/dialogs/uRvParagraphDialog.h"
 #include "helpers/uGuiTestGlobals.h"
+#include "richtext/uRtfDocumentSink.h"
+#include "richtext/uRtfTextProperties.h"
+#include "richtext/uRtfWriter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

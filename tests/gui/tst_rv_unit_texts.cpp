@@ -1,10 +1,10 @@
 // Numbers with their units in the editor's dialogs, written in the editor's language.
 
-#include "editor/uRvBorderDialog.h"
-#include "editor/uRvFontDialog.h"
-#include "editor/uRvObjectDialog.h"
-#include "editor/uRvParagraphDialog.h"
-#include "editor/uRvTableDialog.h"
+#include "editor/dialogs/uRvBorderDialog.h"
+#include "editor/dialogs/uRvFontDialog.h"
+#include "editor/dialogs/uRvObjectDialog.h"
+#include "editor/dialogs/uRvParagraphDialog.h"
+#include "editor/dialogs/uRvTableDialog.h"
 #include "helpers/uGuiTestGlobals.h"
 
 #include <QAbstractSpinBox>

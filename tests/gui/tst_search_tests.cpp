@@ -1,6 +1,6 @@
 // The caption and text tests of the note search.
 
-#include "editor/uRtfDocumentSink.h"
+#include "richtext/uRtfDocumentSink.h"
 #include "search/uQVSearch.h"
 
 #include <QTextCursor>

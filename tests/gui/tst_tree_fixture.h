@@ -3,11 +3,13 @@
 // with a listener standing in for the main window (it records every event and hands all but
 // evItemLeaving on to the tree host), over a document built in memory.
 
-#include "app/uImages.h"
 #include "commands/uQVCommander.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
+#include "program/uGlobalObjects.h"
+#include "qtkit/uImages.h"
+#include "search/uQVSearch.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
@@ -58,6 +60,9 @@ public:
     EventFIFO->Register(&Main);
     Images = std::make_unique<TffDMMain>();
     Note = std::make_unique<TffDMNote>();
+    // As the program wires it: the note actions walk, the search tests.
+    Note->CaptionContains = CaptionContains;
+    Note->TextContains = NoteTextContains;
     Host = std::make_unique<TffTreeMain>();
     Props = new TffTreeProps;
     Notes = new TffTreeNotes;

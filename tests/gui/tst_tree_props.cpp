@@ -1,7 +1,8 @@
 // The properties panel with its icon grid, date picker and colour selector: showing a note,
 // task flag and date into the tasks tree, layout changes outside the undo, the grid's cells.
 
-#include "app/uQVQt.h"
+#include "qtkit/myColorSelector.h"
+#include "qtkit/uQVQt.h"
 #include "trees/myCommons.h"
 #include "trees/uQVIconGrid.h"
 #include "tst_tree_fixture.h"

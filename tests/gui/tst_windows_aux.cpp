@@ -2,6 +2,7 @@
 
 #include "core/uQVLog.h"
 #include "helpers/uGuiTestGlobals.h"
+#include "program/uGlobalObjects.h"
 #include "settings/myVersionInfo.h"
 #include "windows/uAbout.h"
 #include "windows/uLinkText.h"

@@ -5,8 +5,9 @@
 
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
-#include "editor/uRvTexts.h"
 #include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
+#include "qtkit/uRvTexts.h"
 #include "settings/uQVLanguage.h"
 
 #include <QTemporaryDir>

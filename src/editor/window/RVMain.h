@@ -1,0 +1,72 @@
+#pragma once
+// The editor window: the rich-text editor of the current note's body with its ruler, its
+// status line, its formatting tool bar and its menus, which the main window takes over. A note
+// body is the whole document written as RTF.
+
+#include <QString>
+#include <QWidget>
+#include <string>
+
+class QComboBox;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class TRichViewEdit;
+class TRvRuler;
+class TrvActions;
+
+class TFormRVMain : public QWidget {
+  Q_OBJECT
+public:
+  explicit TFormRVMain(QWidget* Parent);
+
+  // The whole document as RTF.
+  std::string GetNoteText() const;
+  // Reads RTF into the editor (the caller has cleared it); the text starts unmodified and
+  // with nothing to undo.
+  void SetNoteText(const std::string& Text);
+  // "DEU" or "ENG" switches the editor's texts; any other code keeps the current language.
+  void SetLanguage(const std::string& Code);
+  void LocalizeEditor();
+  // The editor's menus in menu-bar order: Edit, Font, Paragraph, Format.
+  QList<QMenu*> Menus() const;
+  // The ruler shows a page of this width with these margins (millimetres).
+  void ShowPage(double PageWidthMm, double LeftMarginMm, double RightMarginMm);
+
+  TRichViewEdit* RichViewEdit1;
+  TrvActions* Actions;
+  QToolBar* ToolBar2;
+  QComboBox* cmbFont;
+  QComboBox* cmbFontSize;
+  QStatusBar* StatusBar1;
+  TRvRuler* RVRuler1;
+  QMenu *mmEdit, *mmFont, *mmStyle, *mmSize, *mmPara, *mmFormat;
+  QMenu* RVAPopupMenu1;
+  // Set while the font boxes are filled from the caret's format.
+  bool UpdatingFontBoxes = false;
+
+  // The caret's format changed: the font boxes show its font and size.
+  void CurTextStyleChanged();
+  // A choice in the font name box, or leaving it.
+  void cmbFontClick();
+  // A choice in the font size box, or leaving it.
+  void cmbFontSizeClick();
+
+signals:
+  // Page setup was chosen in the editor; the owner of the printer runs it and calls ShowPage.
+  void PageSetupRequested();
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  QMenu *FInsertMenu, *FTableMenu, *FCellAlignMenu, *FCellBorderMenu;
+  // What the font boxes were given from the caret's format.
+  QString FShownFont, FShownSize;
+  void CreateToolBar();
+  void CreateMenus();
+  void CreatePopupMenu();
+  void FillSizes(const QString& Family);
+  void UpdatePopupMenu();
+};

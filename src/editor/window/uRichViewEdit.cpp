@@ -1,0 +1,326 @@
+#include "editor/window/uRichViewEdit.h"
+
+#include "editor/editing/uRvLinks.h"
+#include "richtext/uRtfDocumentSink.h"
+#include "richtext/uRtfWriter.h"
+#include "richtext/uRvDecorations.h"
+#include "richtext/uRvImages.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QToolTip>
+#include <QUrl>
+
+namespace {
+
+TRichViewEdit::TOpener& Opener() {
+  static TRichViewEdit::TOpener opener = [](const QUrl& Url) { QDesktopServices::openUrl(Url); };
+  return opener;
+}
+
+// The local files of a drop or paste; empty unless every URL is one.
+QStringList LocalFiles(const QMimeData* Source) {
+  QStringList files;
+  if (!Source || !Source->hasUrls()) return files;
+  for (const QUrl& url : Source->urls()) {
+    if (!url.isLocalFile()) return {};
+    files << QFileInfo(url.toLocalFile()).absoluteFilePath();
+  }
+  return files;
+}
+
+QString RtfFormatOf(const QMimeData* Source) {
+  for (const QString& type : RvRtfMimeTypes())
+    if (Source->hasFormat(type)) return type;
+  return {};
+}
+
+} // namespace
+
+const QStringList& RvRtfMimeTypes() {
+  static const QStringList types = {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+                                    QStringLiteral("text/richtext")};
+  return types;
+}
+
+TRichViewEdit::TRichViewEdit(QWidget* Parent) : QTextEdit(Parent) {
+  setObjectName("RichViewEdit1");
+  setAccessibleName("Editor");
+  setAcceptRichText(true);
+  setTabChangesFocus(false);
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setMouseTracking(true);
+  viewport()->setMouseTracking(true);
+  // The editor's own documents: a document parented to the editor itself survives being
+  // swapped out for the stand-in while a note's text is loaded.
+  setDocument(new QTextDocument(this));
+  FStandIn = new QTextDocument(this);
+  document()->setDefaultFont(QFont("Arial", 10));
+}
+
+void TRichViewEdit::LoadDocument(const std::function<void(QTextDocument&)>& Fill) {
+  UnhighlightLink();
+  QTextDocument* document = this->document();
+  setDocument(FStandIn);
+  document->setUndoRedoEnabled(false);
+  if (!document->isEmpty()) document->clear();
+  Fill(*document);
+  document->setUndoRedoEnabled(true);
+  document->setModified(false);
+  setDocument(document);
+  // Taking a document over gives the caret a typing format of its own; a fresh caret types in
+  // the format of the text it stands in.
+  setTextCursor(QTextCursor(document));
+}
+
+void TRichViewEdit::SetOpener(TOpener Opener_) {
+  Opener() = std::move(Opener_);
+}
+
+int TRichViewEdit::CharacterAt(const QPoint& ViewportPoint) const {
+  const QPointF point(ViewportPoint.x() + horizontalScrollBar()->value(),
+                      ViewportPoint.y() + verticalScrollBar()->value());
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  const int near = layout->hitTest(point, Qt::ExactHit);
+  if (near < 0) return -1;
+  const QTextBlock block = document()->findBlock(near);
+  if (!block.isValid() || !block.layout()) return -1;
+  const QPointF local = point - layout->blockBoundingRect(block).topLeft();
+  const QTextLayout* text = block.layout();
+  for (int i = 0; i < text->lineCount(); ++i) {
+    const QTextLine line = text->lineAt(i);
+    if (local.y() < line.y() || local.y() >= line.y() + line.height()) continue;
+    if (local.x() < line.x() || local.x() >= line.x() + line.naturalTextWidth()) return -1;
+    const int at = line.xToCursor(local.x(), QTextLine::CursorOnCharacter);
+    return at < block.length() - 1 ? block.position() + at : -1;
+  }
+  return -1;
+}
+
+TRvLinkRange TRichViewEdit::LinkAt(const QPoint& ViewportPoint) const {
+  const int at = CharacterAt(ViewportPoint);
+  return at < 0 ? TRvLinkRange{} : RvLinkAt(*document(), at);
+}
+
+void TRichViewEdit::HighlightLink(int ItemNo) {
+  const TRvLinkRange link = RvLinkAt(*document(), ItemNo);
+  if (link.IsEmpty()) return;
+  viewport()->setCursor(Qt::PointingHandCursor);
+  // The hover look is drawn over the text, not written into it: hovering is no edit.
+  QTextEdit::ExtraSelection hover;
+  hover.cursor = QTextCursor(document());
+  hover.cursor.setPosition(link.Start);
+  hover.cursor.setPosition(link.End, QTextCursor::KeepAnchor);
+  hover.format.setForeground(RvHoverColor);
+  hover.format.setFontUnderline(true);
+  setExtraSelections({hover});
+  HoveredItem = link.Start;
+}
+
+void TRichViewEdit::UnhighlightLink() {
+  if (HoveredItem < 0) return;
+  viewport()->unsetCursor();
+  setExtraSelections({});
+  HoveredItem = -1;
+}
+
+void TRichViewEdit::paintEvent(QPaintEvent* Event) {
+  // Paragraph boxes, page breaks and the background picture around Qt's own painting.
+  PaintEditorViewport(*this, *Event, [this, Event] { QTextEdit::paintEvent(Event); });
+}
+
+void TRichViewEdit::scrollContentsBy(int Dx, int Dy) {
+  QTextEdit::scrollContentsBy(Dx, Dy);
+  // A picture fixed to the viewport must not move with the scrolled pixels.
+  if (BackgroundFollowsViewport(*document())) viewport()->update();
+}
+
+void TRichViewEdit::changeEvent(QEvent* Event) {
+  QTextEdit::changeEvent(Event);
+  if (Event->type() == QEvent::EnabledChange) emit EnabledChanged();
+}
+
+void TRichViewEdit::mouseMoveEvent(QMouseEvent* Event) {
+  QTextEdit::mouseMoveEvent(Event);
+  const TRvLinkRange link = LinkAt(Event->position().toPoint());
+  if (link.IsEmpty()) {
+    UnhighlightLink();
+  } else if (link.Start != HoveredItem) {
+    UnhighlightLink();
+    HighlightLink(link.Start);
+  }
+}
+
+void TRichViewEdit::leaveEvent(QEvent* Event) {
+  UnhighlightLink();
+  QTextEdit::leaveEvent(Event);
+}
+
+void TRichViewEdit::mousePressEvent(QMouseEvent* Event) {
+  FPressPosition =
+      Event->button() == Qt::LeftButton ? CharacterAt(Event->position().toPoint()) : -1;
+  if (Event->button() == Qt::RightButton) {
+    // A right click outside the selection drops it and moves the caret there; inside it keeps
+    // the selection for the menu's Cut and Copy.
+    const QTextCursor at = cursorForPosition(Event->position().toPoint());
+    const QTextCursor current = textCursor();
+    if (!current.hasSelection() || at.position() < current.selectionStart() ||
+        at.position() > current.selectionEnd())
+      setTextCursor(at);
+    Event->accept();
+    return;
+  }
+  QTextEdit::mousePressEvent(Event);
+}
+
+void TRichViewEdit::mouseReleaseEvent(QMouseEvent* Event) {
+  QTextEdit::mouseReleaseEvent(Event);
+  if (Event->button() != Qt::LeftButton || textCursor().hasSelection()) return;
+  const int at = CharacterAt(Event->position().toPoint());
+  if (at < 0 || at != FPressPosition) return;
+  const TRvLinkRange link = RvLinkAt(*document(), at);
+  if (!link.IsEmpty()) Opener()(RvTargetUrl(link.Target));
+}
+
+void TRichViewEdit::keyPressEvent(QKeyEvent* Event) {
+  const int key = Event->key();
+  const bool ends =
+      key == Qt::Key_Space || key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (ends && !isReadOnly() && !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+      RvLinkTypedUrl(cursor);
+      // The key's own character is typed after the link, not into it.
+      RvEndLink(cursor);
+      setTextCursor(cursor);
+    }
+  }
+  QTextEdit::keyPressEvent(Event);
+}
+
+void TRichViewEdit::contextMenuEvent(QContextMenuEvent* Event) {
+  if (!PopupMenu) {
+    QTextEdit::contextMenuEvent(Event);
+    return;
+  }
+  PopupMenu->popup(Event->globalPos());
+  Event->accept();
+}
+
+bool TRichViewEdit::event(QEvent* Event) {
+  if (Event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(Event);
+    const TRvLinkRange link = LinkAt(viewport()->mapFrom(this, help->pos()));
+    if (link.IsEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), link.Target, this);
+    return true;
+  }
+  return QTextEdit::event(Event);
+}
+
+void TRichViewEdit::InsertFileLinks(const QStringList& Paths) {
+  QTextCursor cursor = textCursor();
+  cursor.beginEditBlock();
+  const QTextCharFormat plain;
+  for (const QString& path : Paths) {
+    cursor.insertText(path, RvLinkFormat(plain, path));
+    cursor.setCharFormat(plain);
+    cursor.insertBlock();
+  }
+  cursor.setCharFormat(plain);
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+}
+
+bool TRichViewEdit::canInsertFromMimeData(const QMimeData* Source) const {
+  if (!Source) return false;
+  return !LocalFiles(Source).isEmpty() || !RtfFormatOf(Source).isEmpty() || Source->hasUrls() ||
+         Source->hasImage() || QTextEdit::canInsertFromMimeData(Source);
+}
+
+void TRichViewEdit::insertFromMimeData(const QMimeData* Source) {
+  if (!Source || isReadOnly()) return;
+  UnhighlightLink();
+  if (const QStringList files = LocalFiles(Source); !files.isEmpty()) {
+    InsertFileLinks(files);
+    return;
+  }
+  if (const QString rtf = RtfFormatOf(Source); !rtf.isEmpty()) {
+    const QByteArray data = Source->data(rtf);
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    InsertRtf(cursor, std::string_view(data.constData(), static_cast<size_t>(data.size())));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return;
+  }
+  if (Source->hasHtml() || (Source->hasText() && !Source->hasUrls() && !Source->hasImage())) {
+    QTextEdit::insertFromMimeData(Source);
+    return;
+  }
+  if (Source->hasUrls()) {
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const QTextCharFormat base = RvPlainFormat(cursor.charFormat());
+    bool first = true;
+    for (const QUrl& url : Source->urls()) {
+      if (!first) cursor.insertBlock();
+      first = false;
+      const QString target = url.toString();
+      cursor.insertText(target, RvLinkFormat(base, target));
+      cursor.setCharFormat(base);
+    }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    return;
+  }
+  if (Source->hasImage()) {
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    RvInsertPicture(cursor, qvariant_cast<QImage>(Source->imageData()));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    return;
+  }
+  QTextEdit::insertFromMimeData(Source);
+}
+
+QMimeData* TRichViewEdit::createMimeDataFromSelection() const {
+  QMimeData* data = QTextEdit::createMimeDataFromSelection();
+  const QTextCursor cursor = textCursor();
+  if (!cursor.hasSelection()) return data;
+  // Other programs and other notes take the selection with its formats as RTF.
+  QTextDocument part;
+  part.setDefaultFont(document()->defaultFont());
+  QTextCursor into(&part);
+  into.insertFragment(cursor.selection());
+  // Pictures are resources of the document they came from; the copy needs its own.
+  for (QTextBlock block = part.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat format = it.fragment().charFormat();
+      if (!format.isImageFormat()) continue;
+      const QUrl name(format.toImageFormat().name());
+      part.addResource(QTextDocument::ImageResource, name,
+                       document()->resource(QTextDocument::ImageResource, name));
+    }
+  const std::string rtf = WriteRtfDocument(part);
+  data->setData(RvRtfMimeTypes().first(),
+                QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+  return data;
+}
