@@ -12,6 +12,7 @@
 #include "editor/uRvTablePropertiesDialog.h"
 #include "helpers/uGuiTestGlobals.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -20,6 +21,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 #include <QtTest>
 #include <functional>
@@ -415,6 +417,53 @@ private slots:
     document.undo();
     QVERIFY(!document.isUndoAvailable());
     QCOMPARE(document.toPlainText(), QString("one two"));
+  }
+
+  // What is drawn beside a list item stays on the item's own line, never inside the table.
+  void insertTableOnAListLineKeepsTheMarkerOutOfTheTable_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("at");
+    QTest::newRow("empty item") << "" << 0;
+    QTest::newRow("start of an item") << "item" << 0;
+    QTest::newRow("end of an item") << "item" << 4;
+  }
+  void insertTableOnAListLineKeepsTheMarkerOutOfTheTable() {
+    QFETCH(QString, item);
+    QFETCH(int, at);
+    QTextDocument document;
+    document.setTextWidth(500);
+    QTextCursor cursor(&document);
+    cursor.insertText("before");
+    cursor.insertBlock();
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    cursor.createList(bullets);
+    const int start = cursor.position();
+    cursor.insertText(item);
+    cursor.setPosition(start + at);
+    QTextTable* table = RvInsertTable(cursor, TRvTableSpec());
+    QVERIFY(table);
+    QCOMPARE(document.toPlainText().count("item"), item.size() ? 1 : 0);
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    QRectF area; // where the cells' text goes
+    for (int r = 0; r < table->rows(); ++r)
+      for (int c = 0; c < table->columns(); ++c)
+        area |= layout->blockBoundingRect(table->cellAt(r, c).firstCursorPosition().block());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+      if (!block.textList()) continue;
+      QVERIFY2(!QTextCursor(block).currentTable(), qPrintable(block.text()));
+      const QRectF line = layout->blockBoundingRect(block);
+      QVERIFY2(!line.intersects(area), qPrintable(QString("'%1' at %2,%3 in the table at %4,%5")
+                                                      .arg(block.text())
+                                                      .arg(line.top())
+                                                      .arg(line.bottom())
+                                                      .arg(area.top())
+                                                      .arg(area.bottom())));
+    }
+    // The item keeps its bullet.
+    if (!item.isEmpty())
+      for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.text() == item) QVERIFY(block.textList());
   }
 
   void insertTableHoldsHugeAndBadValues() {
