@@ -3,6 +3,7 @@
 #include "editor/uRtfDocumentSink.h"
 #include "editor/uRtfWriter.h"
 #include "editor/uRvDecorations.h"
+#include "editor/uRvFormat.h"
 #include "editor/uRvImages.h"
 #include "editor/uRvLinks.h"
 
@@ -204,6 +205,13 @@ void TRichViewEdit::keyPressEvent(QKeyEvent* Event) {
       RvEndLink(cursor);
       setTextCursor(cursor);
     }
+  }
+  // Qt's own Enter takes an empty paragraph back to the plain default format, which drops the
+  // text typed next to the document's default size; ours keeps the formats.
+  if (Event->matches(QKeySequence::InsertParagraphSeparator) && !isReadOnly()) {
+    RvNewParagraph(this);
+    Event->accept();
+    return;
   }
   QTextEdit::keyPressEvent(Event);
 }

@@ -46,6 +46,11 @@ void RvToggleList(QTextEdit* Edit, int Style);
 // The list style of the caret's paragraph, or 0 (QTextListFormat::ListStyleUndefined).
 int RvCurrentListStyle(const QTextCursor& Cursor);
 
+// Enter: a new paragraph at the caret (over the selection) in the caret paragraph's format, its
+// text in the format of the text typed next; an empty list item leaves its list instead. Either
+// way the text typed next keeps its format.
+void RvNewParagraph(QTextEdit* Edit);
+
 // Starts a new page at the caret: the paragraph is split there and its second part starts on a
 // new page (at the start of a paragraph, that paragraph does).
 void RvInsertPageBreak(QTextEdit* Edit);

@@ -93,6 +93,8 @@ private slots:
   void leftClickOpensTheLinkUnderTheMouse();
   void droppedFilesBecomeOneLinkLineEach();
   void fontBoxesFollowTheCaretAndApplyWhatIsTyped();
+  void enterKeepsTheFormatOfTheTextTypedNext_data();
+  void enterKeepsTheFormatOfTheTextTypedNext();
   void growAndShrinkKeepEveryRunsOwnSize();
   void pageBreakSplitsTheParagraphAndComesOffAgain();
   void bulletsToggleAndShowTheirState();
@@ -305,6 +307,48 @@ void TestEditor::fontBoxesFollowTheCaretAndApplyWhatIsTyped() {
   QTest::keyClick(name, Qt::Key_Return);
   QCOMPARE(f.FormatAt(0).fontFamilies().toStringList().value(0), families[1]);
   QCOMPARE(f.FormatAt(3).fontFamilies().toStringList().value(0), families[0]);
+}
+
+void TestEditor::enterKeepsTheFormatOfTheTextTypedNext_data() {
+  QTest::addColumn<QByteArray>("rtf");
+  QTest::addColumn<int>("blocks");
+  QTest::addColumn<bool>("centred");
+  QTest::newRow("leaving a list by Enter on its empty item")
+      << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc23"
+                    "{\\leveltext\\'01\\u8226 ?;}}\\listid7}}{\\*\\listoverridetable{\\listoverride"
+                    "\\listid7\\ls1}}\\pard\\ls1\\f0\\fs24 item\\par}")
+      << 2 << false;
+  QTest::newRow("a blank line after a centred paragraph")
+      << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard\\qc\\f0\\fs24 centred\\par}") << 3
+      << true;
+}
+
+void TestEditor::enterKeepsTheFormatOfTheTextTypedNext() {
+  QFETCH(QByteArray, rtf);
+  QFETCH(int, blocks);
+  QFETCH(bool, centred);
+  TEditorFixture f;
+  f.Window.SetNoteText(rtf.toStdString());
+  QCOMPARE(f.FormatAt(0).fontPointSize(), 12.0);
+  f.Edit->setFocus();
+  f.Edit->moveCursor(QTextCursor::End);
+  QTest::keyClick(f.Edit, Qt::Key_Return);
+  const int blocksAfterOne = f.Edit->document()->blockCount();
+  const bool listAfterOne = f.Edit->document()->lastBlock().textList();
+  QTest::keyClick(f.Edit, Qt::Key_Return);
+  QTest::keyClicks(f.Edit, "next");
+  QCOMPARE(f.Edit->document()->blockCount(), blocks);
+  const QTextBlock last = f.Edit->document()->lastBlock();
+  QCOMPARE(last.text(), QString("next"));
+  QVERIFY(!last.textList());
+  QCOMPARE(bool(last.blockFormat().alignment() & Qt::AlignHCenter), centred);
+  QCOMPARE(f.FormatAt(last.position()).fontPointSize(), 12.0);
+  QCOMPARE(f.Window.cmbFontSize->currentText(), QString("12"));
+  // The second Enter is one undo step.
+  f.Edit->undo();
+  f.Edit->undo();
+  QCOMPARE(f.Edit->document()->blockCount(), blocksAfterOne);
+  QCOMPARE(bool(f.Edit->document()->lastBlock().textList()), listAfterOne);
 }
 
 void TestEditor::growAndShrinkKeepEveryRunsOwnSize() {
