@@ -49,6 +49,9 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
   CreatePopupMenu();
   connect(RichViewEdit1, &QTextEdit::currentCharFormatChanged, this,
           &TFormRVMain::CurTextStyleChanged);
+  // The boxes show the selection's format, which a selection made backwards changes without
+  // changing the caret's.
+  connect(RichViewEdit1, &QTextEdit::selectionChanged, this, &TFormRVMain::CurTextStyleChanged);
   connect(Actions, &TrvActions::MarginsChanged, this, &TFormRVMain::MarginsChanged);
   LocalizeEditor();
   CurTextStyleChanged();
@@ -292,7 +295,7 @@ void TFormRVMain::FillSizes(const QString& Family) {
 
 void TFormRVMain::CurTextStyleChanged() {
   UpdatingFontBoxes = true;
-  const QTextCharFormat format = RichViewEdit1->textCursor().charFormat();
+  const QTextCharFormat format = RvSelectionCharFormat(RichViewEdit1->textCursor());
   const QFont font = format.font().resolve(RichViewEdit1->document()->defaultFont());
   const QStringList families = format.fontFamilies().toStringList();
   const QString family = families.isEmpty() ? font.family() : families.first();

@@ -356,13 +356,14 @@ void TrvActions::Connect() {
   on(rvActionInsertHLine1, [this] { InsertHorizontalLine(); });
   on(rvActionInsertSymbol1, [this] {
     TRvSymbolDialog dialog(DialogParent());
-    const QStringList families = Edit->textCursor().charFormat().fontFamilies().toStringList();
+    const QStringList families =
+        RvSelectionCharFormat(Edit->textCursor()).fontFamilies().toStringList();
     dialog.SetFontFamily(families.isEmpty() ? Edit->document()->defaultFont().family()
                                             : families.first());
     if (dialog.exec() != QDialog::Accepted || !dialog.Symbol()) return;
     const char32_t symbol = dialog.Symbol();
     QTextCursor cursor = Edit->textCursor();
-    QTextCharFormat format = cursor.charFormat();
+    QTextCharFormat format = RvSelectionCharFormat(cursor);
     if (!dialog.FontFamily().isEmpty()) format.setFontFamilies({dialog.FontFamily()});
     cursor.insertText(QString::fromUcs4(&symbol, 1), format);
     Edit->setTextCursor(cursor);
@@ -457,7 +458,7 @@ void TrvActions::UpdateStates() {
   const bool on = Edit->isEnabled() && !Edit->isReadOnly();
   const QTextCursor cursor = Edit->textCursor();
   const bool selected = cursor.hasSelection();
-  const QTextCharFormat chars = cursor.charFormat();
+  const QTextCharFormat chars = RvSelectionCharFormat(cursor);
   const QTextBlockFormat block = cursor.blockFormat();
   const bool table = InTable(cursor);
 
@@ -535,7 +536,7 @@ void TrvActions::ApplyFontSize(int Points) {
 void TrvActions::FontDialog(bool Advanced) {
   TRvFontDialog dialog(Advanced ? TRvFontDialog::TMode::Advanced : TRvFontDialog::TMode::Standard,
                        DialogParent());
-  dialog.SetFormat(Edit->textCursor().charFormat(), Edit->document()->defaultFont());
+  dialog.SetFormat(RvSelectionCharFormat(Edit->textCursor()), Edit->document()->defaultFont());
   if (dialog.exec() == QDialog::Accepted) RvMergeCharFormat(Edit, dialog.ChangedFormat());
 }
 
@@ -660,9 +661,9 @@ void TrvActions::PickColor(QAction* Action) {
     return Brush.style() == Qt::NoBrush ? QColor() : Brush.color();
   };
   if (Action == rvActionFontColor1)
-    current = colorOf(cursor.charFormat().foreground());
+    current = colorOf(RvSelectionCharFormat(cursor).foreground());
   else if (Action == rvActionFontBackColor1)
-    current = colorOf(cursor.charFormat().background());
+    current = colorOf(RvSelectionCharFormat(cursor).background());
   else if (Action == rvActionColor1)
     current = colorOf(Edit->document()->rootFrame()->frameFormat().background());
   else

@@ -68,6 +68,14 @@ qreal RvStepSize(qreal Size, TRvSizeStep Step) {
   return std::clamp<qreal>(size, 1, 1638);
 }
 
+QTextCharFormat RvSelectionCharFormat(const QTextCursor& Cursor) {
+  if (!Cursor.hasSelection() || Cursor.position() > Cursor.anchor()) return Cursor.charFormat();
+  QTextCursor forwards = Cursor;
+  forwards.setPosition(Cursor.selectionStart());
+  forwards.setPosition(Cursor.selectionEnd(), QTextCursor::KeepAnchor);
+  return forwards.charFormat();
+}
+
 void RvChangeRunsIn(QTextCursor& Range,
                     const std::function<QTextCharFormat(const QTextCharFormat&)>& Change) {
   const std::vector<TRun> runs = SelectedRuns(Range);

@@ -17,6 +17,12 @@ const QList<int>& RvStandardSizes();
 // The point size after one step from Size (never below 1 nor above 1638).
 qreal RvStepSize(qreal Size, TRvSizeStep Step);
 
+// The character format the formatting buttons and boxes show: without a selection, that of the
+// text typed next; with one, that of its last character, whichever way it was made (a cursor's
+// own format is the one before its position, which for a selection made backwards lies outside
+// it).
+QTextCharFormat RvSelectionCharFormat(const QTextCursor& Cursor);
+
 // Calls Change for every run of equal format in the selection and merges what it returns into
 // that run; without a selection, into the format of the text typed next.
 void RvChangeRuns(QTextEdit* Edit,

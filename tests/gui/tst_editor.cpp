@@ -93,6 +93,8 @@ private slots:
   void leftClickOpensTheLinkUnderTheMouse();
   void droppedFilesBecomeOneLinkLineEach();
   void fontBoxesFollowTheCaretAndApplyWhatIsTyped();
+  void selectionInEitherDirectionShowsAndTogglesItsFormat_data();
+  void selectionInEitherDirectionShowsAndTogglesItsFormat();
   void enterKeepsTheFormatOfTheTextTypedNext_data();
   void enterKeepsTheFormatOfTheTextTypedNext();
   void growAndShrinkKeepEveryRunsOwnSize();
@@ -307,6 +309,63 @@ void TestEditor::fontBoxesFollowTheCaretAndApplyWhatIsTyped() {
   QTest::keyClick(name, Qt::Key_Return);
   QCOMPARE(f.FormatAt(0).fontFamilies().toStringList().value(0), families[1]);
   QCOMPARE(f.FormatAt(3).fontFamilies().toStringList().value(0), families[0]);
+}
+
+void TestEditor::selectionInEitherDirectionShowsAndTogglesItsFormat_data() {
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<int>("presses");
+  QTest::newRow("made backwards, Shift+Ctrl+Left")
+      << 10 << int(Qt::Key_Left) << int(Qt::ShiftModifier | Qt::ControlModifier) << 1;
+  QTest::newRow("made forwards, Shift+Right")
+      << 6 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 4;
+}
+
+void TestEditor::selectionInEitherDirectionShowsAndTogglesItsFormat() {
+  QFETCH(int, from);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(int, presses);
+  TEditorFixture f;
+  QApplication::setActiveWindow(&f.Window);
+  const QStringList families = QFontDatabase::families();
+  QVERIFY(families.size() >= 2);
+  QTextCursor cursor(f.Edit->document());
+  QTextCharFormat plain, bold;
+  plain.setFontFamilies({families[0]});
+  plain.setFontPointSize(10);
+  bold = plain;
+  bold.setFontWeight(QFont::Bold);
+  bold.setFontFamilies({families[1]});
+  bold.setFontPointSize(18);
+  cursor.insertText("plain ", plain);
+  cursor.insertText("bold", bold);
+  cursor.insertText(" plain", plain);
+  f.Edit->setFocus();
+  f.Select(from, from);
+  for (int i = 0; i < presses; ++i)
+    QTest::keyClick(f.Edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(f.Edit->textCursor().selectedText(), QString("bold"));
+  QVERIFY(f.Actions->rvActionFontBold1->isChecked());
+  QCOMPARE(f.Window.cmbFont->currentText(), families[1]);
+  QCOMPARE(f.Window.cmbFontSize->currentText(), QString("18"));
+
+  // Ctrl+B and Italic switch off what is on and on what is off.
+  const auto boldAt = [&f](int At) { return f.FormatAt(At).fontWeight() >= QFont::DemiBold; };
+  QTest::keyClick(f.Edit, Qt::Key_B, Qt::ControlModifier);
+  QVERIFY(!boldAt(6) && !boldAt(9));
+  QVERIFY(!f.Actions->rvActionFontBold1->isChecked());
+  QTest::keyClick(f.Edit, Qt::Key_B, Qt::ControlModifier);
+  QVERIFY(boldAt(6) && boldAt(9));
+  f.Actions->rvActionFontItalic1->trigger();
+  QVERIFY(f.FormatAt(6).fontItalic() && f.FormatAt(9).fontItalic());
+  QVERIFY(f.Actions->rvActionFontItalic1->isChecked());
+  f.Actions->rvActionFontItalic1->trigger();
+  QVERIFY(!f.FormatAt(6).fontItalic() && !f.FormatAt(9).fontItalic());
+  // The text around stays as it was.
+  QVERIFY(!boldAt(4) && !boldAt(11));
+  QCOMPARE(f.Edit->textCursor().selectedText(), QString("bold"));
 }
 
 void TestEditor::enterKeepsTheFormatOfTheTextTypedNext_data() {
