@@ -304,7 +304,11 @@ void TFormRVMain::CurTextStyleChanged() {
   cmbFont->setEditText(family);
   FillSizes(family);
   const qreal size = format.fontPointSize() > 0 ? format.fontPointSize() : font.pointSizeF();
-  cmbFontSize->setEditText(QString::number(qRound(size)));
+  const QString sizeText = QString::number(qRound(size));
+  // The list's current entry agrees with the text, so that the box, when left, has no choice
+  // of its own to report.
+  cmbFontSize->setCurrentIndex(cmbFontSize->findText(sizeText));
+  cmbFontSize->setEditText(sizeText);
   FShownFont = cmbFont->currentText();
   FShownSize = cmbFontSize->currentText();
   UpdatingFontBoxes = false;
@@ -324,6 +328,8 @@ void TFormRVMain::cmbFontClick() {
     cmbFont->setCurrentIndex(index);
     Actions->ApplyFontName(cmbFont->itemText(index));
   }
+  // The boxes show the text's font again, also after a rejected name.
+  CurTextStyleChanged();
   RichViewEdit1->setFocus();
 }
 
@@ -335,6 +341,7 @@ void TFormRVMain::cmbFontSizeClick() {
     QApplication::beep();
   else
     Actions->ApplyFontSize(size);
+  CurTextStyleChanged();
   RichViewEdit1->setFocus();
 }
 
@@ -354,7 +361,9 @@ bool TFormRVMain::eventFilter(QObject* Watched, QEvent* Event) {
         RichViewEdit1->setFocus();
         return true;
       }
-    } else if (Event->type() == QEvent::FocusOut && Watched != cmbFont && Watched != cmbFontSize) {
+    } else if (Event->type() == QEvent::FocusOut &&
+               (Watched == cmbFont || Watched == cmbFontSize)) {
+      // The box holds the focus for its line edit, which hears of losing it only from the box.
       const auto reason = static_cast<QFocusEvent*>(Event)->reason();
       // Leaving the box applies it, unless the focus only went into the box's own list.
       // An unchanged box changes nothing: merely passing through it must not touch the text.

@@ -35,6 +35,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -93,6 +94,8 @@ private slots:
   void leftClickOpensTheLinkUnderTheMouse();
   void droppedFilesBecomeOneLinkLineEach();
   void fontBoxesFollowTheCaretAndApplyWhatIsTyped();
+  void rejectedValuesLeaveTheBoxesShowingTheCaretsFont_data();
+  void rejectedValuesLeaveTheBoxesShowingTheCaretsFont();
   void selectionInEitherDirectionShowsAndTogglesItsFormat_data();
   void selectionInEitherDirectionShowsAndTogglesItsFormat();
   void enterKeepsTheFormatOfTheTextTypedNext_data();
@@ -309,6 +312,60 @@ void TestEditor::fontBoxesFollowTheCaretAndApplyWhatIsTyped() {
   QTest::keyClick(name, Qt::Key_Return);
   QCOMPARE(f.FormatAt(0).fontFamilies().toStringList().value(0), families[1]);
   QCOMPARE(f.FormatAt(3).fontFamilies().toStringList().value(0), families[0]);
+
+  // Leaving a box applies it as well.
+  f.Window.ToolBar2->adjustSize();
+  QApplication::setActiveWindow(&f.Window);
+  f.Select(0, 2);
+  size->setFocus();
+  QVERIFY(size->hasFocus());
+  size->selectAll();
+  QTest::keyClicks(size, "15"); // a size the list does not offer
+  const int steps = f.Edit->document()->availableUndoSteps();
+  f.Edit->setFocus();
+  QCOMPARE(f.Edit->document()->availableUndoSteps(), steps + 1);
+  QCOMPARE(f.FormatAt(0).fontPointSize(), 15.0);
+  QCOMPARE(f.FormatAt(3).fontPointSize(), 13.0);
+}
+
+void TestEditor::rejectedValuesLeaveTheBoxesShowingTheCaretsFont_data() {
+  QTest::addColumn<bool>("sizeBox");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("byEnter");
+  QTest::newRow("unknown font, Enter") << false << "Nonexistent Font" << true;
+  QTest::newRow("unknown font, leaving the box") << false << "Nonexistent Font" << false;
+  QTest::newRow("letters as size, Enter") << true << "ab" << true;
+  QTest::newRow("letters as size, leaving the box") << true << "ab" << false;
+  QTest::newRow("size out of range") << true << "5000" << true;
+}
+
+void TestEditor::rejectedValuesLeaveTheBoxesShowingTheCaretsFont() {
+  QFETCH(bool, sizeBox);
+  QFETCH(QString, typed);
+  QFETCH(bool, byEnter);
+  TEditorFixture f;
+  // The main window shows the tool bar at its top; alone, the editor's window gives it room.
+  f.Window.ToolBar2->adjustSize();
+  QApplication::setActiveWindow(&f.Window);
+  const QString family = QFontDatabase::families().value(1);
+  f.Window.SetNoteText("{\\rtf1{\\fonttbl{\\f0 " + family.toStdString() +
+                       ";}}\\f0\\fs28 text\\par}");
+  f.Select(2, 2);
+  QCOMPARE(f.Window.cmbFont->currentText(), family);
+  QCOMPARE(f.Window.cmbFontSize->currentText(), QString("14"));
+  const std::string before = f.Window.GetNoteText();
+  QLineEdit* box = (sizeBox ? f.Window.cmbFontSize : f.Window.cmbFont)->lineEdit();
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, typed);
+  QVERIFY(box->hasFocus());
+  if (byEnter)
+    QTest::keyClick(box, Qt::Key_Return);
+  else
+    f.Edit->setFocus();
+  QCOMPARE(f.Window.GetNoteText(), before);
+  QCOMPARE(f.Window.cmbFont->currentText(), family);
+  QCOMPARE(f.Window.cmbFontSize->currentText(), QString("14"));
 }
 
 void TestEditor::selectionInEitherDirectionShowsAndTogglesItsFormat_data() {
