@@ -119,8 +119,14 @@ enum class TRtfMerge : std::uint8_t { None, First, Continue };
 
 enum class TRtfCellAlign : std::uint8_t { Default, Top, Center, Bottom };
 
+// How a preferred width is given (\trftsWidth, \clftsWidth): not at all, left to the reader,
+// in fiftieths of a percent of the text width (5000 is all of it), or in twips.
+enum class TRtfWidthUnit : std::uint8_t { None, Auto, Percent, Twips };
+
 struct TRtfCell {
   int Right = 0; // right boundary (\cellx), twips from the row's origin
+  TRtfWidthUnit WidthUnit = TRtfWidthUnit::None; // the preferred width (\clftsWidth, \clwWidth)
+  int Width = 0;
   TRtfMerge HMerge = TRtfMerge::None;
   TRtfMerge VMerge = TRtfMerge::None;
   std::int32_t Background = -1;
@@ -129,9 +135,11 @@ struct TRtfCell {
 };
 
 struct TRtfRowFormat {
-  int Left = 0;          // \trleft
-  int Gap = 0;           // \trgaph: half the space between cells
-  TRtfBorder Borders[4]; // row (table) borders \trbrdr*
+  int Left = 0;                                  // \trleft
+  int Gap = 0;                                   // \trgaph: half the space between cells
+  TRtfWidthUnit WidthUnit = TRtfWidthUnit::None; // the table's preferred width (\trftsWidth,
+  int Width = 0;                                 // \trwWidth)
+  TRtfBorder Borders[4];                         // row (table) borders \trbrdr*
   std::vector<TRtfCell> Cells;
 };
 

@@ -88,6 +88,19 @@ inline bool HasSpecialByte(std::uint64_t Word) {
   return (equal('{') | equal('}') | equal('\\') | equal(0x7F) | below | (Word & highs)) != 0;
 }
 
+TRtfWidthUnit WidthUnit(int Param) {
+  switch (Param) {
+  case 1:
+    return TRtfWidthUnit::Auto;
+  case 2:
+    return TRtfWidthUnit::Percent;
+  case 3:
+    return TRtfWidthUnit::Twips;
+  default:
+    return TRtfWidthUnit::None;
+  }
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -1692,6 +1705,18 @@ void TParser::HandleWord(TRtfWord Word, bool HasParam, int Param) {
     return;
   case kwTrgaph:
     FRow.Gap = Param;
+    return;
+  case kwTrftsWidth:
+    FRow.WidthUnit = WidthUnit(Param);
+    return;
+  case kwTrwWidth:
+    FRow.Width = std::clamp(Param, 0, MaxTwips);
+    return;
+  case kwClftsWidth:
+    FCell.WidthUnit = WidthUnit(Param);
+    return;
+  case kwClwWidth:
+    FCell.Width = std::clamp(Param, 0, MaxTwips);
     return;
   case kwClmgf:
     FCell.HMerge = TRtfMerge::First;

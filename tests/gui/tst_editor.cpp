@@ -18,6 +18,7 @@
 #include "helpers/uGuiTestGlobals.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -106,6 +108,7 @@ private slots:
   void copyGivesRtfThatPastesWithItsFormats();
   void languageSwitchesKeepTheFontSuffixesSingle();
   void bodyRoundTripKeepsLinks();
+  void tableAcrossThePageStaysWithinTheEditorAfterStoring();
   void loadedTextShowsItsFirstFormat();
   void editorKeysReachTheirActions();
   void contextMenuOffersTableCommandsInTablesOnly();
@@ -604,6 +607,31 @@ void TestEditor::bodyRoundTripKeepsLinks() {
   QVERIFY(!f.Edit->document()->isModified());
   QCOMPARE(f.Edit->document()->availableUndoSteps(), 0);
   QCOMPARE(f.Window.GetNoteText(), body);
+}
+
+void TestEditor::tableAcrossThePageStaysWithinTheEditorAfterStoring() {
+  TEditorFixture f;
+  QTextCursor cursor(f.Edit->document());
+  cursor.insertText("above");
+  TRvTableSpec spec; // 100 % of the page
+  spec.Columns = 3;
+  QVERIFY(RvInsertTable(cursor, spec));
+  const std::string body = f.Window.GetNoteText();
+  for (const int width : {600, 400, 900}) {
+    f.Window.resize(width, 400);
+    f.Edit->clear();
+    f.Window.SetNoteText(body);
+    QTRY_VERIFY(f.Edit->document()->rootFrame()->childFrames().size() == 1);
+    QApplication::processEvents();
+    const qreal used = f.Edit->document()->size().width();
+    QVERIFY2(used <= f.Edit->viewport()->width(),
+             qPrintable(QString("%1 wide in %2").arg(used).arg(f.Edit->viewport()->width())));
+    QCOMPARE(f.Edit->horizontalScrollBar()->maximum(), 0);
+    // And across all of it.
+    QTextFrame* table = f.Edit->document()->rootFrame()->childFrames().value(0);
+    QVERIFY(f.Edit->document()->documentLayout()->frameBoundingRect(table).width() >=
+            0.95 * f.Edit->viewport()->width());
+  }
 }
 
 void TestEditor::loadedTextShowsItsFirstFormat() {

@@ -6,6 +6,7 @@
 #include "editor/uRtfTextProperties.h"
 #include "editor/uRtfWriter.h"
 #include "editor/uRvParagraphBorders.h"
+#include "editor/uRvTableDialog.h"
 #include "rtf/uRtfPlainTextSink.h"
 
 #include <QBuffer>
@@ -134,8 +135,11 @@ QString DescribeTable(const QTextTable& Table) {
                      .arg(f.border() > 0 ? f.borderStyle() : 0)
                      .arg(f.border() > 0 ? Color(f.borderBrush()) : QString())
                      .arg(Twips(f.cellPadding()));
+  // RTF keeps shares of the width to a fiftieth of a percent.
   for (const QTextLength& length : f.columnWidthConstraints())
-    text += " " + QString::number(Twips(length.rawValue()));
+    text += length.type() == QTextLength::PercentageLength
+                ? " " + QString::number(length.rawValue(), 'f', 1) + "%"
+                : " " + QString::number(Twips(length.rawValue()));
   text += "\n";
   for (int r = 0; r < Table.rows(); ++r)
     for (int c = 0; c < Table.columns(); ++c) {
@@ -520,6 +524,26 @@ void BuildCellAlignment(QTextDocument& Doc) {
   }
 }
 
+// Tables as the editor inserts them at a share of the page's width: equal columns across all of
+// it, and unequal ones across part of it.
+void BuildRelativeTables(QTextDocument& Doc) {
+  QTextCursor c(&Doc);
+  c.insertText("whole width", Plain());
+  TRvTableSpec spec;
+  spec.Columns = 3;
+  spec.Rows = 2;
+  QTextTable* table = c.insertTable(spec.Rows, spec.Columns, RvTableFormat(spec));
+  table->cellAt(1, 2).firstCursorPosition().insertText("third", Plain());
+  c.movePosition(QTextCursor::End);
+  c.insertText("part of it", Plain());
+  QTextTableFormat part = RvTableFormat(spec);
+  part.setColumnWidthConstraints(RvColumnWidths(TRvTableSpec::TWidth::Percent, 60, 2, {3, 7}));
+  table = c.insertTable(1, 2, part);
+  table->cellAt(0, 0).firstCursorPosition().insertText("18%", Plain());
+  c.movePosition(QTextCursor::End);
+  c.insertText("below", Plain());
+}
+
 QImage Picture() {
   QImage image(7, 5, QImage::Format_ARGB32);
   image.fill(QColor(30, 90, 160));
@@ -565,6 +589,7 @@ const std::vector<TBuilder>& Builders() {
       list.push_back({places[place], [place](QTextDocument& Doc) {
                         BuildBackgroundPicture(Doc, place, place % 2 == 0);
                       }});
+    list.push_back({"tables at a share of the width", BuildRelativeTables});
     return list;
   }();
   return builders;
@@ -682,6 +707,12 @@ private slots:
         << QStringList{"quilleryPicturePlace"};
     QTest::newRow("stretched picture")
         << 16 << QStringList{"{\\sn fillType}{\\sv 3}"} << QStringList{"quilleryPicturePlace"};
+    QTest::newRow("shares of the width")
+        << 21
+        << QStringList{"\\trftsWidth2\\trwWidth5001", "\\clftsWidth2\\clwWidth1667\\cellx3121",
+                       "\\trftsWidth2\\trwWidth3000", "\\clftsWidth2\\clwWidth900\\cellx1685",
+                       "\\clftsWidth2\\clwWidth2100\\cellx5616"}
+        << QStringList{};
   }
 
   void otherReadersFindStandardWords() {

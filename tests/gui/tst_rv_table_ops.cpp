@@ -611,14 +611,31 @@ private slots:
     QVERIFY(dialog.Rows() <= 20);
   }
 
+  void whatTheOperationsMakeSurvivesRtf_data() {
+    using TWidth = TRvTableSpec::TWidth;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("columnType");
+    QTest::addColumn<double>("columnWidth");
+    QTest::newRow("300 pixels wide")
+        << int(TWidth::Fixed) << 300.0 << int(QTextLength::FixedLength) << 100.0;
+    QTest::newRow("100 % of the page")
+        << int(TWidth::Percent) << 100.0 << int(QTextLength::PercentageLength) << 33.34;
+    QTest::newRow("60 % of the page")
+        << int(TWidth::Percent) << 60.0 << int(QTextLength::PercentageLength) << 20.0;
+  }
   void whatTheOperationsMakeSurvivesRtf() {
+    QFETCH(int, kind);
+    QFETCH(double, width);
+    QFETCH(int, columnType);
+    QFETCH(double, columnWidth);
     QTextDocument document;
     QTextCursor cursor(&document);
     TRvTableSpec description;
     description.Columns = 3;
     description.Rows = 2;
-    description.WidthKind = TRvTableSpec::TWidth::Fixed;
-    description.Width = 300;
+    description.WidthKind = TRvTableSpec::TWidth(kind);
+    description.Width = width;
     QTextTable* table = RvInsertTable(cursor, description);
     table->cellAt(0, 0).firstCursorPosition().insertText("x");
     table->cellAt(1, 2).firstCursorPosition().insertText("y");
@@ -640,10 +657,13 @@ private slots:
       read = QTextCursor(b).currentTable();
     QVERIFY(read);
     QCOMPARE(Shape(read), QString("x{1x2}|<| / ||y"));
+    // Shares of the page stay shares (to a fiftieth of a percent).
     const QList<QTextLength> widths = read->format().columnWidthConstraints();
     QCOMPARE(widths.size(), 3);
-    for (const QTextLength& width : widths)
-      QCOMPARE(width.rawValue(), 100.0);
+    for (const QTextLength& length : widths) {
+      QCOMPARE(int(length.type()), columnType);
+      QCOMPARE(length.rawValue(), columnWidth);
+    }
     const QTextCharFormat y = read->cellAt(1, 2).format();
     QCOMPARE(y.background().color(), QColor(Qt::red));
     QCOMPARE(y.doubleProperty(QTextFormat::TableCellBottomBorder), 0.0);
