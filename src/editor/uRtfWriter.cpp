@@ -372,6 +372,16 @@ void TWriter::Paragraph(const QTextBlock& Block, bool InTable, const char* End) 
   Put("\\pard\\plain");
   if (InTable) Put("\\intbl");
   ParagraphFormat(Block);
+  // A list's number or bullet shows in the format of the paragraph's mark: the character format
+  // at the paragraph's end. (The first paragraph of a cell holds the cell's format there
+  // instead.)
+  std::string mark;
+  if (Block.textList() && !Block.charFormat().isTableCellFormat()) {
+    const std::size_t at = FBody.size();
+    CharFormat(Block.charFormat());
+    mark = FBody.substr(at);
+    FBody.resize(at);
+  }
   if (const QTextList* list = Block.textList()) {
     // The visible number or bullet for readers that know no lists.
     const QTextListFormat::Style style = list->format().style();
@@ -382,11 +392,14 @@ void TWriter::Paragraph(const QTextBlock& Block, bool InTable, const char* End) 
       marker = QStringLiteral("\u25E6");
     else if (style == QTextListFormat::ListSquare)
       marker = QStringLiteral("\u25AA");
-    Put("{\\pntext\\pard\\plain\\f0 ");
+    Put("{\\pntext\\pard\\plain");
+    FBody += mark.empty() ? "\\f0" : mark;
+    Put(" ");
     Escaped(marker);
     Put("\\tab}");
   }
   Runs(Block);
+  FBody += mark;
   Put(End);
   Put("\r\n");
 }

@@ -112,6 +112,9 @@ struct TRtfParaFormat {
   TRtfRule Rule = TRtfRule::None;
   int RuleWidth = -1; // the line's length: <0 the whole width, else twips or percent
   bool RulePercent = false;
+  // The character format of the paragraph's end (its mark), in which a list's number or bullet
+  // is shown and an empty paragraph's text is typed; set where the paragraph ends.
+  TRtfCharFormat Mark;
   bool operator==(const TRtfParaFormat&) const = default;
 };
 

@@ -737,6 +737,7 @@ void TParser::EndParagraph() {
   Context();
   TRtfParaFormat format = Cur().Para;
   format.PageBreakBefore = format.PageBreakBefore || FPageBreakPending;
+  format.Mark = Cur().Char;
   FPageBreakPending = false;
   FSink.ParagraphEnd(format);
   FParaHasContent = false;
@@ -746,7 +747,9 @@ void TParser::EndCell() {
   Flush();
   Cur().Para.InTable = true;
   Context();
-  FSink.CellEnd(Cur().Para);
+  TRtfParaFormat format = Cur().Para;
+  format.Mark = Cur().Char;
+  FSink.CellEnd(format);
   FParaHasContent = false;
 }
 

@@ -227,6 +227,25 @@ TEST(RtfReader, PictureBytesArriveUnchanged) {
   EXPECT_EQ(sink.Data, std::string("\x89PNG\r\n\x1a\n\x00\xff", 10));
 }
 
+// A paragraph's mark has the character format in force where the paragraph ends.
+TEST(RtfReader, ParagraphMarksCarryTheFormatAtTheirEnd) {
+  struct TMarkSink : TRtfRecorder {
+    std::string Marks;
+    void Mark(const char* Kind, const TRtfParaFormat& F) {
+      Marks += std::string(Kind) + (F.Mark.Bold ? " b" : "") + (F.Mark.Italic ? " i" : "") + " " +
+               std::to_string(F.Mark.HalfPoints) + "\n";
+    }
+    void ParagraphEnd(const TRtfParaFormat& F) override { Mark("par", F); }
+    void CellEnd(const TRtfParaFormat& F) override { Mark("cell", F); }
+  } sink;
+  ReadRtf(Header +
+              "{\\b bold text}\\par\\pard\\plain text\\b\\fs40\\par"
+              "\\pard\\plain{\\i\\fs18 inside\\par}\\trowd\\cellx900\\pard\\intbl\\i a\\cell\\row"
+              "\\pard\\plain\\fs30 last}",
+          sink);
+  EXPECT_EQ(sink.Marks, "par 24\npar b 40\npar i 18\ncell i 24\npar 30\n");
+}
+
 TEST(RtfReader, PlainTextIsOneParagraphPerLine) {
   EXPECT_EQ(
       RecordRtf("first\r\nsecond\n\nth\tird"),

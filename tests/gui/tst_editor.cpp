@@ -109,6 +109,7 @@ private slots:
   void languageSwitchesKeepTheFontSuffixesSingle();
   void bodyRoundTripKeepsLinks();
   void tableAcrossThePageStaysWithinTheEditorAfterStoring();
+  void listNumbersKeepTheirItemsFormatAfterStoring();
   void loadedTextShowsItsFirstFormat();
   void editorKeysReachTheirActions();
   void contextMenuOffersTableCommandsInTablesOnly();
@@ -632,6 +633,40 @@ void TestEditor::tableAcrossThePageStaysWithinTheEditorAfterStoring() {
     QVERIFY(f.Edit->document()->documentLayout()->frameBoundingRect(table).width() >=
             0.95 * f.Edit->viewport()->width());
   }
+}
+
+void TestEditor::listNumbersKeepTheirItemsFormatAfterStoring() {
+  TEditorFixture f;
+  f.Window.SetNoteText("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 first\\par}");
+  f.Edit->setFocus();
+  f.Edit->moveCursor(QTextCursor::End);
+  f.Actions->rvActionParaNumbering1->trigger();
+  // Typing on bold, italic and large, then a new item: its number takes that format.
+  QTest::keyClick(f.Edit, Qt::Key_B, Qt::ControlModifier);
+  QTest::keyClick(f.Edit, Qt::Key_I, Qt::ControlModifier);
+  f.Actions->rvActionFontGrow1->trigger();
+  QTest::keyClicks(f.Edit, " more");
+  QTest::keyClick(f.Edit, Qt::Key_Return);
+  QTest::keyClicks(f.Edit, "second");
+  const QTextBlock item = f.Edit->document()->lastBlock();
+  QVERIFY(item.textList());
+  const auto marker = [](const QTextBlock& Block) {
+    const QTextCharFormat format = Block.charFormat();
+    return QString("%1 %2 %3")
+        .arg(format.fontWeight() >= QFont::DemiBold ? "bold" : "plain")
+        .arg(format.fontItalic() ? "italic" : "upright")
+        .arg(format.fontPointSize());
+  };
+  QCOMPARE(marker(item), QString("bold italic 14"));
+
+  const std::string body = f.Window.GetNoteText();
+  f.Edit->clear();
+  f.Window.SetNoteText(body);
+  const QTextBlock read = f.Edit->document()->lastBlock();
+  QCOMPARE(read.text(), QString("second"));
+  QVERIFY(read.textList());
+  QCOMPARE(read.textList()->itemText(read), QString("2."));
+  QCOMPARE(marker(read), QString("bold italic 14"));
 }
 
 void TestEditor::loadedTextShowsItsFirstFormat() {

@@ -113,6 +113,8 @@ QString DescribeBlock(const QTextBlock& Block, const QTextDocument& Doc) {
              .arg(lf.indent())
              .arg(list->itemNumber(Block))
              .arg(list->itemText(Block));
+    // The format the number or bullet is drawn in.
+    p << "marker " + DescribeChar(Block.charFormat(), Doc);
   }
   QTextCursor cursor(Block);
   if (const QTextTable* table = cursor.currentTable()) {
@@ -544,6 +546,29 @@ void BuildRelativeTables(QTextDocument& Doc) {
   c.insertText("below", Plain());
 }
 
+// List items as the editor makes them: each paragraph's mark in the format of its text.
+void BuildListMarkers(QTextDocument& Doc) {
+  QTextCursor c(&Doc);
+  QTextListFormat numbers;
+  numbers.setStyle(QTextListFormat::ListDecimal);
+  QTextCharFormat big = Plain(), small = Plain(), other = Plain();
+  big.setFontWeight(QFont::Bold);
+  big.setFontPointSize(14);
+  small.setFontItalic(true);
+  small.setFontPointSize(9);
+  other.setFontFamilies({"Courier New"});
+  other.setForeground(QColor(200, 0, 0));
+  c.setBlockCharFormat(big);
+  c.createList(numbers);
+  c.insertText("bold and big", big);
+  c.insertBlock(QTextBlockFormat(), small);
+  Doc.begin().textList()->add(c.block());
+  c.insertText("italic and small", small);
+  c.insertBlock(QTextBlockFormat(), other);
+  Doc.begin().textList()->add(c.block());
+  c.insertText("red courier", other);
+}
+
 QImage Picture() {
   QImage image(7, 5, QImage::Format_ARGB32);
   image.fill(QColor(30, 90, 160));
@@ -590,6 +615,7 @@ const std::vector<TBuilder>& Builders() {
                         BuildBackgroundPicture(Doc, place, place % 2 == 0);
                       }});
     list.push_back({"tables at a share of the width", BuildRelativeTables});
+    list.push_back({"list markers in their items' formats", BuildListMarkers});
     return list;
   }();
   return builders;
@@ -713,6 +739,11 @@ private slots:
                        "\\trftsWidth2\\trwWidth3000", "\\clftsWidth2\\clwWidth900\\cellx1685",
                        "\\clftsWidth2\\clwWidth2100\\cellx5616"}
         << QStringList{};
+    QTest::newRow("list markers") << 22
+                                  << QStringList{"{\\pntext\\pard\\plain\\f0\\fs28\\b 1.\\tab}",
+                                                 "\\f0\\fs28\\b\\par",
+                                                 "{\\pntext\\pard\\plain\\f0\\fs18\\i 2.\\tab}"}
+                                  << QStringList{};
   }
 
   void otherReadersFindStandardWords() {
