@@ -440,8 +440,11 @@ void TrvActions::Connect() {
   connect(Edit, &QTextEdit::cursorPositionChanged, this, &TrvActions::UpdateStates);
   connect(Edit, &QTextEdit::selectionChanged, this, &TrvActions::UpdateStates);
   connect(Edit, &QTextEdit::currentCharFormatChanged, this, &TrvActions::UpdateStates);
-  connect(Edit, &QTextEdit::undoAvailable, this, &TrvActions::UpdateStates);
-  connect(Edit, &QTextEdit::redoAvailable, this, &TrvActions::UpdateStates);
+  // Undo and redo are announced in the middle of a change (a removal that clears the redo steps
+  // tells of it before it is done), when the caret's table may be half gone: they set their own
+  // actions only, and the rest follows once the change is complete.
+  connect(Edit, &QTextEdit::undoAvailable, this, &TrvActions::UpdateUndoStates);
+  connect(Edit, &QTextEdit::redoAvailable, this, &TrvActions::UpdateUndoStates);
   connect(Edit, &TRichViewEdit::EnabledChanged, this, &TrvActions::UpdateStates);
   connect(Edit->document(), &QTextDocument::contentsChanged, this, &TrvActions::UpdateStates);
   // Asking the clipboard can mean a round trip to another program: it is asked only when its
@@ -469,8 +472,7 @@ void TrvActions::UpdateStates() {
   rvActionCharCase1->setEnabled(on && selected);
   rvActionPaste1->setEnabled(on && FCanPaste);
   rvActionPasteSpecial1->setEnabled(on && FCanPaste);
-  rvActionUndo1->setEnabled(on && Edit->document()->isUndoAvailable());
-  rvActionRedo1->setEnabled(on && Edit->document()->isRedoAvailable());
+  UpdateUndoStates();
   rvActionRemovePageBreak1->setEnabled(on && RvHasPageBreak(cursor));
   rvActionItemProperties1->setEnabled(
       on && (table || PictureAt(cursor) >= 0 ||
@@ -517,6 +519,12 @@ void TrvActions::UpdateStates() {
                                       (proportional && height == 100));
   rvActionLineSpacing1501->setChecked(proportional && height == 150);
   rvActionLineSpacing2001->setChecked(proportional && height == 200);
+}
+
+void TrvActions::UpdateUndoStates() {
+  const bool on = Edit->isEnabled() && !Edit->isReadOnly();
+  rvActionUndo1->setEnabled(on && Edit->document()->isUndoAvailable());
+  rvActionRedo1->setEnabled(on && Edit->document()->isRedoAvailable());
 }
 
 bool TrvActions::ApplyFontName(const QString& Name) {

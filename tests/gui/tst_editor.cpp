@@ -114,6 +114,7 @@ private slots:
   void editorKeysReachTheirActions();
   void contextMenuOffersTableCommandsInTablesOnly();
   void documentOfEveryActionSurvivesTheNoteBody();
+  void replacingASelectionIntoATableWithRedoAtHand();
 };
 
 void TestEditor::typedUrlBecomesALinkAndEndsThere_data() {
@@ -870,6 +871,29 @@ void TestEditor::documentOfEveryActionSurvivesTheNoteBody() {
   QCOMPARE(link.End - link.Start, 7);
   QVERIFY(text.contains(QString::fromUcs4(U"symbol \u263A")));
   QVERIFY(RvLinkAt(*other.RichViewEdit1->document(), text.indexOf("LOWER")).IsEmpty());
+}
+
+// The states of the actions are not read while the document is half changed: clearing the redo
+// steps, in the middle of removing a selection, tells of it.
+void TestEditor::replacingASelectionIntoATableWithRedoAtHand() {
+  TEditorFixture f;
+  f.Window.SetNoteText("{\\rtf1 gammab\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl gamma\\cell"
+                       "\\pard\\intbl\\cell\\row\\pard\\par}");
+  QTextTable* table =
+      qobject_cast<QTextTable*>(f.Edit->document()->rootFrame()->childFrames().value(0));
+  QVERIFY(table);
+  f.Edit->moveCursor(QTextCursor::End);
+  QTest::keyClicks(f.Edit, "x");
+  f.Edit->undo();
+  QVERIFY(f.Edit->document()->isRedoAvailable());
+  // The first cell's text, selected backwards, becomes a table.
+  const QTextTableCell first = table->cellAt(0, 0);
+  f.Select(first.lastPosition(), first.firstPosition());
+  QTextCursor selection = f.Edit->textCursor();
+  QVERIFY(RvInsertTable(selection, TRvTableSpec()));
+  f.Edit->setTextCursor(selection);
+  QVERIFY(!f.Actions->rvActionRedo1->isEnabled());
+  QVERIFY(f.Actions->rvActionUndo1->isEnabled());
 }
 
 QTEST_MAIN(TestEditor)
