@@ -388,9 +388,8 @@ void TRtfDocumentSink::EndBlock(const TRtfParaFormat& F) {
       }
       list = FCursor.createList(listFormat);
     }
-    // The number or bullet shows in the format of the paragraph's mark. (The first paragraph
-    // of a cell holds the cell's format there instead.)
-    if (!FCursor.block().charFormat().isTableCellFormat())
+    // The number or bullet shows in the format of the paragraph's mark.
+    if (RtfText::HasOwnMark(FCursor.block()))
       FCursor.setBlockCharFormat(ToCharFormat(F.Mark, FTables, FDocumentDefaults, QString()));
   } else {
     // A paragraph outside lists ends the old-style lists: the next one numbers afresh.

@@ -373,12 +373,12 @@ void TWriter::Paragraph(const QTextBlock& Block, bool InTable, const char* End) 
   if (InTable) Put("\\intbl");
   ParagraphFormat(Block);
   // A list's number or bullet shows in the format of the paragraph's mark: the character format
-  // at the paragraph's end. (The first paragraph of a cell holds the cell's format there
-  // instead.)
+  // at the paragraph's end. Where the mark is a table's boundary the number shows in the plain
+  // default format.
   std::string mark;
-  if (Block.textList() && !Block.charFormat().isTableCellFormat()) {
+  if (Block.textList()) {
     const std::size_t at = FBody.size();
-    CharFormat(Block.charFormat());
+    CharFormat(RtfText::HasOwnMark(Block) ? Block.charFormat() : QTextCharFormat());
     mark = FBody.substr(at);
     FBody.resize(at);
   }
@@ -393,7 +393,7 @@ void TWriter::Paragraph(const QTextBlock& Block, bool InTable, const char* End) 
     else if (style == QTextListFormat::ListSquare)
       marker = QStringLiteral("\u25AA");
     Put("{\\pntext\\pard\\plain");
-    FBody += mark.empty() ? "\\f0" : mark;
+    FBody += mark;
     Put(" ");
     Escaped(marker);
     Put("\\tab}");

@@ -112,7 +112,6 @@ QTextTable* RvInsertTable(QTextCursor& Cursor, const TRvTableSpec& Spec) {
   const bool textMoves = Cursor.atBlockStart() && paragraph.length() > 1;
   QTextBlockFormat moved = paragraph.blockFormat();
   moved.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-  const QTextCharFormat movedMark = paragraph.charFormat();
   QTextList* movedList = paragraph.textList();
   QTextTable* table = Cursor.insertTable(rows, columns, RvTableFormat(clamped));
   if (table) {
@@ -121,8 +120,6 @@ QTextTable* RvInsertTable(QTextCursor& Cursor, const TRvTableSpec& Spec) {
       const QTextBlock after = document->findBlock(table->lastPosition() + 1);
       QTextCursor at(after);
       at.setBlockFormat(moved);
-      // (The first paragraph of a cell holds the cell's format there instead.)
-      if (!movedMark.isTableCellFormat()) at.setBlockCharFormat(movedMark);
       if (movedList) movedList->add(after);
     }
     // An empty paragraph right before a table takes no room: the table stands in its place, and

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -114,6 +115,7 @@ private slots:
   void editorKeysReachTheirActions();
   void contextMenuOffersTableCommandsInTablesOnly();
   void documentOfEveryActionSurvivesTheNoteBody();
+  void randomEditingKeepsTheNoteBody();
   void replacingASelectionIntoATableWithRedoAtHand();
 };
 
@@ -894,6 +896,92 @@ void TestEditor::replacingASelectionIntoATableWithRedoAtHand() {
   f.Edit->setTextCursor(selection);
   QVERIFY(!f.Actions->rvActionRedo1->isEnabled());
   QVERIFY(f.Actions->rvActionUndo1->isEnabled());
+}
+
+// Random editing as a user does it: typing, Enter, selections both ways, character formats,
+// lists, tables, undo and redo, and storing the note and loading it again, which must give the
+// same text and, written again, the same body. Seeded and repeatable: QUILLERY_EDITOR_SEED picks
+// the seed, QUILLERY_EDITOR_STEPS the number of steps (the long run); run it under
+// AddressSanitizer to find what the editor's document, its lists and its undo get wrong.
+void TestEditor::randomEditingKeepsTheNoteBody() {
+  const auto fromEnvironment = [](const char* Name, quint64 Default) {
+    bool ok = false;
+    const quint64 value = qEnvironmentVariable(Name).toULongLong(&ok);
+    return ok ? value : Default;
+  };
+  const quint64 seed = fromEnvironment("QUILLERY_EDITOR_SEED", 20251213);
+  const int steps = int(fromEnvironment("QUILLERY_EDITOR_STEPS", 400));
+  QRandomGenerator random(seed);
+  TEditorFixture f;
+  QApplication::setActiveWindow(&f.Window);
+  f.Edit->setFocus();
+  TrvActions* a = f.Actions;
+  const auto at = [&](int Limit) { return int(random.bounded(Limit + 1)); };
+  const QStringList words = {"alpha", "beta ", "gamma", " ", "delta epsilon", "x"};
+  for (int step = 0; step < steps; ++step) {
+    const int last = f.Edit->document()->characterCount() - 1;
+    const int kind = int(random.bounded(14));
+    switch (kind) {
+    case 0:
+    case 1:
+      QTest::keyClicks(f.Edit, words[int(random.bounded(words.size()))]);
+      break;
+    case 2:
+      QTest::keyClick(f.Edit, Qt::Key_Return);
+      break;
+    case 3:
+      f.Select(at(last), at(last));
+      break;
+    case 4: {
+      const int from = at(last), to = at(last);
+      f.Select(from, to);
+      break;
+    }
+    case 5:
+      QTest::keyClick(f.Edit, random.bounded(2) ? Qt::Key_B : Qt::Key_I, Qt::ControlModifier);
+      break;
+    case 6:
+      (random.bounded(2) ? a->rvActionParaBullets1 : a->rvActionParaNumbering1)->trigger();
+      break;
+    case 7: {
+      TRvTableSpec spec;
+      spec.Columns = 1 + int(random.bounded(3));
+      spec.Rows = 1 + int(random.bounded(2));
+      spec.WidthKind =
+          random.bounded(2) ? TRvTableSpec::TWidth::Percent : TRvTableSpec::TWidth::Fixed;
+      spec.Width = spec.WidthKind == TRvTableSpec::TWidth::Percent ? 40 + random.bounded(61) : 300;
+      QTextCursor cursor = f.Edit->textCursor();
+      if (RvInsertTable(cursor, spec)) f.Edit->setTextCursor(cursor);
+      break;
+    }
+    case 8:
+      f.Edit->undo();
+      break;
+    case 9:
+      f.Edit->redo();
+      break;
+    case 10:
+      QTest::keyClick(f.Edit, random.bounded(2) ? Qt::Key_Backspace : Qt::Key_Delete);
+      break;
+    case 11:
+      a->ApplyFontSize(8 + int(random.bounded(20)));
+      break;
+    case 12:
+      (random.bounded(2) ? a->rvActionFontGrow1 : a->rvActionFontShrink1)->trigger();
+      break;
+    case 13: {
+      // Store and load again, as moving to another note and back does.
+      const QString text = f.Edit->toPlainText();
+      const std::string body = f.Window.GetNoteText();
+      f.Edit->clear();
+      f.Window.SetNoteText(body);
+      const QString where = QString("seed %1, step %2").arg(seed).arg(step);
+      QVERIFY2(f.Edit->toPlainText() == text, qPrintable(where));
+      QVERIFY2(f.Window.GetNoteText() == body, qPrintable(where));
+      break;
+    }
+    }
+  }
 }
 
 QTEST_MAIN(TestEditor)
