@@ -617,9 +617,9 @@ void TestEditor::tableAcrossThePageStaysWithinTheEditorAfterStoring() {
   TEditorFixture f;
   QTextCursor cursor(f.Edit->document());
   cursor.insertText("above");
-  TRvTableSpec spec; // 100 % of the page
-  spec.Columns = 3;
-  QVERIFY(RvInsertTable(cursor, spec));
+  TRvTableSpec shape; // 100 % of the page
+  shape.Columns = 3;
+  QVERIFY(RvInsertTable(cursor, shape));
   const std::string body = f.Window.GetNoteText();
   for (const int width : {600, 400, 900}) {
     f.Window.resize(width, 400);
@@ -944,14 +944,15 @@ void TestEditor::randomEditingKeepsTheNoteBody() {
       (random.bounded(2) ? a->rvActionParaBullets1 : a->rvActionParaNumbering1)->trigger();
       break;
     case 7: {
-      TRvTableSpec spec;
-      spec.Columns = 1 + int(random.bounded(3));
-      spec.Rows = 1 + int(random.bounded(2));
-      spec.WidthKind =
+      TRvTableSpec shape;
+      shape.Columns = 1 + int(random.bounded(3));
+      shape.Rows = 1 + int(random.bounded(2));
+      shape.WidthKind =
           random.bounded(2) ? TRvTableSpec::TWidth::Percent : TRvTableSpec::TWidth::Fixed;
-      spec.Width = spec.WidthKind == TRvTableSpec::TWidth::Percent ? 40 + random.bounded(61) : 300;
+      shape.Width =
+          shape.WidthKind == TRvTableSpec::TWidth::Percent ? 40 + random.bounded(61) : 300;
       QTextCursor cursor = f.Edit->textCursor();
-      if (RvInsertTable(cursor, spec)) f.Edit->setTextCursor(cursor);
+      if (RvInsertTable(cursor, shape)) f.Edit->setTextCursor(cursor);
       break;
     }
     case 8:

@@ -531,14 +531,14 @@ void BuildCellAlignment(QTextDocument& Doc) {
 void BuildRelativeTables(QTextDocument& Doc) {
   QTextCursor c(&Doc);
   c.insertText("whole width", Plain());
-  TRvTableSpec spec;
-  spec.Columns = 3;
-  spec.Rows = 2;
-  QTextTable* table = c.insertTable(spec.Rows, spec.Columns, RvTableFormat(spec));
+  TRvTableSpec shape;
+  shape.Columns = 3;
+  shape.Rows = 2;
+  QTextTable* table = c.insertTable(shape.Rows, shape.Columns, RvTableFormat(shape));
   table->cellAt(1, 2).firstCursorPosition().insertText("third", Plain());
   c.movePosition(QTextCursor::End);
   c.insertText("part of it", Plain());
-  QTextTableFormat part = RvTableFormat(spec);
+  QTextTableFormat part = RvTableFormat(shape);
   part.setColumnWidthConstraints(RvColumnWidths(TRvTableSpec::TWidth::Percent, 60, 2, {3, 7}));
   table = c.insertTable(1, 2, part);
   table->cellAt(0, 0).firstCursorPosition().insertText("18%", Plain());
