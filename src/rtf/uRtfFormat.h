@@ -112,8 +112,8 @@ struct TRtfParaFormat {
   TRtfRule Rule = TRtfRule::None;
   int RuleWidth = -1; // the line's length: <0 the whole width, else twips or percent
   bool RulePercent = false;
-  // The character format of the paragraph's end (its mark), in which a list's number or bullet
-  // is shown and an empty paragraph's text is typed; set where the paragraph ends.
+  // The character format in force where the paragraph ends (its mark), in which a list's number
+  // or bullet is shown; set only in what the sinks receive.
   TRtfCharFormat Mark;
   bool operator==(const TRtfParaFormat&) const = default;
 };
@@ -128,7 +128,8 @@ enum class TRtfWidthUnit : std::uint8_t { None, Auto, Percent, Twips };
 
 struct TRtfCell {
   int Right = 0; // right boundary (\cellx), twips from the row's origin
-  TRtfWidthUnit WidthUnit = TRtfWidthUnit::None; // the preferred width (\clftsWidth, \clwWidth)
+  // The cell's preferred width (\clftsWidth, \clwWidth).
+  TRtfWidthUnit WidthUnit = TRtfWidthUnit::None;
   int Width = 0;
   TRtfMerge HMerge = TRtfMerge::None;
   TRtfMerge VMerge = TRtfMerge::None;
@@ -138,11 +139,12 @@ struct TRtfCell {
 };
 
 struct TRtfRowFormat {
-  int Left = 0;                                  // \trleft
-  int Gap = 0;                                   // \trgaph: half the space between cells
-  TRtfWidthUnit WidthUnit = TRtfWidthUnit::None; // the table's preferred width (\trftsWidth,
-  int Width = 0;                                 // \trwWidth)
-  TRtfBorder Borders[4];                         // row (table) borders \trbrdr*
+  int Left = 0;          // \trleft
+  int Gap = 0;           // \trgaph: half the space between cells
+  TRtfBorder Borders[4]; // row (table) borders \trbrdr*
+  // The table's preferred width (\trftsWidth, \trwWidth).
+  TRtfWidthUnit WidthUnit = TRtfWidthUnit::None;
+  int Width = 0;
   std::vector<TRtfCell> Cells;
 };
 
