@@ -388,6 +388,9 @@ void TRtfDocumentSink::EndBlock(const TRtfParaFormat& F) {
       }
       list = FCursor.createList(listFormat);
     }
+    // The number or bullet shows in the format of the paragraph's mark.
+    if (RtfText::HasOwnMark(FCursor.block()))
+      FCursor.setBlockCharFormat(ToCharFormat(F.Mark, FTables, FDocumentDefaults, QString()));
   } else {
     // A paragraph outside lists ends the old-style lists: the next one numbers afresh.
     for (auto it = FLists.begin(); it != FLists.end();)
@@ -467,13 +470,52 @@ void TRtfDocumentSink::BuildTable() {
   const int columns = static_cast<int>(grid.size());
   const int origin = std::min(FTableRows.front().Format.Left, grid.front());
 
-  QTextTableFormat tableFormat;
-  QList<QTextLength> widths;
-  for (int c = 0; c < columns; ++c)
-    widths.append(
-        QTextLength(QTextLength::FixedLength, Pixels(grid[c] - (c ? grid[c - 1] : origin))));
-  tableFormat.setColumnWidthConstraints(widths);
+  // Where each cell lands: its first and last grid column.
+  struct TPlace {
+    int First, Last;
+  };
+  std::vector<std::vector<TPlace>> places(FTableRows.size());
+  for (int r = 0; r < rows; ++r) {
+    const TRow& row = FTableRows[r];
+    for (std::size_t i = 0, column = 0; i < row.Cells.size() && int(column) < columns; ++i) {
+      const int right = i < row.Format.Cells.size() ? row.Format.Cells[i].Right : grid.back();
+      int last = int(column);
+      while (last + 1 < columns && grid[last] < right)
+        ++last;
+      places[r].push_back({int(column), last});
+      column = last + 1;
+    }
+  }
+
+  // Column widths: a share of the text width where the table or the cells give theirs so (a
+  // cell's own share for the one column it covers, else the grid's proportion of the table's),
+  // otherwise the grid's fixed widths.
   const TRtfRowFormat& firstRow = FTableRows.front().Format;
+  std::vector<double> shares(columns, -1);
+  for (int r = 0; r < rows; ++r)
+    for (std::size_t i = 0; i < places[r].size(); ++i) {
+      const TRtfCell& cell = FTableRows[r].Format.Cells[i];
+      const TPlace place = places[r][i];
+      if (cell.WidthUnit == TRtfWidthUnit::Percent && place.First == place.Last &&
+          shares[place.First] < 0)
+        shares[place.First] = std::min(cell.Width / 50.0, 100.0);
+    }
+  const bool relativeTable = firstRow.WidthUnit == TRtfWidthUnit::Percent && firstRow.Width > 0;
+  const double tableShare = std::min(firstRow.Width / 50.0, 100.0);
+  const int gridWidth = std::max(1, grid.back() - origin);
+  QList<QTextLength> widths;
+  for (int c = 0; c < columns; ++c) {
+    const int span = grid[c] - (c ? grid[c - 1] : origin);
+    if (shares[c] >= 0)
+      widths.append(QTextLength(QTextLength::PercentageLength, shares[c]));
+    else if (relativeTable)
+      widths.append(QTextLength(QTextLength::PercentageLength, tableShare * span / gridWidth));
+    else
+      widths.append(QTextLength(QTextLength::FixedLength, Pixels(span)));
+  }
+
+  QTextTableFormat tableFormat;
+  tableFormat.setColumnWidthConstraints(widths);
   const TRtfBorder& tableBorder = firstRow.Borders[rsTop];
   tableFormat.setCellSpacing(0);
   tableFormat.setCellPadding(firstRow.Gap > 0 ? Pixels(firstRow.Gap) : 0);
@@ -489,26 +531,14 @@ void TRtfDocumentSink::BuildTable() {
 
   // The table goes right after the paragraph before it; Qt keeps a block of its own there.
   QTextTable* table = FCursor.insertTable(rows, columns, tableFormat);
-  // Where each cell lands: its first and last grid column.
-  struct TPlace {
-    int First, Last;
-  };
-  std::vector<std::vector<TPlace>> places(FTableRows.size());
   for (int r = 0; r < rows; ++r) {
     const TRow& row = FTableRows[r];
-    int column = 0;
-    for (std::size_t i = 0; i < row.Cells.size() && column < columns; ++i) {
-      const int right = i < row.Format.Cells.size() ? row.Format.Cells[i].Right : grid.back();
-      int last = column;
-      while (last + 1 < columns && grid[last] < right)
-        ++last;
-      places[r].push_back({column, last});
-      QTextTableCell cell = table->cellAt(r, column);
+    for (std::size_t i = 0; i < places[r].size(); ++i) {
+      QTextTableCell cell = table->cellAt(r, places[r][i].First);
       FCursor = cell.firstCursorPosition();
       FNeedBlock = false;
       FLink.clear();
       Replay(row.Cells[i]);
-      column = last + 1;
     }
   }
   FLink.clear();

@@ -3,6 +3,7 @@
 // properties so that what is read is written again. Twips are 1/1440 inch; the document's
 // lengths are pixels at 96 dpi, 15 twips each.
 
+#include <QTextBlock>
 #include <QTextFormat>
 
 namespace RtfText {
@@ -47,6 +48,13 @@ enum TRvBackgroundPosition {
   bpBottomLeft,
   bpBottomRight
 };
+
+// A paragraph's mark (its block character format, in which a list's number or bullet is drawn)
+// is its own, except where the mark is a table's boundary: in the first paragraph of a cell and
+// the paragraph after a table Qt keeps the table's formats there.
+inline bool HasOwnMark(const QTextBlock& Block) {
+  return Block.charFormat().objectIndex() == -1;
+}
 
 // Images that the reader took from RTF live as document resources under this scheme.
 inline constexpr const char* ImageScheme = "rtfimage";

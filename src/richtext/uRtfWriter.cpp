@@ -372,6 +372,16 @@ void TWriter::Paragraph(const QTextBlock& Block, bool InTable, const char* End) 
   Put("\\pard\\plain");
   if (InTable) Put("\\intbl");
   ParagraphFormat(Block);
+  // A list's number or bullet shows in the format of the paragraph's mark: the character format
+  // at the paragraph's end. Where the mark is a table's boundary the number shows in the plain
+  // default format.
+  std::string mark;
+  if (Block.textList()) {
+    const std::size_t at = FBody.size();
+    CharFormat(RtfText::HasOwnMark(Block) ? Block.charFormat() : QTextCharFormat());
+    mark = FBody.substr(at);
+    FBody.resize(at);
+  }
   if (const QTextList* list = Block.textList()) {
     // The visible number or bullet for readers that know no lists.
     const QTextListFormat::Style style = list->format().style();
@@ -382,11 +392,14 @@ void TWriter::Paragraph(const QTextBlock& Block, bool InTable, const char* End) 
       marker = QStringLiteral("\u25E6");
     else if (style == QTextListFormat::ListSquare)
       marker = QStringLiteral("\u25AA");
-    Put("{\\pntext\\pard\\plain\\f0 ");
+    Put("{\\pntext\\pard\\plain");
+    FBody += mark;
+    Put(" ");
     Escaped(marker);
     Put("\\tab}");
   }
   Runs(Block);
+  FBody += mark;
   Put(End);
   Put("\r\n");
 }
@@ -520,19 +533,30 @@ void TWriter::Table(const QTextTable* Table) {
   const QTextTableFormat format = Table->format();
   const int rows = Table->rows(), columns = Table->columns();
   // Column widths: fixed ones as they are, the rest share what is left of the text width.
+  // Shares of the text width are also written as such, in fiftieths of a percent (the table's
+  // as the sum of its columns'), which keeps the table as wide as the page it is shown on; the
+  // boundaries are for readers without them.
   const QList<QTextLength> constraints = format.columnWidthConstraints();
   std::vector<int> widths(columns, 0);
-  int taken = 0, variable = 0;
+  std::vector<int> shares(columns, -1);
+  int taken = 0, variable = 0, shared = 0;
   for (int c = 0; c < columns; ++c) {
     const QTextLength length = c < constraints.size() ? constraints[c] : QTextLength();
-    if (length.type() == QTextLength::FixedLength)
+    if (length.type() == QTextLength::FixedLength) {
       widths[c] = Twips(length.rawValue());
-    else if (length.type() == QTextLength::PercentageLength)
-      widths[c] = static_cast<int>(std::lround(length.rawValue() * TextWidthTwips / 100));
-    else
+    } else if (length.type() == QTextLength::PercentageLength) {
+      const qreal percent = std::clamp<qreal>(length.rawValue(), 0, 100);
+      shares[c] = static_cast<int>(std::lround(percent * 50));
+      // From the share as written, so that what is read back is written alike.
+      widths[c] = static_cast<int>(std::lround(shares[c] * double(TextWidthTwips) / 5000));
+      shared += shares[c];
+    } else {
       ++variable;
+    }
     taken += widths[c];
   }
+  const bool relative =
+      columns > 0 && std::all_of(shares.begin(), shares.end(), [](int S) { return S >= 0; });
   for (int c = 0; c < columns; ++c)
     if (widths[c] == 0) widths[c] = std::max(360, (TextWidthTwips - taken) / std::max(1, variable));
   std::vector<int> rights(columns);
@@ -544,6 +568,10 @@ void TWriter::Table(const QTextTable* Table) {
   for (int r = 0; r < rows; ++r) {
     Put("\\trowd\\trgaph", Twips(format.cellPadding()));
     Put("\\trleft0");
+    if (relative) {
+      Put("\\trftsWidth2");
+      Put("\\trwWidth", shared);
+    }
     if (tableBorder) {
       const int color =
           Color(format.borderBrush().style() != Qt::NoBrush ? format.borderBrush().color()
@@ -588,6 +616,10 @@ void TWriter::Table(const QTextTable* Table) {
       CellBorder("\\clbrdrl", cellFormat, 1, format);
       CellBorder("\\clbrdrb", cellFormat, 2, format);
       CellBorder("\\clbrdrr", cellFormat, 3, format);
+      if (shares[c] >= 0) {
+        Put("\\clftsWidth2");
+        Put("\\clwWidth", shares[c]);
+      }
       Put("\\cellx", rights[c]);
     }
     Put("\r\n");

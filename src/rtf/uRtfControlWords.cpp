@@ -264,6 +264,10 @@ constexpr TEntry Words[] = {
     {"brdrtnthsg", kwBrdrtnthsg},
     {"brdrtnthmg", kwBrdrtnthmg},
     {"brdrtnthlg", kwBrdrtnthlg},
+    {"trftsWidth", kwTrftsWidth},
+    {"trwWidth", kwTrwWidth},
+    {"clftsWidth", kwClftsWidth},
+    {"clwWidth", kwClwWidth},
 };
 
 // The key of a name: its length and its first two and last two letters, mixed. Names that

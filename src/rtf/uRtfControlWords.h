@@ -260,6 +260,10 @@ enum TRtfWord : std::uint16_t {
   kwBrdrtnthsg,
   kwBrdrtnthmg,
   kwBrdrtnthlg,
+  kwTrftsWidth,
+  kwTrwWidth,
+  kwClftsWidth,
+  kwClwWidth,
 };
 
 // The word for a control word's letters; kwUnknown for any other.

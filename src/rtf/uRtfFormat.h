@@ -112,6 +112,9 @@ struct TRtfParaFormat {
   TRtfRule Rule = TRtfRule::None;
   int RuleWidth = -1; // the line's length: <0 the whole width, else twips or percent
   bool RulePercent = false;
+  // The character format in force where the paragraph ends (its mark), in which a list's number
+  // or bullet is shown; set only in what the sinks receive.
+  TRtfCharFormat Mark;
   bool operator==(const TRtfParaFormat&) const = default;
 };
 
@@ -119,8 +122,15 @@ enum class TRtfMerge : std::uint8_t { None, First, Continue };
 
 enum class TRtfCellAlign : std::uint8_t { Default, Top, Center, Bottom };
 
+// How a preferred width is given (\trftsWidth, \clftsWidth): not at all, left to the reader,
+// in fiftieths of a percent of the text width (5000 is all of it), or in twips.
+enum class TRtfWidthUnit : std::uint8_t { None, Auto, Percent, Twips };
+
 struct TRtfCell {
   int Right = 0; // right boundary (\cellx), twips from the row's origin
+  // The cell's preferred width (\clftsWidth, \clwWidth).
+  TRtfWidthUnit WidthUnit = TRtfWidthUnit::None;
+  int Width = 0;
   TRtfMerge HMerge = TRtfMerge::None;
   TRtfMerge VMerge = TRtfMerge::None;
   std::int32_t Background = -1;
@@ -132,6 +142,9 @@ struct TRtfRowFormat {
   int Left = 0;          // \trleft
   int Gap = 0;           // \trgaph: half the space between cells
   TRtfBorder Borders[4]; // row (table) borders \trbrdr*
+  // The table's preferred width (\trftsWidth, \trwWidth).
+  TRtfWidthUnit WidthUnit = TRtfWidthUnit::None;
+  int Width = 0;
   std::vector<TRtfCell> Cells;
 };
 

@@ -88,6 +88,19 @@ inline bool HasSpecialByte(std::uint64_t Word) {
   return (equal('{') | equal('}') | equal('\\') | equal(0x7F) | below | (Word & highs)) != 0;
 }
 
+TRtfWidthUnit WidthUnit(int Param) {
+  switch (Param) {
+  case 1:
+    return TRtfWidthUnit::Auto;
+  case 2:
+    return TRtfWidthUnit::Percent;
+  case 3:
+    return TRtfWidthUnit::Twips;
+  default:
+    return TRtfWidthUnit::None;
+  }
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -724,6 +737,7 @@ void TParser::EndParagraph() {
   Context();
   TRtfParaFormat format = Cur().Para;
   format.PageBreakBefore = format.PageBreakBefore || FPageBreakPending;
+  format.Mark = Cur().Char;
   FPageBreakPending = false;
   FSink.ParagraphEnd(format);
   FParaHasContent = false;
@@ -733,7 +747,9 @@ void TParser::EndCell() {
   Flush();
   Cur().Para.InTable = true;
   Context();
-  FSink.CellEnd(Cur().Para);
+  TRtfParaFormat format = Cur().Para;
+  format.Mark = Cur().Char;
+  FSink.CellEnd(format);
   FParaHasContent = false;
 }
 
@@ -1692,6 +1708,18 @@ void TParser::HandleWord(TRtfWord Word, bool HasParam, int Param) {
     return;
   case kwTrgaph:
     FRow.Gap = Param;
+    return;
+  case kwTrftsWidth:
+    FRow.WidthUnit = WidthUnit(Param);
+    return;
+  case kwTrwWidth:
+    FRow.Width = std::clamp(Param, 0, MaxTwips);
+    return;
+  case kwClftsWidth:
+    FCell.WidthUnit = WidthUnit(Param);
+    return;
+  case kwClwWidth:
+    FCell.Width = std::clamp(Param, 0, MaxTwips);
     return;
   case kwClmgf:
     FCell.HMerge = TRtfMerge::First;

@@ -131,6 +131,12 @@ const TCase Cases[] = {
      "\\intbl a\\cell b\\cell c\\cell d\\cell\\row}",
      "row 4\ntext \"a\"\ncell\ntext \"b\"\ncell\ntext \"c\"\ncell\ntext \"d\"\ncell\n"
      "/row 1000va2 2000va3 3000va1 4000\n/table\n"},
+    {"preferred widths of tables and cells",
+     "\\trowd\\trftsWidth2\\trwWidth5000\\clftsWidth2\\clwWidth2500\\cellx4680\\clwWidth1440"
+     "\\clftsWidth3\\cellx6120\\clftsWidth1\\cellx7000\\clftsWidth9\\clwWidth99999999\\cellx8000"
+     "\\intbl a\\cell\\row\\trowd\\cellx100\\intbl b\\cell\\row}",
+     "row 4\ntext \"a\"\ncell\n/row w%5000 4680w%2500 6120w1440 7000wauto 8000\n"
+     "row 1\ntext \"b\"\ncell\n/row 100\n/table\n"},
     {"hostile lengths are bounded",
      "{\\expndtw99999999 a}{\\expnd-99999999 b}\\tx99999999\\tx-5\\brdrt\\brdrs\\brsp-7 c\\par}",
      "text \"a\" expand31680\ntext \"b\" expand-31680\ntext \"c\"\npar border0:1:0 "
@@ -219,6 +225,25 @@ TEST(RtfReader, PictureBytesArriveUnchanged) {
   } sink;
   ReadRtf(Header + "{\\pict\\pngblip 89504E470d0a1a0A00ff}}", sink);
   EXPECT_EQ(sink.Data, std::string("\x89PNG\r\n\x1a\n\x00\xff", 10));
+}
+
+// A paragraph's mark has the character format in force where the paragraph ends.
+TEST(RtfReader, ParagraphMarksCarryTheFormatAtTheirEnd) {
+  struct TMarkSink : TRtfRecorder {
+    std::string Marks;
+    void Mark(const char* Kind, const TRtfParaFormat& F) {
+      Marks += std::string(Kind) + (F.Mark.Bold ? " b" : "") + (F.Mark.Italic ? " i" : "") + " " +
+               std::to_string(F.Mark.HalfPoints) + "\n";
+    }
+    void ParagraphEnd(const TRtfParaFormat& F) override { Mark("par", F); }
+    void CellEnd(const TRtfParaFormat& F) override { Mark("cell", F); }
+  } sink;
+  ReadRtf(Header +
+              "{\\b bold text}\\par\\pard\\plain text\\b\\fs40\\par"
+              "\\pard\\plain{\\i\\fs18 inside\\par}\\trowd\\cellx900\\pard\\intbl\\i a\\cell\\row"
+              "\\pard\\plain\\fs30 last}",
+          sink);
+  EXPECT_EQ(sink.Marks, "par 24\npar b 40\npar i 18\ncell i 24\npar 30\n");
 }
 
 TEST(RtfReader, PlainTextIsOneParagraphPerLine) {

@@ -45,8 +45,10 @@ public:
       if (c.Borders[rsTop].Style != TRtfBorderStyle::None)
         cells += "b" + std::to_string(c.Borders[rsTop].Width);
       if (c.VAlign != TRtfCellAlign::Default) cells += "va" + std::to_string(int(c.VAlign));
+      cells += Width(c.WidthUnit, c.Width);
     }
-    Log += "/row" + cells + "\n";
+    const std::string width = Width(R.WidthUnit, R.Width);
+    Log += "/row" + (width.empty() ? "" : " " + width) + cells + "\n";
   }
   void TableEnd() override { Log += "/table\n"; }
   // The reader's tables live only while it reads; keep a copy for the test to look at.
@@ -64,6 +66,19 @@ public:
 
 private:
   TRtfTables FFinal;
+  // A preferred width: "w%" and fiftieths of a percent, "w" and twips, "wauto".
+  static std::string Width(TRtfWidthUnit Unit, int Value) {
+    switch (Unit) {
+    case TRtfWidthUnit::Percent:
+      return "w%" + std::to_string(Value);
+    case TRtfWidthUnit::Twips:
+      return "w" + std::to_string(Value);
+    case TRtfWidthUnit::Auto:
+      return "wauto";
+    default:
+      return "";
+    }
+  }
   std::string Char(const TRtfCharFormat& F) const {
     std::string s;
     if (F.Bold) s += " b";

@@ -18,6 +18,7 @@
 #include "richtext/uRvImages.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,12 +30,15 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
 #include <QTextTable>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -93,16 +97,26 @@ private slots:
   void leftClickOpensTheLinkUnderTheMouse();
   void droppedFilesBecomeOneLinkLineEach();
   void fontBoxesFollowTheCaretAndApplyWhatIsTyped();
+  void rejectedValuesLeaveTheBoxesShowingTheCaretsFont_data();
+  void rejectedValuesLeaveTheBoxesShowingTheCaretsFont();
+  void selectionInEitherDirectionShowsAndTogglesItsFormat_data();
+  void selectionInEitherDirectionShowsAndTogglesItsFormat();
+  void enterKeepsTheFormatOfTheTextTypedNext_data();
+  void enterKeepsTheFormatOfTheTextTypedNext();
   void growAndShrinkKeepEveryRunsOwnSize();
   void pageBreakSplitsTheParagraphAndComesOffAgain();
   void bulletsToggleAndShowTheirState();
   void copyGivesRtfThatPastesWithItsFormats();
   void languageSwitchesKeepTheFontSuffixesSingle();
   void bodyRoundTripKeepsLinks();
+  void tableAcrossThePageStaysWithinTheEditorAfterStoring();
+  void listNumbersKeepTheirItemsFormatAfterStoring();
   void loadedTextShowsItsFirstFormat();
   void editorKeysReachTheirActions();
   void contextMenuOffersTableCommandsInTablesOnly();
   void documentOfEveryActionSurvivesTheNoteBody();
+  void randomEditingKeepsTheNoteBody();
+  void replacingASelectionIntoATableWithRedoAtHand();
 };
 
 void TestEditor::typedUrlBecomesALinkAndEndsThere_data() {
@@ -305,6 +319,159 @@ void TestEditor::fontBoxesFollowTheCaretAndApplyWhatIsTyped() {
   QTest::keyClick(name, Qt::Key_Return);
   QCOMPARE(f.FormatAt(0).fontFamilies().toStringList().value(0), families[1]);
   QCOMPARE(f.FormatAt(3).fontFamilies().toStringList().value(0), families[0]);
+
+  // Leaving a box applies it as well.
+  f.Window.ToolBar2->adjustSize();
+  QApplication::setActiveWindow(&f.Window);
+  f.Select(0, 2);
+  size->setFocus();
+  QVERIFY(size->hasFocus());
+  size->selectAll();
+  QTest::keyClicks(size, "15"); // a size the list does not offer
+  const int steps = f.Edit->document()->availableUndoSteps();
+  f.Edit->setFocus();
+  QCOMPARE(f.Edit->document()->availableUndoSteps(), steps + 1);
+  QCOMPARE(f.FormatAt(0).fontPointSize(), 15.0);
+  QCOMPARE(f.FormatAt(3).fontPointSize(), 13.0);
+}
+
+void TestEditor::rejectedValuesLeaveTheBoxesShowingTheCaretsFont_data() {
+  QTest::addColumn<bool>("sizeBox");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("byEnter");
+  QTest::newRow("unknown font, Enter") << false << "Nonexistent Font" << true;
+  QTest::newRow("unknown font, leaving the box") << false << "Nonexistent Font" << false;
+  QTest::newRow("letters as size, Enter") << true << "ab" << true;
+  QTest::newRow("letters as size, leaving the box") << true << "ab" << false;
+  QTest::newRow("size out of range") << true << "5000" << true;
+}
+
+void TestEditor::rejectedValuesLeaveTheBoxesShowingTheCaretsFont() {
+  QFETCH(bool, sizeBox);
+  QFETCH(QString, typed);
+  QFETCH(bool, byEnter);
+  TEditorFixture f;
+  // The main window shows the tool bar at its top; alone, the editor's window gives it room.
+  f.Window.ToolBar2->adjustSize();
+  QApplication::setActiveWindow(&f.Window);
+  const QString family = QFontDatabase::families().value(1);
+  f.Window.SetNoteText("{\\rtf1{\\fonttbl{\\f0 " + family.toStdString() +
+                       ";}}\\f0\\fs28 text\\par}");
+  f.Select(2, 2);
+  QCOMPARE(f.Window.cmbFont->currentText(), family);
+  QCOMPARE(f.Window.cmbFontSize->currentText(), QString("14"));
+  const std::string before = f.Window.GetNoteText();
+  QLineEdit* box = (sizeBox ? f.Window.cmbFontSize : f.Window.cmbFont)->lineEdit();
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, typed);
+  QVERIFY(box->hasFocus());
+  if (byEnter)
+    QTest::keyClick(box, Qt::Key_Return);
+  else
+    f.Edit->setFocus();
+  QCOMPARE(f.Window.GetNoteText(), before);
+  QCOMPARE(f.Window.cmbFont->currentText(), family);
+  QCOMPARE(f.Window.cmbFontSize->currentText(), QString("14"));
+}
+
+void TestEditor::selectionInEitherDirectionShowsAndTogglesItsFormat_data() {
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<int>("presses");
+  QTest::newRow("made backwards, Shift+Ctrl+Left")
+      << 10 << int(Qt::Key_Left) << int(Qt::ShiftModifier | Qt::ControlModifier) << 1;
+  QTest::newRow("made forwards, Shift+Right")
+      << 6 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 4;
+}
+
+void TestEditor::selectionInEitherDirectionShowsAndTogglesItsFormat() {
+  QFETCH(int, from);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(int, presses);
+  TEditorFixture f;
+  QApplication::setActiveWindow(&f.Window);
+  const QStringList families = QFontDatabase::families();
+  QVERIFY(families.size() >= 2);
+  QTextCursor cursor(f.Edit->document());
+  QTextCharFormat plain, bold;
+  plain.setFontFamilies({families[0]});
+  plain.setFontPointSize(10);
+  bold = plain;
+  bold.setFontWeight(QFont::Bold);
+  bold.setFontFamilies({families[1]});
+  bold.setFontPointSize(18);
+  cursor.insertText("plain ", plain);
+  cursor.insertText("bold", bold);
+  cursor.insertText(" plain", plain);
+  f.Edit->setFocus();
+  f.Select(from, from);
+  for (int i = 0; i < presses; ++i)
+    QTest::keyClick(f.Edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(f.Edit->textCursor().selectedText(), QString("bold"));
+  QVERIFY(f.Actions->rvActionFontBold1->isChecked());
+  QCOMPARE(f.Window.cmbFont->currentText(), families[1]);
+  QCOMPARE(f.Window.cmbFontSize->currentText(), QString("18"));
+
+  // Ctrl+B and Italic switch off what is on and on what is off.
+  const auto boldAt = [&f](int At) { return f.FormatAt(At).fontWeight() >= QFont::DemiBold; };
+  QTest::keyClick(f.Edit, Qt::Key_B, Qt::ControlModifier);
+  QVERIFY(!boldAt(6) && !boldAt(9));
+  QVERIFY(!f.Actions->rvActionFontBold1->isChecked());
+  QTest::keyClick(f.Edit, Qt::Key_B, Qt::ControlModifier);
+  QVERIFY(boldAt(6) && boldAt(9));
+  f.Actions->rvActionFontItalic1->trigger();
+  QVERIFY(f.FormatAt(6).fontItalic() && f.FormatAt(9).fontItalic());
+  QVERIFY(f.Actions->rvActionFontItalic1->isChecked());
+  f.Actions->rvActionFontItalic1->trigger();
+  QVERIFY(!f.FormatAt(6).fontItalic() && !f.FormatAt(9).fontItalic());
+  // The text around stays as it was.
+  QVERIFY(!boldAt(4) && !boldAt(11));
+  QCOMPARE(f.Edit->textCursor().selectedText(), QString("bold"));
+}
+
+void TestEditor::enterKeepsTheFormatOfTheTextTypedNext_data() {
+  QTest::addColumn<QByteArray>("rtf");
+  QTest::addColumn<int>("blocks");
+  QTest::addColumn<bool>("centred");
+  QTest::newRow("leaving a list by Enter on its empty item")
+      << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc23"
+                    "{\\leveltext\\'01\\u8226 ?;}}\\listid7}}{\\*\\listoverridetable{\\listoverride"
+                    "\\listid7\\ls1}}\\pard\\ls1\\f0\\fs24 item\\par}")
+      << 2 << false;
+  QTest::newRow("a blank line after a centred paragraph")
+      << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard\\qc\\f0\\fs24 centred\\par}") << 3
+      << true;
+}
+
+void TestEditor::enterKeepsTheFormatOfTheTextTypedNext() {
+  QFETCH(QByteArray, rtf);
+  QFETCH(int, blocks);
+  QFETCH(bool, centred);
+  TEditorFixture f;
+  f.Window.SetNoteText(rtf.toStdString());
+  QCOMPARE(f.FormatAt(0).fontPointSize(), 12.0);
+  f.Edit->setFocus();
+  f.Edit->moveCursor(QTextCursor::End);
+  QTest::keyClick(f.Edit, Qt::Key_Return);
+  const int blocksAfterOne = f.Edit->document()->blockCount();
+  const bool listAfterOne = f.Edit->document()->lastBlock().textList();
+  QTest::keyClick(f.Edit, Qt::Key_Return);
+  QTest::keyClicks(f.Edit, "next");
+  QCOMPARE(f.Edit->document()->blockCount(), blocks);
+  const QTextBlock last = f.Edit->document()->lastBlock();
+  QCOMPARE(last.text(), QString("next"));
+  QVERIFY(!last.textList());
+  QCOMPARE(bool(last.blockFormat().alignment() & Qt::AlignHCenter), centred);
+  QCOMPARE(f.FormatAt(last.position()).fontPointSize(), 12.0);
+  QCOMPARE(f.Window.cmbFontSize->currentText(), QString("12"));
+  // The second Enter is one undo step.
+  f.Edit->undo();
+  f.Edit->undo();
+  QCOMPARE(f.Edit->document()->blockCount(), blocksAfterOne);
+  QCOMPARE(bool(f.Edit->document()->lastBlock().textList()), listAfterOne);
 }
 
 void TestEditor::growAndShrinkKeepEveryRunsOwnSize() {
@@ -444,6 +611,65 @@ void TestEditor::bodyRoundTripKeepsLinks() {
   QVERIFY(!f.Edit->document()->isModified());
   QCOMPARE(f.Edit->document()->availableUndoSteps(), 0);
   QCOMPARE(f.Window.GetNoteText(), body);
+}
+
+void TestEditor::tableAcrossThePageStaysWithinTheEditorAfterStoring() {
+  TEditorFixture f;
+  QTextCursor cursor(f.Edit->document());
+  cursor.insertText("above");
+  TRvTableSpec shape; // 100 % of the page
+  shape.Columns = 3;
+  QVERIFY(RvInsertTable(cursor, shape));
+  const std::string body = f.Window.GetNoteText();
+  for (const int width : {600, 400, 900}) {
+    f.Window.resize(width, 400);
+    f.Edit->clear();
+    f.Window.SetNoteText(body);
+    QTRY_VERIFY(f.Edit->document()->rootFrame()->childFrames().size() == 1);
+    QApplication::processEvents();
+    const qreal used = f.Edit->document()->size().width();
+    QVERIFY2(used <= f.Edit->viewport()->width(),
+             qPrintable(QString("%1 wide in %2").arg(used).arg(f.Edit->viewport()->width())));
+    QCOMPARE(f.Edit->horizontalScrollBar()->maximum(), 0);
+    // And across all of it.
+    QTextFrame* table = f.Edit->document()->rootFrame()->childFrames().value(0);
+    QVERIFY(f.Edit->document()->documentLayout()->frameBoundingRect(table).width() >=
+            0.95 * f.Edit->viewport()->width());
+  }
+}
+
+void TestEditor::listNumbersKeepTheirItemsFormatAfterStoring() {
+  TEditorFixture f;
+  f.Window.SetNoteText("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 first\\par}");
+  f.Edit->setFocus();
+  f.Edit->moveCursor(QTextCursor::End);
+  f.Actions->rvActionParaNumbering1->trigger();
+  // Typing on bold, italic and large, then a new item: its number takes that format.
+  QTest::keyClick(f.Edit, Qt::Key_B, Qt::ControlModifier);
+  QTest::keyClick(f.Edit, Qt::Key_I, Qt::ControlModifier);
+  f.Actions->rvActionFontGrow1->trigger();
+  QTest::keyClicks(f.Edit, " more");
+  QTest::keyClick(f.Edit, Qt::Key_Return);
+  QTest::keyClicks(f.Edit, "second");
+  const QTextBlock item = f.Edit->document()->lastBlock();
+  QVERIFY(item.textList());
+  const auto marker = [](const QTextBlock& Block) {
+    const QTextCharFormat format = Block.charFormat();
+    return QString("%1 %2 %3")
+        .arg(format.fontWeight() >= QFont::DemiBold ? "bold" : "plain")
+        .arg(format.fontItalic() ? "italic" : "upright")
+        .arg(format.fontPointSize());
+  };
+  QCOMPARE(marker(item), QString("bold italic 14"));
+
+  const std::string body = f.Window.GetNoteText();
+  f.Edit->clear();
+  f.Window.SetNoteText(body);
+  const QTextBlock read = f.Edit->document()->lastBlock();
+  QCOMPARE(read.text(), QString("second"));
+  QVERIFY(read.textList());
+  QCOMPARE(read.textList()->itemText(read), QString("2."));
+  QCOMPARE(marker(read), QString("bold italic 14"));
 }
 
 void TestEditor::loadedTextShowsItsFirstFormat() {
@@ -647,6 +873,116 @@ void TestEditor::documentOfEveryActionSurvivesTheNoteBody() {
   QCOMPARE(link.End - link.Start, 7);
   QVERIFY(text.contains(QString::fromUcs4(U"symbol \u263A")));
   QVERIFY(RvLinkAt(*other.RichViewEdit1->document(), text.indexOf("LOWER")).IsEmpty());
+}
+
+// The states of the actions are not read while the document is half changed: clearing the redo
+// steps, in the middle of removing a selection, tells of it.
+void TestEditor::replacingASelectionIntoATableWithRedoAtHand() {
+  TEditorFixture f;
+  f.Window.SetNoteText("{\\rtf1 gammab\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl gamma\\cell"
+                       "\\pard\\intbl\\cell\\row\\pard\\par}");
+  QTextTable* table =
+      qobject_cast<QTextTable*>(f.Edit->document()->rootFrame()->childFrames().value(0));
+  QVERIFY(table);
+  f.Edit->moveCursor(QTextCursor::End);
+  QTest::keyClicks(f.Edit, "x");
+  f.Edit->undo();
+  QVERIFY(f.Edit->document()->isRedoAvailable());
+  // The first cell's text, selected backwards, becomes a table.
+  const QTextTableCell first = table->cellAt(0, 0);
+  f.Select(first.lastPosition(), first.firstPosition());
+  QTextCursor selection = f.Edit->textCursor();
+  QVERIFY(RvInsertTable(selection, TRvTableSpec()));
+  f.Edit->setTextCursor(selection);
+  QVERIFY(!f.Actions->rvActionRedo1->isEnabled());
+  QVERIFY(f.Actions->rvActionUndo1->isEnabled());
+}
+
+// Random editing as a user does it: typing, Enter, selections both ways, character formats,
+// lists, tables, undo and redo, and storing the note and loading it again, which must give the
+// same text and, written again, the same body. Seeded and repeatable: QUILLERY_EDITOR_SEED picks
+// the seed, QUILLERY_EDITOR_STEPS the number of steps (the long run); run it under
+// AddressSanitizer to find what the editor's document, its lists and its undo get wrong.
+void TestEditor::randomEditingKeepsTheNoteBody() {
+  const auto fromEnvironment = [](const char* Name, quint64 Default) {
+    bool ok = false;
+    const quint64 value = qEnvironmentVariable(Name).toULongLong(&ok);
+    return ok ? value : Default;
+  };
+  const quint64 seed = fromEnvironment("QUILLERY_EDITOR_SEED", 20251213);
+  const int steps = int(fromEnvironment("QUILLERY_EDITOR_STEPS", 400));
+  QRandomGenerator random(seed);
+  TEditorFixture f;
+  QApplication::setActiveWindow(&f.Window);
+  f.Edit->setFocus();
+  TrvActions* a = f.Actions;
+  const auto at = [&](int Limit) { return int(random.bounded(Limit + 1)); };
+  const QStringList words = {"alpha", "beta ", "gamma", " ", "delta epsilon", "x"};
+  for (int step = 0; step < steps; ++step) {
+    const int last = f.Edit->document()->characterCount() - 1;
+    const int kind = int(random.bounded(14));
+    switch (kind) {
+    case 0:
+    case 1:
+      QTest::keyClicks(f.Edit, words[int(random.bounded(words.size()))]);
+      break;
+    case 2:
+      QTest::keyClick(f.Edit, Qt::Key_Return);
+      break;
+    case 3:
+      f.Select(at(last), at(last));
+      break;
+    case 4: {
+      const int from = at(last), to = at(last);
+      f.Select(from, to);
+      break;
+    }
+    case 5:
+      QTest::keyClick(f.Edit, random.bounded(2) ? Qt::Key_B : Qt::Key_I, Qt::ControlModifier);
+      break;
+    case 6:
+      (random.bounded(2) ? a->rvActionParaBullets1 : a->rvActionParaNumbering1)->trigger();
+      break;
+    case 7: {
+      TRvTableSpec shape;
+      shape.Columns = 1 + int(random.bounded(3));
+      shape.Rows = 1 + int(random.bounded(2));
+      shape.WidthKind =
+          random.bounded(2) ? TRvTableSpec::TWidth::Percent : TRvTableSpec::TWidth::Fixed;
+      shape.Width =
+          shape.WidthKind == TRvTableSpec::TWidth::Percent ? 40 + random.bounded(61) : 300;
+      QTextCursor cursor = f.Edit->textCursor();
+      if (RvInsertTable(cursor, shape)) f.Edit->setTextCursor(cursor);
+      break;
+    }
+    case 8:
+      f.Edit->undo();
+      break;
+    case 9:
+      f.Edit->redo();
+      break;
+    case 10:
+      QTest::keyClick(f.Edit, random.bounded(2) ? Qt::Key_Backspace : Qt::Key_Delete);
+      break;
+    case 11:
+      a->ApplyFontSize(8 + int(random.bounded(20)));
+      break;
+    case 12:
+      (random.bounded(2) ? a->rvActionFontGrow1 : a->rvActionFontShrink1)->trigger();
+      break;
+    case 13: {
+      // Store and load again, as moving to another note and back does.
+      const QString text = f.Edit->toPlainText();
+      const std::string body = f.Window.GetNoteText();
+      f.Edit->clear();
+      f.Window.SetNoteText(body);
+      const QString where = QString("seed %1, step %2").arg(seed).arg(step);
+      QVERIFY2(f.Edit->toPlainText() == text, qPrintable(where));
+      QVERIFY2(f.Window.GetNoteText() == body, qPrintable(where));
+      break;
+    }
+    }
+  }
 }
 
 QTEST_MAIN(TestEditor)

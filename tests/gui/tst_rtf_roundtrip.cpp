@@ -2,6 +2,7 @@
 // (every format, list, table, picture, link, break and mixed scripts) come back with the same
 // blocks, texts, formats, lists, tables and pictures, and writing them again gives the same RTF.
 
+#include "editor/dialogs/uRvTableDialog.h"
 #include "richtext/uRtfDocumentSink.h"
 #include "richtext/uRtfTextProperties.h"
 #include "richtext/uRtfWriter.h"
@@ -112,6 +113,8 @@ QString DescribeBlock(const QTextBlock& Block, const QTextDocument& Doc) {
              .arg(lf.indent())
              .arg(list->itemNumber(Block))
              .arg(list->itemText(Block));
+    // The format the number or bullet is drawn in.
+    p << "marker " + DescribeChar(Block.charFormat(), Doc);
   }
   QTextCursor cursor(Block);
   if (const QTextTable* table = cursor.currentTable()) {
@@ -134,8 +137,11 @@ QString DescribeTable(const QTextTable& Table) {
                      .arg(f.border() > 0 ? f.borderStyle() : 0)
                      .arg(f.border() > 0 ? Color(f.borderBrush()) : QString())
                      .arg(Twips(f.cellPadding()));
+  // RTF keeps shares of the width to a fiftieth of a percent.
   for (const QTextLength& length : f.columnWidthConstraints())
-    text += " " + QString::number(Twips(length.rawValue()));
+    text += length.type() == QTextLength::PercentageLength
+                ? " " + QString::number(length.rawValue(), 'f', 1) + "%"
+                : " " + QString::number(Twips(length.rawValue()));
   text += "\n";
   for (int r = 0; r < Table.rows(); ++r)
     for (int c = 0; c < Table.columns(); ++c) {
@@ -520,6 +526,49 @@ void BuildCellAlignment(QTextDocument& Doc) {
   }
 }
 
+// Tables as the editor inserts them at a share of the page's width: equal columns across all of
+// it, and unequal ones across part of it.
+void BuildRelativeTables(QTextDocument& Doc) {
+  QTextCursor c(&Doc);
+  c.insertText("whole width", Plain());
+  TRvTableSpec shape;
+  shape.Columns = 3;
+  shape.Rows = 2;
+  QTextTable* table = c.insertTable(shape.Rows, shape.Columns, RvTableFormat(shape));
+  table->cellAt(1, 2).firstCursorPosition().insertText("third", Plain());
+  c.movePosition(QTextCursor::End);
+  c.insertText("part of it", Plain());
+  QTextTableFormat part = RvTableFormat(shape);
+  part.setColumnWidthConstraints(RvColumnWidths(TRvTableSpec::TWidth::Percent, 60, 2, {3, 7}));
+  table = c.insertTable(1, 2, part);
+  table->cellAt(0, 0).firstCursorPosition().insertText("18%", Plain());
+  c.movePosition(QTextCursor::End);
+  c.insertText("below", Plain());
+}
+
+// List items as the editor makes them: each paragraph's mark in the format of its text.
+void BuildListMarkers(QTextDocument& Doc) {
+  QTextCursor c(&Doc);
+  QTextListFormat numbers;
+  numbers.setStyle(QTextListFormat::ListDecimal);
+  QTextCharFormat big = Plain(), small = Plain(), other = Plain();
+  big.setFontWeight(QFont::Bold);
+  big.setFontPointSize(14);
+  small.setFontItalic(true);
+  small.setFontPointSize(9);
+  other.setFontFamilies({"Courier New"});
+  other.setForeground(QColor(200, 0, 0));
+  c.setBlockCharFormat(big);
+  c.createList(numbers);
+  c.insertText("bold and big", big);
+  c.insertBlock(QTextBlockFormat(), small);
+  Doc.begin().textList()->add(c.block());
+  c.insertText("italic and small", small);
+  c.insertBlock(QTextBlockFormat(), other);
+  Doc.begin().textList()->add(c.block());
+  c.insertText("red courier", other);
+}
+
 QImage Picture() {
   QImage image(7, 5, QImage::Format_ARGB32);
   image.fill(QColor(30, 90, 160));
@@ -565,6 +614,8 @@ const std::vector<TBuilder>& Builders() {
       list.push_back({places[place], [place](QTextDocument& Doc) {
                         BuildBackgroundPicture(Doc, place, place % 2 == 0);
                       }});
+    list.push_back({"tables at a share of the width", BuildRelativeTables});
+    list.push_back({"list markers in their items' formats", BuildListMarkers});
     return list;
   }();
   return builders;
@@ -682,6 +733,17 @@ private slots:
         << QStringList{"quilleryPicturePlace"};
     QTest::newRow("stretched picture")
         << 16 << QStringList{"{\\sn fillType}{\\sv 3}"} << QStringList{"quilleryPicturePlace"};
+    QTest::newRow("shares of the width")
+        << 21
+        << QStringList{"\\trftsWidth2\\trwWidth5001", "\\clftsWidth2\\clwWidth1667\\cellx3121",
+                       "\\trftsWidth2\\trwWidth3000", "\\clftsWidth2\\clwWidth900\\cellx1685",
+                       "\\clftsWidth2\\clwWidth2100\\cellx5616"}
+        << QStringList{};
+    QTest::newRow("list markers") << 22
+                                  << QStringList{"{\\pntext\\pard\\plain\\f0\\fs28\\b 1.\\tab}",
+                                                 "\\f0\\fs28\\b\\par",
+                                                 "{\\pntext\\pard\\plain\\f0\\fs18\\i 2.\\tab}"}
+                                  << QStringList{};
   }
 
   void otherReadersFindStandardWords() {

@@ -130,6 +130,47 @@ private slots:
     QCOMPARE(doc.lastBlock().text(), QString("after"));
   }
 
+  // Widths as shares of the text width, as Word writes them, next to the cells' boundaries.
+  void tableWidthsAsSharesOfThePage_data() {
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QString>("widths");
+    QTest::newRow("the table's share, cells in twips")
+        << QByteArray("\\trowd\\trftsWidth2\\trwWidth5000\\clftsWidth3\\clwWidth2000\\cellx2000"
+                      "\\clftsWidth3\\clwWidth6000\\cellx8000\\intbl a\\cell b\\cell\\row")
+        << "25% 75%";
+    QTest::newRow("the cells' shares")
+        << QByteArray("\\trowd\\clftsWidth2\\clwWidth1000\\cellx900\\clftsWidth2\\clwWidth1500"
+                      "\\cellx3000\\intbl a\\cell b\\cell\\row")
+        << "20% 30%";
+    QTest::newRow("a merged cell leaves its columns to the others")
+        << QByteArray("\\trowd\\clftsWidth2\\clwWidth5000\\cellx8000\\intbl wide\\cell\\row"
+                      "\\trowd\\clftsWidth2\\clwWidth1000\\cellx2000\\clftsWidth2\\clwWidth4000"
+                      "\\cellx8000\\intbl l\\cell r\\cell\\row")
+        << "20% 80%";
+    QTest::newRow("beyond the page is the page")
+        << QByteArray("\\trowd\\trftsWidth2\\trwWidth99999\\clftsWidth2\\clwWidth99999\\cellx1000"
+                      "\\intbl a\\cell\\row")
+        << "100%";
+    QTest::newRow("no share at all stays fixed")
+        << QByteArray("\\trowd\\trftsWidth2\\trwWidth0\\clftsWidth1\\cellx1440\\intbl a\\cell\\row")
+        << "96px";
+  }
+  void tableWidthsAsSharesOfThePage() {
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, widths);
+    QTextDocument doc;
+    LoadRtfDocument(doc, "{\\rtf1" + rows.toStdString() + "\\pard after\\par}");
+    QTextTable* table = FirstTable(doc);
+    QVERIFY(table);
+    QStringList read;
+    for (const QTextLength& length : table->format().columnWidthConstraints())
+      read << (length.type() == QTextLength::PercentageLength
+                   ? QString::number(length.rawValue()) + "%"
+                   : QString::number(length.rawValue()) + "px");
+    QCOMPARE(read.join(' '), widths);
+    QCOMPARE(doc.lastBlock().text(), QString("after"));
+  }
+
   void oldStyleListsNumberAfresh() {
     QTextDocument doc;
     LoadRtfDocument(doc, ReadFixture("wordpad_cp1252.rtf"));

@@ -12,6 +12,7 @@
 #include "richtext/uRtfDocumentSink.h"
 #include "richtext/uRtfWriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -20,6 +21,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 #include <QtTest>
 #include <functional>
@@ -417,6 +419,53 @@ private slots:
     QCOMPARE(document.toPlainText(), QString("one two"));
   }
 
+  // What is drawn beside a list item stays on the item's own line, never inside the table.
+  void insertTableOnAListLineKeepsTheMarkerOutOfTheTable_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("at");
+    QTest::newRow("empty item") << "" << 0;
+    QTest::newRow("start of an item") << "item" << 0;
+    QTest::newRow("end of an item") << "item" << 4;
+  }
+  void insertTableOnAListLineKeepsTheMarkerOutOfTheTable() {
+    QFETCH(QString, item);
+    QFETCH(int, at);
+    QTextDocument document;
+    document.setTextWidth(500);
+    QTextCursor cursor(&document);
+    cursor.insertText("before");
+    cursor.insertBlock();
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    cursor.createList(bullets);
+    const int start = cursor.position();
+    cursor.insertText(item);
+    cursor.setPosition(start + at);
+    QTextTable* table = RvInsertTable(cursor, TRvTableSpec());
+    QVERIFY(table);
+    QCOMPARE(document.toPlainText().count("item"), item.size() ? 1 : 0);
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    QRectF area; // where the cells' text goes
+    for (int r = 0; r < table->rows(); ++r)
+      for (int c = 0; c < table->columns(); ++c)
+        area |= layout->blockBoundingRect(table->cellAt(r, c).firstCursorPosition().block());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+      if (!block.textList()) continue;
+      QVERIFY2(!QTextCursor(block).currentTable(), qPrintable(block.text()));
+      const QRectF line = layout->blockBoundingRect(block);
+      QVERIFY2(!line.intersects(area), qPrintable(QString("'%1' at %2,%3 in the table at %4,%5")
+                                                      .arg(block.text())
+                                                      .arg(line.top())
+                                                      .arg(line.bottom())
+                                                      .arg(area.top())
+                                                      .arg(area.bottom())));
+    }
+    // The item keeps its bullet.
+    if (!item.isEmpty())
+      for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.text() == item) QVERIFY(block.textList());
+  }
+
   void insertTableHoldsHugeAndBadValues() {
     QTextDocument document;
     QTextCursor cursor(&document);
@@ -562,14 +611,31 @@ private slots:
     QVERIFY(dialog.Rows() <= 20);
   }
 
+  void whatTheOperationsMakeSurvivesRtf_data() {
+    using TWidth = TRvTableSpec::TWidth;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("columnType");
+    QTest::addColumn<double>("columnWidth");
+    QTest::newRow("300 pixels wide")
+        << int(TWidth::Fixed) << 300.0 << int(QTextLength::FixedLength) << 100.0;
+    QTest::newRow("100 % of the page")
+        << int(TWidth::Percent) << 100.0 << int(QTextLength::PercentageLength) << 33.34;
+    QTest::newRow("60 % of the page")
+        << int(TWidth::Percent) << 60.0 << int(QTextLength::PercentageLength) << 20.0;
+  }
   void whatTheOperationsMakeSurvivesRtf() {
+    QFETCH(int, kind);
+    QFETCH(double, width);
+    QFETCH(int, columnType);
+    QFETCH(double, columnWidth);
     QTextDocument document;
     QTextCursor cursor(&document);
     TRvTableSpec description;
     description.Columns = 3;
     description.Rows = 2;
-    description.WidthKind = TRvTableSpec::TWidth::Fixed;
-    description.Width = 300;
+    description.WidthKind = TRvTableSpec::TWidth(kind);
+    description.Width = width;
     QTextTable* table = RvInsertTable(cursor, description);
     table->cellAt(0, 0).firstCursorPosition().insertText("x");
     table->cellAt(1, 2).firstCursorPosition().insertText("y");
@@ -591,10 +657,13 @@ private slots:
       read = QTextCursor(b).currentTable();
     QVERIFY(read);
     QCOMPARE(Shape(read), QString("x{1x2}|<| / ||y"));
+    // Shares of the page stay shares (to a fiftieth of a percent).
     const QList<QTextLength> widths = read->format().columnWidthConstraints();
     QCOMPARE(widths.size(), 3);
-    for (const QTextLength& width : widths)
-      QCOMPARE(width.rawValue(), 100.0);
+    for (const QTextLength& length : widths) {
+      QCOMPARE(int(length.type()), columnType);
+      QCOMPARE(length.rawValue(), columnWidth);
+    }
     const QTextCharFormat y = read->cellAt(1, 2).format();
     QCOMPARE(y.background().color(), QColor(Qt::red));
     QCOMPARE(y.doubleProperty(QTextFormat::TableCellBottomBorder), 0.0);

@@ -355,13 +355,14 @@ void TrvActions::Connect() {
   on(rvActionInsertHLine1, [this] { InsertHorizontalLine(); });
   on(rvActionInsertSymbol1, [this] {
     TRvSymbolDialog dialog(DialogParent());
-    const QStringList families = Edit->textCursor().charFormat().fontFamilies().toStringList();
+    const QStringList families =
+        RvSelectionCharFormat(Edit->textCursor()).fontFamilies().toStringList();
     dialog.SetFontFamily(families.isEmpty() ? Edit->document()->defaultFont().family()
                                             : families.first());
     if (dialog.exec() != QDialog::Accepted || !dialog.Symbol()) return;
     const char32_t symbol = dialog.Symbol();
     QTextCursor cursor = Edit->textCursor();
-    QTextCharFormat format = cursor.charFormat();
+    QTextCharFormat format = RvSelectionCharFormat(cursor);
     if (!dialog.FontFamily().isEmpty()) format.setFontFamilies({dialog.FontFamily()});
     cursor.insertText(QString::fromUcs4(&symbol, 1), format);
     Edit->setTextCursor(cursor);
@@ -438,8 +439,11 @@ void TrvActions::Connect() {
   connect(Edit, &QTextEdit::cursorPositionChanged, this, &TrvActions::UpdateStates);
   connect(Edit, &QTextEdit::selectionChanged, this, &TrvActions::UpdateStates);
   connect(Edit, &QTextEdit::currentCharFormatChanged, this, &TrvActions::UpdateStates);
-  connect(Edit, &QTextEdit::undoAvailable, this, &TrvActions::UpdateStates);
-  connect(Edit, &QTextEdit::redoAvailable, this, &TrvActions::UpdateStates);
+  // Undo and redo are announced in the middle of a change (a removal that clears the redo steps
+  // tells of it before it is done), when the caret's table may be half gone: they set their own
+  // actions only, and the rest follows once the change is complete.
+  connect(Edit, &QTextEdit::undoAvailable, this, &TrvActions::UpdateUndoStates);
+  connect(Edit, &QTextEdit::redoAvailable, this, &TrvActions::UpdateUndoStates);
   connect(Edit, &TRichViewEdit::EnabledChanged, this, &TrvActions::UpdateStates);
   connect(Edit->document(), &QTextDocument::contentsChanged, this, &TrvActions::UpdateStates);
   // Asking the clipboard can mean a round trip to another program: it is asked only when its
@@ -456,7 +460,7 @@ void TrvActions::UpdateStates() {
   const bool on = Edit->isEnabled() && !Edit->isReadOnly();
   const QTextCursor cursor = Edit->textCursor();
   const bool selected = cursor.hasSelection();
-  const QTextCharFormat chars = cursor.charFormat();
+  const QTextCharFormat chars = RvSelectionCharFormat(cursor);
   const QTextBlockFormat block = cursor.blockFormat();
   const bool table = InTable(cursor);
 
@@ -467,8 +471,7 @@ void TrvActions::UpdateStates() {
   rvActionCharCase1->setEnabled(on && selected);
   rvActionPaste1->setEnabled(on && FCanPaste);
   rvActionPasteSpecial1->setEnabled(on && FCanPaste);
-  rvActionUndo1->setEnabled(on && Edit->document()->isUndoAvailable());
-  rvActionRedo1->setEnabled(on && Edit->document()->isRedoAvailable());
+  UpdateUndoStates();
   rvActionRemovePageBreak1->setEnabled(on && RvHasPageBreak(cursor));
   rvActionItemProperties1->setEnabled(
       on && (table || PictureAt(cursor) >= 0 ||
@@ -517,6 +520,12 @@ void TrvActions::UpdateStates() {
   rvActionLineSpacing2001->setChecked(proportional && height == 200);
 }
 
+void TrvActions::UpdateUndoStates() {
+  const bool on = Edit->isEnabled() && !Edit->isReadOnly();
+  rvActionUndo1->setEnabled(on && Edit->document()->isUndoAvailable());
+  rvActionRedo1->setEnabled(on && Edit->document()->isRedoAvailable());
+}
+
 bool TrvActions::ApplyFontName(const QString& Name) {
   if (Name.isEmpty() || !QFontDatabase::families().contains(Name)) return false;
   QTextCharFormat format;
@@ -534,7 +543,7 @@ void TrvActions::ApplyFontSize(int Points) {
 void TrvActions::FontDialog(bool Advanced) {
   TRvFontDialog dialog(Advanced ? TRvFontDialog::TMode::Advanced : TRvFontDialog::TMode::Standard,
                        DialogParent());
-  dialog.SetFormat(Edit->textCursor().charFormat(), Edit->document()->defaultFont());
+  dialog.SetFormat(RvSelectionCharFormat(Edit->textCursor()), Edit->document()->defaultFont());
   if (dialog.exec() == QDialog::Accepted) RvMergeCharFormat(Edit, dialog.ChangedFormat());
 }
 
@@ -659,9 +668,9 @@ void TrvActions::PickColor(QAction* Action) {
     return Brush.style() == Qt::NoBrush ? QColor() : Brush.color();
   };
   if (Action == rvActionFontColor1)
-    current = colorOf(cursor.charFormat().foreground());
+    current = colorOf(RvSelectionCharFormat(cursor).foreground());
   else if (Action == rvActionFontBackColor1)
-    current = colorOf(cursor.charFormat().background());
+    current = colorOf(RvSelectionCharFormat(cursor).background());
   else if (Action == rvActionColor1)
     current = colorOf(Edit->document()->rootFrame()->frameFormat().background());
   else

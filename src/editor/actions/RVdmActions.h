@@ -54,6 +54,8 @@ public:
   void SetCallerControl(QAction* ColorAction, QToolButton* Button);
   // Sets the enabled and checked states from the editor.
   void UpdateStates();
+  // Sets those of Undo and Redo only.
+  void UpdateUndoStates();
   // Runs the font action without its dialog for the font name or the size only; false when
   // the name is no installed font.
   bool ApplyFontName(const QString& Name);

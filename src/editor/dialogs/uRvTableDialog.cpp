@@ -12,7 +12,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextTable>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -105,7 +107,32 @@ QTextTable* RvInsertTable(QTextCursor& Cursor, const TRvTableSpec& Spec) {
   clamped.Columns = columns;
   Cursor.beginEditBlock();
   Cursor.removeSelectedText();
+  // At the start of a paragraph its text goes after the table, and its format with it.
+  const QTextBlock paragraph = Cursor.block();
+  const bool textMoves = Cursor.atBlockStart() && paragraph.length() > 1;
+  QTextBlockFormat moved = paragraph.blockFormat();
+  moved.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+  QTextList* movedList = paragraph.textList();
   QTextTable* table = Cursor.insertTable(rows, columns, RvTableFormat(clamped));
+  if (table) {
+    QTextDocument* document = table->document();
+    if (textMoves) {
+      const QTextBlock after = document->findBlock(table->lastPosition() + 1);
+      QTextCursor at(after);
+      at.setBlockFormat(moved);
+      if (movedList) movedList->add(after);
+    }
+    // An empty paragraph right before a table takes no room: the table stands in its place, and
+    // what is drawn beside the paragraph (a list's bullet or number, its borders) would be drawn
+    // into the table. Only where the page starts stays.
+    const QTextBlock before = document->findBlock(table->firstPosition() - 1);
+    if (before.isValid() && before.length() == 1) {
+      if (QTextList* list = before.textList()) list->remove(before);
+      QTextBlockFormat plain;
+      plain.setPageBreakPolicy(before.blockFormat().pageBreakPolicy());
+      QTextCursor(before).setBlockFormat(plain);
+    }
+  }
   const Qt::Alignment align = Spec.CellVAlign & Qt::AlignVertical_Mask;
   if (table && (align == Qt::AlignVCenter || align == Qt::AlignBottom)) {
     const auto vertical =

@@ -68,6 +68,14 @@ qreal RvStepSize(qreal Size, TRvSizeStep Step) {
   return std::clamp<qreal>(size, 1, 1638);
 }
 
+QTextCharFormat RvSelectionCharFormat(const QTextCursor& Cursor) {
+  if (!Cursor.hasSelection() || Cursor.position() > Cursor.anchor()) return Cursor.charFormat();
+  QTextCursor forwards = Cursor;
+  forwards.setPosition(Cursor.selectionStart());
+  forwards.setPosition(Cursor.selectionEnd(), QTextCursor::KeepAnchor);
+  return forwards.charFormat();
+}
+
 void RvChangeRunsIn(QTextCursor& Range,
                     const std::function<QTextCharFormat(const QTextCharFormat&)>& Change) {
   const std::vector<TRun> runs = SelectedRuns(Range);
@@ -213,6 +221,29 @@ void RvToggleList(QTextEdit* Edit, int Style) {
     }
   }
   cursor.endEditBlock();
+}
+
+void RvNewParagraph(QTextEdit* Edit) {
+  QTextCursor cursor = Edit->textCursor();
+  const QTextCharFormat typing = Edit->currentCharFormat();
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  const QTextBlock block = cursor.block();
+  if (QTextList* list = block.textList(); list && block.length() == 1) {
+    list->remove(block);
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setIndent(0);
+    cursor.setBlockFormat(format);
+  } else {
+    QTextBlockFormat format = cursor.blockFormat();
+    // A horizontal line and the start of a page stay with their own paragraph.
+    format.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+    cursor.insertBlock(format, typing);
+  }
+  cursor.endEditBlock();
+  Edit->setTextCursor(cursor);
+  Edit->ensureCursorVisible();
 }
 
 bool RvHasPageBreak(const QTextCursor& Cursor) {

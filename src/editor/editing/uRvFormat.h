@@ -17,6 +17,12 @@ const QList<int>& RvStandardSizes();
 // The point size after one step from Size (never below 1 nor above 1638).
 qreal RvStepSize(qreal Size, TRvSizeStep Step);
 
+// The character format the formatting buttons and boxes show: without a selection, that of the
+// text typed next; with one, that of its last character, whichever way it was made (a cursor's
+// own format is the one before its position, which for a selection made backwards lies outside
+// it).
+QTextCharFormat RvSelectionCharFormat(const QTextCursor& Cursor);
+
 // Calls Change for every run of equal format in the selection and merges what it returns into
 // that run; without a selection, into the format of the text typed next.
 void RvChangeRuns(QTextEdit* Edit,
@@ -45,6 +51,11 @@ inline constexpr qreal RvIndentStep = 48; // half an inch
 void RvToggleList(QTextEdit* Edit, int Style);
 // The list style of the caret's paragraph, or 0 (QTextListFormat::ListStyleUndefined).
 int RvCurrentListStyle(const QTextCursor& Cursor);
+
+// Enter: a new paragraph at the caret (over the selection) in the caret paragraph's format, its
+// text in the format of the text typed next; an empty list item leaves its list instead. Either
+// way the text typed next keeps its format.
+void RvNewParagraph(QTextEdit* Edit);
 
 // Starts a new page at the caret: the paragraph is split there and its second part starts on a
 // new page (at the start of a paragraph, that paragraph does).

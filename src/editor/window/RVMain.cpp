@@ -48,6 +48,9 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
   CreatePopupMenu();
   connect(RichViewEdit1, &QTextEdit::currentCharFormatChanged, this,
           &TFormRVMain::CurTextStyleChanged);
+  // The boxes show the selection's format, which a selection made backwards changes without
+  // changing the caret's.
+  connect(RichViewEdit1, &QTextEdit::selectionChanged, this, &TFormRVMain::CurTextStyleChanged);
   connect(Actions, &TrvActions::PageSetupRequested, this, &TFormRVMain::PageSetupRequested);
   LocalizeEditor();
   CurTextStyleChanged();
@@ -285,7 +288,7 @@ void TFormRVMain::FillSizes(const QString& Family) {
 
 void TFormRVMain::CurTextStyleChanged() {
   UpdatingFontBoxes = true;
-  const QTextCharFormat format = RichViewEdit1->textCursor().charFormat();
+  const QTextCharFormat format = RvSelectionCharFormat(RichViewEdit1->textCursor());
   const QFont font = format.font().resolve(RichViewEdit1->document()->defaultFont());
   const QStringList families = format.fontFamilies().toStringList();
   const QString family = families.isEmpty() ? font.family() : families.first();
@@ -294,7 +297,11 @@ void TFormRVMain::CurTextStyleChanged() {
   cmbFont->setEditText(family);
   FillSizes(family);
   const qreal size = format.fontPointSize() > 0 ? format.fontPointSize() : font.pointSizeF();
-  cmbFontSize->setEditText(QString::number(qRound(size)));
+  const QString sizeText = QString::number(qRound(size));
+  // The list's current entry agrees with the text, so that the box, when left, has no choice
+  // of its own to report.
+  cmbFontSize->setCurrentIndex(cmbFontSize->findText(sizeText));
+  cmbFontSize->setEditText(sizeText);
   FShownFont = cmbFont->currentText();
   FShownSize = cmbFontSize->currentText();
   UpdatingFontBoxes = false;
@@ -314,6 +321,8 @@ void TFormRVMain::cmbFontClick() {
     cmbFont->setCurrentIndex(index);
     Actions->ApplyFontName(cmbFont->itemText(index));
   }
+  // The boxes show the text's font again, also after a rejected name.
+  CurTextStyleChanged();
   RichViewEdit1->setFocus();
 }
 
@@ -325,6 +334,7 @@ void TFormRVMain::cmbFontSizeClick() {
     QApplication::beep();
   else
     Actions->ApplyFontSize(size);
+  CurTextStyleChanged();
   RichViewEdit1->setFocus();
 }
 
@@ -344,7 +354,9 @@ bool TFormRVMain::eventFilter(QObject* Watched, QEvent* Event) {
         RichViewEdit1->setFocus();
         return true;
       }
-    } else if (Event->type() == QEvent::FocusOut && Watched != cmbFont && Watched != cmbFontSize) {
+    } else if (Event->type() == QEvent::FocusOut &&
+               (Watched == cmbFont || Watched == cmbFontSize)) {
+      // The box holds the focus for its line edit, which hears of losing it only from the box.
       const auto reason = static_cast<QFocusEvent*>(Event)->reason();
       // Leaving the box applies it, unless the focus only went into the box's own list.
       // An unchanged box changes nothing: merely passing through it must not touch the text.

@@ -1,5 +1,6 @@
 #include "editor/window/uRichViewEdit.h"
 
+#include "editor/editing/uRvFormat.h"
 #include "editor/editing/uRvLinks.h"
 #include "richtext/uRtfDocumentSink.h"
 #include "richtext/uRtfWriter.h"
@@ -204,6 +205,13 @@ void TRichViewEdit::keyPressEvent(QKeyEvent* Event) {
       RvEndLink(cursor);
       setTextCursor(cursor);
     }
+  }
+  // Qt's own Enter takes an empty paragraph back to the plain default format, which drops the
+  // text typed next to the document's default size; ours keeps the formats.
+  if (Event->matches(QKeySequence::InsertParagraphSeparator) && !isReadOnly()) {
+    RvNewParagraph(this);
+    Event->accept();
+    return;
   }
   QTextEdit::keyPressEvent(Event);
 }
