@@ -72,8 +72,9 @@ TEST(Parameters, BooleanAndDateValues) {
   struct {
     const char* Text;
     bool Value;
-  } cases[] = {{"", false},    {"-1", true},     {"0", false},   {"2", true},
-               {"True", true}, {"fALSE", false}, {"yes", false}, {"1.5", true}};
+  } cases[] = {{"", false},    {"-1", true},     {"0", false},    {"2", true},
+               {"True", true}, {"fALSE", false}, {"yes", false},  {"1.5", true},
+               {"nan", false}, {"inf", false},   {"-inf", false}, {"infinity", false}};
   for (const auto& c : cases) {
     TQVParameter p;
     p.Value = c.Text;
