@@ -69,17 +69,24 @@ TQVBaseData::TQVBaseData(std::uint8_t Kind) : Kind(Kind) {
 }
 
 TQVBaseData::~TQVBaseData() {
-  // Dismantle the subtree with a work list: a deep document would overflow the stack if
-  // every level destroyed the next one.
-  if (Children.Empty()) return;
-  std::vector<TDataObjectList::TEntry> pending = std::move(Children.Raw());
-  Children.Raw().clear();
-  while (!pending.empty()) {
-    TDataObjectList::TEntry object = std::move(pending.back());
-    pending.pop_back();
-    for (auto& child : object->Children.Raw())
-      pending.push_back(std::move(child));
-    object->Children.Raw().clear();
+  // Dismantle the subtree without recursion, as a deep document would overflow the stack if
+  // every level destroyed the next one, and without allocating, as freeing must work when
+  // memory has run out: the objects waiting to die are chained through their Owner field.
+  TQVBaseData* waiting = nullptr;
+  auto release = [&waiting](TQVBaseData& Object) {
+    for (auto& child : Object.Children.Raw()) {
+      TQVBaseData* released = child.release();
+      released->Owner = waiting;
+      waiting = released;
+    }
+    Object.Children.Raw().clear();
+  };
+  release(*this);
+  while (waiting) {
+    TQVBaseData* object = waiting;
+    waiting = object->Owner;
+    release(*object);
+    delete object; // its children are gone already: no further work in there
   }
 }
 
@@ -336,8 +343,10 @@ int TQVWritePass::FActive = 0;
 TDateTime TQVWritePass::FNow = 0;
 
 TQVWritePass::TQVWritePass(TQVBaseData& Top) {
-  if (FActive++ > 0) return;
-  FNow = NowDateTime();
+  if (FActive > 0) {
+    ++FActive;
+    return;
+  }
   std::vector<TQVBaseData*> order;
   std::vector<TQVBaseData*> pending{&Top};
   while (!pending.empty()) {
@@ -356,6 +365,10 @@ TQVWritePass::TQVWritePass(TQVBaseData& Top) {
       modified = modified || child->FDeepModified;
     object->FDeepModified = modified;
   }
+  // Counted only now that the pass is set up: a walk that fails (out of memory) leaves no
+  // pass behind that later saves would take for an outer one.
+  FNow = NowDateTime();
+  ++FActive;
 }
 
 TQVWritePass::~TQVWritePass() {
