@@ -98,11 +98,6 @@ int Info(const TArguments& Args) {
   return 0;
 }
 
-std::string CaptionPathOf(const TQVNotice& Note) {
-  const std::string path = GetCaptionPath(Note);
-  return path.empty() ? Note.Caption() : path + "/" + Note.Caption();
-}
-
 int Text(const TArguments& Args) {
   if (Args.Files.size() != 1 || Args.New || Args.ToXml) {
     std::fputs(Usage, stderr);
@@ -110,27 +105,19 @@ int Text(const TArguments& Args) {
   }
   TGlobalsScope scope;
   LoadDocument(Args.Files[0], !Args.FromXml);
-  // Tree order without recursion: documents may be very deep.
-  std::vector<const TQVBaseData*> pending{AllData};
-  while (!pending.empty()) {
-    const TQVBaseData* object = pending.back();
-    pending.pop_back();
-    if (object->IsParameterLike()) continue;
-    if (object->IsNotice() && !(object->Kind & kfRoot)) {
-      const auto& note = static_cast<const TQVNotice&>(*object);
-      const std::string path = CaptionPathOf(note);
-      const TQVParameter* body = note.FindParameter("Note");
-      const std::string text = body ? RtfToPlainText(body->Value) : std::string();
-      for (std::size_t start = 0;;) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        std::printf("%s: %.*s\n", path.c_str(), static_cast<int>(end - start), text.data() + start);
-        if (end == text.size()) break;
-        start = end + 1;
-      }
+  ForEachNoticePath(*AllData, [](const TQVNotice& Note, std::string_view Path) {
+    const TQVParameter* body = Note.FindParameter("Note");
+    const std::string text = body ? RtfToPlainText(body->Value) : std::string();
+    for (std::size_t start = 0;;) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      std::fwrite(Path.data(), 1, Path.size(), stdout);
+      std::fputs(": ", stdout);
+      std::fwrite(text.data() + start, 1, end - start, stdout);
+      std::fputc('\n', stdout);
+      if (end == text.size()) break;
+      start = end + 1;
     }
-    for (auto it = object->Children.Raw().rbegin(); it != object->Children.Raw().rend(); ++it)
-      pending.push_back(it->get());
-  }
+  });
   return 0;
 }
 
