@@ -7,6 +7,8 @@
 #include "model/uQVWritePass.h"
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
   FileName = Name;
@@ -65,19 +67,59 @@ TQVNoticeRoot* TQVAllData::GetNoticeRoot() const {
   return nullptr;
 }
 
-void TQVAllData::AssignMissingIDs() {
-  if (!Controller) return;
+namespace {
+
+// The identifiers seen so far: a bitmap over their range when that is small, as in every
+// file the program writes, else a hash set.
+class TIdentifierSet {
+public:
+  TIdentifierSet(std::int32_t MinID, std::int32_t MaxID) : FMin(MinID) {
+    const std::uint64_t range =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(MaxID) - MinID) + 1;
+    if (range <= (std::uint64_t(1) << 26))
+      FBits.assign(static_cast<std::size_t>(range + 63) / 64, 0);
+  }
+  // False when ID was seen before.
+  bool Insert(std::int32_t ID) {
+    if (FBits.empty()) return FSet.insert(ID).second;
+    const std::uint64_t offset = static_cast<std::uint64_t>(static_cast<std::int64_t>(ID) - FMin);
+    if (offset / 64 >= FBits.size()) return FSet.insert(ID).second;
+    std::uint64_t& word = FBits[static_cast<std::size_t>(offset / 64)];
+    const std::uint64_t bit = std::uint64_t(1) << (offset % 64);
+    if (word & bit) return false;
+    word |= bit;
+    return true;
+  }
+
+private:
+  std::int64_t FMin;
+  std::vector<std::uint64_t> FBits;
+  std::unordered_set<std::int32_t> FSet;
+};
+
+} // namespace
+
+std::size_t TQVAllData::AssignFreshIDs() {
+  if (!Controller) return 0;
+  // The counters stand beyond every identifier the document holds (see LoadDocument).
+  TIdentifierSet seen(Controller->Generator.LastNegative, Controller->Generator.LastPositive);
+  std::size_t repeated = 0;
+  // Document order, so that the first of several objects with one identifier keeps it.
   std::vector<TQVBaseData*> pending;
-  for (const auto& child : Children)
-    pending.push_back(child.get());
+  for (auto it = Children.Raw().rbegin(); it != Children.Raw().rend(); ++it)
+    pending.push_back(it->get());
   while (!pending.empty()) {
     TQVBaseData* object = pending.back();
     pending.pop_back();
     if (object->IsParameterLike() && !object->IsList()) continue;
-    if (object->ID == 0)
+    const bool fresh = object->ID == 0 || !seen.Insert(object->ID);
+    if (fresh) {
+      if (object->ID != 0) ++repeated;
       object->ID = object->IsItem() ? Controller->Generator.NextPositive()
                                     : Controller->Generator.NextNegative();
-    for (const auto& child : object->Children)
-      pending.push_back(child.get());
+    }
+    for (auto it = object->Children.Raw().rbegin(); it != object->Children.Raw().rend(); ++it)
+      pending.push_back(it->get());
   }
+  return repeated;
 }

@@ -25,7 +25,10 @@ class TQVAllData : public TQVBaseAllData {
 public:
   TQVAllData();
   TQVNoticeRoot* GetNoticeRoot() const;
-  // Gives every item and list below the document object that read no identifier a fresh one,
-  // so that no two objects share the identifier 0.
-  void AssignMissingIDs();
+  // Gives a fresh identifier to every item and list below the document object that read none,
+  // and to every one after the first in document order that read one an object before it
+  // has: commands find notes by identifier, and two notes sharing one would be taken for each
+  // other. The identifier counters must stand beyond every identifier the document holds.
+  // Returns how many repeated identifiers were replaced.
+  std::size_t AssignFreshIDs();
 };

@@ -1,5 +1,7 @@
 // The data file: its exact form, round trips, backups, damaged input and failed writes.
 
+#include "commands/uQVCommander.h"
+#include "commands/uQVTreeCommands.h"
 #include "core/uQVError.h"
 #include "model/uController.h"
 #include "model/uFileQVX.h"
@@ -347,6 +349,48 @@ TEST_F(TGlobalsTest, ItemsWithoutIdentifiersGetFreshOnes) {
   EXPECT_EQ(AllData->FindByID(7)->GetTagName(), "Notice"); // carried identifiers stay
   EXPECT_EQ(AllData->FindByID(10), Root());
   EXPECT_EQ(AllData->FindByID(11)->GetTagName(), "Notice"); // fresh ones continue above
+}
+
+TEST_F(TGlobalsTest, RepeatedIdentifiersGetFreshOnes) {
+  TTempFolder folder;
+  // Two notes share 5, their sub-notes 6, two lists -2; the second of each must change.
+  auto note = [](const char* ID, const char* Caption, const std::string& Inside) {
+    return std::string("<Notice ID=\"") + ID + "\"><ParameterList><Parameter Name=\"Caption\" " +
+           "Value=\"" + Caption + "\"/></ParameterList><NoticeList ID=\"-2\">" + Inside +
+           "</NoticeList></Notice>";
+  };
+  const std::string xml = "<Quillery><NoticeRoot ID=\"1\"><NoticeList ID=\"-1\">" +
+                          note("5", "first", note("6", "first child", "")) +
+                          note("5", "second", note("6", "second child", "")) +
+                          "</NoticeList></NoticeRoot></Quillery>";
+  const std::string file = folder.File("repeated.qvx");
+  WriteFileBytes(file, ZlibDeflate(xml, 6));
+  LoadDocument(file);
+  auto captions = [] {
+    std::string out;
+    ForEachNoticePath(*AllData, [&out](const TQVNotice&, std::string_view Path) {
+      out += std::string(Path) + ";";
+    });
+    return out;
+  };
+  const std::string all = "first;first/first child;second;second/second child;";
+  ASSERT_EQ(captions(), all);
+  auto* first = static_cast<TQVNotice*>(Root()->GetChildList()->Children[0]);
+  auto* second = static_cast<TQVNotice*>(Root()->GetChildList()->Children[1]);
+  EXPECT_EQ(first->ID, 5);
+  EXPECT_GT(second->ID, 6);
+  EXPECT_NE(second->GetChildList()->ID, -2);
+  EXPECT_EQ(AllData->FindByID(6), first->GetChildList()->Children[0]);
+  // Deleting either note and undoing gives it back; nothing is lost on the way to the file.
+  for (const std::int32_t id : {first->ID, second->ID}) {
+    Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(id));
+    EXPECT_NE(captions(), all) << id;
+    Commander->Undo();
+    EXPECT_EQ(captions(), all) << id;
+  }
+  AllData->SaveToFile(file, true, false);
+  LoadDocument(file);
+  EXPECT_EQ(captions(), all);
 }
 
 TEST_F(TGlobalsTest, AHundredThousandLevelsLoadSaveAndFind) {
