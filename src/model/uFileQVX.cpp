@@ -12,7 +12,6 @@
 #include <libdeflate.h>
 #include <optional>
 #include <string_view>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@ std::string_view QuilleryResource_NewFile();
 namespace {
 
 TQVFileOperation::TWriteFunction WriteFunction = &::write;
+TQVFileOperation::TReadFunction ReadFunction = &::read;
 
 std::string Quoted(const std::string& FileName) {
   return "\"" + FileName + "\"";
@@ -30,44 +30,38 @@ std::string SystemError() {
   return std::strerror(errno);
 }
 
-// A file mapped for reading.
-class TMappedFile {
-public:
-  explicit TMappedFile(const std::string& FileName) {
-    FFd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (FFd < 0) throw EQVError("Cannot open " + Quoted(FileName) + ": " + SystemError() + ".");
-    struct stat info {};
-    if (fstat(FFd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      close(FFd);
-      throw EQVError(Quoted(FileName) + " is not a regular file.");
+// Reads the whole regular file FileName into Out. The bytes are read, not mapped: a mapped
+// file that another program truncates kills the reader with SIGBUS. A file that shrinks or
+// grows while it is read is a clear error.
+void ReadWholeFile(const std::string& FileName, TQVMemory& Out) {
+  const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EQVError("Cannot open " + Quoted(FileName) + ": " + SystemError() + ".");
+  struct TCloser {
+    int Fd;
+    ~TCloser() { close(Fd); }
+  } closer{fd};
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    throw EQVError(Quoted(FileName) + " is not a regular file.");
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (size > MaxInflatedSize || !Out.Reserve(size + 1))
+    throw EQVError("There is not enough memory to open " + Quoted(FileName) + ".");
+  // One byte more than the size tells a file that has grown from one that has not.
+  std::size_t done = 0;
+  while (done <= size) {
+    const ssize_t got = ReadFunction(fd, Out.Data() + done, size + 1 - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw EQVError("Cannot read " + Quoted(FileName) + ": " + SystemError() + ".");
     }
-    FSize = static_cast<std::size_t>(info.st_size);
-    if (FSize > 0) {
-      void* data = mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, FFd, 0);
-      if (data == MAP_FAILED) {
-        close(FFd);
-        throw EQVError("Cannot read " + Quoted(FileName) + ": " + SystemError() + ".");
-      }
-      FData = static_cast<const unsigned char*>(data);
-    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
   }
-  ~TMappedFile() { Close(); }
-  TMappedFile(const TMappedFile&) = delete;
-  TMappedFile& operator=(const TMappedFile&) = delete;
-  void Close() {
-    if (FData) munmap(const_cast<unsigned char*>(FData), FSize);
-    if (FFd >= 0) close(FFd);
-    FData = nullptr;
-    FFd = -1;
-  }
-  const unsigned char* Data() const { return FData; }
-  std::size_t Size() const { return FSize; }
-
-private:
-  int FFd = -1;
-  const unsigned char* FData = nullptr;
-  std::size_t FSize = 0;
-};
+  if (done != size)
+    throw EQVError(Quoted(FileName) + " changed while it was read; another program may be " +
+                   "writing it. Try again.");
+  Out.SetSize(size);
+}
 
 bool LooksLikeText(const unsigned char* Data, std::size_t Size) {
   if (Size >= 3 && Data[0] == 0xEF && Data[1] == 0xBB && Data[2] == 0xBF) return true;
@@ -79,15 +73,16 @@ bool LooksLikeText(const unsigned char* Data, std::size_t Size) {
   return false;
 }
 
-// Inflates a mapped data file into Out.
-void InflateFile(const TMappedFile& File, const std::string& FileName, std::size_t Bound,
+// Inflates the bytes of a data file into Out.
+void InflateFile(const TQVMemory& File, const std::string& FileName, std::size_t Bound,
                  TQVMemory& Out) {
+  const auto* data = reinterpret_cast<const unsigned char*>(File.Data());
   if (File.Size() == 0) throw EQVError(Quoted(FileName) + " is empty.");
-  switch (InflateZlib(File.Data(), File.Size(), Bound, Out)) {
+  switch (InflateZlib(data, File.Size(), Bound, Out)) {
   case TQVInflateResult::Ok:
     return;
   case TQVInflateResult::NotZlib:
-    if (LooksLikeText(File.Data(), File.Size()))
+    if (LooksLikeText(data, File.Size()))
       throw EQVError(Quoted(FileName) + " holds plain XML, not a Quillery data file.");
     throw EQVError(Quoted(FileName) + " is not a Quillery data file.");
   case TQVInflateResult::Damaged:
@@ -274,27 +269,26 @@ private:
 // parse and hold the expected number of notes.
 void VerifyWritten(const std::string& Path, bool Compressed, std::size_t Size,
                    std::size_t ExpectedNotices) {
-  TMappedFile file(Path);
   TQVXmlDocument doc;
   if (Compressed) {
-    if (!LooksLikeZlib(file.Data(), file.Size()) || !doc.Text.Reserve(Size + 1))
+    TQVMemory file;
+    ReadWholeFile(Path, file);
+    const auto* data = reinterpret_cast<const unsigned char*>(file.Data());
+    if (!LooksLikeZlib(data, file.Size()) || !doc.Text.Reserve(Size + 1))
       throw EQVError("the written file does not read back");
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     if (!inflater) throw EQVError("not enough memory to check the written file");
     std::size_t usedIn = 0, produced = 0;
     const libdeflate_result result = libdeflate_zlib_decompress_ex(
-        inflater, file.Data(), file.Size(), doc.Text.Data(), Size + 1, &usedIn, &produced);
+        inflater, data, file.Size(), doc.Text.Data(), Size + 1, &usedIn, &produced);
     libdeflate_free_decompressor(inflater);
     if (result != LIBDEFLATE_SUCCESS || produced != Size || usedIn != file.Size())
       throw EQVError("the written file does not read back");
     doc.Text.SetSize(produced);
   } else {
-    if (file.Size() != Size || !doc.Text.Reserve(Size + 1))
-      throw EQVError("the written file does not read back");
-    std::memcpy(doc.Text.Data(), file.Data(), Size);
-    doc.Text.SetSize(Size);
+    ReadWholeFile(Path, doc.Text);
+    if (doc.Text.Size() != Size) throw EQVError("the written file does not read back");
   }
-  file.Close();
   try {
     ParseXmlMinimalInPlace(doc.Dom, doc.Text.Data(), doc.Text.Size());
   } catch (const EQVError&) {
@@ -346,21 +340,16 @@ void TQVXmlDocument::ReleaseTextBefore(const char* Position) {
 
 void TQVFileOperation::LoadCompressed(TQVXmlDocument& Doc, const std::string& FileName) {
   {
-    TMappedFile file(FileName);
+    TQVMemory file;
+    ReadWholeFile(FileName, file);
     InflateFile(file, FileName, MaxInflatedSize, Doc.Text);
   }
   ParseText(Doc, Quoted(FileName) + " is damaged");
 }
 
 void TQVFileOperation::LoadPlain(TQVXmlDocument& Doc, const std::string& FileName) {
-  {
-    TMappedFile file(FileName);
-    if (file.Size() == 0) throw EQVError(Quoted(FileName) + " is empty.");
-    if (file.Size() > MaxInflatedSize || !Doc.Text.Reserve(file.Size()))
-      throw EQVError("There is not enough memory to open " + Quoted(FileName) + ".");
-    std::memcpy(Doc.Text.Data(), file.Data(), file.Size());
-    Doc.Text.SetSize(file.Size());
-  }
+  ReadWholeFile(FileName, Doc.Text);
+  if (Doc.Text.Size() == 0) throw EQVError(Quoted(FileName) + " is empty.");
   ParseText(Doc, Quoted(FileName) + " is not valid XML");
 }
 
@@ -390,6 +379,10 @@ bool TQVFileOperation::BackupFile(const std::string& FileName) {
 
 void TQVFileOperation::SetWriteFunction(TWriteFunction Function) {
   WriteFunction = Function ? Function : &::write;
+}
+
+void TQVFileOperation::SetReadFunction(TReadFunction Function) {
+  ReadFunction = Function ? Function : &::read;
 }
 
 std::size_t CountNoticeElements(const pugi::xml_document& Doc) {

@@ -39,6 +39,9 @@ public:
   // Tests put a failing write here to prove that a failed save loses nothing.
   using TWriteFunction = ssize_t (*)(int Fd, const void* Data, std::size_t Size);
   static void SetWriteFunction(TWriteFunction Function);
+  // And a read that meets a file another program changes.
+  using TReadFunction = ssize_t (*)(int Fd, void* Data, std::size_t Size);
+  static void SetReadFunction(TReadFunction Function);
 };
 
 // How many "Notice" and "NoticeRoot" elements a DOM holds.

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +74,17 @@ ssize_t FailAfter(int Fd, const void* Data, std::size_t Size) {
   const std::size_t n = Size < FailBudget ? Size : FailBudget;
   FailBudget -= n;
   return write(Fd, Data, n);
+}
+
+// A read that finds the file rewritten by another program after the reader took its size.
+std::string ChangingFile, ChangedBytes;
+bool ChangeDone = false;
+ssize_t ReadAfterAChange(int Fd, void* Data, std::size_t Size) {
+  if (!ChangeDone) {
+    ChangeDone = true;
+    WriteFileBytes(ChangingFile, ChangedBytes); // the same file, emptied and written again
+  }
+  return read(Fd, Data, Size);
 }
 
 } // namespace
@@ -290,6 +302,86 @@ TEST_F(TGlobalsTest, DamagedInputIsAClearError) {
   }
   EXPECT_THROW(LoadDocument(folder.File("missing.qvx")), EQVError);
   EXPECT_THROW(LoadDocument(folder.Path.string()), EQVError); // a folder
+}
+
+TEST_F(TGlobalsTest, AFileThatChangesWhileItIsReadIsAClearError) {
+  TTempFolder folder;
+  OpenTemplate();
+  AllData->SaveToFile(folder.File("good.qvx"), true, false);
+  AllData->SaveToFile(folder.File("good.xml"), false, false);
+  for (const bool compressed : {true, false}) {
+    const std::string bytes = ReadFileBytes(folder.File(compressed ? "good.qvx" : "good.xml"));
+    for (const std::string& changed :
+         {std::string(), bytes.substr(0, bytes.size() / 2), bytes + bytes}) {
+      ChangingFile = folder.File("changing");
+      WriteFileBytes(ChangingFile, bytes);
+      ChangedBytes = changed;
+      ChangeDone = false;
+      TQVFileOperation::SetReadFunction(&ReadAfterAChange);
+      try {
+        LoadDocument(ChangingFile, compressed);
+        ADD_FAILURE() << "loaded a file of " << changed.size() << " bytes";
+      } catch (const EQVError& error) {
+        EXPECT_NE(std::string(error.what()).find("changed while it was read"), std::string::npos)
+            << error.what();
+      }
+      TQVFileOperation::SetReadFunction(nullptr);
+      EXPECT_TRUE(ChangeDone);
+      EXPECT_FALSE(Globals->Busy);
+    }
+  }
+}
+
+TEST_F(TGlobalsTest, AFileTruncatedDuringALoadNeverKillsTheReader) {
+  TTempFolder folder;
+  OpenTemplate();
+  std::uint32_t seed = 3;
+  for (int i = 0; i < 1000; ++i) {
+    std::string body;
+    for (int k = 0; k < 2000; ++k) {
+      seed = seed * 1103515245 + 12345;
+      body += static_cast<char>('a' + (seed >> 16) % 26);
+    }
+    Welcome()->CreateChild()->SetParameter("Note", body);
+  }
+  const std::string file = folder.File("truncated.qvx");
+  AllData->SaveToFile(file, true, false);
+  const std::string bytes = ReadFileBytes(file);
+  // The child loads the file again and again. Whenever it holds the file, open or mapped,
+  // this process empties it, as a program that rewrites it would, and writes it again once
+  // the child has let go. Every load either succeeds or reports an error.
+  constexpr int Loads = 20;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int i = 0; i < Loads; ++i) {
+      try {
+        LoadDocument(file);
+      } catch (const EQVError&) {
+      }
+    }
+    _exit(0);
+  }
+  const std::string proc = "/proc/" + std::to_string(child);
+  auto holds = [&] {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd", error))
+      if (std::filesystem::read_symlink(entry.path(), error).string() == file) return true;
+    return ReadFileBytes(proc + "/maps").find(file) != std::string::npos;
+  };
+  int status = 0, truncations = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (!holds()) continue;
+    truncate(file.c_str(), 0);
+    ++truncations;
+    while (waitpid(child, &status, WNOHANG) == 0 && holds()) {
+    }
+    if (WIFSIGNALED(status)) break;
+    WriteFileBytes(file, bytes);
+  }
+  EXPECT_TRUE(WIFEXITED(status)) << "the reader died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GT(truncations, 0);
 }
 
 TEST_F(TGlobalsTest, AStreamThatInflatesBeyondTheBoundIsRefused) {
