@@ -1,6 +1,7 @@
 #include "model/uFileQVX.h"
 
 #include "core/uQVError.h"
+#include "model/uQVContentDigest.h"
 #include "model/uQVXmlParse.h"
 #include "model/uQVXmlWriter.h"
 
@@ -266,9 +267,9 @@ private:
 };
 
 // Reads the written file back: it must inflate (or, plain, read) to exactly Size bytes that
-// parse and hold the expected number of notes.
+// parse to the notes and parameters the document holds.
 void VerifyWritten(const std::string& Path, bool Compressed, std::size_t Size,
-                   std::size_t ExpectedNotices) {
+                   const TQVContentDigest& Expected) {
   TQVXmlDocument doc;
   if (Compressed) {
     TQVMemory file;
@@ -290,16 +291,16 @@ void VerifyWritten(const std::string& Path, bool Compressed, std::size_t Size,
     if (doc.Text.Size() != Size) throw EQVError("the written file does not read back");
   }
   try {
-    ParseXmlMinimalInPlace(doc.Dom, doc.Text.Data(), doc.Text.Size());
+    ParseXmlInPlace(doc.Dom, doc.Text.Data(), doc.Text.Size());
   } catch (const EQVError&) {
     throw EQVError("the written file does not parse");
   }
-  if (CountNoticeElements(doc.Dom) != ExpectedNotices)
-    throw EQVError("the written file does not hold every note");
+  if (!(DigestOfXml(doc.Dom.document_element()) == Expected))
+    throw EQVError("the written file does not read back to the notes as they are");
 }
 
 void Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compressed,
-          bool MakeBackup, std::size_t ExpectedNotices) {
+          bool MakeBackup, const TQVContentDigest& Expected) {
   const std::string target = ResolveTarget(FileName);
   try {
     // Replacing by rename would get past a file's own protection; a read-only file stays.
@@ -320,7 +321,7 @@ void Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compr
           Doc, [&temp](const char* Data, std::size_t Size) { WriteAll(temp.Fd(), Data, Size); });
     }
     temp.Commit();
-    VerifyWritten(temp.Path(), Compressed, size, ExpectedNotices);
+    VerifyWritten(temp.Path(), Compressed, size, Expected);
     std::optional<TPendingBackup> backup;
     if (MakeBackup) backup.emplace(target);
     temp.RenameTo(target);
@@ -363,13 +364,13 @@ void TQVFileOperation::LoadTemplate(TQVXmlDocument& Doc) {
 }
 
 void TQVFileOperation::SaveCompressed(const pugi::xml_document& Doc, const std::string& FileName,
-                                      bool MakeBackup, std::size_t ExpectedNotices) {
-  Save(Doc, FileName, true, MakeBackup, ExpectedNotices);
+                                      bool MakeBackup, const TQVContentDigest& Expected) {
+  Save(Doc, FileName, true, MakeBackup, Expected);
 }
 
 void TQVFileOperation::SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
-                                 std::size_t ExpectedNotices) {
-  Save(Doc, FileName, false, false, ExpectedNotices);
+                                 const TQVContentDigest& Expected) {
+  Save(Doc, FileName, false, false, Expected);
 }
 
 bool TQVFileOperation::BackupFile(const std::string& FileName) {
@@ -383,25 +384,4 @@ void TQVFileOperation::SetWriteFunction(TWriteFunction Function) {
 
 void TQVFileOperation::SetReadFunction(TReadFunction Function) {
   ReadFunction = Function ? Function : &::read;
-}
-
-std::size_t CountNoticeElements(const pugi::xml_document& Doc) {
-  std::size_t count = 0;
-  const pugi::xml_node top = Doc.document_element();
-  pugi::xml_node node = top;
-  while (node) {
-    if (node.type() == pugi::node_element) {
-      const char* name = node.name();
-      if (std::strcmp(name, "Notice") == 0 || std::strcmp(name, "NoticeRoot") == 0) ++count;
-    }
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node && node != top && !node.next_sibling())
-      node = node.parent();
-    if (!node || node == top) break;
-    node = node.next_sibling();
-  }
-  return count;
 }

@@ -3,6 +3,7 @@
 // built-in template and the backup copy. Saving never touches the old file until the new one
 // is complete on disk and has been read back.
 
+#include "model/uQVContentDigest.h"
 #include "model/uQVZlib.h"
 
 #include <cstddef>
@@ -26,12 +27,13 @@ public:
   static void LoadTemplate(TQVXmlDocument& Doc);
 
   // Writes Doc to FileName through a temporary file in the same folder, flushed to disk and
-  // read back: it must parse and hold ExpectedNotices notes, or the old file stays as it was
-  // and an EQVError says why. With MakeBackup the old file becomes FileName + ".bak" first.
+  // read back: it must parse to the notes and parameters Expected describes, or the old file
+  // stays as it was and an EQVError says why. With MakeBackup the old file becomes
+  // FileName + ".bak" first.
   static void SaveCompressed(const pugi::xml_document& Doc, const std::string& FileName,
-                             bool MakeBackup, std::size_t ExpectedNotices);
+                             bool MakeBackup, const TQVContentDigest& Expected);
   static void SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
-                        std::size_t ExpectedNotices);
+                        const TQVContentDigest& Expected);
 
   // Copies FileName to FileName + ".bak", replacing an older backup; false when it failed.
   static bool BackupFile(const std::string& FileName);
@@ -43,6 +45,3 @@ public:
   using TReadFunction = ssize_t (*)(int Fd, void* Data, std::size_t Size);
   static void SetReadFunction(TReadFunction Function);
 };
-
-// How many "Notice" and "NoticeRoot" elements a DOM holds.
-std::size_t CountNoticeElements(const pugi::xml_document& Doc);

@@ -41,11 +41,12 @@ void TQVBaseAllData::SaveToFile(const std::string& Name, bool Compressed, bool M
   pugi::xml_node root = NewDataDocument(doc);
   FileName = Name;
   SaveToNode(root);
-  const std::size_t notices = CountNotices(*this);
+  // Taken from the objects, not from the DOM made of them, so that the check covers that step.
+  const TQVContentDigest expected = DigestOfDocument(*this);
   if (Compressed)
-    TQVFileOperation::SaveCompressed(doc, Name, MakeBackup, notices);
+    TQVFileOperation::SaveCompressed(doc, Name, MakeBackup, expected);
   else
-    TQVFileOperation::SavePlain(doc, Name, notices);
+    TQVFileOperation::SavePlain(doc, Name, expected);
   SetModified(false);
 }
 

@@ -415,7 +415,16 @@ TQVParameter::TQVParameter() : TQVBaseData(kfParameter) {
 }
 
 void TQVParameter::SetValue(std::string_view Text) {
-  Value = Text;
+  // XML 1.0 cannot hold a NUL in any form, escaped or not: a value keeps none, so that a save
+  // writes what memory holds and a load gives it back. NUL means nothing in a caption or in
+  // RTF, and refusing the save instead would leave the user with a character no one can see.
+  if (Text.find('\0') == std::string_view::npos) {
+    Value = Text;
+  } else {
+    Value.clear();
+    for (const char c : Text)
+      if (c != '\0') Value += c;
+  }
   Modified = true;
   if (!IsBusy()) PostEvent(TQVEvent(evParameterChanged, this));
 }

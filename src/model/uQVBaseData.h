@@ -151,7 +151,8 @@ public:
   std::string Value;
   std::string Name;
 
-  // Marks the parameter and, unless busy, announces the change, even for the same text.
+  // Marks the parameter and, unless busy, announces the change, even for the same text. A NUL
+  // in Text is left out: XML cannot hold one.
   void SetValue(std::string_view Text);
   bool GetAsBoolean() const;
   void SetAsBoolean(bool Value);

@@ -244,6 +244,38 @@ TEST_F(TGlobalsTest, AFailedWriteLosesNothing) {
   EXPECT_EQ(Welcome()->Caption(), "Unsaved change");
 }
 
+TEST_F(TGlobalsTest, ANulNeverReachesTheFile) {
+  TTempFolder folder;
+  OpenTemplate();
+  const std::string file = folder.File("nul.qvx");
+  AllData->SaveToFile(file, true, false);
+  const std::string before = ReadFileBytes(file);
+  // Where values are set, a NUL is left out: the rest of the value is kept.
+  using namespace std::string_literals;
+  Welcome()->SetParameter("Caption", "cut\0short"s);
+  Welcome()->GetParameter("Note")->SetValue("{\\rtf1 a\0b}"s);
+  EXPECT_EQ(Welcome()->Caption(), "cutshort");
+  AllData->SaveToFile(file, true, false);
+  LoadDocument(file);
+  EXPECT_EQ(Welcome()->Caption(), "cutshort");
+  EXPECT_EQ(Welcome()->FindParameter("Note")->Value, "{\\rtf1 ab}");
+  // A value that holds one all the same does not read back as it is: the save refuses it and
+  // the file stays as it was.
+  WriteFileBytes(file, before);
+  LoadDocument(file);
+  Welcome()->GetParameter("Caption")->Value = "cut\0short"s;
+  Welcome()->Modified = true;
+  try {
+    AllData->SaveToFile(file, true, false);
+    ADD_FAILURE() << "a value cut short was saved";
+  } catch (const EQVError& error) {
+    EXPECT_NE(std::string(error.what()).find("does not read back"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_TRUE(ReadFileBytes(file) == before);
+  EXPECT_TRUE(AllData->GetModified());
+}
+
 TEST_F(TGlobalsTest, SavingKeepsModeAndSymbolicLinks) {
   TTempFolder folder;
   OpenTemplate();
