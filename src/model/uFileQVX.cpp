@@ -33,8 +33,8 @@ std::string SystemError() {
 
 // Reads the whole regular file FileName into Out. The bytes are read, not mapped: a mapped
 // file that another program truncates kills the reader with SIGBUS. A file that shrinks or
-// grows while it is read is a clear error.
-void ReadWholeFile(const std::string& FileName, TQVMemory& Out) {
+// grows while it is read is a clear error. Returns which file it was.
+TQVFileIdentity ReadWholeFile(const std::string& FileName, TQVMemory& Out) {
   const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EQVError("Cannot open " + Quoted(FileName) + ": " + SystemError() + ".");
   struct TCloser {
@@ -62,6 +62,7 @@ void ReadWholeFile(const std::string& FileName, TQVMemory& Out) {
     throw EQVError(Quoted(FileName) + " changed while it was read; another program may be " +
                    "writing it. Try again.");
   Out.SetSize(size);
+  return {info.st_dev, info.st_ino};
 }
 
 bool LooksLikeText(const unsigned char* Data, std::size_t Size) {
@@ -148,10 +149,12 @@ void SyncFolder(const std::string& Folder) {
   }
 }
 
-bool CopyFile(const std::string& From, const std::string& To) {
+// Copies From to To, flushed to disk; with Exclusive, To must not exist yet.
+bool CopyFile(const std::string& From, const std::string& To, bool Exclusive = false) {
   const int in = open(From.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  const int out = open(To.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int out =
+      open(To.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (Exclusive ? O_EXCL : O_TRUNC), 0600);
   if (out < 0) {
     close(in);
     return false;
@@ -342,14 +345,14 @@ void TQVXmlDocument::ReleaseTextBefore(const char* Position) {
 void TQVFileOperation::LoadCompressed(TQVXmlDocument& Doc, const std::string& FileName) {
   {
     TQVMemory file;
-    ReadWholeFile(FileName, file);
+    Doc.Source = ReadWholeFile(FileName, file);
     InflateFile(file, FileName, MaxInflatedSize, Doc.Text);
   }
   ParseText(Doc, Quoted(FileName) + " is damaged");
 }
 
 void TQVFileOperation::LoadPlain(TQVXmlDocument& Doc, const std::string& FileName) {
-  ReadWholeFile(FileName, Doc.Text);
+  Doc.Source = ReadWholeFile(FileName, Doc.Text);
   if (Doc.Text.Size() == 0) throw EQVError(Quoted(FileName) + " is empty.");
   ParseText(Doc, Quoted(FileName) + " is not valid XML");
 }
@@ -376,6 +379,33 @@ void TQVFileOperation::SavePlain(const pugi::xml_document& Doc, const std::strin
 bool TQVFileOperation::BackupFile(const std::string& FileName) {
   TPendingBackup pending(FileName);
   return pending.Commit(FileName);
+}
+
+std::string TQVFileOperation::OriginalCopyName(const std::string& FileName) {
+  const std::string first = FileName + ".original";
+  for (int n = 1; n <= 100; ++n) {
+    const std::string name = n == 1 ? first : first + "." + std::to_string(n);
+    struct stat info {};
+    if (lstat(name.c_str(), &info) != 0 && errno == ENOENT) return name;
+  }
+  return first;
+}
+
+std::string TQVFileOperation::KeepOriginal(const std::string& FileName) {
+  const std::string copy = OriginalCopyName(FileName);
+  if (!CopyFile(FileName, copy, true)) {
+    const std::string reason = SystemError();
+    throw EQVError("Could not save " + Quoted(FileName) + ": a copy of the file as it was could " +
+                   "not be kept as " + Quoted(copy) + " (" + reason + ").");
+  }
+  SyncFolder(FolderOf(copy));
+  return copy;
+}
+
+TQVFileIdentity IdentityOf(const std::string& FileName) {
+  struct stat info {};
+  if (stat(FileName.c_str(), &info) != 0) return {};
+  return {info.st_dev, info.st_ino};
 }
 
 void TQVFileOperation::SetWriteFunction(TWriteFunction Function) {

@@ -11,11 +11,23 @@
 #include <string>
 #include <sys/types.h>
 
+// Which file on disk: the same device and inode are the same file, whatever name leads to it.
+struct TQVFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool Known() const { return Inode != 0; }
+  bool operator==(const TQVFileIdentity&) const = default;
+};
+// The file FileName leads to (following links); unknown when there is none.
+TQVFileIdentity IdentityOf(const std::string& FileName);
+
 // A DOM together with the text it was parsed from in place.
 class TQVXmlDocument {
 public:
   pugi::xml_document Dom;
   TQVMemory Text;
+  // The file the text was read from, when it was.
+  TQVFileIdentity Source;
   // Frees the text before this point of the parse; the reader has passed it.
   void ReleaseTextBefore(const char* Position);
 };
@@ -37,6 +49,13 @@ public:
 
   // Copies FileName to FileName + ".bak", replacing an older backup; false when it failed.
   static bool BackupFile(const std::string& FileName);
+
+  // The name a copy of FileName as it was loaded would get: FileName + ".original", or with
+  // ".2", ".3", ... added where that is taken.
+  static std::string OriginalCopyName(const std::string& FileName);
+  // Copies FileName under that name, never over another file, and returns the name. Throws
+  // EQVError when the copy cannot be made.
+  static std::string KeepOriginal(const std::string& FileName);
 
   // Tests put a failing write here to prove that a failed save loses nothing.
   using TWriteFunction = ssize_t (*)(int Fd, const void* Data, std::size_t Size);

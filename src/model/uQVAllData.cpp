@@ -3,7 +3,6 @@
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "model/uController.h"
-#include "model/uFileQVX.h"
 #include "model/uQVWritePass.h"
 
 #include <cstring>
@@ -12,6 +11,8 @@
 
 void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
   FileName = Name;
+  LoadReport = {};
+  OriginalCopy.clear();
   TQVXmlDocument doc;
   if (Name.empty())
     TQVFileOperation::LoadTemplate(doc);
@@ -23,6 +24,7 @@ void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
   if (std::strcmp(root.name(), "Quillery") != 0)
     throw EQVError("\"" + Name + "\" is not a Quillery document.");
   FormatMark = root.attribute("V").value();
+  FLoadedFile = doc.Source;
   // The text already turned into objects is given back as the reading goes on, which keeps
   // the peak memory of a large document well below text, DOM and objects together.
   ReadTree(
@@ -30,7 +32,7 @@ void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
       [](void* Context, const char* Position) {
         static_cast<TQVXmlDocument*>(Context)->ReleaseTextBefore(Position);
       },
-      &doc);
+      &doc, &LoadReport);
   doc.Dom.reset();
   doc.Text.Free();
   SetModified(false);
@@ -41,6 +43,10 @@ void TQVBaseAllData::SaveToFile(const std::string& Name, bool Compressed, bool M
   pugi::xml_node root = NewDataDocument(doc);
   FileName = Name;
   SaveToNode(root);
+  // The file as it was read holds what this save leaves out or puts elsewhere.
+  if (LoadReport.Changed() && OriginalCopy.empty() && FLoadedFile.Known() &&
+      IdentityOf(Name) == FLoadedFile)
+    OriginalCopy = TQVFileOperation::KeepOriginal(Name);
   // Taken from the objects, not from the DOM made of them, so that the check covers that step.
   const TQVContentDigest expected = DigestOfDocument(*this);
   if (Compressed)

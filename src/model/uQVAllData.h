@@ -1,6 +1,7 @@
 #pragma once
 // The document object: holds the root of the notes and loads and saves the whole document.
 
+#include "model/uFileQVX.h"
 #include "model/uQVNotData.h"
 
 #include <string>
@@ -11,6 +12,11 @@ public:
   std::string FileName;
   // The "V" attribute of the file last loaded (not interpreted).
   std::string FormatMark;
+  // What the last load found out of place or not understood. When it changed the document,
+  // the first save over that file first keeps a copy of it as it was (see
+  // TQVFileOperation::KeepOriginal), whose name is then OriginalCopy.
+  TQVLoadReport LoadReport;
+  std::string OriginalCopy;
 
   // Loads FileName (a data file; with Compressed false a plain XML export), or the template
   // when FileName is empty. The document is unmodified afterwards. Throws EQVError.
@@ -19,6 +25,9 @@ public:
   // FileName + ".bak". A failure leaves the old file untouched and the document modified.
   virtual void SaveToFile(const std::string& FileName, bool Compressed, bool MakeBackup = true);
   void SaveToNode(pugi::xml_node Root);
+
+private:
+  TQVFileIdentity FLoadedFile;
 };
 
 class TQVAllData : public TQVBaseAllData {

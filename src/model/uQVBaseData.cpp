@@ -45,17 +45,45 @@ void TDataObjectList::Move(std::size_t From, std::size_t To) {
 
 namespace {
 
-// What an object may hold: the document its notes' root, a note its lists, a note list notes,
-// a parameter list parameters. Everywhere the children are taken for what their place
-// promises, so an element a file puts elsewhere is passed over like an unknown one.
+// What an object may hold: the document its notes' root and parameters of its own, a note its
+// lists, a note list notes, a parameter list parameters. Everywhere the children are taken for
+// what their place promises; what a file puts elsewhere is moved or left out by the reader.
 bool MayHold(const TQVBaseData& Owner, const TQVBaseData& Child) {
   const bool root = Child.Kind & kfRoot;
   if (Owner.IsList())
     return Owner.IsParameterLike() ? Child.IsParameterLike() && !Child.IsList()
                                    : Child.IsItem() && !root;
   if (!Owner.IsItem()) return false; // a parameter holds nothing
-  if (!Owner.IsNotice()) return root;
+  if (!Owner.IsNotice()) return root || (Child.IsList() && Child.IsParameterLike());
   return Child.IsList();
+}
+
+// The note list that takes a note found out of place below Object: a note's own, or for the
+// document its root's, the root being made when the file has none.
+TQVItemList* NoticeListFor(TQVBaseData& Object) {
+  if (Object.IsNotice()) return static_cast<TQVBaseItem&>(Object).GetChildList();
+  for (const auto& child : Object.Children)
+    if (child->Kind & kfRoot) return static_cast<TQVBaseItem*>(child.get())->GetChildList();
+  std::unique_ptr<TQVBaseData> root = CreateDataObjectByTag("NoticeRoot");
+  root->Owner = &Object;
+  root->List = nullptr;
+  return static_cast<TQVBaseItem*>(Object.Children.Add(std::move(root)))->GetChildList();
+}
+
+// Puts the notes and parameters found out of place below Object where their kind belongs.
+void Settle(TQVBaseData& Object, std::vector<std::unique_ptr<TQVBaseData>>& Found) {
+  for (auto& object : Found) {
+    TQVBaseList* list = object->IsNotice() ? static_cast<TQVBaseList*>(NoticeListFor(Object))
+                                           : Object.GetParameterList();
+    object->List = list;
+    object->Owner = list->Owner;
+    list->Children.Add(std::move(object));
+  }
+  Found.clear();
+}
+
+bool Named(const char* Name, const char* Expected) {
+  return std::strcmp(Name, Expected) == 0;
 }
 
 } // namespace
@@ -129,43 +157,97 @@ void TQVBaseData::WriteAttributes(pugi::xml_node Node) {
 }
 
 void TQVBaseData::ReadFromXml(pugi::xml_node Node) {
-  ReadTree(Node, nullptr, nullptr);
+  ReadTree(Node, nullptr, nullptr, nullptr);
 }
 
-void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Context) {
+void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Context,
+                           TQVLoadReport* Report) {
   ReadAttributes(Node);
   // Iterative: a file may nest notes far deeper than the stack would allow.
   struct TFrame {
     TQVBaseData* Object;
     pugi::xml_node Next;
+    // Reading the content of a note list out of place, as if it stood where the list does.
+    bool Borrowed;
+    // Notes and parameters found out of place, to join Object once all of it is read (a note
+    // list of its own may still follow).
+    std::vector<std::unique_ptr<TQVBaseData>> Found;
   };
-  std::vector<TFrame> stack{{this, Node.first_child()}};
+  std::vector<TFrame> stack;
+  stack.push_back({this, Node.first_child(), false, {}});
+  // The frame of the nearest object (from the top of the stack) that passes Test.
+  auto nearest = [&stack](auto Test) -> TFrame* {
+    for (std::size_t i = stack.size(); i-- > 0;)
+      if (!stack[i].Borrowed && Test(*stack[i].Object)) return &stack[i];
+    return nullptr;
+  };
   while (!stack.empty()) {
-    TFrame& frame = stack.back();
-    pugi::xml_node child = frame.Next;
+    pugi::xml_node child = stack.back().Next;
     if (!child) {
+      Settle(*stack.back().Object, stack.back().Found);
       stack.pop_back();
       continue;
     }
-    frame.Next = child.next_sibling();
-    TQVBaseData* reader = frame.Object;
+    stack.back().Next = child.next_sibling();
+    TQVBaseData* reader = stack.back().Object;
     if (child.type() != pugi::node_element) continue;
     const char* name = child.name();
     if (Progress) Progress(Context, name);
-    if (std::strcmp(name, "Layout") == 0 || std::strcmp(name, "Settings") == 0) continue;
+    // An item's layout is read with the item; these two are known and have no use here.
+    if ((Named(name, "Layout") && reader->IsItem()) || Named(name, "Settings") ||
+        Named(name, "AddressList"))
+      continue;
+    const char* where = child.parent().name();
     std::unique_ptr<TQVBaseData> created = CreateDataObject(child);
-    if (!created || !MayHold(*reader, *created)) continue;
-    if (reader->IsList()) {
+    TFrame* keeper = nullptr; // holds the object until it can join its place
+    if (created && !MayHold(*reader, *created)) {
+      if (created->IsList() && !created->IsParameterLike()) {
+        if (Report) {
+          ++Report->MergedLists;
+          Report->AddExample(name, where);
+        }
+        stack.push_back({reader, child.first_child(), true, {}});
+        continue;
+      }
+      if (created->IsNotice()) {
+        // A second root is one more note.
+        if (created->Kind & kfRoot) created = CreateDataObjectByTag("Notice");
+        if (!MayHold(*reader, *created)) {
+          keeper = nearest([](const TQVBaseData& Object) { return Object.IsItem(); });
+          if (!keeper) created.reset();
+        }
+        if (created && Report) ++Report->MovedNotices;
+      } else if (!created->IsList() && created->IsParameterLike() && reader->IsItem()) {
+        keeper = nearest([reader](const TQVBaseData& Object) { return &Object == reader; });
+        if (!keeper) created.reset();
+        if (created && Report) ++Report->MovedParameters;
+      } else {
+        created.reset();
+      }
+      if (created && Report) Report->AddExample(name, where);
+    }
+    if (!created) {
+      if (Report) {
+        ++Report->LeftOut;
+        Report->AddExample(name, where);
+      }
+      continue;
+    }
+    TQVBaseData* object = created.get();
+    if (keeper) {
+      keeper->Found.push_back(std::move(created));
+    } else if (reader->IsList()) {
       created->List = static_cast<TQVBaseList*>(reader);
       created->Owner = reader->Owner;
+      reader->Children.Add(std::move(created));
     } else {
       created->List = nullptr;
       created->Owner = reader;
+      reader->Children.Add(std::move(created));
     }
-    TQVBaseData* object = reader->Children.Add(std::move(created));
     if (object->IsItem()) static_cast<TQVBaseItem*>(object)->Layout.ReadFromXml(child);
     object->ReadAttributes(child);
-    stack.push_back({object, child.first_child()}); // frame is not used after this
+    stack.push_back({object, child.first_child(), false, {}});
   }
 }
 

@@ -29,7 +29,8 @@ const char* const Usage =
     "         OUT is replaced only once the new file is complete; --backup keeps the\n"
     "         previous OUT as OUT.bak.\n"
     "info     prints the number of notes and tasks, the deepest level, the identifier\n"
-    "         range and the format mark of FILE.\n"
+    "         range and the format mark of FILE, and what in it is out of place or not\n"
+    "         understood.\n"
     "text     prints the visible text of every note, in tree order, each line led by the\n"
     "         note's caption path and a colon, as grep shows file names.\n";
 
@@ -95,6 +96,23 @@ int Info(const TArguments& Args) {
   std::printf("identifiers: %d to %d\n", static_cast<int>(stats.MinID),
               static_cast<int>(stats.MaxID));
   std::printf("format mark: %s\n", AllData->FormatMark.c_str());
+  // What the file holds that a file written by the program would not.
+  const TQVLoadReport& report = AllData->LoadReport;
+  const struct {
+    const char* Label;
+    std::size_t Count;
+  } findings[] = {{"notes put in place", report.MovedNotices},
+                  {"parameters put in place", report.MovedParameters},
+                  {"note lists whose notes were put in place", report.MergedLists},
+                  {"elements left out", report.LeftOut},
+                  {"repeated identifiers renewed", report.RepeatedIDs}};
+  for (const auto& finding : findings)
+    if (finding.Count) std::printf("%s: %zu\n", finding.Label, finding.Count);
+  for (const std::string& example : report.Examples)
+    std::printf("found: %s\n", example.c_str());
+  if (report.Changed())
+    std::printf("kept as it is by the first save over it: %s\n",
+                TQVFileOperation::OriginalCopyName(Args.Files[0]).c_str());
   return 0;
 }
 
