@@ -2,6 +2,7 @@
 
 #include "core/uQVError.h"
 #include "model/uQVContentDigest.h"
+#include "model/uQVFileAttributes.h"
 #include "model/uQVXmlParse.h"
 #include "model/uQVXmlWriter.h"
 
@@ -10,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <libdeflate.h>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -183,10 +186,17 @@ bool CopyFile(const std::string& From, const std::string& To, bool Exclusive = f
   return ok;
 }
 
-// The temporary file a save writes; removed unless it has been renamed into place.
+mode_t DefaultFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// A new file beside Target with a name of its own, for a save to write and rename into
+// place; removed unless it has been renamed or released.
 class TTempFile {
 public:
-  explicit TTempFile(const std::string& Target) {
+  TTempFile(const std::string& Target, mode_t Mode) {
     const std::string folder = FolderOf(Target);
     FPath = folder + "/." + NameOf(Target) + ".XXXXXX";
     FFd = mkostemp(FPath.data(), O_CLOEXEC);
@@ -195,19 +205,7 @@ public:
       throw EQVError("cannot create a file in the folder " + Quoted(folder) + " (" + SystemError() +
                      ")");
     }
-    struct stat info {};
-    mode_t mode;
-    if (stat(Target.c_str(), &info) == 0) {
-      mode = info.st_mode & 07777;
-      if (fchown(FFd, info.st_uid, info.st_gid) != 0) {
-        // Keeping the owner is a courtesy; only root may give a file away.
-      }
-    } else {
-      const mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
-    }
-    fchmod(FFd, mode);
+    fchmod(FFd, Mode);
   }
   ~TTempFile() {
     if (FFd >= 0) close(FFd);
@@ -227,6 +225,8 @@ public:
     if (rename(FPath.c_str(), Target.c_str()) != 0) throw EQVError(SystemError());
     FPath.clear();
   }
+  // The file stays where it is.
+  void Release() { FPath.clear(); }
 
 private:
   std::string FPath;
@@ -238,22 +238,23 @@ private:
 // cannot be made does not stop the save.
 class TPendingBackup {
 public:
-  explicit TPendingBackup(const std::string& Target) {
+  // Target is the file, Backup the name its backup takes.
+  TPendingBackup(const std::string& Target, const std::string& Backup) : FBackup(Backup) {
     struct stat info {};
     if (stat(Target.c_str(), &info) != 0) return; // a first save has nothing to keep
-    FFresh = Target + ".bak.new";
+    FFresh = Backup + ".new";
     unlink(FFresh.c_str());
-    // A second name for the old file costs nothing and is as good as a copy: saving never
-    // writes into the old file, it replaces it by renaming.
+    // A second name for the old file costs nothing and is as good as a copy: saving this way
+    // never writes into the old file, it replaces it by renaming.
     if (link(Target.c_str(), FFresh.c_str()) != 0 && !CopyFile(Target, FFresh)) Discard();
   }
   ~TPendingBackup() { Discard(); }
   TPendingBackup(const TPendingBackup&) = delete;
   TPendingBackup& operator=(const TPendingBackup&) = delete;
   // Makes the kept version the backup; false when there was none or it could not be made.
-  bool Commit(const std::string& Target) {
+  bool Commit() {
     if (FFresh.empty()) return false;
-    if (rename(FFresh.c_str(), (Target + ".bak").c_str()) != 0) {
+    if (rename(FFresh.c_str(), FBackup.c_str()) != 0) {
       Discard();
       return false;
     }
@@ -262,37 +263,35 @@ public:
   }
 
 private:
-  std::string FFresh;
+  std::string FBackup, FFresh;
   void Discard() {
     if (!FFresh.empty()) unlink(FFresh.c_str());
     FFresh.clear();
   }
 };
 
-// Reads the written file back: it must inflate (or, plain, read) to exactly Size bytes that
-// parse to the notes and parameters the document holds.
-void VerifyWritten(const std::string& Path, bool Compressed, std::size_t Size,
-                   const TQVContentDigest& Expected) {
+// Checks the bytes of a written file: they must inflate (or, plain, be) exactly XmlSize bytes
+// of XML that parse to the notes and parameters the document holds.
+void VerifyBytes(const char* Data, std::size_t Size, bool Compressed, std::size_t XmlSize,
+                 const TQVContentDigest& Expected) {
   TQVXmlDocument doc;
+  if (!doc.Text.Reserve(XmlSize + 1)) throw EQVError("not enough memory to check the written file");
   if (Compressed) {
-    TQVMemory file;
-    ReadWholeFile(Path, file);
-    const auto* data = reinterpret_cast<const unsigned char*>(file.Data());
-    if (!LooksLikeZlib(data, file.Size()) || !doc.Text.Reserve(Size + 1))
-      throw EQVError("the written file does not read back");
+    const auto* data = reinterpret_cast<const unsigned char*>(Data);
+    if (!LooksLikeZlib(data, Size)) throw EQVError("the written file does not read back");
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     if (!inflater) throw EQVError("not enough memory to check the written file");
     std::size_t usedIn = 0, produced = 0;
     const libdeflate_result result = libdeflate_zlib_decompress_ex(
-        inflater, data, file.Size(), doc.Text.Data(), Size + 1, &usedIn, &produced);
+        inflater, data, Size, doc.Text.Data(), XmlSize + 1, &usedIn, &produced);
     libdeflate_free_decompressor(inflater);
-    if (result != LIBDEFLATE_SUCCESS || produced != Size || usedIn != file.Size())
+    if (result != LIBDEFLATE_SUCCESS || produced != XmlSize || usedIn != Size)
       throw EQVError("the written file does not read back");
-    doc.Text.SetSize(produced);
   } else {
-    ReadWholeFile(Path, doc.Text);
-    if (doc.Text.Size() != Size) throw EQVError("the written file does not read back");
+    if (Size != XmlSize) throw EQVError("the written file does not read back");
+    std::memcpy(doc.Text.Data(), Data, Size);
   }
+  doc.Text.SetSize(XmlSize);
   try {
     ParseXmlInPlace(doc.Dom, doc.Text.Data(), doc.Text.Size());
   } catch (const EQVError&) {
@@ -302,33 +301,166 @@ void VerifyWritten(const std::string& Path, bool Compressed, std::size_t Size,
     throw EQVError("the written file does not read back to the notes as they are");
 }
 
+void VerifyWritten(const std::string& Path, bool Compressed, std::size_t XmlSize,
+                   const TQVContentDigest& Expected) {
+  TQVMemory file;
+  ReadWholeFile(Path, file);
+  VerifyBytes(file.Data(), file.Size(), Compressed, XmlSize, Expected);
+}
+
+// Writes the file's bytes, compressed or plain; returns the size of the XML text.
+std::size_t WriteContent(const pugi::xml_document& Doc, bool Compressed,
+                         const std::function<void(const void*, std::size_t)>& Sink) {
+  if (!Compressed)
+    return WriteXmlText(Doc, [&Sink](const char* Data, std::size_t Size) { Sink(Data, Size); });
+  TQVDeflater deflater([&Sink](const unsigned char* Data, std::size_t Size) { Sink(Data, Size); });
+  const std::size_t size = WriteXmlText(
+      Doc, [&deflater](const char* Data, std::size_t Size) { deflater.Write(Data, Size); });
+  deflater.Finish();
+  return size;
+}
+
+bool FolderTakesNewFiles(const std::string& Folder) {
+  return faccessat(AT_FDCWD, Folder.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Writes Data into the file Path from its start and cuts it there, flushed to disk; the file
+// keeps its inode, and with it its other names, owner, mode and extended attributes.
+void OverwriteFile(const std::string& Path, const char* Data, std::size_t Size) {
+  const int fd = open(Path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) throw EQVError(SystemError());
+  struct TCloser {
+    int Fd;
+    ~TCloser() { close(Fd); }
+  } closer{fd};
+  WriteAll(fd, Data, Size);
+  if (ftruncate(fd, static_cast<off_t>(Size)) != 0 || fsync(fd) != 0) throw EQVError(SystemError());
+}
+
+// Writes Data as the file Path, flushed to disk: beside it and renamed into place where the
+// folder takes new files, else over an existing Path. False when neither works.
+bool WriteCopy(const std::string& Path, const char* Data, std::size_t Size, mode_t Mode) {
+  try {
+    if (FolderTakesNewFiles(FolderOf(Path))) {
+      TTempFile temp(Path, Mode);
+      WriteAll(temp.Fd(), Data, Size);
+      temp.Commit();
+      temp.RenameTo(Path);
+      SyncFolder(FolderOf(Path));
+    } else {
+      OverwriteFile(Path, Data, Size);
+    }
+    return true;
+  } catch (const EQVError&) {
+    return false;
+  }
+}
+
+// A copy of the previous version while a file is written in place: the backup when one is
+// wanted and can be made, else a temporary copy beside the file or, where its folder takes no
+// new files, in the temporary folder, removed once the new version is safely in place.
+class TSafetyCopy {
+public:
+  TSafetyCopy(const std::string& Target, const std::string& Backup, bool MakeBackup,
+              const TQVMemory& Old, mode_t Mode) {
+    if (MakeBackup && WriteCopy(Backup, Old.Data(), Old.Size(), Mode)) {
+      FPath = Backup;
+      return;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    for (const std::string& folder : {FolderOf(Target), std::string(tmp && *tmp ? tmp : "/tmp")}) {
+      if (!FolderTakesNewFiles(folder)) continue;
+      try {
+        auto temp = std::make_unique<TTempFile>(folder + "/" + NameOf(Target), Mode);
+        WriteAll(temp->Fd(), Old.Data(), Old.Size());
+        temp->Commit();
+        FTemporary = std::move(temp);
+        FPath = FTemporary->Path();
+        return;
+      } catch (const EQVError&) {
+      }
+    }
+    throw EQVError("no copy of the previous version could be kept");
+  }
+  // The copy stays for the user: the file itself could not be mended.
+  void Keep() {
+    if (FTemporary) FTemporary->Release();
+  }
+  const std::string& Path() const { return FPath; }
+
+private:
+  std::string FPath;
+  std::unique_ptr<TTempFile> FTemporary;
+};
+
+// For a file with other names (hard links) or in a folder that takes no new files: the new
+// version, made and checked in memory, is written over the file itself after a copy of the old
+// one has been kept; it is read back, and if anything fails the old version is written back.
+void SaveInPlace(const pugi::xml_document& Doc, const std::string& Target,
+                 const std::string& Backup, bool Compressed, bool MakeBackup,
+                 const TQVContentDigest& Expected, mode_t Mode) {
+  std::string bytes;
+  const std::size_t xmlSize =
+      WriteContent(Doc, Compressed, [&bytes](const void* Data, std::size_t Size) {
+        bytes.append(static_cast<const char*>(Data), Size);
+      });
+  VerifyBytes(bytes.data(), bytes.size(), Compressed, xmlSize, Expected);
+  TQVMemory old;
+  ReadWholeFile(Target, old);
+  TSafetyCopy copy(Target, Backup, MakeBackup, old, Mode);
+  try {
+    OverwriteFile(Target, bytes.data(), bytes.size());
+    TQVMemory back;
+    ReadWholeFile(Target, back);
+    if (back.Size() != bytes.size() || std::memcmp(back.Data(), bytes.data(), bytes.size()) != 0)
+      throw EQVError("the written file does not read back as written");
+  } catch (const EQVError& error) {
+    try {
+      OverwriteFile(Target, old.Data(), old.Size());
+    } catch (const EQVError&) {
+      copy.Keep();
+      throw EQVError(std::string(error.what()) + "; the previous version is kept as " +
+                     Quoted(copy.Path()));
+    }
+    throw;
+  }
+}
+
 void Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compressed,
           bool MakeBackup, const TQVContentDigest& Expected) {
   const std::string target = ResolveTarget(FileName);
+  // Beside the name the user opened, which for a symbolic link is not beside the file.
+  const std::string backup = FileName + ".bak";
   try {
     // Replacing by rename would get past a file's own protection; a read-only file stays.
     if (faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
         faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
       throw EQVError("the file is read-only (" + SystemError() + ")");
-    TTempFile temp(target);
-    std::size_t size = 0;
-    if (Compressed) {
-      TQVDeflater deflater([&temp](const unsigned char* Data, std::size_t Size) {
-        WriteAll(temp.Fd(), Data, Size);
-      });
-      size = WriteXmlText(
-          Doc, [&deflater](const char* Data, std::size_t Size) { deflater.Write(Data, Size); });
-      deflater.Finish();
-    } else {
-      size = WriteXmlText(
-          Doc, [&temp](const char* Data, std::size_t Size) { WriteAll(temp.Fd(), Data, Size); });
+    struct stat info {};
+    const bool exists = stat(target.c_str(), &info) == 0;
+    // A new file renamed into place would leave the file's other names with the old version,
+    // and a folder that takes no new files leaves no other way.
+    if (exists && (info.st_nlink > 1 || !FolderTakesNewFiles(FolderOf(target)))) {
+      SaveInPlace(Doc, target, backup, Compressed, MakeBackup, Expected, info.st_mode & 07777);
+      return;
     }
+    TTempFile temp(target, exists ? info.st_mode & 07777 : DefaultFileMode());
+    if (exists) {
+      if (fchown(temp.Fd(), info.st_uid, info.st_gid) != 0) {
+        // Keeping the owner is a courtesy; only root may give a file away.
+      }
+      CopyExtendedAttributes(target, temp.Fd());
+    }
+    const std::size_t size =
+        WriteContent(Doc, Compressed, [&temp](const void* Data, std::size_t Size) {
+          WriteAll(temp.Fd(), Data, Size);
+        });
     temp.Commit();
     VerifyWritten(temp.Path(), Compressed, size, Expected);
-    std::optional<TPendingBackup> backup;
-    if (MakeBackup) backup.emplace(target);
+    std::optional<TPendingBackup> pending;
+    if (MakeBackup) pending.emplace(target, backup);
     temp.RenameTo(target);
-    if (backup) backup->Commit(target);
+    if (pending) pending->Commit();
     SyncFolder(FolderOf(target));
   } catch (const EQVError& error) {
     throw EQVError("Could not save " + Quoted(FileName) + ": " + error.what() + ".");
@@ -377,8 +509,8 @@ void TQVFileOperation::SavePlain(const pugi::xml_document& Doc, const std::strin
 }
 
 bool TQVFileOperation::BackupFile(const std::string& FileName) {
-  TPendingBackup pending(FileName);
-  return pending.Commit(FileName);
+  TPendingBackup pending(ResolveTarget(FileName), FileName + ".bak");
+  return pending.Commit();
 }
 
 std::string TQVFileOperation::OriginalCopyName(const std::string& FileName) {
