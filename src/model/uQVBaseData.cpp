@@ -169,18 +169,15 @@ void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Co
     pugi::xml_node Next;
     // Reading the content of a note list out of place, as if it stood where the list does.
     bool Borrowed;
+    // The frames that take what is found out of place here: Object's own, and the nearest
+    // item's (a note's, or the document's), for notes.
+    std::size_t Own, NoteKeeper;
     // Notes and parameters found out of place, to join Object once all of it is read (a note
     // list of its own may still follow).
     std::vector<std::unique_ptr<TQVBaseData>> Found;
   };
   std::vector<TFrame> stack;
-  stack.push_back({this, Node.first_child(), false, {}});
-  // The frame of the nearest object (from the top of the stack) that passes Test.
-  auto nearest = [&stack](auto Test) -> TFrame* {
-    for (std::size_t i = stack.size(); i-- > 0;)
-      if (!stack[i].Borrowed && Test(*stack[i].Object)) return &stack[i];
-    return nullptr;
-  };
+  stack.push_back({this, Node.first_child(), false, 0, 0, {}});
   while (!stack.empty()) {
     pugi::xml_node child = stack.back().Next;
     if (!child) {
@@ -197,40 +194,45 @@ void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Co
     if ((Named(name, "Layout") && reader->IsItem()) || Named(name, "Settings") ||
         Named(name, "AddressList"))
       continue;
-    const char* where = child.parent().name();
+    // Tells the report what was found where the file put it; for the content of a misplaced
+    // note list, also where that stood.
+    const bool borrowed = stack.back().Borrowed;
+    auto found = [&](std::size_t TQVLoadReport::*Count) {
+      if (!Report) return;
+      ++(Report->*Count);
+      std::string where = child.parent().name();
+      if (borrowed) where += std::string(" in ") + reader->TagName;
+      Report->AddExample(name, where);
+    };
     std::unique_ptr<TQVBaseData> created = CreateDataObject(child);
     TFrame* keeper = nullptr; // holds the object until it can join its place
     if (created && !MayHold(*reader, *created)) {
       if (created->IsList() && !created->IsParameterLike()) {
-        if (Report) {
-          ++Report->MergedLists;
-          Report->AddExample(name, where);
-        }
-        stack.push_back({reader, child.first_child(), true, {}});
+        found(&TQVLoadReport::MergedLists);
+        const TFrame& top = stack.back();
+        stack.push_back({reader, child.first_child(), true, top.Own, top.NoteKeeper, {}});
         continue;
       }
       if (created->IsNotice()) {
         // A second root is one more note.
         if (created->Kind & kfRoot) created = CreateDataObjectByTag("Notice");
         if (!MayHold(*reader, *created)) {
-          keeper = nearest([](const TQVBaseData& Object) { return Object.IsItem(); });
-          if (!keeper) created.reset();
+          TFrame& candidate = stack[stack.back().NoteKeeper];
+          if (candidate.Object->IsItem())
+            keeper = &candidate;
+          else
+            created.reset();
         }
-        if (created && Report) ++Report->MovedNotices;
+        if (created) found(&TQVLoadReport::MovedNotices);
       } else if (!created->IsList() && created->IsParameterLike() && reader->IsItem()) {
-        keeper = nearest([reader](const TQVBaseData& Object) { return &Object == reader; });
-        if (!keeper) created.reset();
-        if (created && Report) ++Report->MovedParameters;
+        keeper = &stack[stack.back().Own];
+        found(&TQVLoadReport::MovedParameters);
       } else {
         created.reset();
       }
-      if (created && Report) Report->AddExample(name, where);
     }
     if (!created) {
-      if (Report) {
-        ++Report->LeftOut;
-        Report->AddExample(name, where);
-      }
+      found(&TQVLoadReport::LeftOut);
       continue;
     }
     TQVBaseData* object = created.get();
@@ -247,7 +249,9 @@ void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Co
     }
     if (object->IsItem()) static_cast<TQVBaseItem*>(object)->Layout.ReadFromXml(child);
     object->ReadAttributes(child);
-    stack.push_back({object, child.first_child(), false, {}});
+    const std::size_t index = stack.size();
+    const std::size_t noteKeeper = object->IsItem() ? index : stack.back().NoteKeeper;
+    stack.push_back({object, child.first_child(), false, index, noteKeeper, {}});
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-void TQVLoadReport::AddExample(const char* What, const char* Where) {
+void TQVLoadReport::AddExample(const std::string& What, const std::string& Where) {
   if (Examples.size() >= MaxExamples) return;
-  std::string example = std::string(What) + " in " + Where;
+  std::string example = What + " in " + Where;
   if (std::find(Examples.begin(), Examples.end(), example) == Examples.end())
     Examples.push_back(std::move(example));
 }

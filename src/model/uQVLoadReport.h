@@ -26,5 +26,5 @@ struct TQVLoadReport {
   // Whether the next save writes the document differently from the file it was read from,
   // beyond identifiers and change dates.
   bool Changed() const { return MovedNotices || MovedParameters || MergedLists || LeftOut; }
-  void AddExample(const char* What, const char* Where);
+  void AddExample(const std::string& What, const std::string& Where);
 };

@@ -234,3 +234,44 @@ TEST_F(TGlobalsTest, TheFirstSaveOverAFileNotFullyUnderstoodKeepsItAsItWas) {
   EXPECT_FALSE(std::filesystem::exists(file + ".original.3"));
   EXPECT_EQ(Paths(), "A;A/B;");
 }
+
+namespace {
+
+std::string Notes(int Count) {
+  std::string notes;
+  for (int i = 0; i < Count; ++i)
+    notes += Note("n");
+  return notes;
+}
+
+} // namespace
+
+TEST_F(TGlobalsTest, MisplacedElementsNestedVeryDeepLoadWhole) {
+  TTempFolder folder;
+  constexpr int Depth = 100000;
+  const struct {
+    const char* Name;
+    std::string Open, Close, Bottom;
+    std::size_t Notes;
+  } cases[] = {
+      // Every note directly in the one before: each goes into its parent's note list.
+      {"notes in notes", "<Notice>", "</Notice>", "", Depth},
+      // Note lists in note lists under the document: the notes at the bottom go to the root.
+      {"note lists in note lists", "<NoticeList>", "</NoticeList>", Notes(10000), 10000},
+  };
+  for (const auto& c : cases) {
+    std::string xml = "<Quillery><NoticeRoot/>";
+    for (int i = 0; i < Depth; ++i)
+      xml += c.Open;
+    xml += c.Bottom;
+    for (int i = 0; i < Depth; ++i)
+      xml += c.Close;
+    xml += "</Quillery>";
+    WriteFileBytes(folder.File("deep.xml"), xml);
+    LoadDocument(folder.File("deep.xml"), false);
+    EXPECT_EQ(CountNotices(*AllData), c.Notes + 1) << c.Name;
+    EXPECT_TRUE(AllData->LoadReport.Changed()) << c.Name;
+    EXPECT_EQ(Misplaced(*AllData), "") << c.Name;
+  }
+  NewDocument(); // frees the deep document without recursion
+}
