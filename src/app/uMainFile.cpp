@@ -8,6 +8,7 @@
 #include "editor/actions/RVdmActions.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
+#include "model/uFileQVX.h"
 #include "model/uQVAllData.h"
 #include "print/uPrint.h"
 #include "print/uQVQtPrinter.h"
@@ -15,6 +16,7 @@
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
+#include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
@@ -87,7 +89,7 @@ bool TffMain::CheckSave() {
 }
 
 void TffMain::LoadFile(const std::string& FileName) {
-  bool failed = false;
+  bool failed = false, understood = true;
   {
     TBusyScope busy;
     TWaitCursor cursor;
@@ -96,6 +98,9 @@ void TffMain::LoadFile(const std::string& FileName) {
       // and the editor, the panel and the actions hear that no note is selected.
       if (TreeHost) TreeHost->Detach();
       LoadDocument(FileName);
+      understood = !AllData->LoadReport.Changed();
+      for (const std::string& finding : AllData->LoadReport.Examples)
+        AddLogLine("Open", "out of place or not understood: " + finding);
       if (TreeHost) {
         TreeHost->SetRoot(AllData->GetNoticeRoot());
         // The notes tree announces its new selection itself; the tasks page must be asked.
@@ -117,7 +122,13 @@ void TffMain::LoadFile(const std::string& FileName) {
       failed = true;
     }
   }
-  if (!failed) return;
+  if (!failed) {
+    // Said once the document is shown, naming the copy its first save will keep.
+    if (!understood && Language)
+      ShowInfo(QStr(Language->GetMessageText("Error", "N20"))
+                   .arg(QStr(TQVFileOperation::OriginalCopyName(FileName))));
+    return;
+  }
   ShowError(OpenErrorText);
   if (!FileName.empty()) {
     LoadFile(std::string());

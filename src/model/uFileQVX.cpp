@@ -1,6 +1,8 @@
 #include "model/uFileQVX.h"
 
 #include "core/uQVError.h"
+#include "model/uQVContentDigest.h"
+#include "model/uQVFileAttributes.h"
 #include "model/uQVXmlParse.h"
 #include "model/uQVXmlWriter.h"
 
@@ -9,10 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <libdeflate.h>
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@ std::string_view QuilleryResource_NewFile();
 namespace {
 
 TQVFileOperation::TWriteFunction WriteFunction = &::write;
+TQVFileOperation::TReadFunction ReadFunction = &::read;
 
 std::string Quoted(const std::string& FileName) {
   return "\"" + FileName + "\"";
@@ -30,44 +34,39 @@ std::string SystemError() {
   return std::strerror(errno);
 }
 
-// A file mapped for reading.
-class TMappedFile {
-public:
-  explicit TMappedFile(const std::string& FileName) {
-    FFd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (FFd < 0) throw EQVError("Cannot open " + Quoted(FileName) + ": " + SystemError() + ".");
-    struct stat info {};
-    if (fstat(FFd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      close(FFd);
-      throw EQVError(Quoted(FileName) + " is not a regular file.");
+// Reads the whole regular file FileName into Out. The bytes are read, not mapped: a mapped
+// file that another program truncates kills the reader with SIGBUS. A file that shrinks or
+// grows while it is read is a clear error. Returns which file it was.
+TQVFileIdentity ReadWholeFile(const std::string& FileName, TQVMemory& Out) {
+  const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EQVError("Cannot open " + Quoted(FileName) + ": " + SystemError() + ".");
+  struct TCloser {
+    int Fd;
+    ~TCloser() { close(Fd); }
+  } closer{fd};
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    throw EQVError(Quoted(FileName) + " is not a regular file.");
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (size > MaxInflatedSize || !Out.Reserve(size + 1))
+    throw EQVError("There is not enough memory to open " + Quoted(FileName) + ".");
+  // One byte more than the size tells a file that has grown from one that has not.
+  std::size_t done = 0;
+  while (done <= size) {
+    const ssize_t got = ReadFunction(fd, Out.Data() + done, size + 1 - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw EQVError("Cannot read " + Quoted(FileName) + ": " + SystemError() + ".");
     }
-    FSize = static_cast<std::size_t>(info.st_size);
-    if (FSize > 0) {
-      void* data = mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, FFd, 0);
-      if (data == MAP_FAILED) {
-        close(FFd);
-        throw EQVError("Cannot read " + Quoted(FileName) + ": " + SystemError() + ".");
-      }
-      FData = static_cast<const unsigned char*>(data);
-    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
   }
-  ~TMappedFile() { Close(); }
-  TMappedFile(const TMappedFile&) = delete;
-  TMappedFile& operator=(const TMappedFile&) = delete;
-  void Close() {
-    if (FData) munmap(const_cast<unsigned char*>(FData), FSize);
-    if (FFd >= 0) close(FFd);
-    FData = nullptr;
-    FFd = -1;
-  }
-  const unsigned char* Data() const { return FData; }
-  std::size_t Size() const { return FSize; }
-
-private:
-  int FFd = -1;
-  const unsigned char* FData = nullptr;
-  std::size_t FSize = 0;
-};
+  if (done != size)
+    throw EQVError(Quoted(FileName) + " changed while it was read; another program may be " +
+                   "writing it. Try again.");
+  Out.SetSize(size);
+  return {info.st_dev, info.st_ino};
+}
 
 bool LooksLikeText(const unsigned char* Data, std::size_t Size) {
   if (Size >= 3 && Data[0] == 0xEF && Data[1] == 0xBB && Data[2] == 0xBF) return true;
@@ -79,15 +78,16 @@ bool LooksLikeText(const unsigned char* Data, std::size_t Size) {
   return false;
 }
 
-// Inflates a mapped data file into Out.
-void InflateFile(const TMappedFile& File, const std::string& FileName, std::size_t Bound,
+// Inflates the bytes of a data file into Out.
+void InflateFile(const TQVMemory& File, const std::string& FileName, std::size_t Bound,
                  TQVMemory& Out) {
+  const auto* data = reinterpret_cast<const unsigned char*>(File.Data());
   if (File.Size() == 0) throw EQVError(Quoted(FileName) + " is empty.");
-  switch (InflateZlib(File.Data(), File.Size(), Bound, Out)) {
+  switch (InflateZlib(data, File.Size(), Bound, Out)) {
   case TQVInflateResult::Ok:
     return;
   case TQVInflateResult::NotZlib:
-    if (LooksLikeText(File.Data(), File.Size()))
+    if (LooksLikeText(data, File.Size()))
       throw EQVError(Quoted(FileName) + " holds plain XML, not a Quillery data file.");
     throw EQVError(Quoted(FileName) + " is not a Quillery data file.");
   case TQVInflateResult::Damaged:
@@ -152,10 +152,12 @@ void SyncFolder(const std::string& Folder) {
   }
 }
 
-bool CopyFile(const std::string& From, const std::string& To) {
+// Copies From to To, flushed to disk; with Exclusive, To must not exist yet.
+bool CopyFile(const std::string& From, const std::string& To, bool Exclusive = false) {
   const int in = open(From.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  const int out = open(To.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int out =
+      open(To.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (Exclusive ? O_EXCL : O_TRUNC), 0600);
   if (out < 0) {
     close(in);
     return false;
@@ -184,10 +186,17 @@ bool CopyFile(const std::string& From, const std::string& To) {
   return ok;
 }
 
-// The temporary file a save writes; removed unless it has been renamed into place.
+mode_t DefaultFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// A new file beside Target with a name of its own, for a save to write and rename into
+// place; removed unless it has been renamed or released.
 class TTempFile {
 public:
-  explicit TTempFile(const std::string& Target) {
+  TTempFile(const std::string& Target, mode_t Mode) {
     const std::string folder = FolderOf(Target);
     FPath = folder + "/." + NameOf(Target) + ".XXXXXX";
     FFd = mkostemp(FPath.data(), O_CLOEXEC);
@@ -196,19 +205,7 @@ public:
       throw EQVError("cannot create a file in the folder " + Quoted(folder) + " (" + SystemError() +
                      ")");
     }
-    struct stat info {};
-    mode_t mode;
-    if (stat(Target.c_str(), &info) == 0) {
-      mode = info.st_mode & 07777;
-      if (fchown(FFd, info.st_uid, info.st_gid) != 0) {
-        // Keeping the owner is a courtesy; only root may give a file away.
-      }
-    } else {
-      const mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
-    }
-    fchmod(FFd, mode);
+    fchmod(FFd, Mode);
   }
   ~TTempFile() {
     if (FFd >= 0) close(FFd);
@@ -228,6 +225,8 @@ public:
     if (rename(FPath.c_str(), Target.c_str()) != 0) throw EQVError(SystemError());
     FPath.clear();
   }
+  // The file stays where it is.
+  void Release() { FPath.clear(); }
 
 private:
   std::string FPath;
@@ -239,22 +238,23 @@ private:
 // cannot be made does not stop the save.
 class TPendingBackup {
 public:
-  explicit TPendingBackup(const std::string& Target) {
+  // Target is the file, Backup the name its backup takes.
+  TPendingBackup(const std::string& Target, const std::string& Backup) : FBackup(Backup) {
     struct stat info {};
     if (stat(Target.c_str(), &info) != 0) return; // a first save has nothing to keep
-    FFresh = Target + ".bak.new";
+    FFresh = Backup + ".new";
     unlink(FFresh.c_str());
-    // A second name for the old file costs nothing and is as good as a copy: saving never
-    // writes into the old file, it replaces it by renaming.
+    // A second name for the old file costs nothing and is as good as a copy: saving this way
+    // never writes into the old file, it replaces it by renaming.
     if (link(Target.c_str(), FFresh.c_str()) != 0 && !CopyFile(Target, FFresh)) Discard();
   }
   ~TPendingBackup() { Discard(); }
   TPendingBackup(const TPendingBackup&) = delete;
   TPendingBackup& operator=(const TPendingBackup&) = delete;
   // Makes the kept version the backup; false when there was none or it could not be made.
-  bool Commit(const std::string& Target) {
+  bool Commit() {
     if (FFresh.empty()) return false;
-    if (rename(FFresh.c_str(), (Target + ".bak").c_str()) != 0) {
+    if (rename(FFresh.c_str(), FBackup.c_str()) != 0) {
       Discard();
       return false;
     }
@@ -263,74 +263,204 @@ public:
   }
 
 private:
-  std::string FFresh;
+  std::string FBackup, FFresh;
   void Discard() {
     if (!FFresh.empty()) unlink(FFresh.c_str());
     FFresh.clear();
   }
 };
 
-// Reads the written file back: it must inflate (or, plain, read) to exactly Size bytes that
-// parse and hold the expected number of notes.
-void VerifyWritten(const std::string& Path, bool Compressed, std::size_t Size,
-                   std::size_t ExpectedNotices) {
-  TMappedFile file(Path);
+// Checks the bytes of a written file: they must inflate (or, plain, be) exactly XmlSize bytes
+// of XML that parse to the notes and parameters the document holds.
+void VerifyBytes(const char* Data, std::size_t Size, bool Compressed, std::size_t XmlSize,
+                 const TQVContentDigest& Expected) {
   TQVXmlDocument doc;
+  if (!doc.Text.Reserve(XmlSize + 1)) throw EQVError("not enough memory to check the written file");
   if (Compressed) {
-    if (!LooksLikeZlib(file.Data(), file.Size()) || !doc.Text.Reserve(Size + 1))
-      throw EQVError("the written file does not read back");
+    const auto* data = reinterpret_cast<const unsigned char*>(Data);
+    if (!LooksLikeZlib(data, Size)) throw EQVError("the written file does not read back");
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
     if (!inflater) throw EQVError("not enough memory to check the written file");
     std::size_t usedIn = 0, produced = 0;
     const libdeflate_result result = libdeflate_zlib_decompress_ex(
-        inflater, file.Data(), file.Size(), doc.Text.Data(), Size + 1, &usedIn, &produced);
+        inflater, data, Size, doc.Text.Data(), XmlSize + 1, &usedIn, &produced);
     libdeflate_free_decompressor(inflater);
-    if (result != LIBDEFLATE_SUCCESS || produced != Size || usedIn != file.Size())
+    if (result != LIBDEFLATE_SUCCESS || produced != XmlSize || usedIn != Size)
       throw EQVError("the written file does not read back");
-    doc.Text.SetSize(produced);
   } else {
-    if (file.Size() != Size || !doc.Text.Reserve(Size + 1))
-      throw EQVError("the written file does not read back");
-    std::memcpy(doc.Text.Data(), file.Data(), Size);
-    doc.Text.SetSize(Size);
+    if (Size != XmlSize) throw EQVError("the written file does not read back");
+    std::memcpy(doc.Text.Data(), Data, Size);
   }
-  file.Close();
+  doc.Text.SetSize(XmlSize);
   try {
-    ParseXmlMinimalInPlace(doc.Dom, doc.Text.Data(), doc.Text.Size());
+    ParseXmlInPlace(doc.Dom, doc.Text.Data(), doc.Text.Size());
   } catch (const EQVError&) {
     throw EQVError("the written file does not parse");
   }
-  if (CountNoticeElements(doc.Dom) != ExpectedNotices)
-    throw EQVError("the written file does not hold every note");
+  if (!(DigestOfXml(doc.Dom.document_element()) == Expected))
+    throw EQVError("the written file does not read back to the notes as they are");
+}
+
+void VerifyWritten(const std::string& Path, bool Compressed, std::size_t XmlSize,
+                   const TQVContentDigest& Expected) {
+  TQVMemory file;
+  ReadWholeFile(Path, file);
+  VerifyBytes(file.Data(), file.Size(), Compressed, XmlSize, Expected);
+}
+
+// Writes the file's bytes, compressed or plain; returns the size of the XML text.
+std::size_t WriteContent(const pugi::xml_document& Doc, bool Compressed,
+                         const std::function<void(const void*, std::size_t)>& Sink) {
+  if (!Compressed)
+    return WriteXmlText(Doc, [&Sink](const char* Data, std::size_t Size) { Sink(Data, Size); });
+  TQVDeflater deflater([&Sink](const unsigned char* Data, std::size_t Size) { Sink(Data, Size); });
+  const std::size_t size = WriteXmlText(
+      Doc, [&deflater](const char* Data, std::size_t Size) { deflater.Write(Data, Size); });
+  deflater.Finish();
+  return size;
+}
+
+bool FolderTakesNewFiles(const std::string& Folder) {
+  return faccessat(AT_FDCWD, Folder.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Writes Data into the file Path from its start and cuts it there, flushed to disk; the file
+// keeps its inode, and with it its other names, owner, mode and extended attributes.
+void OverwriteFile(const std::string& Path, const char* Data, std::size_t Size) {
+  const int fd = open(Path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) throw EQVError(SystemError());
+  struct TCloser {
+    int Fd;
+    ~TCloser() { close(Fd); }
+  } closer{fd};
+  WriteAll(fd, Data, Size);
+  if (ftruncate(fd, static_cast<off_t>(Size)) != 0 || fsync(fd) != 0) throw EQVError(SystemError());
+}
+
+// Writes Data as the file Path, flushed to disk: beside it and renamed into place where the
+// folder takes new files, else over an existing Path. False when neither works.
+bool WriteCopy(const std::string& Path, const char* Data, std::size_t Size, mode_t Mode) {
+  try {
+    if (FolderTakesNewFiles(FolderOf(Path))) {
+      TTempFile temp(Path, Mode);
+      WriteAll(temp.Fd(), Data, Size);
+      temp.Commit();
+      temp.RenameTo(Path);
+      SyncFolder(FolderOf(Path));
+    } else {
+      OverwriteFile(Path, Data, Size);
+    }
+    return true;
+  } catch (const EQVError&) {
+    return false;
+  }
+}
+
+// A copy of the previous version while a file is written in place: the backup when one is
+// wanted and can be made, else a temporary copy beside the file or, where its folder takes no
+// new files, in the temporary folder, removed once the new version is safely in place.
+class TSafetyCopy {
+public:
+  TSafetyCopy(const std::string& Target, const std::string& Backup, bool MakeBackup,
+              const TQVMemory& Old, mode_t Mode) {
+    if (MakeBackup && WriteCopy(Backup, Old.Data(), Old.Size(), Mode)) {
+      FPath = Backup;
+      return;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    for (const std::string& folder : {FolderOf(Target), std::string(tmp && *tmp ? tmp : "/tmp")}) {
+      if (!FolderTakesNewFiles(folder)) continue;
+      try {
+        auto temp = std::make_unique<TTempFile>(folder + "/" + NameOf(Target), Mode);
+        WriteAll(temp->Fd(), Old.Data(), Old.Size());
+        temp->Commit();
+        FTemporary = std::move(temp);
+        FPath = FTemporary->Path();
+        return;
+      } catch (const EQVError&) {
+      }
+    }
+    throw EQVError("no copy of the previous version could be kept");
+  }
+  // The copy stays for the user: the file itself could not be mended.
+  void Keep() {
+    if (FTemporary) FTemporary->Release();
+  }
+  const std::string& Path() const { return FPath; }
+
+private:
+  std::string FPath;
+  std::unique_ptr<TTempFile> FTemporary;
+};
+
+// For a file with other names (hard links) or in a folder that takes no new files: the new
+// version, made and checked in memory, is written over the file itself after a copy of the old
+// one has been kept; it is read back, and if anything fails the old version is written back.
+void SaveInPlace(const pugi::xml_document& Doc, const std::string& Target,
+                 const std::string& Backup, bool Compressed, bool MakeBackup,
+                 const TQVContentDigest& Expected, mode_t Mode) {
+  std::string bytes;
+  const std::size_t xmlSize =
+      WriteContent(Doc, Compressed, [&bytes](const void* Data, std::size_t Size) {
+        bytes.append(static_cast<const char*>(Data), Size);
+      });
+  VerifyBytes(bytes.data(), bytes.size(), Compressed, xmlSize, Expected);
+  TQVMemory old;
+  ReadWholeFile(Target, old);
+  TSafetyCopy copy(Target, Backup, MakeBackup, old, Mode);
+  try {
+    OverwriteFile(Target, bytes.data(), bytes.size());
+    TQVMemory back;
+    ReadWholeFile(Target, back);
+    if (back.Size() != bytes.size() || std::memcmp(back.Data(), bytes.data(), bytes.size()) != 0)
+      throw EQVError("the written file does not read back as written");
+  } catch (const EQVError& error) {
+    try {
+      OverwriteFile(Target, old.Data(), old.Size());
+    } catch (const EQVError&) {
+      copy.Keep();
+      throw EQVError(std::string(error.what()) + "; the previous version is kept as " +
+                     Quoted(copy.Path()));
+    }
+    throw;
+  }
 }
 
 void Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compressed,
-          bool MakeBackup, std::size_t ExpectedNotices) {
+          bool MakeBackup, const TQVContentDigest& Expected) {
   const std::string target = ResolveTarget(FileName);
+  // Beside the name the user opened, which for a symbolic link is not beside the file.
+  const std::string backup = FileName + ".bak";
   try {
     // Replacing by rename would get past a file's own protection; a read-only file stays.
     if (faccessat(AT_FDCWD, target.c_str(), F_OK, AT_EACCESS) == 0 &&
         faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
       throw EQVError("the file is read-only (" + SystemError() + ")");
-    TTempFile temp(target);
-    std::size_t size = 0;
-    if (Compressed) {
-      TQVDeflater deflater([&temp](const unsigned char* Data, std::size_t Size) {
-        WriteAll(temp.Fd(), Data, Size);
-      });
-      size = WriteXmlText(
-          Doc, [&deflater](const char* Data, std::size_t Size) { deflater.Write(Data, Size); });
-      deflater.Finish();
-    } else {
-      size = WriteXmlText(
-          Doc, [&temp](const char* Data, std::size_t Size) { WriteAll(temp.Fd(), Data, Size); });
+    struct stat info {};
+    const bool exists = stat(target.c_str(), &info) == 0;
+    // A new file renamed into place would leave the file's other names with the old version,
+    // and a folder that takes no new files leaves no other way.
+    if (exists && (info.st_nlink > 1 || !FolderTakesNewFiles(FolderOf(target)))) {
+      SaveInPlace(Doc, target, backup, Compressed, MakeBackup, Expected, info.st_mode & 07777);
+      return;
     }
+    TTempFile temp(target, exists ? info.st_mode & 07777 : DefaultFileMode());
+    if (exists) {
+      if (fchown(temp.Fd(), info.st_uid, info.st_gid) != 0) {
+        // Keeping the owner is a courtesy; only root may give a file away.
+      }
+      CopyExtendedAttributes(target, temp.Fd());
+    }
+    const std::size_t size =
+        WriteContent(Doc, Compressed, [&temp](const void* Data, std::size_t Size) {
+          WriteAll(temp.Fd(), Data, Size);
+        });
     temp.Commit();
-    VerifyWritten(temp.Path(), Compressed, size, ExpectedNotices);
-    std::optional<TPendingBackup> backup;
-    if (MakeBackup) backup.emplace(target);
+    VerifyWritten(temp.Path(), Compressed, size, Expected);
+    std::optional<TPendingBackup> pending;
+    if (MakeBackup) pending.emplace(target, backup);
     temp.RenameTo(target);
-    if (backup) backup->Commit(target);
+    if (pending) pending->Commit();
     SyncFolder(FolderOf(target));
   } catch (const EQVError& error) {
     throw EQVError("Could not save " + Quoted(FileName) + ": " + error.what() + ".");
@@ -346,21 +476,16 @@ void TQVXmlDocument::ReleaseTextBefore(const char* Position) {
 
 void TQVFileOperation::LoadCompressed(TQVXmlDocument& Doc, const std::string& FileName) {
   {
-    TMappedFile file(FileName);
+    TQVMemory file;
+    Doc.Source = ReadWholeFile(FileName, file);
     InflateFile(file, FileName, MaxInflatedSize, Doc.Text);
   }
   ParseText(Doc, Quoted(FileName) + " is damaged");
 }
 
 void TQVFileOperation::LoadPlain(TQVXmlDocument& Doc, const std::string& FileName) {
-  {
-    TMappedFile file(FileName);
-    if (file.Size() == 0) throw EQVError(Quoted(FileName) + " is empty.");
-    if (file.Size() > MaxInflatedSize || !Doc.Text.Reserve(file.Size()))
-      throw EQVError("There is not enough memory to open " + Quoted(FileName) + ".");
-    std::memcpy(Doc.Text.Data(), file.Data(), file.Size());
-    Doc.Text.SetSize(file.Size());
-  }
+  Doc.Source = ReadWholeFile(FileName, Doc.Text);
+  if (Doc.Text.Size() == 0) throw EQVError(Quoted(FileName) + " is empty.");
   ParseText(Doc, Quoted(FileName) + " is not valid XML");
 }
 
@@ -374,41 +499,51 @@ void TQVFileOperation::LoadTemplate(TQVXmlDocument& Doc) {
 }
 
 void TQVFileOperation::SaveCompressed(const pugi::xml_document& Doc, const std::string& FileName,
-                                      bool MakeBackup, std::size_t ExpectedNotices) {
-  Save(Doc, FileName, true, MakeBackup, ExpectedNotices);
+                                      bool MakeBackup, const TQVContentDigest& Expected) {
+  Save(Doc, FileName, true, MakeBackup, Expected);
 }
 
 void TQVFileOperation::SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
-                                 std::size_t ExpectedNotices) {
-  Save(Doc, FileName, false, false, ExpectedNotices);
+                                 const TQVContentDigest& Expected) {
+  Save(Doc, FileName, false, false, Expected);
 }
 
 bool TQVFileOperation::BackupFile(const std::string& FileName) {
-  TPendingBackup pending(FileName);
-  return pending.Commit(FileName);
+  TPendingBackup pending(ResolveTarget(FileName), FileName + ".bak");
+  return pending.Commit();
+}
+
+std::string TQVFileOperation::OriginalCopyName(const std::string& FileName) {
+  const std::string first = FileName + ".original";
+  for (int n = 1; n <= 100; ++n) {
+    const std::string name = n == 1 ? first : first + "." + std::to_string(n);
+    struct stat info {};
+    if (lstat(name.c_str(), &info) != 0 && errno == ENOENT) return name;
+  }
+  return first;
+}
+
+std::string TQVFileOperation::KeepOriginal(const std::string& FileName) {
+  const std::string copy = OriginalCopyName(FileName);
+  if (!CopyFile(FileName, copy, true)) {
+    const std::string reason = SystemError();
+    throw EQVError("Could not save " + Quoted(FileName) + ": a copy of the file as it was could " +
+                   "not be kept as " + Quoted(copy) + " (" + reason + ").");
+  }
+  SyncFolder(FolderOf(copy));
+  return copy;
+}
+
+TQVFileIdentity IdentityOf(const std::string& FileName) {
+  struct stat info {};
+  if (stat(FileName.c_str(), &info) != 0) return {};
+  return {info.st_dev, info.st_ino};
 }
 
 void TQVFileOperation::SetWriteFunction(TWriteFunction Function) {
   WriteFunction = Function ? Function : &::write;
 }
 
-std::size_t CountNoticeElements(const pugi::xml_document& Doc) {
-  std::size_t count = 0;
-  const pugi::xml_node top = Doc.document_element();
-  pugi::xml_node node = top;
-  while (node) {
-    if (node.type() == pugi::node_element) {
-      const char* name = node.name();
-      if (std::strcmp(name, "Notice") == 0 || std::strcmp(name, "NoticeRoot") == 0) ++count;
-    }
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node && node != top && !node.next_sibling())
-      node = node.parent();
-    if (!node || node == top) break;
-    node = node.next_sibling();
-  }
-  return count;
+void TQVFileOperation::SetReadFunction(TReadFunction Function) {
+  ReadFunction = Function ? Function : &::read;
 }

@@ -3,6 +3,7 @@
 // built-in template and the backup copy. Saving never touches the old file until the new one
 // is complete on disk and has been read back.
 
+#include "model/uQVContentDigest.h"
 #include "model/uQVZlib.h"
 
 #include <cstddef>
@@ -10,11 +11,23 @@
 #include <string>
 #include <sys/types.h>
 
+// Which file on disk: the same device and inode are the same file, whatever name leads to it.
+struct TQVFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool Known() const { return Inode != 0; }
+  bool operator==(const TQVFileIdentity&) const = default;
+};
+// The file FileName leads to (following links); unknown when there is none.
+TQVFileIdentity IdentityOf(const std::string& FileName);
+
 // A DOM together with the text it was parsed from in place.
 class TQVXmlDocument {
 public:
   pugi::xml_document Dom;
   TQVMemory Text;
+  // The file the text was read from, when it was.
+  TQVFileIdentity Source;
   // Frees the text before this point of the parse; the reader has passed it.
   void ReleaseTextBefore(const char* Position);
 };
@@ -26,20 +39,28 @@ public:
   static void LoadTemplate(TQVXmlDocument& Doc);
 
   // Writes Doc to FileName through a temporary file in the same folder, flushed to disk and
-  // read back: it must parse and hold ExpectedNotices notes, or the old file stays as it was
-  // and an EQVError says why. With MakeBackup the old file becomes FileName + ".bak" first.
+  // read back: it must parse to the notes and parameters Expected describes, or the old file
+  // stays as it was and an EQVError says why. With MakeBackup the old file becomes
+  // FileName + ".bak" first.
   static void SaveCompressed(const pugi::xml_document& Doc, const std::string& FileName,
-                             bool MakeBackup, std::size_t ExpectedNotices);
+                             bool MakeBackup, const TQVContentDigest& Expected);
   static void SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
-                        std::size_t ExpectedNotices);
+                        const TQVContentDigest& Expected);
 
   // Copies FileName to FileName + ".bak", replacing an older backup; false when it failed.
   static bool BackupFile(const std::string& FileName);
 
+  // The name a copy of FileName as it was loaded would get: FileName + ".original", or with
+  // ".2", ".3", ... added where that is taken.
+  static std::string OriginalCopyName(const std::string& FileName);
+  // Copies FileName under that name, never over another file, and returns the name. Throws
+  // EQVError when the copy cannot be made.
+  static std::string KeepOriginal(const std::string& FileName);
+
   // Tests put a failing write here to prove that a failed save loses nothing.
   using TWriteFunction = ssize_t (*)(int Fd, const void* Data, std::size_t Size);
   static void SetWriteFunction(TWriteFunction Function);
+  // And a read that meets a file another program changes.
+  using TReadFunction = ssize_t (*)(int Fd, void* Data, std::size_t Size);
+  static void SetReadFunction(TReadFunction Function);
 };
-
-// How many "Notice" and "NoticeRoot" elements a DOM holds.
-std::size_t CountNoticeElements(const pugi::xml_document& Doc);

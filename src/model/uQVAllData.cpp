@@ -3,13 +3,16 @@
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "model/uController.h"
-#include "model/uFileQVX.h"
 #include "model/uQVWritePass.h"
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
   FileName = Name;
+  LoadReport = {};
+  OriginalCopy.clear();
   TQVXmlDocument doc;
   if (Name.empty())
     TQVFileOperation::LoadTemplate(doc);
@@ -21,6 +24,7 @@ void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
   if (std::strcmp(root.name(), "Quillery") != 0)
     throw EQVError("\"" + Name + "\" is not a Quillery document.");
   FormatMark = root.attribute("V").value();
+  FLoadedFile = doc.Source;
   // The text already turned into objects is given back as the reading goes on, which keeps
   // the peak memory of a large document well below text, DOM and objects together.
   ReadTree(
@@ -28,7 +32,7 @@ void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
       [](void* Context, const char* Position) {
         static_cast<TQVXmlDocument*>(Context)->ReleaseTextBefore(Position);
       },
-      &doc);
+      &doc, &LoadReport);
   doc.Dom.reset();
   doc.Text.Free();
   SetModified(false);
@@ -39,11 +43,16 @@ void TQVBaseAllData::SaveToFile(const std::string& Name, bool Compressed, bool M
   pugi::xml_node root = NewDataDocument(doc);
   FileName = Name;
   SaveToNode(root);
-  const std::size_t notices = CountNotices(*this);
+  // The file as it was read holds what this save leaves out or puts elsewhere.
+  if (LoadReport.Changed() && OriginalCopy.empty() && FLoadedFile.Known() &&
+      IdentityOf(Name) == FLoadedFile)
+    OriginalCopy = TQVFileOperation::KeepOriginal(Name);
+  // Taken from the objects, not from the DOM made of them, so that the check covers that step.
+  const TQVContentDigest expected = DigestOfDocument(*this);
   if (Compressed)
-    TQVFileOperation::SaveCompressed(doc, Name, MakeBackup, notices);
+    TQVFileOperation::SaveCompressed(doc, Name, MakeBackup, expected);
   else
-    TQVFileOperation::SavePlain(doc, Name, notices);
+    TQVFileOperation::SavePlain(doc, Name, expected);
   SetModified(false);
 }
 
@@ -65,19 +74,59 @@ TQVNoticeRoot* TQVAllData::GetNoticeRoot() const {
   return nullptr;
 }
 
-void TQVAllData::AssignMissingIDs() {
-  if (!Controller) return;
+namespace {
+
+// The identifiers seen so far: a bitmap over their range when that is small, as in every
+// file the program writes, else a hash set.
+class TIdentifierSet {
+public:
+  TIdentifierSet(std::int32_t MinID, std::int32_t MaxID) : FMin(MinID) {
+    const std::uint64_t range =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(MaxID) - MinID) + 1;
+    if (range <= (std::uint64_t(1) << 26))
+      FBits.assign(static_cast<std::size_t>(range + 63) / 64, 0);
+  }
+  // False when ID was seen before.
+  bool Insert(std::int32_t ID) {
+    if (FBits.empty()) return FSet.insert(ID).second;
+    const std::uint64_t offset = static_cast<std::uint64_t>(static_cast<std::int64_t>(ID) - FMin);
+    if (offset / 64 >= FBits.size()) return FSet.insert(ID).second;
+    std::uint64_t& word = FBits[static_cast<std::size_t>(offset / 64)];
+    const std::uint64_t bit = std::uint64_t(1) << (offset % 64);
+    if (word & bit) return false;
+    word |= bit;
+    return true;
+  }
+
+private:
+  std::int64_t FMin;
+  std::vector<std::uint64_t> FBits;
+  std::unordered_set<std::int32_t> FSet;
+};
+
+} // namespace
+
+std::size_t TQVAllData::AssignFreshIDs() {
+  if (!Controller) return 0;
+  // The counters stand beyond every identifier the document holds (see LoadDocument).
+  TIdentifierSet seen(Controller->Generator.LastNegative, Controller->Generator.LastPositive);
+  std::size_t repeated = 0;
+  // Document order, so that the first of several objects with one identifier keeps it.
   std::vector<TQVBaseData*> pending;
-  for (const auto& child : Children)
-    pending.push_back(child.get());
+  for (auto it = Children.Raw().rbegin(); it != Children.Raw().rend(); ++it)
+    pending.push_back(it->get());
   while (!pending.empty()) {
     TQVBaseData* object = pending.back();
     pending.pop_back();
     if (object->IsParameterLike() && !object->IsList()) continue;
-    if (object->ID == 0)
+    const bool fresh = object->ID == 0 || !seen.Insert(object->ID);
+    if (fresh) {
+      if (object->ID != 0) ++repeated;
       object->ID = object->IsItem() ? Controller->Generator.NextPositive()
                                     : Controller->Generator.NextNegative();
-    for (const auto& child : object->Children)
-      pending.push_back(child.get());
+    }
+    for (auto it = object->Children.Raw().rbegin(); it != object->Children.Raw().rend(); ++it)
+      pending.push_back(it->get());
   }
+  return repeated;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The document object: holds the root of the notes and loads and saves the whole document.
 
+#include "model/uFileQVX.h"
 #include "model/uQVNotData.h"
 
 #include <string>
@@ -11,6 +12,11 @@ public:
   std::string FileName;
   // The "V" attribute of the file last loaded (not interpreted).
   std::string FormatMark;
+  // What the last load found out of place or not understood. When it changed the document,
+  // the first save over that file first keeps a copy of it as it was (see
+  // TQVFileOperation::KeepOriginal), whose name is then OriginalCopy.
+  TQVLoadReport LoadReport;
+  std::string OriginalCopy;
 
   // Loads FileName (a data file; with Compressed false a plain XML export), or the template
   // when FileName is empty. The document is unmodified afterwards. Throws EQVError.
@@ -19,13 +25,19 @@ public:
   // FileName + ".bak". A failure leaves the old file untouched and the document modified.
   virtual void SaveToFile(const std::string& FileName, bool Compressed, bool MakeBackup = true);
   void SaveToNode(pugi::xml_node Root);
+
+private:
+  TQVFileIdentity FLoadedFile;
 };
 
 class TQVAllData : public TQVBaseAllData {
 public:
   TQVAllData();
   TQVNoticeRoot* GetNoticeRoot() const;
-  // Gives every item and list below the document object that read no identifier a fresh one,
-  // so that no two objects share the identifier 0.
-  void AssignMissingIDs();
+  // Gives a fresh identifier to every item and list below the document object that read none,
+  // and to every one after the first in document order that read one an object before it
+  // has: commands find notes by identifier, and two notes sharing one would be taken for each
+  // other. The identifier counters must stand beyond every identifier the document holds.
+  // Returns how many repeated identifiers were replaced.
+  std::size_t AssignFreshIDs();
 };

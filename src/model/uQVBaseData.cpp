@@ -45,17 +45,45 @@ void TDataObjectList::Move(std::size_t From, std::size_t To) {
 
 namespace {
 
-// What an object may hold: the document its notes' root, a note its lists, a note list notes,
-// a parameter list parameters. Everywhere the children are taken for what their place
-// promises, so an element a file puts elsewhere is passed over like an unknown one.
+// What an object may hold: the document its notes' root and parameters of its own, a note its
+// lists, a note list notes, a parameter list parameters. Everywhere the children are taken for
+// what their place promises; what a file puts elsewhere is moved or left out by the reader.
 bool MayHold(const TQVBaseData& Owner, const TQVBaseData& Child) {
   const bool root = Child.Kind & kfRoot;
   if (Owner.IsList())
     return Owner.IsParameterLike() ? Child.IsParameterLike() && !Child.IsList()
                                    : Child.IsItem() && !root;
   if (!Owner.IsItem()) return false; // a parameter holds nothing
-  if (!Owner.IsNotice()) return root;
+  if (!Owner.IsNotice()) return root || (Child.IsList() && Child.IsParameterLike());
   return Child.IsList();
+}
+
+// The note list that takes a note found out of place below Object: a note's own, or for the
+// document its root's, the root being made when the file has none.
+TQVItemList* NoticeListFor(TQVBaseData& Object) {
+  if (Object.IsNotice()) return static_cast<TQVBaseItem&>(Object).GetChildList();
+  for (const auto& child : Object.Children)
+    if (child->Kind & kfRoot) return static_cast<TQVBaseItem*>(child.get())->GetChildList();
+  std::unique_ptr<TQVBaseData> root = CreateDataObjectByTag("NoticeRoot");
+  root->Owner = &Object;
+  root->List = nullptr;
+  return static_cast<TQVBaseItem*>(Object.Children.Add(std::move(root)))->GetChildList();
+}
+
+// Puts the notes and parameters found out of place below Object where their kind belongs.
+void Settle(TQVBaseData& Object, std::vector<std::unique_ptr<TQVBaseData>>& Found) {
+  for (auto& object : Found) {
+    TQVBaseList* list = object->IsNotice() ? static_cast<TQVBaseList*>(NoticeListFor(Object))
+                                           : Object.GetParameterList();
+    object->List = list;
+    object->Owner = list->Owner;
+    list->Children.Add(std::move(object));
+  }
+  Found.clear();
+}
+
+bool Named(const char* Name, const char* Expected) {
+  return std::strcmp(Name, Expected) == 0;
 }
 
 } // namespace
@@ -69,17 +97,24 @@ TQVBaseData::TQVBaseData(std::uint8_t Kind) : Kind(Kind) {
 }
 
 TQVBaseData::~TQVBaseData() {
-  // Dismantle the subtree with a work list: a deep document would overflow the stack if
-  // every level destroyed the next one.
-  if (Children.Empty()) return;
-  std::vector<TDataObjectList::TEntry> pending = std::move(Children.Raw());
-  Children.Raw().clear();
-  while (!pending.empty()) {
-    TDataObjectList::TEntry object = std::move(pending.back());
-    pending.pop_back();
-    for (auto& child : object->Children.Raw())
-      pending.push_back(std::move(child));
-    object->Children.Raw().clear();
+  // Dismantle the subtree without recursion, as a deep document would overflow the stack if
+  // every level destroyed the next one, and without allocating, as freeing must work when
+  // memory has run out: the objects waiting to die are chained through their Owner field.
+  TQVBaseData* waiting = nullptr;
+  auto release = [&waiting](TQVBaseData& Object) {
+    for (auto& child : Object.Children.Raw()) {
+      TQVBaseData* released = child.release();
+      released->Owner = waiting;
+      waiting = released;
+    }
+    Object.Children.Raw().clear();
+  };
+  release(*this);
+  while (waiting) {
+    TQVBaseData* object = waiting;
+    waiting = object->Owner;
+    release(*object);
+    delete object; // its children are gone already: no further work in there
   }
 }
 
@@ -122,43 +157,101 @@ void TQVBaseData::WriteAttributes(pugi::xml_node Node) {
 }
 
 void TQVBaseData::ReadFromXml(pugi::xml_node Node) {
-  ReadTree(Node, nullptr, nullptr);
+  ReadTree(Node, nullptr, nullptr, nullptr);
 }
 
-void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Context) {
+void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Context,
+                           TQVLoadReport* Report) {
   ReadAttributes(Node);
   // Iterative: a file may nest notes far deeper than the stack would allow.
   struct TFrame {
     TQVBaseData* Object;
     pugi::xml_node Next;
+    // Reading the content of a note list out of place, as if it stood where the list does.
+    bool Borrowed;
+    // The frames that take what is found out of place here: Object's own, and the nearest
+    // item's (a note's, or the document's), for notes.
+    std::size_t Own, NoteKeeper;
+    // Notes and parameters found out of place, to join Object once all of it is read (a note
+    // list of its own may still follow).
+    std::vector<std::unique_ptr<TQVBaseData>> Found;
   };
-  std::vector<TFrame> stack{{this, Node.first_child()}};
+  std::vector<TFrame> stack;
+  stack.push_back({this, Node.first_child(), false, 0, 0, {}});
   while (!stack.empty()) {
-    TFrame& frame = stack.back();
-    pugi::xml_node child = frame.Next;
+    pugi::xml_node child = stack.back().Next;
     if (!child) {
+      Settle(*stack.back().Object, stack.back().Found);
       stack.pop_back();
       continue;
     }
-    frame.Next = child.next_sibling();
-    TQVBaseData* reader = frame.Object;
+    stack.back().Next = child.next_sibling();
+    TQVBaseData* reader = stack.back().Object;
     if (child.type() != pugi::node_element) continue;
     const char* name = child.name();
     if (Progress) Progress(Context, name);
-    if (std::strcmp(name, "Layout") == 0 || std::strcmp(name, "Settings") == 0) continue;
+    // An item's layout is read with the item; these two are known and have no use here.
+    if ((Named(name, "Layout") && reader->IsItem()) || Named(name, "Settings") ||
+        Named(name, "AddressList"))
+      continue;
+    // Tells the report what was found where the file put it; for the content of a misplaced
+    // note list, also where that stood.
+    const bool borrowed = stack.back().Borrowed;
+    auto found = [&](std::size_t TQVLoadReport::*Count) {
+      if (!Report) return;
+      ++(Report->*Count);
+      std::string where = child.parent().name();
+      if (borrowed) where += std::string(" in ") + reader->TagName;
+      Report->AddExample(name, where);
+    };
     std::unique_ptr<TQVBaseData> created = CreateDataObject(child);
-    if (!created || !MayHold(*reader, *created)) continue;
-    if (reader->IsList()) {
+    TFrame* keeper = nullptr; // holds the object until it can join its place
+    if (created && !MayHold(*reader, *created)) {
+      if (created->IsList() && !created->IsParameterLike()) {
+        found(&TQVLoadReport::MergedLists);
+        const TFrame& top = stack.back();
+        stack.push_back({reader, child.first_child(), true, top.Own, top.NoteKeeper, {}});
+        continue;
+      }
+      if (created->IsNotice()) {
+        // A second root is one more note.
+        if (created->Kind & kfRoot) created = CreateDataObjectByTag("Notice");
+        if (!MayHold(*reader, *created)) {
+          TFrame& candidate = stack[stack.back().NoteKeeper];
+          if (candidate.Object->IsItem())
+            keeper = &candidate;
+          else
+            created.reset();
+        }
+        if (created) found(&TQVLoadReport::MovedNotices);
+      } else if (!created->IsList() && created->IsParameterLike() && reader->IsItem()) {
+        keeper = &stack[stack.back().Own];
+        found(&TQVLoadReport::MovedParameters);
+      } else {
+        created.reset();
+      }
+    }
+    if (!created) {
+      found(&TQVLoadReport::LeftOut);
+      continue;
+    }
+    TQVBaseData* object = created.get();
+    if (keeper) {
+      keeper->Found.push_back(std::move(created));
+    } else if (reader->IsList()) {
       created->List = static_cast<TQVBaseList*>(reader);
       created->Owner = reader->Owner;
+      reader->Children.Add(std::move(created));
     } else {
       created->List = nullptr;
       created->Owner = reader;
+      reader->Children.Add(std::move(created));
     }
-    TQVBaseData* object = reader->Children.Add(std::move(created));
     if (object->IsItem()) static_cast<TQVBaseItem*>(object)->Layout.ReadFromXml(child);
     object->ReadAttributes(child);
-    stack.push_back({object, child.first_child()}); // frame is not used after this
+    const std::size_t index = stack.size();
+    const std::size_t noteKeeper = object->IsItem() ? index : stack.back().NoteKeeper;
+    stack.push_back({object, child.first_child(), false, index, noteKeeper, {}});
   }
 }
 
@@ -336,8 +429,10 @@ int TQVWritePass::FActive = 0;
 TDateTime TQVWritePass::FNow = 0;
 
 TQVWritePass::TQVWritePass(TQVBaseData& Top) {
-  if (FActive++ > 0) return;
-  FNow = NowDateTime();
+  if (FActive > 0) {
+    ++FActive;
+    return;
+  }
   std::vector<TQVBaseData*> order;
   std::vector<TQVBaseData*> pending{&Top};
   while (!pending.empty()) {
@@ -356,6 +451,10 @@ TQVWritePass::TQVWritePass(TQVBaseData& Top) {
       modified = modified || child->FDeepModified;
     object->FDeepModified = modified;
   }
+  // Counted only now that the pass is set up: a walk that fails (out of memory) leaves no
+  // pass behind that later saves would take for an outer one.
+  FNow = NowDateTime();
+  ++FActive;
 }
 
 TQVWritePass::~TQVWritePass() {
@@ -402,7 +501,16 @@ TQVParameter::TQVParameter() : TQVBaseData(kfParameter) {
 }
 
 void TQVParameter::SetValue(std::string_view Text) {
-  Value = Text;
+  // XML 1.0 cannot hold a NUL in any form, escaped or not: a value keeps none, so that a save
+  // writes what memory holds and a load gives it back. NUL means nothing in a caption or in
+  // RTF, and refusing the save instead would leave the user with a character no one can see.
+  if (Text.find('\0') == std::string_view::npos) {
+    Value = Text;
+  } else {
+    Value.clear();
+    for (const char c : Text)
+      if (c != '\0') Value += c;
+  }
   Modified = true;
   if (!IsBusy()) PostEvent(TQVEvent(evParameterChanged, this));
 }

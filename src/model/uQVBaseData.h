@@ -4,6 +4,7 @@
 // announce every insertion, removal and move through the dispatcher.
 
 #include "model/uQVBaseLayout.h"
+#include "model/uQVLoadReport.h"
 #include "model/uQVXML.h"
 
 #include <cstdint>
@@ -84,9 +85,11 @@ public:
   // Reads attributes and then the child elements, making objects through the element factory.
   virtual void ReadFromXml(pugi::xml_node Node);
   // Like ReadFromXml; Progress hears the start of every element read, so that the text
-  // before it can be given back.
+  // before it can be given back. Notes, note lists and parameters out of place are put where
+  // their kind belongs; other elements out of place or not understood are left out. Report,
+  // when given, hears of each.
   using TReadProgress = void (*)(void* Context, const char* Position);
-  void ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Context);
+  void ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Context, TQVLoadReport* Report);
   // Appends this object's element (with its subtree) under Parent.
   virtual void WriteToXml(pugi::xml_node Parent);
 
@@ -151,7 +154,8 @@ public:
   std::string Value;
   std::string Name;
 
-  // Marks the parameter and, unless busy, announces the change, even for the same text.
+  // Marks the parameter and, unless busy, announces the change, even for the same text. A NUL
+  // in Text is left out: XML cannot hold one.
   void SetValue(std::string_view Text);
   bool GetAsBoolean() const;
   void SetAsBoolean(bool Value);

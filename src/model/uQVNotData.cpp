@@ -1,6 +1,7 @@
 #include "model/uQVNotData.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 std::unique_ptr<TQVItemList> MakeNoticeList() {
@@ -70,12 +71,68 @@ std::unique_ptr<TQVBaseData> CreateDataObject(pugi::xml_node Node) {
   return object;
 }
 
+namespace {
+
+// The caption of an ancestor on the way up from an item, or nullptr above the notes.
+const std::string* AncestorCaption(const TQVBaseData* Ancestor) {
+  static const std::string NoCaption;
+  if (!Ancestor || !Ancestor->IsNotice() || (Ancestor->Kind & kfRoot)) return nullptr;
+  const TQVParameter* caption = Ancestor->FindParameter("Caption");
+  return caption ? &caption->Value : &NoCaption;
+}
+
+} // namespace
+
 std::string GetCaptionPath(const TQVBaseData& Item) {
-  std::string path;
-  for (const TQVBaseData* ancestor = Item.Owner;
-       ancestor && ancestor->IsNotice() && !(ancestor->Kind & kfRoot); ancestor = ancestor->Owner) {
-    const std::string caption = static_cast<const TQVNotice*>(ancestor)->Caption();
-    path = path.empty() ? caption : caption + "/" + path;
+  // Measured first and then filled from the end, innermost caption last: putting each caption
+  // in front of the path built so far would copy that path again at every level. Empty
+  // captions next to Item add nothing, as a caption is joined with "/" only to what is
+  // already there.
+  std::size_t size = 0;
+  bool started = false;
+  for (const TQVBaseData* a = Item.Owner; const std::string* text = AncestorCaption(a);
+       a = a->Owner) {
+    if (!started && text->empty()) continue;
+    size += (started ? 1 : 0) + text->size();
+    started = true;
+  }
+  std::string path(size, '/');
+  started = false;
+  for (const TQVBaseData* a = Item.Owner; const std::string* text = AncestorCaption(a);
+       a = a->Owner) {
+    if (!started && text->empty()) continue;
+    if (started) --size; // the "/" already there
+    size -= text->size();
+    path.replace(size, text->size(), *text);
+    started = true;
   }
   return path;
+}
+
+void ForEachNoticePath(const TQVBaseData& Top, const TQVNoticePathVisitor& Visit) {
+  struct TPending {
+    const TQVBaseData* Object;
+    std::size_t ParentLength; // the parent's path is this long
+    bool Nested;              // the parent is a note with a caption in the path
+  };
+  std::string path;
+  std::vector<TPending> pending{{&Top, 0, false}};
+  while (!pending.empty()) {
+    const TPending entry = pending.back();
+    pending.pop_back();
+    const TQVBaseData* object = entry.Object;
+    if (object->IsParameterLike()) continue;
+    // Every path below the parent starts with the parent's own, which is still in place.
+    path.resize(entry.ParentLength);
+    bool nested = entry.Nested;
+    if (object != &Top && object->IsNotice() && !(object->Kind & kfRoot)) {
+      const auto& note = static_cast<const TQVNotice&>(*object);
+      if (nested) path += '/';
+      if (const TQVParameter* caption = note.FindParameter("Caption")) path += caption->Value;
+      Visit(note, path);
+      nested = true;
+    }
+    for (auto it = object->Children.Raw().rbegin(); it != object->Children.Raw().rend(); ++it)
+      pending.push_back({it->get(), path.size(), nested});
+  }
 }

@@ -4,6 +4,7 @@
 
 #include "model/uQVBaseData.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,5 +42,12 @@ std::unique_ptr<TQVBaseData> CreateDataObjectByTag(std::string_view TagName);
 // Like CreateDataObjectByTag; a parameter also takes its Name and Value.
 std::unique_ptr<TQVBaseData> CreateDataObject(pugi::xml_node Node);
 
-// The captions of Item's ancestor notes below the root, outermost first, joined by "/".
+// The captions of Item's ancestor notes below the root, outermost first, joined by "/"; empty
+// captions next to Item add nothing, not even the "/".
 std::string GetCaptionPath(const TQVBaseData& Item);
+
+using TQVNoticePathVisitor = std::function<void(const TQVNotice& Note, std::string_view Path)>;
+// Visits every note below Top in tree order (a root of notes is passed through) with its path:
+// the captions from the first level down to the note itself, each joined to the one above by
+// "/". Each path is made from its parent's, so the walk costs as much as the paths are long.
+void ForEachNoticePath(const TQVBaseData& Top, const TQVNoticePathVisitor& Visit);

@@ -198,7 +198,8 @@ bool TextToBool(std::string_view Text, bool& Value) {
   if (Text.empty()) return false;
   double number = 0;
   auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), number);
-  if (ec != std::errc() || end != Text.data() + Text.size()) return false;
+  // from_chars also reads "nan", "inf" and "infinity": words, not numbers, for a flag.
+  if (ec != std::errc() || end != Text.data() + Text.size() || !std::isfinite(number)) return false;
   Value = number != 0;
   return true;
 }

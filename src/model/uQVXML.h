@@ -47,7 +47,7 @@ TDateTime ReadAttrDate(pugi::xml_node Node, const char* Name);
 // Conversions. The Text* functions return false and leave Value alone when the text does not
 // convert.
 bool TextToInt(std::string_view Text, std::int32_t& Value);
-// "True"/"False" in any letter case, or a number (0 is false).
+// "True"/"False" in any letter case, or a finite number (0 is false).
 bool TextToBool(std::string_view Text, bool& Value);
 bool TextToHex(std::string_view Text, std::int32_t& Value);
 std::string BoolToText(bool Value);

@@ -72,7 +72,3 @@ void ParseXmlText(pugi::xml_document& Doc, std::string_view Text) {
 void ParseXmlInPlace(pugi::xml_document& Doc, char* Buffer, std::size_t Size) {
   Check(Doc.load_buffer_inplace(Buffer, Size, XmlParseOptions, pugi::encoding_auto), Doc);
 }
-
-void ParseXmlMinimalInPlace(pugi::xml_document& Doc, char* Buffer, std::size_t Size) {
-  Check(Doc.load_buffer_inplace(Buffer, Size, pugi::parse_minimal, pugi::encoding_auto), Doc);
-}

@@ -46,5 +46,5 @@ void LoadDocument(const std::string& FileName, bool Compressed) {
   std::int32_t maxID = 0, minID = 0;
   AllData->CollectIdRange(maxID, minID);
   Controller->Generator.SetCounters(maxID, minID);
-  AllData->AssignMissingIDs();
+  AllData->LoadReport.RepeatedIDs = AllData->AssignFreshIDs();
 }

@@ -120,7 +120,7 @@ void TQVSettings::Save() const {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(SettingsFileName).parent_path(),
                                       ignored);
-  TQVFileOperation::SavePlain(doc, SettingsFileName, 0);
+  TQVFileOperation::SavePlain(doc, SettingsFileName, DigestOfXml(doc.document_element()));
 }
 
 void TQVSettings::ReadFromXml(pugi::xml_node Root) {

@@ -30,7 +30,8 @@ const char* const Usage =
     "         OUT is replaced only once the new file is complete; --backup keeps the\n"
     "         previous OUT as OUT.bak.\n"
     "info     prints the number of notes and tasks, the deepest level, the identifier\n"
-    "         range and the format mark of FILE.\n"
+    "         range and the format mark of FILE, and what in it is out of place or not\n"
+    "         understood.\n"
     "text     prints the visible text of every note, in tree order, each line led by the\n"
     "         note's caption path and a colon, as grep shows file names.\n";
 
@@ -96,12 +97,24 @@ int Info(const TArguments& Args) {
   std::printf("identifiers: %d to %d\n", static_cast<int>(stats.MinID),
               static_cast<int>(stats.MaxID));
   std::printf("format mark: %s\n", AllData->FormatMark.c_str());
+  // What the file holds that a file written by the program would not.
+  const TQVLoadReport& report = AllData->LoadReport;
+  const struct {
+    const char* Label;
+    std::size_t Count;
+  } findings[] = {{"notes put in place", report.MovedNotices},
+                  {"parameters put in place", report.MovedParameters},
+                  {"note lists whose notes were put in place", report.MergedLists},
+                  {"elements left out", report.LeftOut},
+                  {"repeated identifiers renewed", report.RepeatedIDs}};
+  for (const auto& finding : findings)
+    if (finding.Count) std::printf("%s: %zu\n", finding.Label, finding.Count);
+  for (const std::string& example : report.Examples)
+    std::printf("found: %s\n", example.c_str());
+  if (report.Changed())
+    std::printf("kept as it is by the first save over it: %s\n",
+                TQVFileOperation::OriginalCopyName(Args.Files[0]).c_str());
   return 0;
-}
-
-std::string CaptionPathOf(const TQVNotice& Note) {
-  const std::string path = GetCaptionPath(Note);
-  return path.empty() ? Note.Caption() : path + "/" + Note.Caption();
 }
 
 int Text(const TArguments& Args) {
@@ -111,27 +124,19 @@ int Text(const TArguments& Args) {
   }
   TGlobalsScope scope;
   LoadDocument(Args.Files[0], !Args.FromXml);
-  // Tree order without recursion: documents may be very deep.
-  std::vector<const TQVBaseData*> pending{AllData};
-  while (!pending.empty()) {
-    const TQVBaseData* object = pending.back();
-    pending.pop_back();
-    if (object->IsParameterLike()) continue;
-    if (object->IsNotice() && !(object->Kind & kfRoot)) {
-      const auto& note = static_cast<const TQVNotice&>(*object);
-      const std::string path = CaptionPathOf(note);
-      const TQVParameter* body = note.FindParameter("Note");
-      const std::string text = body ? RtfToPlainText(body->Value) : std::string();
-      for (std::size_t start = 0;;) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        std::printf("%s: %.*s\n", path.c_str(), static_cast<int>(end - start), text.data() + start);
-        if (end == text.size()) break;
-        start = end + 1;
-      }
+  ForEachNoticePath(*AllData, [](const TQVNotice& Note, std::string_view Path) {
+    const TQVParameter* body = Note.FindParameter("Note");
+    const std::string text = body ? RtfToPlainText(body->Value) : std::string();
+    for (std::size_t start = 0;;) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      std::fwrite(Path.data(), 1, Path.size(), stdout);
+      std::fputs(": ", stdout);
+      std::fwrite(text.data() + start, 1, end - start, stdout);
+      std::fputc('\n', stdout);
+      if (end == text.size()) break;
+      start = end + 1;
     }
-    for (auto it = object->Children.Raw().rbegin(); it != object->Children.Raw().rend(); ++it)
-      pending.push_back(it->get());
-  }
+  });
   return 0;
 }
 

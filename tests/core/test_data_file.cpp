@@ -1,5 +1,7 @@
 // The data file: its exact form, round trips, backups, damaged input and failed writes.
 
+#include "commands/uQVCommander.h"
+#include "commands/uQVTreeCommands.h"
 #include "core/uQVError.h"
 #include "model/uController.h"
 #include "model/uFileQVX.h"
@@ -9,6 +11,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +75,17 @@ ssize_t FailAfter(int Fd, const void* Data, std::size_t Size) {
   const std::size_t n = Size < FailBudget ? Size : FailBudget;
   FailBudget -= n;
   return write(Fd, Data, n);
+}
+
+// A read that finds the file rewritten by another program after the reader took its size.
+std::string ChangingFile, ChangedBytes;
+bool ChangeDone = false;
+ssize_t ReadAfterAChange(int Fd, void* Data, std::size_t Size) {
+  if (!ChangeDone) {
+    ChangeDone = true;
+    WriteFileBytes(ChangingFile, ChangedBytes); // the same file, emptied and written again
+  }
+  return read(Fd, Data, Size);
 }
 
 } // namespace
@@ -231,6 +245,38 @@ TEST_F(TGlobalsTest, AFailedWriteLosesNothing) {
   EXPECT_EQ(Welcome()->Caption(), "Unsaved change");
 }
 
+TEST_F(TGlobalsTest, ANulNeverReachesTheFile) {
+  TTempFolder folder;
+  OpenTemplate();
+  const std::string file = folder.File("nul.qvx");
+  AllData->SaveToFile(file, true, false);
+  const std::string before = ReadFileBytes(file);
+  // Where values are set, a NUL is left out: the rest of the value is kept.
+  using namespace std::string_literals;
+  Welcome()->SetParameter("Caption", "cut\0short"s);
+  Welcome()->GetParameter("Note")->SetValue("{\\rtf1 a\0b}"s);
+  EXPECT_EQ(Welcome()->Caption(), "cutshort");
+  AllData->SaveToFile(file, true, false);
+  LoadDocument(file);
+  EXPECT_EQ(Welcome()->Caption(), "cutshort");
+  EXPECT_EQ(Welcome()->FindParameter("Note")->Value, "{\\rtf1 ab}");
+  // A value that holds one all the same does not read back as it is: the save refuses it and
+  // the file stays as it was.
+  WriteFileBytes(file, before);
+  LoadDocument(file);
+  Welcome()->GetParameter("Caption")->Value = "cut\0short"s;
+  Welcome()->Modified = true;
+  try {
+    AllData->SaveToFile(file, true, false);
+    ADD_FAILURE() << "a value cut short was saved";
+  } catch (const EQVError& error) {
+    EXPECT_NE(std::string(error.what()).find("does not read back"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_TRUE(ReadFileBytes(file) == before);
+  EXPECT_TRUE(AllData->GetModified());
+}
+
 TEST_F(TGlobalsTest, SavingKeepsModeAndSymbolicLinks) {
   TTempFolder folder;
   OpenTemplate();
@@ -291,6 +337,86 @@ TEST_F(TGlobalsTest, DamagedInputIsAClearError) {
   EXPECT_THROW(LoadDocument(folder.Path.string()), EQVError); // a folder
 }
 
+TEST_F(TGlobalsTest, AFileThatChangesWhileItIsReadIsAClearError) {
+  TTempFolder folder;
+  OpenTemplate();
+  AllData->SaveToFile(folder.File("good.qvx"), true, false);
+  AllData->SaveToFile(folder.File("good.xml"), false, false);
+  for (const bool compressed : {true, false}) {
+    const std::string bytes = ReadFileBytes(folder.File(compressed ? "good.qvx" : "good.xml"));
+    for (const std::string& changed :
+         {std::string(), bytes.substr(0, bytes.size() / 2), bytes + bytes}) {
+      ChangingFile = folder.File("changing");
+      WriteFileBytes(ChangingFile, bytes);
+      ChangedBytes = changed;
+      ChangeDone = false;
+      TQVFileOperation::SetReadFunction(&ReadAfterAChange);
+      try {
+        LoadDocument(ChangingFile, compressed);
+        ADD_FAILURE() << "loaded a file of " << changed.size() << " bytes";
+      } catch (const EQVError& error) {
+        EXPECT_NE(std::string(error.what()).find("changed while it was read"), std::string::npos)
+            << error.what();
+      }
+      TQVFileOperation::SetReadFunction(nullptr);
+      EXPECT_TRUE(ChangeDone);
+      EXPECT_FALSE(Globals->Busy);
+    }
+  }
+}
+
+TEST_F(TGlobalsTest, AFileTruncatedDuringALoadNeverKillsTheReader) {
+  TTempFolder folder;
+  OpenTemplate();
+  std::uint32_t seed = 3;
+  for (int i = 0; i < 1000; ++i) {
+    std::string body;
+    for (int k = 0; k < 2000; ++k) {
+      seed = seed * 1103515245 + 12345;
+      body += static_cast<char>('a' + (seed >> 16) % 26);
+    }
+    Welcome()->CreateChild()->SetParameter("Note", body);
+  }
+  const std::string file = folder.File("truncated.qvx");
+  AllData->SaveToFile(file, true, false);
+  const std::string bytes = ReadFileBytes(file);
+  // The child loads the file again and again. Whenever it holds the file, open or mapped,
+  // this process empties it, as a program that rewrites it would, and writes it again once
+  // the child has let go. Every load either succeeds or reports an error.
+  constexpr int Loads = 20;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int i = 0; i < Loads; ++i) {
+      try {
+        LoadDocument(file);
+      } catch (const EQVError&) {
+      }
+    }
+    _exit(0);
+  }
+  const std::string proc = "/proc/" + std::to_string(child);
+  auto holds = [&] {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd", error))
+      if (std::filesystem::read_symlink(entry.path(), error).string() == file) return true;
+    return ReadFileBytes(proc + "/maps").find(file) != std::string::npos;
+  };
+  int status = 0, truncations = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (!holds()) continue;
+    truncate(file.c_str(), 0);
+    ++truncations;
+    while (waitpid(child, &status, WNOHANG) == 0 && holds()) {
+    }
+    if (WIFSIGNALED(status)) break;
+    WriteFileBytes(file, bytes);
+  }
+  EXPECT_TRUE(WIFEXITED(status)) << "the reader died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GT(truncations, 0);
+}
+
 TEST_F(TGlobalsTest, AStreamThatInflatesBeyondTheBoundIsRefused) {
   // 2 MiB of zeros in a few KiB; with a small bound this is exactly the bomb case.
   const std::string bomb = ZlibDeflate(std::string(2 << 20, '\0'), 9);
@@ -348,6 +474,48 @@ TEST_F(TGlobalsTest, ItemsWithoutIdentifiersGetFreshOnes) {
   EXPECT_EQ(AllData->FindByID(7)->GetTagName(), "Notice"); // carried identifiers stay
   EXPECT_EQ(AllData->FindByID(10), Root());
   EXPECT_EQ(AllData->FindByID(11)->GetTagName(), "Notice"); // fresh ones continue above
+}
+
+TEST_F(TGlobalsTest, RepeatedIdentifiersGetFreshOnes) {
+  TTempFolder folder;
+  // Two notes share 5, their sub-notes 6, two lists -2; the second of each must change.
+  auto note = [](const char* ID, const char* Caption, const std::string& Inside) {
+    return std::string("<Notice ID=\"") + ID + "\"><ParameterList><Parameter Name=\"Caption\" " +
+           "Value=\"" + Caption + "\"/></ParameterList><NoticeList ID=\"-2\">" + Inside +
+           "</NoticeList></Notice>";
+  };
+  const std::string xml = "<Quillery><NoticeRoot ID=\"1\"><NoticeList ID=\"-1\">" +
+                          note("5", "first", note("6", "first child", "")) +
+                          note("5", "second", note("6", "second child", "")) +
+                          "</NoticeList></NoticeRoot></Quillery>";
+  const std::string file = folder.File("repeated.qvx");
+  WriteFileBytes(file, ZlibDeflate(xml, 6));
+  LoadDocument(file);
+  auto captions = [] {
+    std::string out;
+    ForEachNoticePath(*AllData, [&out](const TQVNotice&, std::string_view Path) {
+      out += std::string(Path) + ";";
+    });
+    return out;
+  };
+  const std::string all = "first;first/first child;second;second/second child;";
+  ASSERT_EQ(captions(), all);
+  auto* first = static_cast<TQVNotice*>(Root()->GetChildList()->Children[0]);
+  auto* second = static_cast<TQVNotice*>(Root()->GetChildList()->Children[1]);
+  EXPECT_EQ(first->ID, 5);
+  EXPECT_GT(second->ID, 6);
+  EXPECT_NE(second->GetChildList()->ID, -2);
+  EXPECT_EQ(AllData->FindByID(6), first->GetChildList()->Children[0]);
+  // Deleting either note and undoing gives it back; nothing is lost on the way to the file.
+  for (const std::int32_t id : {first->ID, second->ID}) {
+    Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(id));
+    EXPECT_NE(captions(), all) << id;
+    Commander->Undo();
+    EXPECT_EQ(captions(), all) << id;
+  }
+  AllData->SaveToFile(file, true, false);
+  LoadDocument(file);
+  EXPECT_EQ(captions(), all);
 }
 
 TEST_F(TGlobalsTest, AHundredThousandLevelsLoadSaveAndFind) {

@@ -73,8 +73,9 @@ TEST(Parameters, BooleanAndDateValues) {
   struct {
     const char* Text;
     bool Value;
-  } cases[] = {{"", false},    {"-1", true},     {"0", false},   {"2", true},
-               {"True", true}, {"fALSE", false}, {"yes", false}, {"1.5", true}};
+  } cases[] = {{"", false},    {"-1", true},     {"0", false},    {"2", true},
+               {"True", true}, {"fALSE", false}, {"yes", false},  {"1.5", true},
+               {"nan", false}, {"inf", false},   {"-inf", false}, {"infinity", false}};
   for (const auto& c : cases) {
     TQVParameter p;
     p.Value = c.Text;
@@ -225,6 +226,36 @@ TEST_F(TGlobalsTest, CaptionPath) {
   EXPECT_EQ(GetCaptionPath(*c), "A/B");
   EXPECT_EQ(GetCaptionPath(*a), "");
   EXPECT_EQ(Root()->FindParameter("Caption"), nullptr);
+}
+
+TEST_F(TGlobalsTest, CaptionPathsOfADeepChainAndOfEmptyCaptions) {
+  OpenTemplate();
+  // A chain far deeper than any tree is wide, with an empty caption in two places.
+  std::vector<std::string> captions;
+  std::vector<TQVBaseItem*> notes;
+  TQVBaseItem* parent = Root();
+  for (int i = 0; i < 3000; ++i) {
+    captions.push_back(i == 1 || i == 2998 ? "" : "c" + std::to_string(i));
+    parent = parent->CreateChild();
+    parent->SetParameter("Caption", captions.back());
+    notes.push_back(parent);
+  }
+  std::vector<std::string> expected; // each note's path, the note's own caption last
+  for (const std::string& caption : captions)
+    expected.push_back(expected.empty() ? caption : expected.back() + "/" + caption);
+  std::vector<std::string> paths;
+  ForEachNoticePath(*AllData, [&](const TQVNotice& Note, std::string_view Path) {
+    if (&Note != Welcome()) paths.emplace_back(Path);
+  });
+  EXPECT_TRUE(paths == expected);
+  // The ancestors' path: empty captions next to the note add nothing, not even the "/".
+  const struct {
+    std::size_t Note;
+    std::string Path;
+  } cases[] = {
+      {0, ""}, {1, "c0"}, {2, "c0"}, {3, "c0//c2"}, {2998, expected[2997]}, {2999, expected[2997]}};
+  for (const auto& c : cases)
+    EXPECT_EQ(GetCaptionPath(*notes[c.Note]), c.Path) << c.Note;
 }
 
 TEST_F(TGlobalsTest, ModifiedFlagsCoverLayoutsAndSubtrees) {

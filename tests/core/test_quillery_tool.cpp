@@ -63,3 +63,18 @@ TEST(QuilleryTool, ErrorsAreOneLineAndWriteNothing) {
        {"", "convert", "convert a", "info", "frobnicate x", "info --bad x"})
     EXPECT_EQ(Tool(args, err).Code, 2) << args;
 }
+
+TEST(QuilleryTool, InfoSaysWhatIsOutOfPlace) {
+  TTempFolder folder;
+  const std::string err = folder.File("err.txt"), file = folder.File("odd.xml");
+  WriteFileBytes(file, "<Quillery><NoticeRoot ID=\"1\"><NoticeList><Notice ID=\"2\"><Notice "
+                       "ID=\"2\"/><Unknown/></Notice></NoticeList></NoticeRoot></Quillery>");
+  const TRun info = Tool("info --from-xml " + file, err);
+  EXPECT_EQ(info.Code, 0);
+  EXPECT_NE(info.Out.find("\nnotes put in place: 1\nelements left out: 1\n"
+                          "repeated identifiers renewed: 1\nfound: Notice in Notice\n"
+                          "found: Unknown in Notice\nkept as it is by the first save over it: " +
+                          file + ".original\n"),
+            std::string::npos)
+      << info.Out;
+}

@@ -1,7 +1,8 @@
 // Saving when the system says no: a disk that fills up, a write the kernel stops at every 4 KiB
-// boundary, a read-only folder and a read-only file. Each time the save reports the failure,
+// boundary, a read-only file and a read-only mount. Each time the save reports the failure,
 // the previous file and its backup stay byte for byte as they were, and no temporary file is
-// left behind.
+// left behind. A folder that only takes no new files, around a file that may be written, gets
+// the save written in place.
 
 #include "core/uQVError.h"
 #include "model/uQVNotData.h"
@@ -221,7 +222,7 @@ TEST_F(TSaveFaultTest, ADiskThatFillsUpLosesNothing) {
   EXPECT_EQ(CaptionIn(file + ".bak"), "second");
 }
 
-TEST_F(TSaveFaultTest, AReadOnlyFolderOrFileStopsTheSave) {
+TEST_F(TSaveFaultTest, AReadOnlyFileOrMountStopsTheSaveAReadOnlyFolderNot) {
   const struct {
     TWay Way;
     const char* Name;
@@ -241,6 +242,18 @@ TEST_F(TSaveFaultTest, AReadOnlyFolderOrFileStopsTheSave) {
           Protect(way.Way, protectFolder ? folder.File("docs") : file, protectFolder);
       if (!undo) continue;
       tried += "; " + what;
+      if (protectFolder && way.Way != TWay::ReadOnlyMount) {
+        // The file itself may still be written: the save goes there, in place.
+        AllData->SaveToFile(file, true, true);
+        undo();
+        EXPECT_FALSE(AllData->GetModified()) << what;
+        EXPECT_TRUE(ReadFileBytes(file + ".bak") == before.File) << what;
+        EXPECT_EQ(FilesIn(folder.Path / "docs"),
+                  (std::set<std::string>{"notes.qvx", "notes.qvx.bak"}))
+            << what;
+        EXPECT_EQ(CaptionIn(file), "third") << what;
+        continue;
+      }
       try {
         AllData->SaveToFile(file, true, true);
         ADD_FAILURE() << what << ": the save succeeded";

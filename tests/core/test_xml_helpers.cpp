@@ -149,3 +149,22 @@ TEST(XmlWriter, FormIndentationLineEndsAndEscapes) {
   EXPECT_STREQ(back.document_element().child("Child").attribute("Value").value(),
                "a\"b<c>&d\te\r\nf");
 }
+
+TEST(XmlReaders, NotANumberAndInfinityAreNoFlags) {
+  // Each text is no boolean: readers keep their default, a task flag reads as not set.
+  for (const char* text :
+       {"nan", "NaN", "-nan", "nan(1)", "inf", "-inf", "INF", "infinity", "Infinity", " inf "}) {
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("e");
+    e.append_attribute("b") = text;
+    e.append_child("C").text() = text;
+    bool value = false;
+    EXPECT_FALSE(TextToBool(text, value)) << text;
+    EXPECT_FALSE(ReadAttrBool(e, "b")) << text;
+    EXPECT_TRUE(ReadChildBool(e, "C", true)) << text;
+    EXPECT_FALSE(ReadChildBool(e, "C", false)) << text;
+  }
+  bool value = false;
+  EXPECT_TRUE(TextToBool("1e3", value) && value);
+  EXPECT_TRUE(TextToBool("-0.0", value) && !value);
+}

@@ -1,0 +1,111 @@
+#include "model/uQVContentDigest.h"
+
+#include "model/uQVBaseData.h"
+
+#include <cstring>
+#include <libdeflate.h>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Feeds the checksum in few, large pieces: the many short names and marks are gathered first.
+class TDigestBuilder {
+public:
+  void Notice() {
+    ++FDigest.Notices;
+    Small("N", 1);
+  }
+  void Parameter(std::string_view Name, std::string_view Value) {
+    ++FDigest.Parameters;
+    FDigest.Bytes += Name.size() + Value.size();
+    Small("P", 1);
+    // Lengths first, so that no two different pairs feed the same bytes.
+    Length(Name.size());
+    Small(Name.data(), Name.size());
+    Length(Value.size());
+    if (Value.size() > BlockSize / 4) {
+      Flush();
+      FDigest.Crc = libdeflate_crc32(FDigest.Crc, Value.data(), Value.size());
+    } else {
+      Small(Value.data(), Value.size());
+    }
+  }
+  TQVContentDigest Finish() {
+    Flush();
+    return FDigest;
+  }
+
+private:
+  static constexpr std::size_t BlockSize = 1 << 16;
+  TQVContentDigest FDigest;
+  char FBlock[BlockSize];
+  std::size_t FUsed = 0;
+
+  void Flush() {
+    FDigest.Crc = libdeflate_crc32(FDigest.Crc, FBlock, FUsed);
+    FUsed = 0;
+  }
+  void Small(const char* Data, std::size_t Size) {
+    if (FUsed + Size > BlockSize) Flush();
+    if (Size > BlockSize) {
+      FDigest.Crc = libdeflate_crc32(FDigest.Crc, Data, Size);
+      return;
+    }
+    std::memcpy(FBlock + FUsed, Data, Size);
+    FUsed += Size;
+  }
+  void Length(std::uint64_t Size) {
+    char bytes[8];
+    for (int i = 0; i < 8; ++i)
+      bytes[i] = static_cast<char>(Size >> (8 * i));
+    Small(bytes, sizeof bytes);
+  }
+};
+
+} // namespace
+
+TQVContentDigest DigestOfDocument(const TQVBaseData& Top) {
+  auto builder = std::make_unique<TDigestBuilder>();
+  // Document order, as the writer goes.
+  std::vector<const TQVBaseData*> pending{&Top};
+  while (!pending.empty()) {
+    const TQVBaseData* object = pending.back();
+    pending.pop_back();
+    if (object->IsNotice()) {
+      builder->Notice();
+    } else if (object->IsParameterLike() && !object->IsList()) {
+      const auto* parameter = static_cast<const TQVParameter*>(object);
+      builder->Parameter(parameter->Name, parameter->Value);
+    }
+    for (auto it = object->Children.Raw().rbegin(); it != object->Children.Raw().rend(); ++it)
+      pending.push_back(it->get());
+  }
+  return builder->Finish();
+}
+
+TQVContentDigest DigestOfXml(pugi::xml_node Top) {
+  auto builder = std::make_unique<TDigestBuilder>();
+  // Document order without recursion: files may nest deeper than the stack allows.
+  pugi::xml_node node = Top;
+  while (node) {
+    if (node.type() == pugi::node_element) {
+      const char* name = node.name();
+      if (std::strcmp(name, "Notice") == 0 || std::strcmp(name, "NoticeRoot") == 0) {
+        builder->Notice();
+      } else if (std::strcmp(name, "Parameter") == 0) {
+        builder->Parameter(node.attribute("Name").value(), node.attribute("Value").value());
+      }
+    }
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && node != Top && !node.next_sibling())
+      node = node.parent();
+    if (!node || node == Top) break;
+    node = node.next_sibling();
+  }
+  return builder->Finish();
+}
