@@ -5,6 +5,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
