@@ -131,6 +131,9 @@ TffDMNote::TffDMNote(QObject* Parent) : QObject(Parent) {
       TaskTreePopup->addSeparator();
 
   Localize();
+  // Nothing is focused and nothing can be undone yet: the states start from that, not from
+  // everything enabled.
+  UpdateActionStates();
   ffDMNote = this;
 }
 
@@ -191,11 +194,14 @@ void TffDMNote::Localize() {
 
 void TffDMNote::RegisterListener() {
   if (EventFIFO) EventFIFO->Register(this);
+  // The trees announced the start document's selection before this module listened.
+  UpdateActionStates();
 }
 
 void TffDMNote::HandleEvent(TQVEvent& Event) {
   switch (Event.Kind) {
   case evItemSelected:
+  case evCommandsChanged: // also for commands run by the trees (rename, drag and drop)
     UpdateActionStates();
     break;
   case evSearchNext:

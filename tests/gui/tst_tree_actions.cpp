@@ -89,6 +89,36 @@ private slots:
     QVERIFY(!f.Note->acNoteRedo->isEnabled());
   }
 
+  void statesAreRightAtStartAndAfterEveryCommand() {
+    TTreeFixture f; // the tree host announced its page before the actions listened
+    for (QAction* action :
+         {f.Note->acNoteUndo, f.Note->acNoteRedo, f.Note->acNoteDelete, f.Note->acNoteMoveUp,
+          f.Note->acNoteMoveDown, f.Note->acNoteMoveLeft, f.Note->acNoteMoveRight})
+      QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    TDoc d = Build(f);
+    f.Show();
+    f.Host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.Host.get()));
+    f.Notes->FocusNode(f.NodeOf(d.X));
+    QVERIFY(!f.Note->acNoteUndo->isEnabled());
+    // Commands the notes tree runs itself, with no selection change after them.
+    f.Notes->Model().setData(f.Notes->Model().IndexOf(f.NodeOf(d.X)), QStringLiteral("X2"));
+    QVERIFY(f.Note->acNoteUndo->isEnabled());
+    f.Note->acNoteUndo->trigger();
+    QVERIFY(!f.Note->acNoteUndo->isEnabled());
+    QVERIFY(f.Note->acNoteRedo->isEnabled());
+    const std::int32_t moved = d.W21->ID; // a move builds the note anew
+    f.Notes->FocusNode(f.NodeOf(d.W21));
+    const QModelIndex target = f.Notes->Model().IndexOf(f.NodeOf(d.W1));
+    f.Notes->Tree->LayoutNow();
+    f.Notes->TreeDragDrop(f.Notes->Tree->visualRect(target).center());
+    QCOMPARE(AllData->FindByID(moved)->Owner, d.W1);
+    QVERIFY(f.Note->acNoteUndo->isEnabled());
+    // A new document: nothing to undo or redo any more.
+    Commander->Clear();
+    QVERIFY(!f.Note->acNoteUndo->isEnabled() && !f.Note->acNoteRedo->isEnabled());
+  }
+
   void moveCommandsChangeTheDocumentAndTheTree() {
     TTreeFixture f;
     TDoc d = Build(f);

@@ -121,8 +121,8 @@ private slots:
     Delete(byName(removed));
     QCOMPARE(QString::fromStdString(f.Notes->NodeCaption(f.Notes->FocusedNode())), expected);
     if (!expected.isEmpty()) QVERIFY(f.Notes->IsSelected(f.Notes->FocusedNode()));
-    QCOMPARE(f.Main.Events.back().Kind, evItemSelected);
-    QCOMPARE(f.Main.Events.back().Data, f.Notes->FocusedItem());
+    QVERIFY(f.Main.Count(evItemSelected) > 0);
+    QCOMPARE(f.Main.Last(evItemSelected), f.Notes->FocusedItem());
   }
 
   void removingTheOnlyNoteLeavesNoFocus() {
@@ -131,8 +131,8 @@ private slots:
     Delete(f.Welcome());
     QVERIFY(!f.Notes->FirstNode());
     QVERIFY(!f.Notes->FocusedNode());
-    QCOMPARE(f.Main.Events.back().Kind, evItemSelected);
-    QVERIFY(!f.Main.Events.back().Data);
+    QVERIFY(f.Main.Count(evItemSelected) > 0);
+    QVERIFY(!f.Main.Last(evItemSelected));
   }
 
   void modelMovesReorderTheNodes() {
