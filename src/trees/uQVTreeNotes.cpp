@@ -70,6 +70,7 @@ TQVNode* TffTreeNotes::CreateNoteNode(TQVNotice* Notice) {
 }
 
 void TffTreeNotes::HandleEvent(TQVEvent& Event) {
+  const TQVNodeModel::TWork work(Model());
   TQVBaseData* data = Event.Data;
   switch (Event.Kind) {
   case evItemAdded:

@@ -197,6 +197,7 @@ void TffTreeTasks::NoticeMoved(TQVNotice* Notice) {
 }
 
 void TffTreeTasks::HandleEvent(TQVEvent& Event) {
+  const TQVNodeModel::TWork work(Model());
   TQVBaseData* data = Event.Data;
   if (!data) return;
   if (Event.Kind == evParameterChanged && data->IsParameterLike() && !data->IsList()) {
