@@ -7,6 +7,7 @@
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 
 QFont LayoutFont(const TXFont& Font, const QFont& Base) {
@@ -33,7 +34,43 @@ QMenu* TQVTreeView::PopupMenu() const {
 
 void TQVTreeView::SetDropStrip(int Width) {
   FDropStrip = std::max(Width, 0);
-  setViewportMargins(FDropStrip, 0, 0, 0);
+  updateGeometries();
+}
+
+void TQVTreeView::updateGeometries() {
+  // QTreeView sets all viewport margins here (the header's height at the top, nothing at the
+  // left); the strip is put back after it.
+  QTreeView::updateGeometries();
+  const QMargins margins = viewportMargins();
+  if (margins.left() != FDropStrip)
+    setViewportMargins(FDropStrip, margins.top(), margins.right(), margins.bottom());
+}
+
+void TQVTreeView::mousePressEvent(QMouseEvent* Event) {
+  FPressAt = Event->position().toPoint();
+  FPressMoved = false;
+  QTreeView::mousePressEvent(Event);
+}
+
+void TQVTreeView::mouseMoveEvent(QMouseEvent* Event) {
+  if ((Event->buttons() & Qt::LeftButton) &&
+      (Event->position().toPoint() - FPressAt).manhattanLength() > ClickTolerance)
+    FPressMoved = true;
+  QTreeView::mouseMoveEvent(Event);
+}
+
+void TQVTreeView::mouseReleaseEvent(QMouseEvent* Event) {
+  if (!FPressMoved) {
+    QTreeView::mouseReleaseEvent(Event);
+    return;
+  }
+  // A drag that ended where it began is no second click on the focused note: it does not open
+  // the note for renaming.
+  const EditTriggers triggers = editTriggers();
+  setEditTriggers(triggers & ~SelectedClicked);
+  QTreeView::mouseReleaseEvent(Event);
+  setEditTriggers(triggers);
+  FPressMoved = false;
 }
 
 QModelIndex TQVTreeView::RowAt(QPoint Point) const {

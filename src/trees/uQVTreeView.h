@@ -34,8 +34,16 @@ public:
   QModelIndex RowAt(QPoint Point) const;
   QModelIndex DropTarget() const { return FDropTarget; }
 
+  // How far the mouse may wander between press and release for a click: farther, the press
+  // began a drag, even one too short to start.
+  static constexpr int ClickTolerance = 2;
+
 protected:
   QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+  void updateGeometries() override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
   void focusInEvent(QFocusEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
   void startDrag(Qt::DropActions SupportedActions) override;
@@ -52,6 +60,8 @@ private:
   QPointer<QObject> FPopup;
   QPersistentModelIndex FDropTarget;
   int FDropStrip = 0;
+  QPoint FPressAt;
+  bool FPressMoved = false;
 
   // Point in viewport coordinates; answers whether the drop is accepted there.
   bool JudgeDrag(QDropEvent* Event, QPoint Point);
