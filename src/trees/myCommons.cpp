@@ -1,6 +1,7 @@
 #include "trees/myCommons.h"
 
 #include "app/uQVQt.h"
+#include "trees/uQVPopupAccessible.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -214,6 +215,7 @@ QString ColorHint(std::int32_t Color) {
 }
 
 TmyColorSelector::TmyColorSelector(QWidget* Parent) : QToolButton(Parent) {
+  InstallPopupAccessibility();
   setPopupMode(QToolButton::InstantPopup);
   setToolButtonStyle(Qt::ToolButtonIconOnly);
   setIconSize(QSize(32, 14));
@@ -240,6 +242,7 @@ TmyColorSelector::TmyColorSelector(QWidget* Parent) : QToolButton(Parent) {
     swatch->setIcon(Swatch(color, QSize(14, 14)));
     swatch->setIconSize(QSize(14, 14));
     swatch->setToolTip(ColorHint(color));
+    swatch->setAccessibleName(ColorHint(color));
     connect(swatch, &QToolButton::clicked, this, [this, color] { ChooseColor(color); });
     grid->addWidget(swatch, static_cast<int>(i / 8), static_cast<int>(i % 8));
   }

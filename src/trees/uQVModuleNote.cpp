@@ -130,6 +130,11 @@ TffDMNote::TffDMNote(QObject* Parent) : QObject(Parent) {
     else
       TaskTreePopup->addSeparator();
 
+  // An entry pressed through the accessibility interface triggers its action without the
+  // menu's own closing, which a click or the keyboard does.
+  for (QMenu* popup : {NotesTreePopup, TaskTreePopup})
+    connect(popup, &QMenu::triggered, popup, &QWidget::close);
+
   Localize();
   // Nothing is focused and nothing can be undone yet: the states start from that, not from
   // everything enabled.
@@ -188,6 +193,8 @@ void TffDMNote::Localize() {
     t.Action->setText(QStr(Language->GetMenuText("Note", t.Caption)));
     if (t.Hint) SetHint(t.Action, Language->GetMenuText("Note", t.Hint));
   }
+  NotesTreePopup->setAccessibleName(QStr(Language->GetDialogText("TreeSite", "N40")));
+  TaskTreePopup->setAccessibleName(QStr(Language->GetDialogText("TreeSite", "N45")));
   DeleteNoteQuestion = QStr(Language->GetMessageText("Note", "N10"));
   NoMoreItemsText = QStr(Language->GetDialogText("TreeSite", "N20"));
 }

@@ -32,6 +32,19 @@ QMenu* TQVTreeView::PopupMenu() const {
   return qobject_cast<QMenu*>(FPopup.data());
 }
 
+void TQVTreeView::ShowPopup() {
+  QMenu* popup = PopupMenu();
+  if (!popup || popup->isVisible()) return;
+  const QRect row = visualRect(currentIndex());
+  popup->exec(row.isValid() ? viewport()->mapToGlobal(row.bottomLeft())
+                            : viewport()->mapToGlobal(QPoint(0, 0)));
+}
+
+QWidget* TQVTreeView::OpenEditor() const {
+  auto* delegate = qobject_cast<TQVTreeDelegate*>(itemDelegate());
+  return delegate ? delegate->Editor() : nullptr;
+}
+
 void TQVTreeView::SetDropStrip(int Width) {
   FDropStrip = std::max(Width, 0);
   updateGeometries();
@@ -114,8 +127,11 @@ void TQVTreeView::focusInEvent(QFocusEvent* Event) {
 void TQVTreeView::contextMenuEvent(QContextMenuEvent* Event) {
   QMenu* popup = PopupMenu();
   if (!popup) return;
-  popup->exec(Event->globalPos());
   Event->accept();
+  if (Event->reason() == QContextMenuEvent::Keyboard)
+    ShowPopup();
+  else
+    popup->exec(Event->globalPos());
 }
 
 void TQVTreeView::startDrag(Qt::DropActions) {
@@ -258,6 +274,18 @@ QSize TQVTreeDelegate::sizeHint(const QStyleOptionViewItem& Option,
   QSize size = QStyledItemDelegate::sizeHint(Option, Index);
   size.setHeight(NodeHeight);
   return size;
+}
+
+QWidget* TQVTreeDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                                       const QModelIndex& Index) const {
+  QWidget* editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
+  if (editor) editor->setAccessibleName(EditorName);
+  FEditor = editor;
+  return editor;
+}
+
+QWidget* TQVTreeDelegate::Editor() const {
+  return FEditor && FEditor->isVisible() ? FEditor.data() : nullptr;
 }
 
 QStyleOptionViewItem TQVTreeDelegate::PaintOption(const QModelIndex& Index,
