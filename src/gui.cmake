@@ -7,7 +7,7 @@ quillery_layer(quillery_qtkit
   SOURCES
     qtkit/myColorSelector.cpp qtkit/myColorSelector.h qtkit/uImages.cpp qtkit/uImages.h
     qtkit/uMessageBoxes.cpp qtkit/uMessageBoxes.h qtkit/uQVLocale.cpp qtkit/uQVLocale.h
-    qtkit/uQVQt.cpp qtkit/uQVQt.h
+    qtkit/uQVOwnerAccessible.cpp qtkit/uQVOwnerAccessible.h qtkit/uQVQt.cpp qtkit/uQVQt.h
     qtkit/uQVResources.cpp qtkit/uQVResources.h qtkit/uRvTexts.cpp qtkit/uRvTexts.h
     qtkit/uWaitCursor.h
     ${PROJECT_SOURCE_DIR}/resources/quillery.qrc
@@ -74,7 +74,8 @@ quillery_layer(quillery_trees
   SOURCES
     trees/myCommons.cpp trees/myCommons.h trees/uQVIconGrid.cpp trees/uQVIconGrid.h
     trees/uQVModuleNote.cpp trees/uQVModuleNote.h trees/uQVNodeModel.cpp trees/uQVNodeModel.h
-    trees/uQVNoticeWalk.h trees/uQVTaskCaption.h trees/uQVTreeBase.cpp trees/uQVTreeBase.h
+    trees/uQVNoticeWalk.h trees/uQVPopupAccessible.cpp trees/uQVPopupAccessible.h
+    trees/uQVTaskCaption.h trees/uQVTreeBase.cpp trees/uQVTreeBase.h
     trees/uQVTreeMain.cpp trees/uQVTreeMain.h trees/uQVTreeNotes.cpp trees/uQVTreeNotes.h
     trees/uQVTreeProps.cpp trees/uQVTreeProps.h trees/uQVTreeTasks.cpp trees/uQVTreeTasks.h
     trees/uQVTreeView.cpp trees/uQVTreeView.h

@@ -1,6 +1,7 @@
 #include "commands/uQVCommander.h"
 
 #include "core/uGlobals.h"
+#include "core/uQVEventFIFO.h"
 #include "core/uQVLog.h"
 #include "model/uQVAllData.h"
 
@@ -17,29 +18,52 @@ std::string TQVCommand::GetName() const {
   return "Unknown Command";
 }
 
+namespace {
+
+// Runs Step and announces afterwards, also when it throws. A command's events arrive while it
+// runs, before it is on a list; the announcement comes once the lists are final.
+template <typename TStep> void Announced(TStep Step) {
+  try {
+    Step();
+  } catch (...) {
+    PostEvent(TQVEvent(evCommandsChanged, nullptr));
+    throw;
+  }
+  PostEvent(TQVEvent(evCommandsChanged, nullptr));
+}
+
+} // namespace
+
 void TQVCommander::Execute(std::unique_ptr<TQVCommand> Command) {
-  Command->Commander = this;
-  Command->Execute();
-  UndoList.push_back(std::move(Command));
+  Announced([&] {
+    Command->Commander = this;
+    Command->Execute();
+    UndoList.push_back(std::move(Command));
+  });
 }
 
 void TQVCommander::Undo() {
   if (UndoList.empty()) return;
-  UndoList.back()->Undo();
-  RedoList.push_back(std::move(UndoList.back()));
-  UndoList.pop_back();
+  Announced([&] {
+    UndoList.back()->Undo();
+    RedoList.push_back(std::move(UndoList.back()));
+    UndoList.pop_back();
+  });
 }
 
 void TQVCommander::Redo() {
   if (RedoList.empty()) return;
-  RedoList.back()->Redo();
-  UndoList.push_back(std::move(RedoList.back()));
-  RedoList.pop_back();
+  Announced([&] {
+    RedoList.back()->Redo();
+    UndoList.push_back(std::move(RedoList.back()));
+    RedoList.pop_back();
+  });
 }
 
 void TQVCommander::Clear() {
   UndoList.clear();
   RedoList.clear();
+  PostEvent(TQVEvent(evCommandsChanged, nullptr));
 }
 
 TQVParaCommand::TQVParaCommand(TQVBaseData* Item, std::string NewValue, std::string ParamName)

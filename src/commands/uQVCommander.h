@@ -25,6 +25,8 @@ public:
   virtual std::string GetName() const;
 };
 
+// After every step, whether it succeeded or failed, the processor posts evCommandsChanged:
+// what can be undone or redone may differ now.
 class TQVCommander {
 public:
   std::vector<std::unique_ptr<TQVCommand>> UndoList;

@@ -21,6 +21,8 @@ enum TQVEventKind : std::uint8_t {
   evSearchText = 9,
   evSearchNext = 10,
   evGotoItem = 11,
+  // The command processor's undo or redo list changed; no data.
+  evCommandsChanged = 12,
 };
 
 class TQVEvent {

@@ -1,5 +1,6 @@
 #include "qtkit/myColorSelector.h"
 
+#include "qtkit/uQVOwnerAccessible.h"
 #include "qtkit/uQVQt.h"
 
 #include <QColorDialog>
@@ -27,6 +28,47 @@ std::int32_t Rgb(int R, int G, int B) {
                                    (static_cast<std::uint32_t>(B) << 16));
 }
 
+// Its panel of colour buttons, also while the panel is closed, so that a colour can be pressed
+// by name as a menu entry can.
+class TQVColorSelectorAccessible : public TQVOwnerAccessible {
+public:
+  explicit TQVColorSelectorAccessible(TmyColorSelector* Selector)
+      : TQVOwnerAccessible(Selector, QAccessible::ButtonMenu) {}
+
+  QStringList actionNames() const override {
+    return TQVOwnerAccessible::actionNames() << pressAction() << showMenuAction();
+  }
+  void doAction(const QString& Name) override {
+    if (Name != pressAction() && Name != showMenuAction()) {
+      TQVOwnerAccessible::doAction(Name);
+      return;
+    }
+    auto* selector = static_cast<TmyColorSelector*>(widget());
+    if (selector->isEnabled())
+      QMetaObject::invokeMethod(selector, &QToolButton::showMenu, Qt::QueuedConnection);
+  }
+
+protected:
+  QList<QWidget*> Extras() const override {
+    return {static_cast<TmyColorSelector*>(widget())->Panel()};
+  }
+};
+
+QAccessibleInterface* AccessibleFactory(const QString& ClassName, QObject* Object) {
+  if (ClassName == QLatin1String("TmyColorSelector"))
+    return new TQVColorSelectorAccessible(static_cast<TmyColorSelector*>(Object));
+  return nullptr;
+}
+
+// Once, before the first selector is asked for its interface.
+void InstallAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(AccessibleFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
 } // namespace
 
 const std::array<std::int32_t, 40>& TmyColorSelector::Palette() {
@@ -51,6 +93,7 @@ QString ColorHint(std::int32_t Color) {
 }
 
 TmyColorSelector::TmyColorSelector(QWidget* Parent) : QToolButton(Parent) {
+  InstallAccessibility();
   setPopupMode(QToolButton::InstantPopup);
   setToolButtonStyle(Qt::ToolButtonIconOnly);
   setIconSize(QSize(32, 14));
@@ -77,6 +120,7 @@ TmyColorSelector::TmyColorSelector(QWidget* Parent) : QToolButton(Parent) {
     swatch->setIcon(Swatch(color, QSize(14, 14)));
     swatch->setIconSize(QSize(14, 14));
     swatch->setToolTip(ColorHint(color));
+    swatch->setAccessibleName(ColorHint(color));
     connect(swatch, &QToolButton::clicked, this, [this, color] { ChooseColor(color); });
     grid->addWidget(swatch, static_cast<int>(i / 8), static_cast<int>(i % 8));
   }

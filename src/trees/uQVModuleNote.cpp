@@ -121,7 +121,15 @@ TffDMNote::TffDMNote(QObject* Parent) : QObject(Parent) {
     else
       TaskTreePopup->addSeparator();
 
+  // An entry pressed through the accessibility interface triggers its action without the
+  // menu's own closing, which a click or the keyboard does.
+  for (QMenu* popup : {NotesTreePopup, TaskTreePopup})
+    connect(popup, &QMenu::triggered, popup, &QWidget::close);
+
   Localize();
+  // Nothing is focused and nothing can be undone yet: the states start from that, not from
+  // everything enabled.
+  UpdateActionStates();
   ffDMNote = this;
 }
 
@@ -176,17 +184,22 @@ void TffDMNote::Localize() {
     t.Action->setText(QStr(Language->GetMenuText("Note", t.Caption)));
     if (t.Hint) SetHint(t.Action, Language->GetMenuText("Note", t.Hint));
   }
+  NotesTreePopup->setAccessibleName(QStr(Language->GetDialogText("TreeSite", "N40")));
+  TaskTreePopup->setAccessibleName(QStr(Language->GetDialogText("TreeSite", "N45")));
   DeleteNoteQuestion = QStr(Language->GetMessageText("Note", "N10"));
   NoMoreItemsText = QStr(Language->GetDialogText("TreeSite", "N20"));
 }
 
 void TffDMNote::RegisterListener() {
   if (EventFIFO) EventFIFO->Register(this);
+  // The trees announced the start document's selection before this module listened.
+  UpdateActionStates();
 }
 
 void TffDMNote::HandleEvent(TQVEvent& Event) {
   switch (Event.Kind) {
   case evItemSelected:
+  case evCommandsChanged: // also for commands run by the trees (rename, drag and drop)
     UpdateActionStates();
     break;
   case evSearchNext:

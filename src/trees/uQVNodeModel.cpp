@@ -3,6 +3,7 @@
 #include "model/uQVBaseData.h"
 
 #include <QMimeData>
+#include <QSet>
 
 // ---------------------------------------------------------------------------------------------
 
@@ -78,6 +79,7 @@ TQVNode* TQVNodeModel::InsertNode(TQVNode* Parent, int Row, std::unique_ptr<TQVN
   TQVNode* node = Subtree.get();
   const bool announce = FBatch == 0;
   if (announce) {
+    MendPersistentIndexes();
     ++FChanging;
     beginInsertRows(ParentIndex(parent), Row, Row);
   }
@@ -98,6 +100,7 @@ void TQVNodeModel::DeleteNode(TQVNode* Node) {
   const int row = Node->FRow;
   const bool announce = FBatch == 0;
   if (announce) {
+    MendPersistentIndexes();
     ++FChanging;
     beginRemoveRows(ParentIndex(parent), row, row);
   }
@@ -126,6 +129,7 @@ void TQVNodeModel::MoveNode(TQVNode* Node, TQVNode* NewParent, int Row) {
   if (newParent == oldParent && Row == oldRow) return;
   const bool announce = FBatch == 0;
   if (announce) {
+    MendPersistentIndexes();
     // The views count the destination before the node leaves its place.
     const int destination = (newParent == oldParent && Row > oldRow) ? Row + 1 : Row;
     ++FChanging;
@@ -226,6 +230,32 @@ TQVNode* TQVNodeModel::NextInTreeOrder(const TQVNode* Node) const {
   for (const TQVNode* p = Node; p && p != FRoot.get(); p = p->FParent)
     if (TQVNode* next = p->NextSibling()) return next;
   return nullptr;
+}
+
+void TQVNodeModel::MendPersistentIndexes() {
+  // Qt's accessible tree makes persistent indexes of the rows a view laid out last, which are
+  // out of date after a change until the view lays them out again (a hidden view only once it
+  // is shown). Such an index names its node at an old row, and Qt finds the persistent indexes
+  // a change concerns by their rows: it would miss the deletion of the node, and the freed node
+  // would be read at the next change. Each one is brought to its node's row, or let go where
+  // another one names the node there already (two of one index confuse Qt's bookkeeping).
+  if (FMended) return;
+  FMended = FWork > 0;
+  const QModelIndexList persistent = persistentIndexList();
+  std::vector<QModelIndex> stale;
+  for (const QModelIndex& index : persistent)
+    if (index.row() != NodeOf(index)->FRow) stale.push_back(index);
+  if (stale.empty()) return;
+  QSet<QModelIndex> named(persistent.begin(), persistent.end());
+  for (const QModelIndex& index : stale) {
+    const QModelIndex present = IndexOf(NodeOf(index));
+    if (named.contains(present)) {
+      changePersistentIndex(index, QModelIndex());
+    } else {
+      changePersistentIndex(index, present);
+      named.insert(present);
+    }
+  }
 }
 
 void TQVNodeModel::Register(TQVNode* Subtree) {

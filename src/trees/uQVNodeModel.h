@@ -93,6 +93,23 @@ public:
   // True while a change of the node structure is being announced to the views.
   bool Changing() const { return FChanging > 0 || FBatch > 0; }
 
+  // One piece of work of a tree window on the model (its handling of one event). Before every
+  // change the persistent indexes are brought in step with their nodes; inside a piece of work
+  // once is enough, since nothing can make new ones before it ends (a view's own announcements
+  // to screen readers lay its rows out first).
+  class TWork {
+  public:
+    explicit TWork(TQVNodeModel& Model) : FModel(Model) { ++FModel.FWork; }
+    ~TWork() {
+      if (--FModel.FWork == 0) FModel.FMended = false;
+    }
+    TWork(const TWork&) = delete;
+    TWork& operator=(const TWork&) = delete;
+
+  private:
+    TQVNodeModel& FModel;
+  };
+
   // Inserts Subtree under Parent (nullptr: the hidden root) at Row (clamped; -1 appends).
   TQVNode* InsertNode(TQVNode* Parent, int Row, std::unique_ptr<TQVNode> Subtree);
   // Deletes Node with its subtree.
@@ -143,7 +160,12 @@ private:
   // Nodes removed during a batch, kept until its end: the views' indexes may still point at them.
   std::vector<std::unique_ptr<TQVNode>> FBatchGraveyard;
   int FChanging = 0;
+  int FWork = 0;
+  bool FMended = false;
 
+  // Brings every persistent index to its node's present row (see the source); before each
+  // change that Qt follows by rows.
+  void MendPersistentIndexes();
   void Register(TQVNode* Subtree);
   void Unregister(TQVNode* Subtree);
   void Link(TQVNode* Node);
@@ -164,6 +186,7 @@ template <typename TLess> void TQVNodeModel::SortTopLevel(TLess Less) {
     return;
   }
   // Persistent indexes (the views' expanded nodes, the current node) follow their nodes.
+  MendPersistentIndexes();
   ++FChanging;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();

@@ -8,12 +8,14 @@
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "trees/uQVNoticeWalk.h"
+#include "trees/uQVPopupAccessible.h"
 #include "trees/uQVTreeView.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
 
 TffTreeBase::TffTreeBase(QWidget* Parent) : QWidget(Parent) {
+  InstallPopupAccessibility();
   FModel = new TQVNodeModel(*this, this);
   Tree = new TQVTreeView(*this, this);
   Tree->setObjectName(QStringLiteral("Tree"));

@@ -162,8 +162,13 @@ void TffTreeMain::Localize() {
   Edit1->setStatusTip(QStr(GetLongHint(hint)));
   Edit1->setPlaceholderText(QStr(GetShortHint(hint)));
   Edit1->setAccessibleName(QStr(GetShortHint(hint)));
-  if (ffTreeNotes)
-    ffTreeNotes->Tree->setAccessibleName(QStr(Language->GetDialogText("TreeSite", "N10")));
+  if (ffTreeNotes) {
+    const QString name = QStr(Language->GetDialogText("TreeSite", "N10"));
+    ffTreeNotes->Tree->setAccessibleName(name);
+    // The window holds the tree's context menu and in-place editor for screen readers.
+    ffTreeNotes->setAccessibleName(name);
+    ffTreeNotes->Delegate().EditorName = QStr(Language->GetDialogText("TreeSite", "N50"));
+  }
   mmNote->setTitle(QStr(Language->GetMenuText("Note", "N10")));
 }
 

@@ -70,6 +70,7 @@ TQVNode* TffTreeNotes::CreateNoteNode(TQVNotice* Notice) {
 }
 
 void TffTreeNotes::HandleEvent(TQVEvent& Event) {
+  const TQVNodeModel::TWork work(Model());
   TQVBaseData* data = Event.Data;
   switch (Event.Kind) {
   case evItemAdded:
@@ -119,21 +120,25 @@ void TffTreeNotes::TreeNewText(TQVNode& Node, const QString& Text) {
   Commander->Execute(std::make_unique<TQVParaCommand>(item, caption, "Caption"));
 }
 
+TQVBaseItem* TffTreeNotes::DropTarget(QPoint Point) const {
+  TQVNode* node = Point.x() < 0 ? nullptr : NodeAt(Point);
+  return node ? ItemOfNode(node) : NoticeRoot();
+}
+
 bool TffTreeNotes::TreeDragOver(const QObject* Source, QPoint Point) {
-  if (Source != Tree) return false;
-  TQVNode* target = NodeAt(Point);
   TQVNode* focused = FocusedNode();
-  if (!target || target == focused) return false;
-  return !focused || !TQVNodeModel::IsWithin(target, focused);
+  if (Source != Tree || !focused) return false;
+  TQVBaseItem* target = DropTarget(Point);
+  if (!target) return false;
+  if (target == NoticeRoot()) return true;
+  // Neither the note itself nor one of its own descendants.
+  TQVNode* node = NodeOfItem(target);
+  return node && !TQVNodeModel::IsWithin(node, focused);
 }
 
 void TffTreeNotes::TreeDragDrop(QPoint Point) {
   Guarded([&] {
-    TQVBaseItem* target = nullptr;
-    if (Point.x() < 0)
-      target = AllData ? AllData->GetNoticeRoot() : nullptr;
-    else
-      target = ItemOfNode(NodeAt(Point));
+    TQVBaseItem* target = DropTarget(Point);
     TQVBaseItem* focused = FocusedItem();
     if (!target || !focused || !Commander) return;
     Commander->Execute(std::make_unique<TQVTreeMoveCmd>(*focused, *target));

@@ -24,6 +24,9 @@ public:
 
   bool TreeDragOver(const QObject* Source, QPoint Point) override;
   void TreeDragDrop(QPoint Point) override;
+  // The new parent a drop at Point gives the focused note: the note under Point, or the notice
+  // root left of the rows (negative x) and below the last row. Point in viewport coordinates.
+  TQVBaseItem* DropTarget(QPoint Point) const;
 
 protected:
   QString TreeGetHint(const TQVNode& Node) const override;

@@ -203,6 +203,7 @@ void TffTreeProps::Localize() {
   cbStrikeOut->setText(PropsText("TabFont", "N60"));
   Label1->setText(PropsText("TabFont", "N70"));
   AdvColorSelector1->setAccessibleName(PropsText("TabFont", "N70"));
+  AdvColorSelector1->Panel()->setAccessibleName(PropsText("TabFont", "N70"));
   if (Language)
     AdvColorSelector1->SetTexts(QStr(Language->GetEditorText("ColorPicker", "N10")),
                                 QStr(Language->GetEditorText("ColorPicker", "N20")));

@@ -197,6 +197,7 @@ void TffTreeTasks::NoticeMoved(TQVNotice* Notice) {
 }
 
 void TffTreeTasks::HandleEvent(TQVEvent& Event) {
+  const TQVNodeModel::TWork work(Model());
   TQVBaseData* data = Event.Data;
   if (!data) return;
   if (Event.Kind == evParameterChanged && data->IsParameterLike() && !data->IsList()) {
@@ -239,6 +240,7 @@ void TffTreeTasks::Localize() {
   TasksWithoutDateText = QStr(Language->GetMessageText("Tree", "N20"));
   TasksTodayText = QStr(Language->GetMessageText("Tree", "N30"));
   Tree->setAccessibleName(QStr(Language->GetDialogText("TreeSite", "N15")));
+  setAccessibleName(Tree->accessibleName()); // the window, which holds the context menu
   Tree->viewport()->update();
 }
 

@@ -7,6 +7,7 @@
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 
 QFont LayoutFont(const TXFont& Font, const QFont& Base) {
@@ -31,9 +32,58 @@ QMenu* TQVTreeView::PopupMenu() const {
   return qobject_cast<QMenu*>(FPopup.data());
 }
 
+void TQVTreeView::ShowPopup() {
+  QMenu* popup = PopupMenu();
+  if (!popup || popup->isVisible()) return;
+  const QRect row = visualRect(currentIndex());
+  popup->exec(row.isValid() ? viewport()->mapToGlobal(row.bottomLeft())
+                            : viewport()->mapToGlobal(QPoint(0, 0)));
+}
+
+QWidget* TQVTreeView::OpenEditor() const {
+  auto* delegate = qobject_cast<TQVTreeDelegate*>(itemDelegate());
+  return delegate ? delegate->Editor() : nullptr;
+}
+
 void TQVTreeView::SetDropStrip(int Width) {
   FDropStrip = std::max(Width, 0);
-  setViewportMargins(FDropStrip, 0, 0, 0);
+  updateGeometries();
+}
+
+void TQVTreeView::updateGeometries() {
+  // QTreeView sets all viewport margins here (the header's height at the top, nothing at the
+  // left); the strip is put back after it.
+  QTreeView::updateGeometries();
+  const QMargins margins = viewportMargins();
+  if (margins.left() != FDropStrip)
+    setViewportMargins(FDropStrip, margins.top(), margins.right(), margins.bottom());
+}
+
+void TQVTreeView::mousePressEvent(QMouseEvent* Event) {
+  FPressAt = Event->position().toPoint();
+  FPressMoved = false;
+  QTreeView::mousePressEvent(Event);
+}
+
+void TQVTreeView::mouseMoveEvent(QMouseEvent* Event) {
+  if ((Event->buttons() & Qt::LeftButton) &&
+      (Event->position().toPoint() - FPressAt).manhattanLength() > ClickTolerance)
+    FPressMoved = true;
+  QTreeView::mouseMoveEvent(Event);
+}
+
+void TQVTreeView::mouseReleaseEvent(QMouseEvent* Event) {
+  if (!FPressMoved) {
+    QTreeView::mouseReleaseEvent(Event);
+    return;
+  }
+  // A drag that ended where it began is no second click on the focused note: it does not open
+  // the note for renaming.
+  const EditTriggers triggers = editTriggers();
+  setEditTriggers(triggers & ~SelectedClicked);
+  QTreeView::mouseReleaseEvent(Event);
+  setEditTriggers(triggers);
+  FPressMoved = false;
 }
 
 QModelIndex TQVTreeView::RowAt(QPoint Point) const {
@@ -77,8 +127,11 @@ void TQVTreeView::focusInEvent(QFocusEvent* Event) {
 void TQVTreeView::contextMenuEvent(QContextMenuEvent* Event) {
   QMenu* popup = PopupMenu();
   if (!popup) return;
-  popup->exec(Event->globalPos());
   Event->accept();
+  if (Event->reason() == QContextMenuEvent::Keyboard)
+    ShowPopup();
+  else
+    popup->exec(Event->globalPos());
 }
 
 void TQVTreeView::startDrag(Qt::DropActions) {
@@ -221,6 +274,18 @@ QSize TQVTreeDelegate::sizeHint(const QStyleOptionViewItem& Option,
   QSize size = QStyledItemDelegate::sizeHint(Option, Index);
   size.setHeight(NodeHeight);
   return size;
+}
+
+QWidget* TQVTreeDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                                       const QModelIndex& Index) const {
+  QWidget* editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
+  if (editor) editor->setAccessibleName(EditorName);
+  FEditor = editor;
+  return editor;
+}
+
+QWidget* TQVTreeDelegate::Editor() const {
+  return FEditor && FEditor->isVisible() ? FEditor.data() : nullptr;
 }
 
 QStyleOptionViewItem TQVTreeDelegate::PaintOption(const QModelIndex& Index,

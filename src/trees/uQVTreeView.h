@@ -24,6 +24,11 @@ public:
   // The context menu; not owned.
   void SetPopupMenu(QMenu* Menu);
   QMenu* PopupMenu() const;
+  // Opens the context menu under the focused row (at the top left without one), as the
+  // keyboard's menu key does.
+  void ShowPopup();
+  // The in-place editor while it is open, else nullptr.
+  QWidget* OpenEditor() const;
   // A strip of this width left of the nodes takes drops that make a note a top-level note.
   void SetDropStrip(int Width);
   int DropStrip() const { return FDropStrip; }
@@ -34,8 +39,16 @@ public:
   QModelIndex RowAt(QPoint Point) const;
   QModelIndex DropTarget() const { return FDropTarget; }
 
+  // How far the mouse may wander between press and release for a click: farther, the press
+  // began a drag, even one too short to start.
+  static constexpr int ClickTolerance = 2;
+
 protected:
   QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+  void updateGeometries() override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
   void focusInEvent(QFocusEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
   void startDrag(Qt::DropActions SupportedActions) override;
@@ -52,6 +65,8 @@ private:
   QPointer<QObject> FPopup;
   QPersistentModelIndex FDropTarget;
   int FDropStrip = 0;
+  QPoint FPressAt;
+  bool FPressMoved = false;
 
   // Point in viewport coordinates; answers whether the drop is accepted there.
   bool JudgeDrag(QDropEvent* Event, QPoint Point);
@@ -85,9 +100,18 @@ public:
   static constexpr int NodeHeight = 18;
   using QStyledItemDelegate::QStyledItemDelegate;
   QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                        const QModelIndex& Index) const override;
+  // The name screen readers hear for the in-place editor.
+  QString EditorName;
+  // The in-place editor while it is shown, else nullptr.
+  QWidget* Editor() const;
   // The option a node is painted with, for a view in the given state.
   QStyleOptionViewItem PaintOption(const QModelIndex& Index, QStyle::State State) const;
 
 protected:
   void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override;
+
+private:
+  mutable QPointer<QWidget> FEditor;
 };

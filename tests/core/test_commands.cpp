@@ -154,10 +154,11 @@ TEST_F(TCommandsTest, MoveToAnotherParentAndBack) {
   EXPECT_EQ(Captions(Welcome()), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(Note(bID)->Owner, d);
   EXPECT_EQ(Globals->MovingItemID, bID); // the notes tree resets it when it focuses the note
-  ASSERT_EQ(Listener.Events.size(), 3u);
+  ASSERT_EQ(Listener.Events.size(), 4u);
   EXPECT_EQ(Listener.Events[0].Kind, evStoreNote);
   EXPECT_EQ(Listener.Events[1].Kind, evItemRemoved);
   EXPECT_EQ(Listener.Events[2].Kind, evItemAdded);
+  EXPECT_EQ(Listener.Events[3].Kind, evCommandsChanged);
   Globals->MovingItemID = 0;
   Commander->Undo();
   EXPECT_EQ(Captions(Welcome()), (std::vector<std::string>{"A", "B", "C"}));
@@ -222,6 +223,32 @@ TEST_F(TCommandsTest, MoveUpAndDown) {
   EXPECT_THROW(Commander->Undo(), EQVError);
   EXPECT_EQ(Commander->UndoList.size(), undoCount + 1);
   EXPECT_EQ(Captions(Welcome()), (std::vector<std::string>{"B", "A", "C"}));
+}
+
+// Records what could be undone and redone each time the processor announced a change.
+struct TStackWatcher : IEvent {
+  std::vector<std::pair<bool, bool>> Seen;
+  void HandleEvent(TQVEvent& Event) override {
+    if (Event.Kind == evCommandsChanged)
+      Seen.emplace_back(Commander->CanUndo(), Commander->CanRedo());
+  }
+};
+
+TEST_F(TCommandsTest, EveryStepIsAnnouncedOnceTheListsAreFinal) {
+  TStackWatcher watcher;
+  Dispatcher.Register(&watcher);
+  TQVNotice* c = Child(Welcome(), 2);
+  Run(std::make_unique<TQVTreeCreateCmd>(Root()->ID));
+  Commander->Undo();
+  Commander->Redo();
+  // A step that fails is announced too: the document may have changed before it failed.
+  EXPECT_THROW(Run(std::make_unique<TQVTreeMoveUpDown>(c, 1)), EQVError);
+  Commander->Clear();
+  Commander->Undo(); // nothing to undo: no step, nothing to announce
+  using TState = std::pair<bool, bool>;
+  EXPECT_EQ(watcher.Seen,
+            (std::vector<TState>{
+                {true, false}, {false, true}, {true, false}, {true, false}, {false, false}}));
 }
 
 TEST_F(TCommandsTest, LoadingClearsBothStacks) {

@@ -271,6 +271,68 @@ wait_for(lambda: menu_titles(app)[:4] == ["File", "Edit", "Font", "Paragraph"], 
 press_menu(app, "File", "Exit")
 proc.wait(15)
 
+def drag(start, end):
+    """A real drag with the left button, in small steps."""
+    (sx, sy), (dx, dy) = start, end
+    subprocess.run(["xdotool", "mousemove", str(sx), str(sy), "mousedown", "1"], check=True)
+    for i in range(1, 11):
+        subprocess.run(["xdotool", "mousemove", str(sx + (dx - sx) * i // 10), str(sy + (dy - sy) * i // 10)], check=True)
+        time.sleep(0.05)
+    subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+
+def popups_and_top_level_drops():
+    """The trees' context menus, their in-place editor and the colour panel through the
+    accessibility interface; drops left of the rows and below the last row."""
+    step("context menu, in-place editor and colours, reached by name")
+    proc, app = start()
+    tree = notes_tree(app)
+    click(wait_cell(tree, "Welcome"))
+    window = tree.parent  # the tree's window holds its context menu and in-place editor
+    act(window, "ShowMenu")
+    menu = wait_for(lambda: find(window, P.ROLE_POPUP_MENU, "Notes tree menu") or
+                    find(window, P.ROLE_MENU, "Notes tree menu"), "the notes tree menu")
+    act(wait_for(lambda: find(menu, P.ROLE_MENU_ITEM, "New Subnote"), "New Subnote in the menu"))
+    editor = wait_for(lambda: find(window, P.ROLE_TEXT, "Note caption"), "the in-place editor")
+    editor.queryEditableText().setTextContents("Planted")
+    key("Return")
+    wait_cell(tree, "Planted")
+    colours = wait_for(lambda: next((b for b in find_all(app, P.ROLE_PUSH_BUTTON) if b.name == "Color"), None),
+                       "the colour selector")
+    act(wait_for(lambda: find(colours, P.ROLE_PUSH_BUTTON, "255, 0, 0"), "the colour red"))
+    wait_for(lambda: colours.description == "255, 0, 0", "red chosen for the note")
+    act(wait_for(lambda: find(app, P.ROLE_PAGE_TAB, "Tasks"), "Tasks page"))
+    tasks = wait_for(lambda: find(app, P.ROLE_TREE, "Tasks"), "tasks tree")
+    act(tasks.parent, "ShowMenu")
+    wait_for(lambda: find(tasks.parent, P.ROLE_POPUP_MENU, "Tasks tree menu") or
+             find(tasks.parent, P.ROLE_MENU, "Tasks tree menu"), "the tasks tree menu")
+    key("Escape")
+    act(wait_for(lambda: find(app, P.ROLE_PAGE_TAB, "Notes"), "Notes page"))
+
+    step("drops below the last row and left of the rows make top-level notes")
+    def left(name):
+        return wait_cell(tree, name).queryComponent().getExtents(P.DESKTOP_COORDS).x
+    def centre(name):
+        e = wait_cell(tree, name).queryComponent().getExtents(P.DESKTOP_COORDS)
+        return e.x + 20, e.y + e.height // 2
+    expect(left("Planted") > left("Welcome"), "Planted starts as a sub-note")
+    area = tree.queryComponent().getExtents(P.DESKTOP_COORDS)
+    drag(centre("Planted"), (area.x + area.width // 2, area.y + area.height - 10))
+    wait_for(lambda: left("Planted") == left("Welcome"), "Planted dropped below the last row")
+    act(wait_for(lambda: find(app, P.ROLE_PUSH_BUTTON, "Undo"), "Undo"))
+    wait_for(lambda: left("Planted") > left("Welcome"), "the drop undone")
+    drag(centre("Planted"), (area.x + 3, centre("Welcome")[1]))
+    wait_for(lambda: left("Planted") == left("Welcome"), "Planted dropped left of the rows")
+    shot("06-top-level-drops")
+    press_menu(app, "File", "Exit", wait=False)
+    act(wait_for(lambda: next((b for d in find_all(app, P.ROLE_ALERT) + find_all(app, P.ROLE_DIALOG)
+                               for b in find_all(d, P.ROLE_PUSH_BUTTON) if b.name == "No"), None),
+                 "No to saving"))
+    proc.wait(15)
+
+
+popups_and_top_level_drops()
+
 step("a damaged file: the error, then a new document")
 damaged = os.path.join(WORK, "damaged.qvx")
 with open(damaged, "wb") as f:

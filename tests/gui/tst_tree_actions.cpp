@@ -3,9 +3,13 @@
 
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
+#include "qtkit/myColorSelector.h"
+#include "trees/myCommons.h"
 #include "tst_tree_fixture.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -87,6 +91,36 @@ private slots:
     // Undo and redo follow the command processor.
     QCOMPARE(f.Note->acNoteUndo->isEnabled(), Commander->CanUndo());
     QVERIFY(!f.Note->acNoteRedo->isEnabled());
+  }
+
+  void statesAreRightAtStartAndAfterEveryCommand() {
+    TTreeFixture f; // the tree host announced its page before the actions listened
+    for (QAction* action :
+         {f.Note->acNoteUndo, f.Note->acNoteRedo, f.Note->acNoteDelete, f.Note->acNoteMoveUp,
+          f.Note->acNoteMoveDown, f.Note->acNoteMoveLeft, f.Note->acNoteMoveRight})
+      QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    TDoc d = Build(f);
+    f.Show();
+    f.Host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.Host.get()));
+    f.Notes->FocusNode(f.NodeOf(d.X));
+    QVERIFY(!f.Note->acNoteUndo->isEnabled());
+    // Commands the notes tree runs itself, with no selection change after them.
+    f.Notes->Model().setData(f.Notes->Model().IndexOf(f.NodeOf(d.X)), QStringLiteral("X2"));
+    QVERIFY(f.Note->acNoteUndo->isEnabled());
+    f.Note->acNoteUndo->trigger();
+    QVERIFY(!f.Note->acNoteUndo->isEnabled());
+    QVERIFY(f.Note->acNoteRedo->isEnabled());
+    const std::int32_t moved = d.W21->ID; // a move builds the note anew
+    f.Notes->FocusNode(f.NodeOf(d.W21));
+    const QModelIndex target = f.Notes->Model().IndexOf(f.NodeOf(d.W1));
+    f.Notes->Tree->LayoutNow();
+    f.Notes->TreeDragDrop(f.Notes->Tree->visualRect(target).center());
+    QCOMPARE(AllData->FindByID(moved)->Owner, d.W1);
+    QVERIFY(f.Note->acNoteUndo->isEnabled());
+    // A new document: nothing to undo or redo any more.
+    Commander->Clear();
+    QVERIFY(!f.Note->acNoteUndo->isEnabled() && !f.Note->acNoteRedo->isEnabled());
   }
 
   void moveCommandsChangeTheDocumentAndTheTree() {
@@ -278,6 +312,80 @@ private slots:
     QCOMPARE(f.Notes->FocusedItem(), d.X);
     QCOMPARE(f.Main.Count(evSearchText), 2);
     QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void menusTheEditorAndTheColoursAreReachableForScreenReaders() {
+    TTreeFixture f;
+    TDoc d = Build(f);
+    f.Show();
+    f.Host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.Host.get()));
+    f.Notes->FocusNode(f.NodeOf(d.W));
+    // The first child of Parent with the role and the name, looked for depth first.
+    const std::function<QAccessibleInterface*(QAccessibleInterface*, QAccessible::Role,
+                                              const QString&)>
+        find = [&](QAccessibleInterface* Parent, QAccessible::Role Role, const QString& Name) {
+          for (int i = 0; Parent && i < Parent->childCount(); ++i) {
+            QAccessibleInterface* child = Parent->child(i);
+            if (!child) continue;
+            if (child->role() == Role && child->text(QAccessible::Name) == Name) return child;
+            if (QAccessibleInterface* found = find(child, Role, Name)) return found;
+          }
+          return static_cast<QAccessibleInterface*>(nullptr);
+        };
+
+    // The notes tree's window opens its context menu and shows it, with its entries.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(f.Notes);
+    QVERIFY(window->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
+    QStringList entries;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      QAccessibleInterface* menu = find(window, QAccessible::PopupMenu, "Notes tree menu");
+      if (!menu) return;
+      watch.stop();
+      for (int i = 0; i < menu->childCount(); ++i)
+        entries << menu->child(i)->text(QAccessible::Name);
+      if (QAccessibleInterface* expand = find(menu, QAccessible::MenuItem, "Expand all"))
+        expand->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    });
+    watch.start();
+    window->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(!entries.isEmpty());
+    QVERIFY(entries.contains("Collapse all"));
+    QTRY_VERIFY(!f.Note->NotesTreePopup->isVisible()); // closed by the entry, as by a click
+    QVERIFY(f.Notes->Tree->isExpanded(f.Notes->Model().IndexOf(f.NodeOf(d.W2))));
+
+    // The keyboard's menu key opens the menu under the focused row.
+    QPoint opened;
+    QTimer::singleShot(0, [&] {
+      opened = f.Note->NotesTreePopup->pos();
+      f.Note->NotesTreePopup->close();
+    });
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(f.Notes->Tree->viewport(), &key);
+    const QRect row = f.Notes->Tree->visualRect(f.Notes->Model().IndexOf(f.NodeOf(d.W)));
+    QCOMPARE(opened, f.Notes->Tree->viewport()->mapToGlobal(row.bottomLeft()));
+
+    // The in-place editor of a new note is a named text field of the window.
+    f.Note->acNoteNewSub->trigger();
+    QAccessibleInterface* editor = find(window, QAccessible::EditableText, "Note caption");
+    QVERIFY(editor);
+    editor->editableTextInterface()->replaceText(0, editor->textInterface()->characterCount(),
+                                                 "Planted");
+    QTest::keyClick(f.Notes->Tree->OpenEditor(), Qt::Key_Return);
+    QTRY_COMPARE(f.Notes->NodeCaption(f.Notes->FocusedNode()), std::string("Planted"));
+
+    // The colour buttons of the colour selector, pressed by name.
+    QAccessibleInterface* colours =
+        QAccessible::queryAccessibleInterface(f.Props->AdvColorSelector1);
+    const std::int32_t red = TmyColorSelector::Palette()[16];
+    QCOMPARE(ColorHint(red), QStringLiteral("255, 0, 0"));
+    QAccessibleInterface* button = find(colours, QAccessible::Button, ColorHint(red));
+    QVERIFY(button);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(f.Notes->FocusedItem()->Layout.Font.Color, red);
   }
 
   void showPropertiesTogglesThePanelPages() {

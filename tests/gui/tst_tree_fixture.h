@@ -70,6 +70,7 @@ public:
     Note->SetTreeHost(Host.get());
     Props->Localize();
     Tasks->Localize();
+    Host->Localize(); // as the wiring pass does, once the notes tree exists
     Host->EmbedTrees();
     Host->EmbedProps(Props);
     Props->InitPanel();

@@ -5,6 +5,7 @@
 #include "core/uGlobals.h"
 #include "tst_tree_fixture.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 class TstTreeNotes : public QObject {
@@ -121,8 +122,8 @@ private slots:
     Delete(byName(removed));
     QCOMPARE(QString::fromStdString(f.Notes->NodeCaption(f.Notes->FocusedNode())), expected);
     if (!expected.isEmpty()) QVERIFY(f.Notes->IsSelected(f.Notes->FocusedNode()));
-    QCOMPARE(f.Main.Events.back().Kind, evItemSelected);
-    QCOMPARE(f.Main.Events.back().Data, f.Notes->FocusedItem());
+    QVERIFY(f.Main.Count(evItemSelected) > 0);
+    QCOMPARE(f.Main.Last(evItemSelected), f.Notes->FocusedItem());
   }
 
   void removingTheOnlyNoteLeavesNoFocus() {
@@ -131,8 +132,8 @@ private slots:
     Delete(f.Welcome());
     QVERIFY(!f.Notes->FirstNode());
     QVERIFY(!f.Notes->FocusedNode());
-    QCOMPARE(f.Main.Events.back().Kind, evItemSelected);
-    QVERIFY(!f.Main.Events.back().Data);
+    QVERIFY(f.Main.Count(evItemSelected) > 0);
+    QVERIFY(!f.Main.Last(evItemSelected));
   }
 
   void modelMovesReorderTheNodes() {
@@ -240,8 +241,49 @@ private slots:
     // Onto its own parent: accepted.
     f.Notes->FocusNode(f.NodeOf(d.B21));
     QVERIFY(f.Notes->TreeDragOver(own, Center(*f.Notes, f.NodeOf(d.B2))));
-    // Below the last row there is no node.
-    QVERIFY(!f.Notes->TreeDragOver(own, QPoint(10, f.Notes->Tree->viewport()->height() - 2)));
+    // Below the last row and left of the rows: the top level, for any note.
+    QVERIFY(f.Notes->TreeDragOver(own, QPoint(10, f.Notes->Tree->viewport()->height() - 2)));
+    QVERIFY(f.Notes->TreeDragOver(own, QPoint(-3, 5)));
+    QCOMPARE(f.Notes->DropTarget(QPoint(-3, 5)), f.Root());
+    QVERIFY(!f.Notes->TreeDragOver(f.Tasks->Tree, QPoint(-3, 5)));
+  }
+
+  void theTopLevelStripLeftOfTheRowsStaysWhenTheTreeIsLaidOut() {
+    TTreeFixture f;
+    Build(f);
+    f.Show();
+    f.Host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.Host.get()));
+    f.Host->resize(300, 500);
+    QCoreApplication::processEvents();
+    QTreeView* tree = f.Notes->Tree;
+    QCOMPARE(tree->viewport()->geometry().left(), tree->frameWidth() + f.Notes->Tree->DropStrip());
+    QCOMPARE(f.Notes->Tree->DropStrip(), 6);
+  }
+
+  void aShortDragBackOntoTheFocusedNoteDoesNotOpenItForRenaming() {
+    TTreeFixture f;
+    TDoc d = Build(f);
+    f.Show();
+    f.Host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.Host.get()));
+    f.Notes->FocusNode(f.NodeOf(d.A));
+    QWidget* viewport = f.Notes->Tree->viewport();
+    const auto editing = [&] {
+      const QLineEdit* editor = viewport->findChild<QLineEdit*>();
+      return editor && editor->isVisible();
+    };
+    const QPoint at = Center(*f.Notes, f.NodeOf(d.A));
+    const QPoint moved = at + QPoint(QApplication::startDragDistance() / 2 + 1, 0);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseMove(viewport, moved);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, moved);
+    QTest::qWait(QApplication::doubleClickInterval() + 100); // the edit delay of a click
+    QVERIFY(!editing());
+    // A click on the focused note still does.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTRY_VERIFY(editing());
+    QCOMPARE(Commander->UndoList.size(), std::size_t(0));
   }
 
   void dropMovesTheFocusedNoteUndoably() {
@@ -268,6 +310,12 @@ private slots:
     f.Notes->TreeDragDrop(QPoint(-3, 5));
     QCOMPARE(byId(b2)->Owner, f.Root());
     QCOMPARE(f.NodeOf(byId(b2)), f.Notes->Model().RootNode()->LastChild());
+    // So does a drop below the last row.
+    Commander->Undo();
+    QCOMPARE(byId(b2)->Owner, d.A);
+    f.Notes->TreeDragDrop(QPoint(10, f.Notes->Tree->viewport()->height() - 2));
+    QCOMPARE(byId(b2)->Owner, f.Root());
+    QCOMPARE(f.Notes->FocusedItem(), byId(b2));
   }
 
   void captionsArePaintedInTheLayoutFontAndSelectionColour() {

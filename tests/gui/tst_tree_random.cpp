@@ -1,0 +1,624 @@
+// Random sequences of everything that changes the two trees (the tree commands through the
+// note actions, renaming, drag and drop, undo and redo, task flags and due dates through the
+// properties panel and by direct writes, page switches, copy and paste, expanding, reloading),
+// against the real notes and tasks trees. After every step both models must mirror the
+// document, the focus and the panel must name live notes, and the action states must be right.
+//
+// QUILLERY_RANDOM_SEED picks the first sequence's seed (each sequence's seed is printed on a
+// failure and repeats it alone), QUILLERY_RANDOM_STEPS the number of steps in all.
+
+#include "commands/uQVTreeCommands.h"
+#include "core/uGlobals.h"
+#include "trees/myCommons.h"
+#include "trees/uQVNoticeWalk.h"
+#include "tst_tree_fixture.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QStyleHints>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <random>
+#include <set>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace {
+
+// What a crash report says about the run: the seed, the step and the last operations. Kept
+// in a fixed buffer so that a signal handler can write it.
+char CrashNote[4096];
+
+void WriteCrashNote() {
+  const std::size_t length = strnlen(CrashNote, sizeof CrashNote);
+  if (length > 0 && write(STDERR_FILENO, CrashNote, length) < 0) return;
+}
+
+struct sigaction PreviousSegv, PreviousAbort;
+
+void OnFatalSignal(int Signal) {
+  WriteCrashNote();
+  sigaction(SIGSEGV, &PreviousSegv, nullptr);
+  sigaction(SIGABRT, &PreviousAbort, nullptr);
+  raise(Signal);
+}
+
+void InstallCrashNote() {
+  struct sigaction action {};
+  action.sa_handler = OnFatalSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGSEGV, &action, &PreviousSegv);
+  sigaction(SIGABRT, &action, &PreviousAbort);
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_set_death_callback(WriteCrashNote);
+#endif
+}
+
+// Every sequence shows new windows; the offscreen platform says each time what it cannot do.
+QtMessageHandler PreviousHandler = nullptr;
+void QuietHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (Text.contains(QLatin1String("does not support propagateSizeHints"))) return;
+  PreviousHandler(Type, Context, Text);
+}
+
+std::uint64_t EnvNumber(const char* Name, std::uint64_t Default) {
+  const QByteArray value = qgetenv(Name);
+  bool ok = false;
+  const qulonglong number = value.toULongLong(&ok);
+  return ok ? number : Default;
+}
+
+// The due dates tasks get: none, three days, one of them also with a time of day.
+constexpr TDateTime Dates[] = {0, 45000, 45001, 45001.5, 45003};
+
+class TRandomRun {
+public:
+  TRandomRun(TTreeFixture& Fixture, std::uint64_t Seed) : F(Fixture), Rng(Seed), FSeed(Seed) {
+    FBoxes.setInterval(0);
+    QObject::connect(&FBoxes, &QTimer::timeout, [this] { AnswerBox(); });
+    FBoxes.start();
+  }
+
+  // Runs Steps steps; an empty answer means every check held.
+  QString Run(int Steps) {
+    BuildDocument();
+    for (int step = 0; step < Steps; ++step) {
+      FStep = step;
+      UpdateCrashNote();
+      DoStep();
+      QCoreApplication::processEvents();
+      ReadAccessibly();
+      if (QString fault = Check(); !fault.isEmpty()) return Report(fault);
+      if (QTest::currentTestFailed()) return Report(QStringLiteral("the model tester failed"));
+    }
+    FStep = Steps;
+    Log("the sequence ended; its windows go");
+    UpdateCrashNote();
+    return {};
+  }
+
+private:
+  TTreeFixture& F;
+  std::mt19937_64 Rng;
+  std::uint64_t FSeed;
+  int FStep = 0;
+  int FNames = 0;
+  std::deque<std::string> FLog;
+  QTimer FBoxes;
+  bool FAnswerYes = true;
+  QStringList FErrors;
+
+  // -- chance -------------------------------------------------------------------------------
+
+  int Pick(int Count) { return std::uniform_int_distribution<int>(0, Count - 1)(Rng); }
+  bool Chance(int Percent) { return Pick(100) < Percent; }
+  template <typename T> T PickOf(const std::vector<T>& Items) {
+    return Items.empty() ? T()
+                         : Items[static_cast<std::size_t>(Pick(static_cast<int>(Items.size())))];
+  }
+  TDateTime PickDate() { return Dates[Pick(std::size(Dates))]; }
+
+  void Log(const std::string& Text) {
+    FLog.push_back(std::to_string(FStep) + ": " + Text);
+    if (FLog.size() > 25) FLog.pop_front();
+  }
+  void UpdateCrashNote() {
+    std::string text = "\nrandom tree run: QUILLERY_RANDOM_SEED=" + std::to_string(FSeed) +
+                       " step " + std::to_string(FStep) + "; the last steps:\n";
+    for (const std::string& line : FLog)
+      text += "  " + line + "\n";
+    std::snprintf(CrashNote, sizeof CrashNote, "%s", text.c_str());
+  }
+  QString Report(const QString& Fault) const {
+    QString text = QStringLiteral("seed %1 (QUILLERY_RANDOM_SEED=%1 repeats it), step %2: %3\n")
+                       .arg(FSeed)
+                       .arg(FStep)
+                       .arg(Fault);
+    for (const std::string& line : FLog)
+      text += QStringLiteral("  ") + QString::fromStdString(line) + QLatin1Char('\n');
+    return text;
+  }
+
+  // -- the document -------------------------------------------------------------------------
+
+  std::string NewName() { return "N" + std::to_string(++FNames); }
+
+  static std::string Name(const TQVBaseData* Note) {
+    if (!Note) return "(none)";
+    const TQVParameter* caption = Note->FindParameter("Caption");
+    return (caption ? caption->Value : std::string()) + "#" + std::to_string(Note->ID);
+  }
+
+  std::vector<TQVNotice*> Notes() const {
+    std::vector<TQVNotice*> out;
+    ForEachDescendantNotice(*F.Root(), [&](TQVNotice* Note) { out.push_back(Note); });
+    return out;
+  }
+
+  void BuildDocument() {
+    std::vector<TQVNotice*> made{F.Welcome()};
+    const int count = 3 + Pick(12);
+    for (int i = 0; i < count; ++i) {
+      TQVNotice* parent = Chance(35) ? nullptr : PickOf(made);
+      TQVNotice* note =
+          Chance(30) ? F.AddTask(NewName(), PickDate(), parent) : F.Add(NewName(), parent);
+      made.push_back(note);
+    }
+    F.Show();
+    Log("document of " + std::to_string(made.size()) + " notes");
+  }
+
+  // -- message boxes ------------------------------------------------------------------------
+
+  // The delete question gets the planned answer; any other box is an error, noted and closed.
+  void AnswerBox() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    if (box->text() == F.Note->DeleteNoteQuestion) {
+      box->button(FAnswerYes ? QMessageBox::Yes : QMessageBox::No)->click();
+      return;
+    }
+    FErrors << box->text();
+    box->reject();
+  }
+
+  // -- the steps ----------------------------------------------------------------------------
+
+  TffTreeBase* ActiveTree() const {
+    return Globals->ActivePage == 1 ? static_cast<TffTreeBase*>(F.Tasks)
+                                    : static_cast<TffTreeBase*>(F.Notes);
+  }
+
+  static std::vector<TQVNode*> ItemNodes(const TffTreeBase& Tree) {
+    std::vector<TQVNode*> out;
+    for (TQVNode* n = Tree.FirstNode(); n; n = Tree.NextNode(n))
+      if (n->Data.Item) out.push_back(n);
+    return out;
+  }
+
+  // The centre of Node's row, scrolled into view, in viewport coordinates.
+  static QPoint Centre(TffTreeBase& Tree, TQVNode* Node) {
+    Tree.MakeVisible(Node);
+    const QModelIndex index = Tree.Model().IndexOf(Node);
+    Tree.Tree->scrollTo(index);
+    Tree.Tree->LayoutNow();
+    return Tree.Tree->visualRect(index).center();
+  }
+
+  void Trigger(QAction* Action) {
+    Log("action " + Action->objectName().toStdString() +
+        (Action->isEnabled() ? "" : " (disabled)"));
+    Action->trigger();
+  }
+
+  void Focus(TffTreeBase& Tree) {
+    TQVNode* node = PickOf(ItemNodes(Tree));
+    if (!node) return;
+    const bool byMouse = Tree.isVisible() && Chance(40);
+    Log(std::string("focus ") + (&Tree == F.Notes ? "notes " : "tasks ") + Name(node->Data.Item) +
+        (byMouse ? " by a click" : ""));
+    if (byMouse)
+      QTest::mouseClick(Tree.Tree->viewport(), Qt::LeftButton, {}, Centre(Tree, node));
+    else
+      Tree.FocusNode(node);
+  }
+
+  QLineEdit* OpenEditor() const {
+    for (QLineEdit* edit : F.Notes->Tree->viewport()->findChildren<QLineEdit*>())
+      if (edit->isVisible()) return edit;
+    return nullptr;
+  }
+
+  void Rename() {
+    if (QLineEdit* editor = OpenEditor(); editor && Chance(70)) {
+      const std::string name = NewName();
+      const bool commit = Chance(80);
+      Log("in-place editor: " + (commit ? "renamed to " + name : std::string("cancelled")));
+      editor->setText(QString::fromStdString(name));
+      QTest::keyClick(editor, commit ? Qt::Key_Return : Qt::Key_Escape);
+      return;
+    }
+    TQVNode* node = PickOf(ItemNodes(*F.Notes));
+    if (!node) return;
+    const std::string name = Chance(10) ? F.Notes->NodeCaption(node) : NewName();
+    Log("rename " + Name(node->Data.Item) + " to " + name);
+    F.Notes->Model().setData(F.Notes->Model().IndexOf(node), QString::fromStdString(name));
+  }
+
+  void Drag() {
+    TQVNode* focused = F.Notes->FocusedNode();
+    if (!focused || !F.Notes->isVisible()) return;
+    QPoint point;
+    std::string where;
+    const int kind = Pick(10);
+    if (kind == 0) {
+      point = QPoint(-3, Pick(F.Notes->Tree->viewport()->height()));
+      where = "the strip left of the rows";
+    } else if (kind == 1) {
+      point = QPoint(20, F.Notes->Tree->viewport()->height() - 2);
+      where = "the bottom of the tree";
+    } else {
+      TQVNode* target = PickOf(ItemNodes(*F.Notes));
+      if (!target) return;
+      point = Centre(*F.Notes, target);
+      where = Name(target->Data.Item);
+    }
+    const bool accepted = F.Notes->TreeDragOver(F.Notes->Tree, point);
+    Log("drag " + Name(focused->Data.Item) + " onto " + where + (accepted ? "" : " (refused)"));
+    if (accepted) F.Notes->TreeDragDrop(point);
+  }
+
+  void TaskByPanel() {
+    if (!F.Props->Item || !F.Props->isEnabled()) return;
+    switch (Pick(3)) {
+    case 0: {
+      const bool tick = !F.Props->dtDate->CheckBox()->isChecked();
+      Log(std::string("panel: task ") + (tick ? "ticked" : "unticked") + " on " +
+          Name(F.Props->Item));
+      F.Props->dtDate->CheckBox()->setChecked(tick);
+      break;
+    }
+    case 1: {
+      const TDateTime date = PickDate();
+      Log("panel: due date " + std::to_string(date) + " on " + Name(F.Props->Item));
+      F.Props->dtDate->SetDateTime(date);
+      break;
+    }
+    default:
+      Log("panel: date reset on " + Name(F.Props->Item));
+      F.Props->btnResetDate->click();
+      break;
+    }
+  }
+
+  void TaskDirect() {
+    TQVNotice* note = PickOf(Notes());
+    if (!note) return;
+    if (Chance(50)) {
+      const bool task = Chance(60);
+      Log("write Task=" + std::to_string(task) + " into " + Name(note));
+      note->GetParameter("Task")->SetAsBoolean(task);
+    } else {
+      const TDateTime date = PickDate();
+      Log("write TaskDT=" + std::to_string(date) + " into " + Name(note));
+      note->GetParameter("TaskDT")->SetAsDateTime(date);
+    }
+  }
+
+  void Page() {
+    const int page = Pick(2);
+    if (Chance(50)) {
+      Log("page " + std::to_string(page) + " by its tab");
+      F.Host->Pager->setCurrentIndex(page);
+    } else {
+      Log("page " + std::to_string(page));
+      F.Host->ShowPage(page);
+    }
+  }
+
+  // Saved and opened again, as the main window opens a file.
+  void Reload() {
+    Log("save and open again");
+    const std::string path =
+        (F.Globals.ConfigFolder() + QStringLiteral("/again.xml")).toStdString();
+    AllData->SaveToFile(path, false, false);
+    F.Host->Detach();
+    LoadDocument(path, false);
+    F.Host->SetRoot(F.Root());
+    if (Globals->ActivePage == 1) F.Host->PagerChange();
+  }
+
+  // What a screen reader or a test script does between the user's steps: it reads every row
+  // of both trees, the hidden one too.
+  void ReadAccessibly() {
+    for (TffTreeBase* tree :
+         {static_cast<TffTreeBase*>(F.Notes), static_cast<TffTreeBase*>(F.Tasks)}) {
+      QAccessibleInterface* view = QAccessible::queryAccessibleInterface(tree->Tree);
+      if (!view) continue;
+      for (int i = 0; i < view->childCount(); ++i)
+        if (QAccessibleInterface* cell = view->child(i)) (void)cell->text(QAccessible::Name);
+    }
+  }
+
+  void DoStep() {
+    TffDMNote& n = *F.Note;
+    switch (Pick(24)) {
+    case 0:
+    case 1:
+      Focus(*F.Notes);
+      break;
+    case 2:
+      Focus(*F.Tasks);
+      break;
+    case 3:
+      Page();
+      break;
+    case 4:
+      Trigger(Chance(50) ? n.acNoteNewMain : n.acNoteNewSub);
+      break;
+    case 5:
+      FAnswerYes = Chance(85);
+      Log(FAnswerYes ? "delete, Yes" : "delete, No");
+      Trigger(n.acNoteDelete);
+      break;
+    case 6:
+      Trigger(Chance(50) ? n.acNoteMoveUp : n.acNoteMoveDown);
+      break;
+    case 7:
+      Trigger(Chance(50) ? n.acNoteMoveLeft : n.acNoteMoveRight);
+      break;
+    case 8:
+    case 9:
+      Drag();
+      break;
+    case 10:
+      Rename();
+      break;
+    case 11:
+      Trigger(n.acNoteCopy);
+      break;
+    case 12:
+      Trigger(n.acNotePaste);
+      break;
+    case 13:
+    case 14:
+    case 15:
+      Trigger(n.acNoteUndo);
+      break;
+    case 16:
+    case 17:
+      Trigger(n.acNoteRedo);
+      break;
+    case 18:
+    case 19:
+      TaskByPanel();
+      break;
+    case 20:
+      TaskDirect();
+      break;
+    case 21:
+      Trigger(Chance(50) ? n.acNoteExpandALL : n.acNoteCollapseAll);
+      break;
+    case 22:
+      Trigger(n.acNoteGoto);
+      break;
+    default:
+      if (Chance(15)) {
+        Reload();
+      } else {
+        Log("paint");
+        F.Host->grab();
+      }
+      break;
+    }
+  }
+
+  // -- the checks ---------------------------------------------------------------------------
+
+  // Whether the subtree below Node shows exactly the sub-notes of Note, in list order.
+  static QString Mirrors(const TQVNode* Node, const TQVBaseData& Note, std::size_t& Nodes) {
+    std::vector<std::pair<const TQVNode*, const TQVBaseData*>> pending{{Node, &Note}};
+    while (!pending.empty()) {
+      auto [node, note] = pending.back();
+      pending.pop_back();
+      std::vector<TQVNotice*> children;
+      ForEachChildNotice(*note, [&](TQVNotice* Child) { children.push_back(Child); });
+      if (node->ChildCount() != static_cast<int>(children.size()))
+        return QStringLiteral("%1 shows %2 sub-notes, the document has %3")
+            .arg(QString::fromStdString(Name(note)))
+            .arg(node->ChildCount())
+            .arg(children.size());
+      for (int i = 0; i < node->ChildCount(); ++i) {
+        const TQVNode* child = node->Child(i);
+        if (child->Parent() != node || child->Row() != i)
+          return QStringLiteral("a node's parent or row is wrong below %1")
+              .arg(QString::fromStdString(Name(note)));
+        if (child->Data.Item != children[static_cast<std::size_t>(i)] || child->Data.IsGroup)
+          return QStringLiteral("row %1 below %2 shows %3 instead of %4")
+              .arg(i)
+              .arg(QString::fromStdString(Name(note)))
+              .arg(QString::fromStdString(Name(child->Data.Item)))
+              .arg(QString::fromStdString(Name(children[static_cast<std::size_t>(i)])));
+        ++Nodes;
+        pending.emplace_back(child, children[static_cast<std::size_t>(i)]);
+      }
+    }
+    return {};
+  }
+
+  QString CheckNotes() const {
+    std::size_t nodes = 0;
+    if (QString fault = Mirrors(F.Notes->Model().RootNode(), *F.Root(), nodes); !fault.isEmpty())
+      return QStringLiteral("notes tree: ") + fault;
+    if (nodes != F.Notes->Model().NodeCount())
+      return QStringLiteral("notes tree: %1 nodes counted, %2 reachable")
+          .arg(F.Notes->Model().NodeCount())
+          .arg(nodes);
+    for (TQVNotice* note : Notes())
+      if (F.Notes->Model().NodesOf(note).size() != 1)
+        return QStringLiteral("notes tree: %1 has %2 nodes")
+            .arg(QString::fromStdString(Name(note)))
+            .arg(F.Notes->Model().NodesOf(note).size());
+    return {};
+  }
+
+  QString CheckTasks() const {
+    std::map<const TQVBaseData*, TDateTime> tasks;
+    for (TQVNotice* note : Notes())
+      if (TffTreeTasks::IsTask(*note)) tasks[note] = TffTreeTasks::TaskDate(*note);
+    const auto key = [](TDateTime Date) { return Date == 0 ? 1e300 : Date; };
+    std::set<const TQVBaseData*> listed;
+    std::size_t nodes = 0;
+    const TQVNode* root = F.Tasks->Model().RootNode();
+    for (int g = 0; g < root->ChildCount(); ++g) {
+      const TQVNode* group = root->Child(g);
+      ++nodes;
+      if (!group->Data.IsGroup || !group->Data.TaskCaption || group->Data.Item)
+        return QStringLiteral("tasks tree: top-level row %1 is no group").arg(g);
+      const TDateTime date = group->Data.TaskCaption->Date;
+      if (g > 0 && !(key(root->Child(g - 1)->Data.TaskCaption->Date) < key(date)))
+        return QStringLiteral("tasks tree: the groups are not in date order at row %1").arg(g);
+      if (group->ChildCount() == 0) return QStringLiteral("tasks tree: an empty group");
+      for (int t = 0; t < group->ChildCount(); ++t) {
+        const TQVNode* task = group->Child(t);
+        const TQVBaseData* note = task->Data.Item;
+        const auto found = tasks.find(note);
+        if (found == tasks.end())
+          return QStringLiteral("tasks tree: %1 is listed but no task of the document")
+              .arg(QString::fromStdString(Name(note)));
+        if (found->second != date)
+          return QStringLiteral("tasks tree: %1 is in the group of another date")
+              .arg(QString::fromStdString(Name(note)));
+        if (!listed.insert(note).second)
+          return QStringLiteral("tasks tree: %1 is listed twice")
+              .arg(QString::fromStdString(Name(note)));
+        if (task->Parent() != group || task->Row() != t)
+          return QStringLiteral("tasks tree: a task node's parent or row is wrong");
+        ++nodes;
+        if (QString fault = Mirrors(task, *note, nodes); !fault.isEmpty())
+          return QStringLiteral("tasks tree: ") + fault;
+      }
+    }
+    if (listed.size() != tasks.size())
+      return QStringLiteral("tasks tree: %1 tasks listed, the document has %2")
+          .arg(listed.size())
+          .arg(tasks.size());
+    if (nodes != F.Tasks->Model().NodeCount())
+      return QStringLiteral("tasks tree: %1 nodes counted, %2 reachable")
+          .arg(F.Tasks->Model().NodeCount())
+          .arg(nodes);
+    return {};
+  }
+
+  // The focused node is a live node of the tree with a note, and the view's current row.
+  static QString CheckFocus(const TffTreeBase& Tree, const char* Which) {
+    const TQVNode* focused = Tree.FocusedNode();
+    const TQVNode* current = Tree.Model().NodeOf(Tree.Tree->selectionModel()->currentIndex());
+    if (focused != current)
+      return QStringLiteral("%1 tree: the focused node is not the view's current row").arg(Which);
+    if (!focused) return {};
+    if (!focused->Data.Item) return QStringLiteral("%1 tree: a group has the focus").arg(Which);
+    const TQVNode* top = focused;
+    while (top->Parent())
+      top = top->Parent();
+    if (top != Tree.Model().RootNode())
+      return QStringLiteral("%1 tree: the focused node is not in the tree").arg(Which);
+    return {};
+  }
+
+  QString CheckActions() const {
+    const TffDMNote& n = *F.Note;
+    const TQVNode* focused = F.Notes->FocusedNode();
+    const TQVNode* root = F.Notes->Model().RootNode();
+    const struct {
+      QAction* Action;
+      bool Enabled;
+    } expected[] = {
+        {n.acNoteUndo, Commander->CanUndo()},
+        {n.acNoteRedo, Commander->CanRedo()},
+        {n.acNoteDelete, focused && (root->ChildCount() >= 2 || focused != F.Notes->FirstNode())},
+        {n.acNoteMoveUp, focused && focused->PrevSibling()},
+        {n.acNoteMoveDown, focused && focused->NextSibling()},
+        {n.acNoteMoveLeft, focused && focused->Parent() != root},
+        {n.acNoteMoveRight, focused && focused->PrevSibling()},
+    };
+    // The states that follow the notes tree's focus are recomputed when a selection is
+    // announced; behind the tasks page the notes tree changes its focus silently.
+    const bool notesShown = Globals->ActivePage == 0;
+    for (const auto& e : expected)
+      if ((notesShown || e.Action == n.acNoteUndo || e.Action == n.acNoteRedo) &&
+          e.Action->isEnabled() != e.Enabled)
+        return QStringLiteral("%1 is %2")
+            .arg(e.Action->objectName(), e.Enabled ? "disabled" : "enabled");
+    return {};
+  }
+
+  QString Check() {
+    for (const QString& error : std::exchange(FErrors, {}))
+      // Undo or redo of a move past the end of its list, after other changes, is refused.
+      if (!error.startsWith(QStringLiteral("List index out of bounds")))
+        return QStringLiteral("an error was shown: ") + error;
+    for (QString fault : {CheckNotes(), CheckTasks(), CheckFocus(*F.Notes, "notes"),
+                          CheckFocus(*F.Tasks, "tasks"), CheckActions()})
+      if (!fault.isEmpty()) return fault;
+    if (F.Props->Item != ActiveTree()->FocusedItem())
+      return QStringLiteral("the panel shows %1, the active tree has %2 focused")
+          .arg(QString::fromStdString(Name(F.Props->Item)),
+               QString::fromStdString(Name(ActiveTree()->FocusedItem())));
+    return {};
+  }
+};
+
+} // namespace
+
+class TstTreeRandom : public QObject {
+  Q_OBJECT
+
+private slots:
+  void randomSequencesKeepBothTreesTrue() {
+    const std::uint64_t seed = EnvNumber("QUILLERY_RANDOM_SEED", 1);
+    const std::uint64_t total = EnvNumber("QUILLERY_RANDOM_STEPS", 3000);
+    InstallCrashNote();
+    PreviousHandler = qInstallMessageHandler(QuietHandler);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(PreviousHandler); });
+    // As on a desktop with a screen reader or under the test scripts.
+    QAccessible::setActive(true);
+    // No wall clock: the edit delay after a click on the focused note runs out at the next
+    // look at the event queue, so that a seed always does the same.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
+    std::uint64_t done = 0;
+    for (std::uint64_t sequence = 0; done < total; ++sequence) {
+      // A sequence's length comes from its own seed, so that its seed alone repeats it.
+      const std::uint64_t length = 30 + std::mt19937_64(seed + sequence)() % 270;
+      const int steps = static_cast<int>(std::min<std::uint64_t>(total - done, length));
+      TTreeFixture f;
+      QAbstractItemModelTester notes(&f.Notes->Model(),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
+      QAbstractItemModelTester tasks(&f.Tasks->Model(),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
+      f.Host->show();
+      QVERIFY(QTest::qWaitForWindowExposed(f.Host.get()));
+      QApplication::clipboard()->clear(); // nothing copied in an earlier sequence
+      TRandomRun run(f, seed + sequence);
+      const QString fault = run.Run(steps);
+      if (!fault.isEmpty()) QFAIL(qPrintable(fault));
+      done += static_cast<std::uint64_t>(steps);
+    }
+    std::printf("random tree run: %llu steps from seed %llu\n",
+                static_cast<unsigned long long>(done), static_cast<unsigned long long>(seed));
+  }
+};
+
+QTEST_MAIN(TstTreeRandom)
+#include "tst_tree_random.moc"
