@@ -1,5 +1,7 @@
 #include "qtkit/uQVOwnerAccessible.h"
 
+#include <QWidget>
+
 int TQVOwnerAccessible::childCount() const {
   return QAccessibleWidget::childCount() + static_cast<int>(Extras().size());
 }

@@ -11,14 +11,17 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TffTreeProps* ffTreeProps = nullptr;
 
@@ -122,10 +125,9 @@ QWidget* TffTreeProps::MakeFontTab() {
   auto* grid = new QGridLayout(gbFont);
   grid->addWidget(Label1, 0, 0);
   grid->addWidget(AdvColorSelector1, 0, 1, Qt::AlignLeft);
-  grid->addWidget(cbBold, 1, 0);
-  grid->addWidget(cbItalic, 1, 1);
-  grid->addWidget(cbUnderline, 2, 0);
-  grid->addWidget(cbStrikeOut, 2, 1);
+  FStyleColumns = 0;
+  ArrangeFontStyles();
+  gbFont->installEventFilter(this);
   auto* layout = new QVBoxLayout(tab);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addWidget(gbFont);
@@ -134,6 +136,31 @@ QWidget* TffTreeProps::MakeFontTab() {
     connect(box, &QCheckBox::toggled, this, [this] { ApplyLayout(); });
   connect(AdvColorSelector1, &TmyColorSelector::Select, this, [this] { ApplyLayout(); });
   return tab;
+}
+
+void TffTreeProps::ArrangeFontStyles() {
+  // The panel is as narrow as the user made it: where the longer captions of a language do
+  // not fit side by side, the boxes stand one under the other instead of being cut.
+  auto* grid = static_cast<QGridLayout*>(gbFont->layout());
+  const int left = std::max(cbBold->sizeHint().width(), cbUnderline->sizeHint().width());
+  const int right = std::max(cbItalic->sizeHint().width(), cbStrikeOut->sizeHint().width());
+  int spacing = grid->horizontalSpacing();
+  if (spacing < 0) spacing = gbFont->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+  const QMargins margins = grid->contentsMargins();
+  const int room = gbFont->contentsRect().width() - margins.left() - margins.right();
+  const int columns = left + std::max(spacing, 0) + right <= room ? 2 : 1;
+  if (columns == FStyleColumns) return;
+  FStyleColumns = columns;
+  QCheckBox* const boxes[] = {cbBold, cbItalic, cbUnderline, cbStrikeOut};
+  for (QCheckBox* box : boxes)
+    grid->removeWidget(box);
+  for (int i = 0; i < 4; ++i)
+    grid->addWidget(boxes[i], 1 + i / columns, i % columns);
+}
+
+bool TffTreeProps::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == gbFont && Event->type() == QEvent::Resize) ArrangeFontStyles();
+  return QWidget::eventFilter(Watched, Event);
 }
 
 QWidget* TffTreeProps::MakeIconsTab() {
@@ -202,6 +229,7 @@ void TffTreeProps::Localize() {
   cbUnderline->setText(PropsText("TabFont", "N50"));
   cbStrikeOut->setText(PropsText("TabFont", "N60"));
   Label1->setText(PropsText("TabFont", "N70"));
+  ArrangeFontStyles();
   AdvColorSelector1->setAccessibleName(PropsText("TabFont", "N70"));
   AdvColorSelector1->Panel()->setAccessibleName(PropsText("TabFont", "N70"));
   if (Language)

@@ -74,10 +74,16 @@ public:
   void btnResetDateClick();
   void pnlNotePropsClick();
 
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
   // Whether the grid's current cell is the shown note's icon (or the user's pick for it).
   bool FIconOfItem = false;
+  // The four style boxes stand in two columns, or in one where two would cut a caption.
+  int FStyleColumns = 2;
 
+  void ArrangeFontStyles();
   QWidget* MakeTaskTab();
   QWidget* MakeFontTab();
   QWidget* MakeIconsTab();

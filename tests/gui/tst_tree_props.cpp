@@ -9,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <QtTest>
 
 class TstTreeProps : public QObject {
@@ -48,6 +50,36 @@ private slots:
     QVERIFY(!f.Props->cbItalic->isChecked() && !f.Props->dtDate->Checked());
     QCOMPARE(f.Props->AdvColorSelector1->SelectedColor(), 0);
     QVERIFY(f.Props->lblCreateDate->text().isEmpty());
+  }
+
+  // However narrow the panel and long the language's captions, no style box is cut: they
+  // stand one under the other where two side by side would not fit.
+  void styleBoxesAreNeverCut_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("sideBySide");
+    QTest::newRow("English, narrow") << "ENG" << 230 << true;
+    QTest::newRow("German, narrow") << "DEU" << 230 << false;
+    QTest::newRow("German, wide") << "DEU" << 420 << true;
+  }
+  void styleBoxesAreNeverCut() {
+    QFETCH(QString, language);
+    QFETCH(int, width);
+    QFETCH(bool, sideBySide);
+    TTreeFixture f(language.toLatin1().constData());
+    f.Show();
+    f.Host->resize(width, 600);
+    f.Host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.Host.get()));
+    f.Props->PagesNoteProps->setCurrentWidget(f.Props->TabProperties);
+    QTRY_VERIFY(f.Props->gbFont->isVisible());
+    QTRY_COMPARE(f.Props->cbItalic->y() == f.Props->cbBold->y(), sideBySide);
+    const QRect room = f.Props->gbFont->contentsRect();
+    for (QCheckBox* box :
+         {f.Props->cbBold, f.Props->cbItalic, f.Props->cbUnderline, f.Props->cbStrikeOut}) {
+      QVERIFY2(box->geometry().right() <= room.right(), qPrintable(box->text()));
+      QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
+    }
   }
 
   void taskFlagAndDateMoveTheNoteInTheTasksTree() {
