@@ -274,11 +274,24 @@ QString TffTreeTasks::TreeGetHint(const TQVNode& Node) const {
   for (const TQVBaseData* p = Node.Data.Item; p && p->IsNotice() && !(p->Kind & kfRoot);
        p = p->Owner)
     captions.push_back(static_cast<const TQVNotice*>(p)->Caption());
+  // Each level is indented one step further, which costs the depth squared: a path deeper than
+  // a tooltip can show keeps its first and last levels around an ellipsis, and the indent
+  // stops growing where no screen has room for it.
+  constexpr std::size_t Head = 10, Tail = 20;
+  constexpr std::size_t MaxIndent = 3 * 30;
+  const std::size_t depth = captions.size();
   QString hint;
-  int level = 0;
-  for (auto caption = captions.rbegin(); caption != captions.rend(); ++caption, ++level) {
+  for (std::size_t level = 0; level < depth; ++level) {
+    if (depth > Head + Tail && level == Head) {
+      hint += QChar(13) +
+              QString(static_cast<qsizetype>(std::min(3 * level, MaxIndent)), QChar(' ')) +
+              QChar(0x2026);
+      level = depth - Tail - 1;
+      continue;
+    }
     if (level > 0) hint += QChar(13);
-    hint += QString(3 * level, QChar(' ')) + QStr(*caption);
+    hint += QString(static_cast<qsizetype>(std::min(3 * level, MaxIndent)), QChar(' ')) +
+            QStr(captions[depth - 1 - level]);
   }
   return hint;
 }

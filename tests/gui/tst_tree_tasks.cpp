@@ -142,6 +142,29 @@ private slots:
     QVERIFY(!f.Tasks->Model().IndexOf(f.Tasks->FirstNode()).data(Qt::ToolTipRole).isValid());
   }
 
+  // The hint of a very deep note keeps its first and last levels around an ellipsis: the full
+  // path would be thousands of lines, indented by as many blanks as the depth squared.
+  void aDeepPathsHintStaysShort() {
+    TTreeFixture f;
+    TQVNotice* note = f.AddTask("L0", Today);
+    for (int level = 1; level < 2000; ++level)
+      note = f.Add("L" + std::to_string(level), note);
+    f.Show();
+    const QStringList lines = f.Tasks->Model()
+                                  .IndexOf(f.Tasks->NodeOfItem(note))
+                                  .data(Qt::ToolTipRole)
+                                  .toString()
+                                  .split('\n');
+    QCOMPARE(lines.size(), 31);
+    QCOMPARE(lines.first(), QStringLiteral("L0"));
+    QCOMPARE(lines[9].trimmed(), QStringLiteral("L9"));
+    QCOMPARE(lines[10].trimmed(), QString(QChar(0x2026)));
+    QCOMPARE(lines[11].trimmed(), QStringLiteral("L1980"));
+    QCOMPARE(lines.last().trimmed(), QStringLiteral("L1999"));
+    for (const QString& line : lines)
+      QVERIFY(line.size() <= 100);
+  }
+
   void groupsNeverTakeTheFocus() {
     TTreeFixture f;
     TQVNotice* a = f.AddTask("a", Today);
