@@ -1,0 +1,524 @@
+#include "safety/uQVVersions.h"
+
+#include "core/uQVError.h"
+#include "model/uFileQVX.h"
+#include "model/uQVTempFile.h"
+#include "safety/uQVSafetyPaths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <libdeflate.h>
+#include <map>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The index of a versions folder, and the name its copies are made under before they become
+// versions.
+constexpr const char* IndexName = "index";
+constexpr const char* PendingName = "version.qvx";
+constexpr const char* IndexHeader = "Quillery versions 1";
+// An index is a few lines per version; anything much larger is not ours and is not read.
+constexpr std::size_t MaxIndexSize = std::size_t(1) << 20;
+constexpr std::size_t BlockSize = std::size_t(1) << 20;
+// Versions of one time get "_2", "_3", ... up to this.
+constexpr int MaxSerial = 9999;
+
+std::string SystemError() {
+  return std::strerror(errno);
+}
+
+struct TFd {
+  int Fd = -1;
+  explicit TFd(int F) : Fd(F) {}
+  ~TFd() {
+    if (Fd >= 0) close(Fd);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+};
+
+ssize_t ReadSome(int Fd, char* Data, std::size_t Size) {
+  for (;;) {
+    const ssize_t got = read(Fd, Data, Size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+void WriteAll(int Fd, const char* Data, std::size_t Size) {
+  while (Size > 0) {
+    const ssize_t written = write(Fd, Data, Size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw EQVError(SystemError());
+    }
+    if (written == 0) throw EQVError("the disk accepts no more data");
+    Data += written;
+    Size -= static_cast<std::size_t>(written);
+  }
+}
+
+void SyncFolder(const std::string& Folder) {
+  const TFd fd(open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Fd >= 0) fsync(fd.Fd);
+}
+
+struct TFileSum {
+  std::uint64_t Size = 0;
+  std::uint32_t Crc = 0;
+  bool operator==(const TFileSum&) const = default;
+};
+
+// Copies the open file In to Out (when Out >= 0) and sums its bytes. Throws EQVError.
+TFileSum CopyAndSum(int In, int Out) {
+  std::vector<char> block(BlockSize);
+  TFileSum sum;
+  for (;;) {
+    const ssize_t got = ReadSome(In, block.data(), block.size());
+    if (got < 0) throw EQVError(SystemError());
+    if (got == 0) return sum;
+    const auto size = static_cast<std::size_t>(got);
+    sum.Crc = static_cast<std::uint32_t>(libdeflate_crc32(sum.Crc, block.data(), size));
+    sum.Size += size;
+    if (Out >= 0) WriteAll(Out, block.data(), size);
+  }
+}
+
+bool SumOfFile(const std::string& Path, TFileSum& Sum) {
+  const TFd fd(open(Path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Fd < 0) return false;
+  try {
+    Sum = CopyAndSum(fd.Fd, -1);
+    return true;
+  } catch (const EQVError&) {
+    return false;
+  }
+}
+
+bool SameBytes(const std::string& A, const std::string& B) {
+  const TFd a(open(A.c_str(), O_RDONLY | O_CLOEXEC)), b(open(B.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat infoA {
+  }, infoB{};
+  if (a.Fd < 0 || b.Fd < 0 || fstat(a.Fd, &infoA) != 0 || fstat(b.Fd, &infoB) != 0 ||
+      infoA.st_size != infoB.st_size)
+    return false;
+  std::vector<char> blockA(BlockSize), blockB(BlockSize);
+  for (;;) {
+    const ssize_t gotA = ReadSome(a.Fd, blockA.data(), blockA.size());
+    if (gotA <= 0) return gotA == 0 && ReadSome(b.Fd, blockB.data(), 1) == 0;
+    // Regular files give what is asked for up to their end.
+    const ssize_t gotB = ReadSome(b.Fd, blockB.data(), static_cast<std::size_t>(gotA));
+    if (gotB != gotA ||
+        std::memcmp(blockA.data(), blockB.data(), static_cast<std::size_t>(gotA)) != 0)
+      return false;
+  }
+}
+
+// "2026-12-13_11-28-05.123Z"; empty for a time outside the years 1 to 9999.
+std::string StampOf(std::int64_t Time) {
+  std::int64_t seconds = Time / 1000, millis = Time % 1000;
+  if (millis < 0) {
+    millis += 1000;
+    seconds -= 1;
+  }
+  const auto t = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  if (!gmtime_r(&t, &parts) || parts.tm_year + 1900 < 1 || parts.tm_year + 1900 > 9999) return {};
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d.%03dZ", parts.tm_year + 1900,
+                parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
+                static_cast<int>(millis));
+  return text;
+}
+
+std::string VersionName(std::int64_t Time, int Serial) {
+  return StampOf(Time) + (Serial > 1 ? "_" + std::to_string(Serial) : std::string()) + ".qvx";
+}
+
+bool ParseNumber(std::string_view Text, std::int64_t& Value) {
+  if (Text.empty()) return false;
+  const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  return error == std::errc() && end == Text.data() + Text.size();
+}
+
+// The time and serial of a version's file name; false for any other name.
+bool ParseVersionName(std::string_view Name, std::int64_t& Time, int& Serial) {
+  constexpr std::size_t stampSize = 24; // 2026-12-13_11-28-05.123Z
+  if (Name.size() < stampSize + 4 || Name.substr(Name.size() - 4) != ".qvx") return false;
+  const std::string_view stamp = Name.substr(0, stampSize);
+  const std::string_view rest = Name.substr(stampSize, Name.size() - stampSize - 4);
+  Serial = 1;
+  if (!rest.empty()) {
+    std::int64_t serial = 0;
+    if (rest[0] != '_' || rest.size() < 2 || rest[1] == '0' ||
+        !ParseNumber(rest.substr(1), serial) || serial < 2 || serial > MaxSerial)
+      return false;
+    Serial = static_cast<int>(serial);
+  }
+  std::int64_t field[7];
+  const std::size_t at[7] = {0, 5, 8, 11, 14, 17, 20}, width[7] = {4, 2, 2, 2, 2, 2, 3};
+  for (int i = 0; i < 7; ++i) {
+    const std::string_view digits = stamp.substr(at[i], width[i]);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        !ParseNumber(digits, field[i]))
+      return false;
+  }
+  std::tm parts{};
+  parts.tm_year = static_cast<int>(field[0] - 1900);
+  parts.tm_mon = static_cast<int>(field[1] - 1);
+  parts.tm_mday = static_cast<int>(field[2]);
+  parts.tm_hour = static_cast<int>(field[3]);
+  parts.tm_min = static_cast<int>(field[4]);
+  parts.tm_sec = static_cast<int>(field[5]);
+  Time = static_cast<std::int64_t>(timegm(&parts)) * 1000 + field[6];
+  // Only the name this time is written as: no 30 February, no hour 25, no other separators.
+  return StampOf(Time) == stamp;
+}
+
+// What the index of a versions folder remembers.
+struct TIndex {
+  std::string Document;
+  // The file as the last save wrote it (and read it back).
+  bool HasSaved = false;
+  TFileSum Saved;
+  std::int64_t SavedNotes = -1;
+  // Each version's number of notes, by file name.
+  std::map<std::string, std::int64_t> Notes;
+};
+
+// Never fails: what does not read is not known.
+TIndex ReadIndex(const std::string& Folder) {
+  TIndex index;
+  const TFd fd(open((Folder + IndexName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  if (fd.Fd < 0 || fstat(fd.Fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+      static_cast<std::uint64_t>(info.st_size) > MaxIndexSize)
+    return index;
+  std::string text(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t got = ReadSome(fd.Fd, text.data() + done, text.size() - done);
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  text.resize(done);
+  std::string_view rest = text;
+  bool first = true;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (first) {
+      if (line != IndexHeader) return index; // not an index of ours
+      first = false;
+      continue;
+    }
+    const std::size_t space = line.find(' ');
+    const std::string_view key = line.substr(0, space);
+    const std::string_view value = space == std::string_view::npos ? "" : line.substr(space + 1);
+    if (key == "document") {
+      index.Document = std::string(value);
+    } else if (key == "saved") {
+      std::int64_t size = 0, crc = 0, notes = 0;
+      const std::size_t a = value.find(' '), b = a == value.npos ? a : value.find(' ', a + 1);
+      if (b == value.npos || !ParseNumber(value.substr(0, a), size) ||
+          !ParseNumber(value.substr(a + 1, b - a - 1), crc) ||
+          !ParseNumber(value.substr(b + 1), notes) || size < 0 || crc < 0 || crc > 0xFFFFFFFFll ||
+          notes < 0)
+        continue;
+      index.HasSaved = true;
+      index.Saved = {static_cast<std::uint64_t>(size), static_cast<std::uint32_t>(crc)};
+      index.SavedNotes = notes;
+    } else if (key == "version") {
+      const std::size_t a = value.find(' ');
+      std::int64_t notes = 0, time = 0;
+      int serial = 0;
+      if (a == value.npos || !ParseVersionName(value.substr(0, a), time, serial) ||
+          !ParseNumber(value.substr(a + 1), notes) || notes < 0)
+        continue;
+      index.Notes[std::string(value.substr(0, a))] = notes;
+    }
+  }
+  return index;
+}
+
+// Throws EQVError.
+void WriteIndex(const std::string& Folder, const TIndex& Index) {
+  std::string text = std::string(IndexHeader) + "\n";
+  // A name with a line break would make lines of its own.
+  if (Index.Document.find('\n') == std::string::npos) text += "document " + Index.Document + "\n";
+  if (Index.HasSaved)
+    text += "saved " + std::to_string(Index.Saved.Size) + " " + std::to_string(Index.Saved.Crc) +
+            " " + std::to_string(Index.SavedNotes) + "\n";
+  for (const auto& [name, notes] : Index.Notes)
+    text += "version " + name + " " + std::to_string(notes) + "\n";
+  TQVTempFile temp(Folder + IndexName, 0600);
+  WriteAll(temp.Fd(), text.data(), text.size());
+  temp.Commit();
+  temp.RenameTo(Folder + IndexName);
+}
+
+struct TEntry {
+  std::string Name;
+  std::int64_t Time = 0;
+  int Serial = 1;
+  std::uint64_t Size = 0;
+  // Newest first.
+  bool operator<(const TEntry& Other) const {
+    return Time != Other.Time ? Time > Other.Time : Serial > Other.Serial;
+  }
+};
+
+// The versions in Folder, newest first: regular files of this user with a version's name.
+std::vector<TEntry> Entries(const std::string& Folder) {
+  std::vector<TEntry> entries;
+  DIR* dir = opendir(Folder.c_str());
+  if (!dir) return entries;
+  const uid_t user = geteuid();
+  while (const dirent* item = readdir(dir)) {
+    TEntry entry;
+    if (!ParseVersionName(item->d_name, entry.Time, entry.Serial)) continue;
+    struct stat info {};
+    if (fstatat(dirfd(dir), item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_uid != user)
+      continue;
+    entry.Name = item->d_name;
+    entry.Size = static_cast<std::uint64_t>(info.st_size);
+    entries.push_back(std::move(entry));
+  }
+  closedir(dir);
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+std::size_t CountNotes(pugi::xml_node Top) {
+  std::size_t count = 0;
+  // Depth first without recursion: a document may be very deep.
+  for (pugi::xml_node node = Top.first_child(); node && node != Top;) {
+    if (node.type() == pugi::node_element && std::strcmp(node.name(), "Notice") == 0) ++count;
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != Top && !node.next_sibling())
+      node = node.parent();
+    if (node != Top) node = node.next_sibling();
+  }
+  return count;
+}
+
+// Loads Path as the data file loader does; throws EQVError when it does not open.
+std::size_t LoadAndCount(const std::string& Path) {
+  TQVXmlDocument doc;
+  try {
+    TQVFileOperation::LoadCompressed(doc, Path);
+  } catch (const std::bad_alloc&) {
+    throw EQVError("There is not enough memory to open \"" + Path + "\".");
+  }
+  const pugi::xml_node root = doc.Dom.document_element();
+  if (std::strcmp(root.name(), "Quillery") != 0)
+    throw EQVError("\"" + Path + "\" is not a Quillery document.");
+  return CountNotes(root);
+}
+
+std::string Absolute(const std::string& Path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(Path, error);
+  if (error) return Path;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+  return (error ? absolute.lexically_normal() : resolved).string();
+}
+
+} // namespace
+
+std::string VersionsFolderOfDocument(const std::string& DocumentPath) {
+  return VersionsFolderOf(Absolute(DocumentPath));
+}
+
+std::vector<TQVVersion> ListVersions(const std::string& DocumentPath) {
+  std::vector<TQVVersion> versions;
+  try {
+    const std::string folder = VersionsFolderOfDocument(DocumentPath);
+    const TIndex index = ReadIndex(folder);
+    for (const TEntry& entry : Entries(folder)) {
+      const auto notes = index.Notes.find(entry.Name);
+      versions.push_back({folder + entry.Name, entry.Time, entry.Size,
+                          notes == index.Notes.end() ? -1 : notes->second});
+    }
+  } catch (const std::exception&) {
+    // Out of memory while listing: what was found so far.
+  }
+  return versions;
+}
+
+std::size_t RestoreVersion(const TQVVersion& Version, const std::string& OutPath) {
+  std::size_t notes = 0;
+  try {
+    notes = LoadAndCount(Version.Path);
+  } catch (const EQVError& error) {
+    throw EQVError("The version does not open: " + std::string(error.what()));
+  }
+  const TFd in(open(Version.Path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Fd < 0) throw EQVError("Cannot open \"" + Version.Path + "\": " + SystemError() + ".");
+  try {
+    const mode_t mask = umask(0);
+    umask(mask);
+    TQVTempFile temp(OutPath, 0666 & ~mask);
+    CopyAndSum(in.Fd, temp.Fd());
+    temp.Commit();
+    temp.RenameTo(OutPath);
+  } catch (const EQVError& error) {
+    throw EQVError("Could not write \"" + OutPath + "\": " + error.what() + ".");
+  }
+  const std::string folder = std::filesystem::path(OutPath).parent_path().string();
+  SyncFolder(folder.empty() ? "." : folder);
+  return notes;
+}
+
+TQVVersionKeeper::TQVVersionKeeper(const std::string& DocumentPath, int Keep)
+    : FDocument(DocumentPath), FKeep(Keep) {
+  if (FKeep <= 0 || FDocument.empty()) return;
+  const TFd in(open(FDocument.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Fd < 0) {
+    // A first save has nothing to keep.
+    if (errno != ENOENT && errno != ENOTDIR) Fail(TQVVersionProblem::Failed, SystemError());
+    return;
+  }
+  struct stat info {};
+  if (fstat(in.Fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  if (!MakeFolder()) return;
+  // A copy left by a save that was cut off is of no use.
+  RemoveStaleTempFiles(FFolder + PendingName);
+  try {
+    FPending = std::make_unique<TQVTempFile>(FFolder + PendingName, 0600);
+    const TFileSum sum = CopyAndSum(in.Fd, FPending->Fd());
+    FPending->Commit();
+    FSize = sum.Size;
+    FCrc = sum.Crc;
+  } catch (const EQVError& error) {
+    FPending.reset();
+    Fail(TQVVersionProblem::Failed, error.what());
+    return;
+  } catch (const std::bad_alloc&) {
+    FPending.reset();
+    Fail(TQVVersionProblem::Failed, std::strerror(ENOMEM));
+    return;
+  }
+  // The time the version was saved; a time no name can hold becomes now.
+  FTime = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+  if (StampOf(FTime).empty()) FTime = static_cast<std::int64_t>(std::time(nullptr)) * 1000;
+}
+
+TQVVersionKeeper::~TQVVersionKeeper() = default;
+
+bool TQVVersionKeeper::MakeFolder() {
+  FFolder = VersionsFolderOfDocument(FDocument);
+  std::error_code ignored;
+  std::filesystem::create_directories(
+      std::filesystem::path(VersionsFolder()).parent_path().parent_path(), ignored);
+  // The versions hold the user's notes: for the user's eyes only.
+  mkdir(VersionsFolder().c_str(), 0700);
+  if (mkdir(FFolder.c_str(), 0700) != 0 && errno != EEXIST) {
+    Fail(TQVVersionProblem::Failed, SystemError());
+    return false;
+  }
+  // Without its final "/", or lstat would follow a link.
+  const std::string folder = FFolder.substr(0, FFolder.size() - 1);
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+    Fail(TQVVersionProblem::ForeignFolder, "");
+    return false;
+  }
+  return true;
+}
+
+void TQVVersionKeeper::Fail(TQVVersionProblem Problem, const std::string& Detail) {
+  FProblem = Problem;
+  FDetail = Detail;
+}
+
+void TQVVersionKeeper::Commit(std::size_t SavedNotes) {
+  if (FKeep <= 0 || FDocument.empty() || FProblem != TQVVersionProblem::None) return;
+  // A first save: the index remembers what it wrote, so the next save's copy needs no check.
+  if (FFolder.empty() && !MakeFolder()) return;
+  try {
+    TIndex index = ReadIndex(FFolder);
+    TFileSum now;
+    const bool known = SumOfFile(FDocument, now);
+    if (FPending) {
+      const std::string pending = FPending->Path();
+      // Saved without a change: the previous version is the file itself.
+      bool keep = !(known && now == TFileSum{FSize, FCrc} && SameBytes(pending, FDocument));
+      const std::vector<TEntry> entries = Entries(FFolder);
+      if (keep && !entries.empty() && entries.front().Size == FSize &&
+          SameBytes(pending, FFolder + entries.front().Name))
+        keep = false; // the newest version already holds it
+      std::int64_t notes = -1;
+      if (keep) {
+        if (index.HasSaved && index.Saved == TFileSum{FSize, FCrc}) {
+          // Byte for byte what the last save wrote and read back.
+          FVerified = true;
+          notes = index.SavedNotes;
+        } else {
+          try {
+            notes = static_cast<std::int64_t>(LoadAndCount(pending));
+            FVerified = true;
+          } catch (const EQVError&) {
+            // Kept all the same: a damaged file may be all that is left of some notes.
+          }
+        }
+      }
+      int serial = 1;
+      for (; keep && serial <= MaxSerial; ++serial) {
+        const std::string name = VersionName(FTime, serial);
+        struct stat info {};
+        if (lstat((FFolder + name).c_str(), &info) == 0) {
+          if (SameBytes(pending, FFolder + name)) keep = false;
+          continue;
+        }
+        FPending->RenameTo(FFolder + name);
+        SyncFolder(FFolder);
+        FKept = FFolder + name;
+        index.Notes[name] = notes;
+        break;
+      }
+      FPending.reset();
+      if (FKept.empty()) FVerified = false;
+      if (!FKept.empty() && FVerified) {
+        // Older versions beyond the number to keep go, now that a newer one is known to open.
+        const TEntry kept{"", FTime, serial};
+        const std::vector<TEntry> all = Entries(FFolder);
+        for (std::size_t i = static_cast<std::size_t>(FKeep); i < all.size(); ++i)
+          if (kept < all[i]) unlink((FFolder + all[i].Name).c_str());
+      }
+    }
+    index.HasSaved = known;
+    if (known) {
+      index.Saved = now;
+      index.SavedNotes = static_cast<std::int64_t>(SavedNotes);
+    }
+    index.Document = Absolute(FDocument);
+    // Only versions that are there.
+    std::map<std::string, std::int64_t> notes;
+    for (const TEntry& entry : Entries(FFolder)) {
+      const auto found = index.Notes.find(entry.Name);
+      if (found != index.Notes.end()) notes.insert(*found);
+    }
+    index.Notes = std::move(notes);
+    WriteIndex(FFolder, index);
+  } catch (const EQVError& error) {
+    Fail(TQVVersionProblem::Failed, error.what());
+  } catch (const std::bad_alloc&) {
+    Fail(TQVVersionProblem::Failed, std::strerror(ENOMEM));
+  }
+  FPending.reset();
+}
