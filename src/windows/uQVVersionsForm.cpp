@@ -89,8 +89,14 @@ void TVersionsForm::Fill() {
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
   }
-  for (int column = 0; column < 3; ++column)
-    lvVersions->resizeColumnToContents(column);
+  // The time takes the room; size and notes stand right-aligned at the right, as numbers do.
+  QHeaderView* header = lvVersions->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column : {1, 2}) {
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    lvVersions->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+  }
   if (lvVersions->topLevelItemCount() > 0) lvVersions->setCurrentItem(lvVersions->topLevelItem(0));
   btnOpen->setEnabled(Chosen() != nullptr);
 }
