@@ -4,10 +4,10 @@
 #include "model/uFileQVX.h"
 #include "model/uQVTempFile.h"
 #include "safety/uQVSafetyPaths.h"
+#include "safety/uQVVersionIndex.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,12 +26,7 @@ namespace {
 // versions.
 constexpr const char* IndexName = "index";
 constexpr const char* PendingName = "version.qvx";
-constexpr const char* IndexHeader = "Quillery versions 1";
-// An index is a few lines per version; anything much larger is not ours and is not read.
-constexpr std::size_t MaxIndexSize = std::size_t(1) << 20;
 constexpr std::size_t BlockSize = std::size_t(1) << 20;
-// Versions of one time get "_2", "_3", ... up to this.
-constexpr int MaxSerial = 9999;
 
 std::string SystemError() {
   return std::strerror(errno);
@@ -123,86 +118,13 @@ bool SameBytes(const std::string& A, const std::string& B) {
   }
 }
 
-// "2026-12-13_11-28-05.123Z"; empty for a time outside the years 1 to 9999.
-std::string StampOf(std::int64_t Time) {
-  std::int64_t seconds = Time / 1000, millis = Time % 1000;
-  if (millis < 0) {
-    millis += 1000;
-    seconds -= 1;
-  }
-  const auto t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  if (!gmtime_r(&t, &parts) || parts.tm_year + 1900 < 1 || parts.tm_year + 1900 > 9999) return {};
-  char text[80];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d.%03dZ", parts.tm_year + 1900,
-                parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-                static_cast<int>(millis));
-  return text;
-}
-
-std::string VersionName(std::int64_t Time, int Serial) {
-  return StampOf(Time) + (Serial > 1 ? "_" + std::to_string(Serial) : std::string()) + ".qvx";
-}
-
-bool ParseNumber(std::string_view Text, std::int64_t& Value) {
-  if (Text.empty()) return false;
-  const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  return error == std::errc() && end == Text.data() + Text.size();
-}
-
-// The time and serial of a version's file name; false for any other name.
-bool ParseVersionName(std::string_view Name, std::int64_t& Time, int& Serial) {
-  constexpr std::size_t stampSize = 24; // 2026-12-13_11-28-05.123Z
-  if (Name.size() < stampSize + 4 || Name.substr(Name.size() - 4) != ".qvx") return false;
-  const std::string_view stamp = Name.substr(0, stampSize);
-  const std::string_view rest = Name.substr(stampSize, Name.size() - stampSize - 4);
-  Serial = 1;
-  if (!rest.empty()) {
-    std::int64_t serial = 0;
-    if (rest[0] != '_' || rest.size() < 2 || rest[1] == '0' ||
-        !ParseNumber(rest.substr(1), serial) || serial < 2 || serial > MaxSerial)
-      return false;
-    Serial = static_cast<int>(serial);
-  }
-  std::int64_t field[7];
-  const std::size_t at[7] = {0, 5, 8, 11, 14, 17, 20}, width[7] = {4, 2, 2, 2, 2, 2, 3};
-  for (int i = 0; i < 7; ++i) {
-    const std::string_view digits = stamp.substr(at[i], width[i]);
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-        !ParseNumber(digits, field[i]))
-      return false;
-  }
-  std::tm parts{};
-  parts.tm_year = static_cast<int>(field[0] - 1900);
-  parts.tm_mon = static_cast<int>(field[1] - 1);
-  parts.tm_mday = static_cast<int>(field[2]);
-  parts.tm_hour = static_cast<int>(field[3]);
-  parts.tm_min = static_cast<int>(field[4]);
-  parts.tm_sec = static_cast<int>(field[5]);
-  Time = static_cast<std::int64_t>(timegm(&parts)) * 1000 + field[6];
-  // Only the name this time is written as: no 30 February, no hour 25, no other separators.
-  return StampOf(Time) == stamp;
-}
-
-// What the index of a versions folder remembers.
-struct TIndex {
-  std::string Document;
-  // The file as the last save wrote it (and read it back).
-  bool HasSaved = false;
-  TFileSum Saved;
-  std::int64_t SavedNotes = -1;
-  // Each version's number of notes, by file name.
-  std::map<std::string, std::int64_t> Notes;
-};
-
 // Never fails: what does not read is not known.
-TIndex ReadIndex(const std::string& Folder) {
-  TIndex index;
+TQVVersionIndex ReadIndex(const std::string& Folder) {
   const TFd fd(open((Folder + IndexName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat info {};
   if (fd.Fd < 0 || fstat(fd.Fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
-      static_cast<std::uint64_t>(info.st_size) > MaxIndexSize)
-    return index;
+      static_cast<std::uint64_t>(info.st_size) > MaxVersionIndexSize)
+    return {};
   std::string text(static_cast<std::size_t>(info.st_size), '\0');
   std::size_t done = 0;
   while (done < text.size()) {
@@ -211,56 +133,12 @@ TIndex ReadIndex(const std::string& Folder) {
     done += static_cast<std::size_t>(got);
   }
   text.resize(done);
-  std::string_view rest = text;
-  bool first = true;
-  while (!rest.empty()) {
-    const std::size_t end = std::min(rest.find('\n'), rest.size());
-    const std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-    if (first) {
-      if (line != IndexHeader) return index; // not an index of ours
-      first = false;
-      continue;
-    }
-    const std::size_t space = line.find(' ');
-    const std::string_view key = line.substr(0, space);
-    const std::string_view value = space == std::string_view::npos ? "" : line.substr(space + 1);
-    if (key == "document") {
-      index.Document = std::string(value);
-    } else if (key == "saved") {
-      std::int64_t size = 0, crc = 0, notes = 0;
-      const std::size_t a = value.find(' '), b = a == value.npos ? a : value.find(' ', a + 1);
-      if (b == value.npos || !ParseNumber(value.substr(0, a), size) ||
-          !ParseNumber(value.substr(a + 1, b - a - 1), crc) ||
-          !ParseNumber(value.substr(b + 1), notes) || size < 0 || crc < 0 || crc > 0xFFFFFFFFll ||
-          notes < 0)
-        continue;
-      index.HasSaved = true;
-      index.Saved = {static_cast<std::uint64_t>(size), static_cast<std::uint32_t>(crc)};
-      index.SavedNotes = notes;
-    } else if (key == "version") {
-      const std::size_t a = value.find(' ');
-      std::int64_t notes = 0, time = 0;
-      int serial = 0;
-      if (a == value.npos || !ParseVersionName(value.substr(0, a), time, serial) ||
-          !ParseNumber(value.substr(a + 1), notes) || notes < 0)
-        continue;
-      index.Notes[std::string(value.substr(0, a))] = notes;
-    }
-  }
-  return index;
+  return ParseVersionIndex(text);
 }
 
 // Throws EQVError.
-void WriteIndex(const std::string& Folder, const TIndex& Index) {
-  std::string text = std::string(IndexHeader) + "\n";
-  // A name with a line break would make lines of its own.
-  if (Index.Document.find('\n') == std::string::npos) text += "document " + Index.Document + "\n";
-  if (Index.HasSaved)
-    text += "saved " + std::to_string(Index.Saved.Size) + " " + std::to_string(Index.Saved.Crc) +
-            " " + std::to_string(Index.SavedNotes) + "\n";
-  for (const auto& [name, notes] : Index.Notes)
-    text += "version " + name + " " + std::to_string(notes) + "\n";
+void WriteIndex(const std::string& Folder, const TQVVersionIndex& Index) {
+  const std::string text = FormatVersionIndex(Index);
   TQVTempFile temp(Folder + IndexName, 0600);
   WriteAll(temp.Fd(), text.data(), text.size());
   temp.Commit();
@@ -286,7 +164,7 @@ std::vector<TEntry> Entries(const std::string& Folder) {
   const uid_t user = geteuid();
   while (const dirent* item = readdir(dir)) {
     TEntry entry;
-    if (!ParseVersionName(item->d_name, entry.Time, entry.Serial)) continue;
+    if (!ParseVersionFileName(item->d_name, entry.Time, entry.Serial)) continue;
     struct stat info {};
     if (fstatat(dirfd(dir), item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(info.st_mode) || info.st_uid != user)
@@ -348,7 +226,7 @@ std::vector<TQVVersion> ListVersions(const std::string& DocumentPath) {
   std::vector<TQVVersion> versions;
   try {
     const std::string folder = VersionsFolderOfDocument(DocumentPath);
-    const TIndex index = ReadIndex(folder);
+    const TQVVersionIndex index = ReadIndex(folder);
     for (const TEntry& entry : Entries(folder)) {
       const auto notes = index.Notes.find(entry.Name);
       versions.push_back({folder + entry.Name, entry.Time, entry.Size,
@@ -415,7 +293,7 @@ TQVVersionKeeper::TQVVersionKeeper(const std::string& DocumentPath, int Keep)
   }
   // The time the version was saved; a time no name can hold becomes now.
   FTime = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-  if (StampOf(FTime).empty()) FTime = static_cast<std::int64_t>(std::time(nullptr)) * 1000;
+  if (VersionFileName(FTime).empty()) FTime = static_cast<std::int64_t>(std::time(nullptr)) * 1000;
 }
 
 TQVVersionKeeper::~TQVVersionKeeper() = default;
@@ -451,7 +329,7 @@ void TQVVersionKeeper::Commit(std::size_t SavedNotes) {
   // A first save: the index remembers what it wrote, so the next save's copy needs no check.
   if (FFolder.empty() && !MakeFolder()) return;
   try {
-    TIndex index = ReadIndex(FFolder);
+    TQVVersionIndex index = ReadIndex(FFolder);
     TFileSum now;
     const bool known = SumOfFile(FDocument, now);
     if (FPending) {
@@ -464,7 +342,7 @@ void TQVVersionKeeper::Commit(std::size_t SavedNotes) {
         keep = false; // the newest version already holds it
       std::int64_t notes = -1;
       if (keep) {
-        if (index.HasSaved && index.Saved == TFileSum{FSize, FCrc}) {
+        if (index.HasSaved && TFileSum{index.SavedSize, index.SavedCrc} == TFileSum{FSize, FCrc}) {
           // Byte for byte what the last save wrote and read back.
           FVerified = true;
           notes = index.SavedNotes;
@@ -478,8 +356,8 @@ void TQVVersionKeeper::Commit(std::size_t SavedNotes) {
         }
       }
       int serial = 1;
-      for (; keep && serial <= MaxSerial; ++serial) {
-        const std::string name = VersionName(FTime, serial);
+      for (; keep && serial <= MaxVersionSerial; ++serial) {
+        const std::string name = VersionFileName(FTime, serial);
         struct stat info {};
         if (lstat((FFolder + name).c_str(), &info) == 0) {
           if (SameBytes(pending, FFolder + name)) keep = false;
@@ -503,7 +381,8 @@ void TQVVersionKeeper::Commit(std::size_t SavedNotes) {
     }
     index.HasSaved = known;
     if (known) {
-      index.Saved = now;
+      index.SavedSize = now.Size;
+      index.SavedCrc = now.Crc;
       index.SavedNotes = static_cast<std::int64_t>(SavedNotes);
     }
     index.Document = Absolute(FDocument);

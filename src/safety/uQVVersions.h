@@ -1,11 +1,10 @@
 #pragma once
 // Older versions of a document. Around every save of a data file, the file as it was before is
 // copied into the document's versions folder (VersionsFolderOf) and, once the save has
-// succeeded, kept there under the time it was saved (UTC, "2026-12-13_11-28-05.123Z.qvx").
-// Only the given number of versions is kept, and older ones go only after a newer one has been
-// shown to open: read back through the loader, or byte for byte the file a verified save wrote.
-// A small "index" file in the folder remembers each version's number of notes and what the
-// last save wrote.
+// succeeded, kept there under the time it was saved (see uQVVersionIndex for the names and the
+// folder's index). Only the given number of versions is kept, and older ones go only after a
+// newer one has been shown to open: read back through the loader, or byte for byte the file a
+// verified save wrote.
 
 #include <cstddef>
 #include <cstdint>

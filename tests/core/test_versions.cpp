@@ -6,6 +6,7 @@
 #include "model/uFileQVX.h"
 #include "model/uQVDocumentStats.h"
 #include "safety/uQVSafetyPaths.h"
+#include "safety/uQVVersionIndex.h"
 #include "safety/uQVVersions.h"
 #include "test_settings_support.h"
 #include "uTestFileSystem.h"
@@ -372,4 +373,35 @@ TEST_F(TVersionsTest, AVersionRestoresByteForByteAndEveryNameOfTheFileFindsIt) {
   // Another file of the same name in another folder has versions of its own.
   TTempFolder other;
   EXPECT_TRUE(ListVersions(other.File("notes.qvx")).empty());
+}
+
+TEST(VersionIndex, WrittenAsItIsReadAndNamesAsTheyAreWritten) {
+  TQVVersionIndex index;
+  index.Document = "/home/anna/Notizen/Büro & more.qvx";
+  index.HasSaved = true;
+  index.SavedSize = 40213412;
+  index.SavedCrc = 4294967295u;
+  index.SavedNotes = 100000;
+  index.Notes = {{"2026-12-13_11-28-05.123Z.qvx", 99998}, {"2026-12-13_11-28-05.123Z_2.qvx", 0}};
+  const std::string text = "Quillery versions 1\n"
+                           "document /home/anna/Notizen/Büro & more.qvx\n"
+                           "saved 40213412 4294967295 100000\n"
+                           "version 2026-12-13_11-28-05.123Z.qvx 99998\n"
+                           "version 2026-12-13_11-28-05.123Z_2.qvx 0\n";
+  EXPECT_EQ(FormatVersionIndex(index), text);
+  EXPECT_EQ(ParseVersionIndex(text), index);
+  // Unknown keys, a carriage return, and a version without a number of notes are passed over.
+  EXPECT_EQ(ParseVersionIndex(text + "later 1 2\nversion 2026-12-13_11-28-06.000Z.qvx\r\n"), index);
+
+  std::int64_t time = 0;
+  int serial = 0;
+  ASSERT_TRUE(ParseVersionFileName("2026-12-13_11-28-05.123Z_12.qvx", time, serial));
+  EXPECT_EQ(serial, 12);
+  EXPECT_EQ(VersionFileName(time, serial), "2026-12-13_11-28-05.123Z_12.qvx");
+  EXPECT_EQ(VersionFileName(time - 123), "2026-12-13_11-28-05.000Z.qvx");
+  // Before 1970 and beyond the years a name can hold.
+  EXPECT_EQ(VersionFileName(-1), "1969-12-31_23-59-59.999Z.qvx");
+  EXPECT_EQ(VersionFileName(std::int64_t(400000) * 365 * 86400 * 1000), "");
+  EXPECT_EQ(VersionFileName(time, 0), "");
+  EXPECT_EQ(VersionFileName(time, MaxVersionSerial + 1), "");
 }
