@@ -28,8 +28,19 @@ std::string NameOf(const std::string& Path) {
   return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
+// ".NAME.TAG", with NAME cut (at the start of a character) where the whole name would pass the
+// 255 bytes a file name may have.
 std::string Prefix(const std::string& Target, const char* Tag) {
-  return "." + NameOf(Target) + "." + Tag;
+  const std::string tag = std::string(".") + Tag;
+  std::string name = NameOf(Target);
+  const std::size_t most = 255 - 1 - tag.size() - UniquePart;
+  if (name.size() > most) {
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+      --cut;
+    name.resize(cut);
+  }
+  return "." + name + tag;
 }
 
 bool IsUniquePart(const char* Text) {

@@ -10,7 +10,8 @@ class TQVTempFile {
 public:
   // What a save writes the new version into.
   static constexpr const char* SaveTag = "save-";
-  // "<folder of Target>/.<name of Target>.<Tag>XXXXXX", created with Mode. Throws EQVError.
+  // "<folder of Target>/.<name of Target>.<Tag>XXXXXX", created with Mode; a long name is cut to
+  // leave room for the rest. Throws EQVError.
   TQVTempFile(const std::string& Target, mode_t Mode, const char* Tag = SaveTag);
   // Removes the file unless it has been renamed or released.
   ~TQVTempFile();

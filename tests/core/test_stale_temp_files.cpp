@@ -106,3 +106,24 @@ TEST_F(TGlobalsTest, ASaveLeavesTheTemporaryFileOfASaveInProgress) {
   EXPECT_EQ(error, "") << "the save in progress lost its temporary file";
   EXPECT_EQ(FilesIn(folder.Path), std::set<std::string>{"notes.qvx"});
 }
+
+TEST_F(TGlobalsTest, AFileOfTheLongestNameSavesAndLosesItsLeftoverToo) {
+  TTempFolder folder;
+  // 255 bytes, the most a name may have; of two-byte characters, to be cut between them.
+  std::string name = "n";
+  while (name.size() < 251)
+    name += "ö";
+  const std::string file = folder.File(name + ".qvx");
+  ASSERT_EQ(std::filesystem::path(file).filename().string().size(), 255u);
+  OpenTemplate();
+  Welcome()->SetParameter("Caption", "first");
+  AllData->SaveToFile(file, true, false);
+  const std::set<std::string> left = InterruptedSave(file);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_LE(left.begin()->size(), 255u);
+  Welcome()->SetParameter("Caption", "second");
+  AllData->SaveToFile(file, true, false);
+  EXPECT_EQ(FilesIn(folder.Path), std::set<std::string>{name + ".qvx"});
+  LoadDocument(file);
+  EXPECT_EQ(Welcome()->Caption(), "second");
+}
