@@ -290,6 +290,10 @@ TQVVersionKeeper::TQVVersionKeeper(const std::string& DocumentPath, int Keep)
     FPending.reset();
     Fail(TQVVersionProblem::Failed, std::strerror(ENOMEM));
     return;
+  } catch (const std::exception& error) {
+    FPending.reset();
+    Fail(TQVVersionProblem::Failed, error.what());
+    return;
   }
   // The time the version was saved; a time no name can hold becomes now.
   FTime = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
@@ -350,7 +354,7 @@ void TQVVersionKeeper::Commit(std::size_t SavedNotes) {
           try {
             notes = static_cast<std::int64_t>(LoadAndCount(pending));
             FVerified = true;
-          } catch (const EQVError&) {
+          } catch (const std::exception&) {
             // Kept all the same: a damaged file may be all that is left of some notes.
           }
         }
@@ -398,6 +402,8 @@ void TQVVersionKeeper::Commit(std::size_t SavedNotes) {
     Fail(TQVVersionProblem::Failed, error.what());
   } catch (const std::bad_alloc&) {
     Fail(TQVVersionProblem::Failed, std::strerror(ENOMEM));
+  } catch (const std::exception& error) {
+    Fail(TQVVersionProblem::Failed, error.what());
   }
   FPending.reset();
 }

@@ -405,3 +405,18 @@ TEST(VersionIndex, WrittenAsItIsReadAndNamesAsTheyAreWritten) {
   EXPECT_EQ(VersionFileName(time, 0), "");
   EXPECT_EQ(VersionFileName(time, MaxVersionSerial + 1), "");
 }
+
+TEST_F(TVersionsTest, ADocumentOfAVeryLongNameKeepsVersionsAsWell) {
+  // 254 bytes of two-byte characters: the folder's name must be cut between characters.
+  std::string name;
+  while (name.size() < 250)
+    name += "ä";
+  File = Docs.File(name + ".qvx");
+  Save("first");
+  const auto keeper = Save("second");
+  EXPECT_EQ(keeper->Problem(), TQVVersionProblem::None) << keeper->Detail();
+  ASSERT_EQ(ListVersions(File).size(), 1u);
+  const std::string folder = std::filesystem::path(Folder()).parent_path().filename().string();
+  EXPECT_LE(folder.size(), 255u);
+  EXPECT_EQ(folder.rfind(name.substr(0, 200) + "-", 0), 0u) << folder;
+}
