@@ -99,7 +99,8 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
       // and the editor, the panel and the actions hear that no note is selected.
       if (TreeHost) TreeHost->Detach();
       LoadDocument(FileName);
-      // Saving a version as a new document must never write over the version.
+      // Saving a version as a new document must never write over the version; and as it is
+      // never saved over its file, no copy of it is kept that the message could promise.
       if (AsNewDocument) AllData->FileName.clear();
       understood = AsNewDocument || !AllData->LoadReport.Changed();
       for (const std::string& finding : AllData->LoadReport.Examples)
