@@ -2,6 +2,7 @@
 // exit, and the save prompt they share with closing the window.
 
 #include "app/uMain.h"
+#include "app/uOlderVersions.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
@@ -88,7 +89,7 @@ bool TffMain::CheckSave() {
   }
 }
 
-void TffMain::LoadFile(const std::string& FileName) {
+void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
   bool failed = false, understood = true;
   {
     TBusyScope busy;
@@ -98,7 +99,10 @@ void TffMain::LoadFile(const std::string& FileName) {
       // and the editor, the panel and the actions hear that no note is selected.
       if (TreeHost) TreeHost->Detach();
       LoadDocument(FileName);
-      understood = !AllData->LoadReport.Changed();
+      // Saving a version as a new document must never write over the version; and as it is
+      // never saved over its file, no copy of it is kept that the message could promise.
+      if (AsNewDocument) AllData->FileName.clear();
+      understood = AsNewDocument || !AllData->LoadReport.Changed();
       for (const std::string& finding : AllData->LoadReport.Examples)
         AddLogLine("Open", "out of place or not understood: " + finding);
       if (TreeHost) {
@@ -115,8 +119,9 @@ void TffMain::LoadFile(const std::string& FileName) {
         // Stamping a new document is not a change the user made.
         AllData->SetModified(false);
       }
+      if (AsNewDocument) AllData->SetModified(true);
       UpdateCaption();
-      if (Settings) Settings->LastFileList.AddFile(FileName);
+      if (Settings && !AsNewDocument) Settings->LastFileList.AddFile(FileName);
     } catch (const std::exception& e) {
       AddLogLine("Open failed", e.what());
       failed = true;
@@ -142,10 +147,12 @@ void TffMain::LoadFile(const std::string& FileName) {
 
 void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
   PostEvent(TQVEvent(evStoreNote, nullptr));
+  TSaveVersion version(FileName, Compressed);
   {
     TWaitCursor cursor;
     AllData->SaveToFile(FileName, Compressed, Compressed && Settings && Settings->MakeBackup);
   }
+  version.Saved();
   UpdateCaption();
   if (Settings) Settings->LastFileList.AddFile(FileName);
 }
