@@ -2,6 +2,7 @@
 // exit, and the save prompt they share with closing the window.
 
 #include "app/uMain.h"
+#include "app/uQVOutsideWatch.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
@@ -123,6 +124,7 @@ void TffMain::LoadFile(const std::string& FileName) {
     }
   }
   if (!failed) {
+    OutsideDocumentLoaded(*this);
     // Said once the document is shown, naming the copy its first save will keep.
     if (!understood && Language)
       ShowInfo(QStr(Language->GetMessageText("Error", "N20"))
@@ -142,12 +144,25 @@ void TffMain::LoadFile(const std::string& FileName) {
 
 void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
   PostEvent(TQVEvent(evStoreNote, nullptr));
+  // Another program may have changed or removed the file since it was read or written here.
+  std::string target = FileName;
+  switch (OutsideBeforeSave(*this, target)) {
+  case TQVSaveCheck::Save:
+    break;
+  case TQVSaveCheck::Cancel:
+    return;
+  case TQVSaveCheck::AskName:
+    target = StdStr(
+        AskFileName(QStringLiteral("save"), Settings ? QStr(Settings->DefaultDataDir) : QString()));
+    if (target.empty()) return;
+    break;
+  }
   {
     TWaitCursor cursor;
-    AllData->SaveToFile(FileName, Compressed, Compressed && Settings && Settings->MakeBackup);
+    AllData->SaveToFile(target, Compressed, Compressed && Settings && Settings->MakeBackup);
   }
   UpdateCaption();
-  if (Settings) Settings->LastFileList.AddFile(FileName);
+  if (Settings) Settings->LastFileList.AddFile(target);
 }
 
 void TffMain::acFileNewExecute() {

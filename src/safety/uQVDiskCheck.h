@@ -45,6 +45,11 @@ public:
   TNews Look(const std::string& Path, TQVFileStamp& Document, std::int64_t Now);
   // Forgets what was seen and told: another document or file.
   void Forget() { *this = TQVDiskMonitor(); }
+  // A state of the file has been seen that is neither the document's nor told yet: look again
+  // once it has had SettleTime to hold still.
+  bool Pending() const {
+    return FSeenAny && !(FSeenGone ? FToldGone : FTold.SameMetadata(FSeen) && FTold.Known());
+  }
 
 private:
   // The last state seen (metadata, or gone) and since when.
