@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +48,10 @@ TQVConflictCopiesDialog::TQVConflictCopiesDialog(const QString& FileName,
     item->setData(Qt::UserRole, QStr(copy.Path));
   }
   List->setCurrentRow(0);
+  // Every row readable at once where the screen allows, a few rows high.
+  const int frame = 2 * List->frameWidth();
+  List->setMinimumWidth(std::min(List->sizeHintForColumn(0) + frame + 24, 900));
+  List->setFixedHeight(List->sizeHintForRow(0) * std::clamp(List->count(), 3, 8) + frame);
   layout->addWidget(List);
   auto* buttons = new QDialogButtonBox(this);
   OpenButton = buttons->addButton(Text("N62"), QDialogButtonBox::AcceptRole);
@@ -60,7 +65,8 @@ TQVConflictCopiesDialog::TQVConflictCopiesDialog(const QString& FileName,
   });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(List, &QListWidget::itemDoubleClicked, OpenButton, &QPushButton::click);
-  resize(560, sizeHint().height());
+  label->setMinimumWidth(List->minimumWidth());
+  resize(sizeHint());
 }
 
 QString AskConflictCopy(const QString& FileName, const std::vector<TQVConflictCopy>& Copies,
