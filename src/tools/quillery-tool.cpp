@@ -9,10 +9,12 @@
 #include "model/uQVNotData.h"
 #include "program/uGlobalObjects.h"
 #include "rtf/uRtfPlainTextSink.h"
+#include "safety/uQVConflictCopies.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ const char* const Usage =
     "       quillery-tool convert --new [--xml] OUT\n"
     "       quillery-tool info [--from-xml] FILE\n"
     "       quillery-tool text [--from-xml] FILE\n"
+    "       quillery-tool conflicts FILE\n"
     "       quillery-tool --version\n"
     "\n"
     "convert  loads IN (a data file, or with --from-xml a plain XML export) and writes OUT\n"
@@ -33,7 +36,11 @@ const char* const Usage =
     "         range and the format mark of FILE, and what in it is out of place or not\n"
     "         understood.\n"
     "text     prints the visible text of every note, in tree order, each line led by the\n"
-    "         note's caption path and a colon, as grep shows file names.\n";
+    "         note's caption path and a colon, as grep shows file names.\n"
+    "conflicts\n"
+    "         lists the conflict copies of FILE that sync tools (or Quillery) left beside\n"
+    "         it, newest first: the time of each copy, its size in bytes and its path,\n"
+    "         separated by tabs.\n";
 
 struct TGlobalsScope {
   TEventFIFO Dispatcher;
@@ -140,6 +147,23 @@ int Text(const TArguments& Args) {
   return 0;
 }
 
+// The copies are found by name alone: FILE need not read, or even exist any more.
+int Conflicts(const TArguments& Args) {
+  if (Args.Files.size() != 1 || Args.New || Args.ToXml || Args.FromXml) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  for (const TQVConflictCopy& copy : FindConflictCopies(Args.Files[0])) {
+    std::tm local{};
+    localtime_r(&copy.Modified, &local);
+    char time[32];
+    std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
+    std::printf("%s\t%llu\t%s\n", time, static_cast<unsigned long long>(copy.Size),
+                copy.Path.c_str());
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int Argc, char** Argv) {
@@ -162,6 +186,7 @@ int main(int Argc, char** Argv) {
     if (command == "convert") return Convert(args);
     if (command == "info") return Info(args);
     if (command == "text") return Text(args);
+    if (command == "conflicts") return Conflicts(args);
   } catch (const EQVError& error) {
     std::fprintf(stderr, "quillery-tool: %s\n", error.what());
     return 1;
