@@ -3,6 +3,7 @@
 #include "app/uMain.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
+#include "core/uQVLog.h"
 #include "model/uFileQVX.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
@@ -93,6 +94,11 @@ public:
   }
 
   void OpenAsNew(const std::string& Path) {
+    // A copy that does not read leaves the window as it is, rather than empty.
+    if (const QString why = WhyUnreadable(Path); !why.isEmpty()) {
+      ShowError(FMain.OpenErrorText + QChar('\n') + why);
+      return;
+    }
     if (!FMain.CheckSave()) return;
     // A copy opened this way is no recent file of the user's: the next start must not open it.
     TLastFileList recent;
@@ -154,6 +160,19 @@ private:
     if (now.Known() && FWatcher.addPath(QStr(FPath))) FWatched = now;
   }
 
+  // Why Path does not read as a data file; empty when it does.
+  static QString WhyUnreadable(const std::string& Path) {
+    try {
+      TWaitCursor cursor;
+      TQVXmlDocument probe;
+      TQVFileOperation::LoadCompressed(probe, Path);
+      return QString();
+    } catch (const EQVError& error) {
+      AddLogLine("Open failed", error.what());
+      return QStr(error.what());
+    }
+  }
+
   bool DocumentModified() const {
     return (AllData && AllData->GetModified()) || FMain.EditorModified();
   }
@@ -162,7 +181,7 @@ private:
     Follow(false);
     if (FPath.empty() || !AllData) return;
     // Never into the middle of a command or of another question: the next look asks.
-    if (IsBusy() || QApplication::activeModalWidget()) {
+    if (IsBusy() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
       LookSoon(500);
       return;
     }
@@ -184,15 +203,11 @@ private:
       ShowInfo(Text("N20").arg(QStr(path)));
       return;
     }
-    // A new version that does not read must not take the place of the one shown.
-    try {
-      TWaitCursor cursor;
-      TQVXmlDocument probe;
-      TQVFileOperation::LoadCompressed(probe, path);
-    } catch (const EQVError& error) {
-      // The document is now the only good version: closing the window asks to save it.
+    // A new version that does not read must not take the place of the one shown; the
+    // document is then the only good version, and closing the window asks to save it.
+    if (const QString why = WhyUnreadable(path); !why.isEmpty()) {
       AllData->SetOwnModified(true);
-      ShowInfo(Text("N50").arg(QStr(path), QStr(error.what())));
+      ShowInfo(Text("N50").arg(QStr(path), why));
       return;
     }
     if (!AskYesNo(Text("N10").arg(QStr(path)))) return;

@@ -301,35 +301,52 @@ private slots:
   }
 
   void conflictCopiesAreOfferedWhenTheFileOpens_data() {
-    QTest::addColumn<bool>("open");
-    QTest::newRow("open the copy") << true;
-    QTest::newRow("dismiss") << false;
+    QTest::addColumn<QString>("answer");
+    for (const char* answer : {"open", "open a broken copy", "dismiss"})
+      QTest::newRow(answer) << QString(answer);
   }
   void conflictCopiesAreOfferedWhenTheFileOpens() {
-    QFETCH(bool, open);
+    QFETCH(QString, answer);
     Stop();
     const QString copy =
         WriteDocument("notes.sync-conflict-20240501-140322-ABCDEFG.qvx", OneNote("Copy", "x"));
     WriteDocument("notes (Jane's conflicted copy 2024-05-02).qvx", OneNote("Other", "y"));
-    TCopiesAnswerer answerer([open](TQVConflictCopiesDialog* Dialog) {
-      // The first copy found is the newer one, Jane's; take the Syncthing one.
+    if (answer == "open a broken copy") {
+      QFile broken(copy);
+      QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      broken.write("\x78\x01 damaged");
+    }
+    TCopiesAnswerer answerer([answer](TQVConflictCopiesDialog* Dialog) {
+      // The first copy listed is the newer one, Jane's; take the Syncthing one.
       Dialog->List->setCurrentRow(Dialog->List->count() - 1);
-      (open ? Dialog->OpenButton : Dialog->DismissButton)->click();
+      (answer == "dismiss" ? Dialog->DismissButton : Dialog->OpenButton)->click();
     });
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Ok);
     Start(FFile);
     QTRY_COMPARE(answerer.Answered, 1);
     QCOMPARE(answerer.Rows, 2);
-    if (open) {
+    if (answer == "open") {
       QTRY_COMPARE(Caption(), "Copy");
       // A new document: unsaved, bound to no file, not a recent file.
       QVERIFY(AllData->FileName.empty());
       QVERIFY(AllData->GetModified());
       QCOMPARE(QString::fromStdString(Settings->LastFileList.LastFile()), FFile);
       QCOMPARE(CaptionIn(copy), "Copy");
+      QCOMPARE(boxes.Texts(), QStringList());
+      return;
+    }
+    if (answer == "open a broken copy") {
+      // Said, and the window keeps the file it opened.
+      QCOMPARE(boxes.Texts().size(), 1);
+      QVERIFY(boxes.Texts()[0].startsWith(FMain->OpenErrorText));
+      QCOMPARE(QString::fromStdString(AllData->FileName), FFile);
+      QVERIFY(!AllData->GetModified());
+      QCOMPARE(Caption(), "Mine");
       return;
     }
     QCOMPARE(Caption(), "Mine");
-    // Dismissed copies are not offered again while the program runs.
+    // Copies dismissed are not offered again while the program runs.
     FMain->LoadFile(FFile.toStdString());
     QTest::qWait(500);
     QCOMPARE(answerer.Answered, 1);
