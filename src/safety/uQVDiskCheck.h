@@ -48,7 +48,7 @@ public:
   // A state of the file has been seen that is neither the document's nor told yet: look again
   // once it has had SettleTime to hold still.
   bool Pending() const {
-    return FSeenAny && !(FSeenGone ? FToldGone : FTold.SameMetadata(FSeen) && FTold.Known());
+    return FSeenAny && !(FSeenGone ? FToldGone : FTold.SameMetadata(FSeen));
   }
 
 private:

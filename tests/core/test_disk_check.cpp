@@ -227,9 +227,12 @@ TEST_F(TDiskMonitorTest, EachChangeIsToldOnceWhenItHoldsStill) {
   const std::string bytes = ReadFileBytes(File);
   EXPECT_EQ(LookAfter(1), TNews::None);
   ReplaceAtomically(File, bytes + "1");
+  EXPECT_FALSE(Monitor.Pending());
   EXPECT_EQ(LookAfter(1), TNews::None) << "seen, not yet still";
+  EXPECT_TRUE(Monitor.Pending()) << "to be looked at again";
   EXPECT_EQ(LookAfter(TQVDiskMonitor::SettleTime - 1), TNews::None) << "not yet still";
   EXPECT_EQ(LookAfter(1), TNews::Changed);
+  EXPECT_FALSE(Monitor.Pending());
   EXPECT_EQ(LookAfter(5000), TNews::None) << "told once";
   ReplaceAtomically(File, bytes + "2");
   EXPECT_EQ(Settled(), TNews::Changed) << "another version";
