@@ -47,9 +47,7 @@ public:
   void Forget() { *this = TQVDiskMonitor(); }
   // A state of the file has been seen that is neither the document's nor told yet: look again
   // once it has had SettleTime to hold still.
-  bool Pending() const {
-    return FSeenAny && !(FSeenGone ? FToldGone : FTold.SameMetadata(FSeen));
-  }
+  bool Pending() const { return FSeenAny && !(FSeenGone ? FToldGone : FTold.SameMetadata(FSeen)); }
 
 private:
   // The last state seen (metadata, or gone) and since when.
