@@ -3,6 +3,7 @@
 
 #include "app/uMain.h"
 #include "app/uOlderVersions.h"
+#include "app/uQVOutsideWatch.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
@@ -101,7 +102,10 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
       LoadDocument(FileName);
       // Saving a version as a new document must never write over the version; and as it is
       // never saved over its file, no copy of it is kept that the message could promise.
-      if (AsNewDocument) AllData->FileName.clear();
+      if (AsNewDocument) {
+        AllData->FileName.clear();
+        AllData->FileStamp = {};
+      }
       understood = AsNewDocument || !AllData->LoadReport.Changed();
       for (const std::string& finding : AllData->LoadReport.Examples)
         AddLogLine("Open", "out of place or not understood: " + finding);
@@ -128,6 +132,7 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
     }
   }
   if (!failed) {
+    OutsideDocumentLoaded(*this);
     // Said once the document is shown, naming the copy its first save will keep.
     if (!understood && Language)
       ShowInfo(QStr(Language->GetMessageText("Error", "N20"))
@@ -147,14 +152,27 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
 
 void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
   PostEvent(TQVEvent(evStoreNote, nullptr));
-  TSaveVersion version(FileName, Compressed);
+  // Another program may have changed or removed the file since it was read or written here.
+  std::string target = FileName;
+  switch (OutsideBeforeSave(*this, target)) {
+  case TQVSaveCheck::Save:
+    break;
+  case TQVSaveCheck::Cancel:
+    return;
+  case TQVSaveCheck::AskName:
+    target = StdStr(
+        AskFileName(QStringLiteral("save"), Settings ? QStr(Settings->DefaultDataDir) : QString()));
+    if (target.empty()) return;
+    break;
+  }
+  TSaveVersion version(target, Compressed);
   {
     TWaitCursor cursor;
-    AllData->SaveToFile(FileName, Compressed, Compressed && Settings && Settings->MakeBackup);
+    AllData->SaveToFile(target, Compressed, Compressed && Settings && Settings->MakeBackup);
   }
   version.Saved();
   UpdateCaption();
-  if (Settings) Settings->LastFileList.AddFile(FileName);
+  if (Settings) Settings->LastFileList.AddFile(target);
 }
 
 void TffMain::acFileNewExecute() {

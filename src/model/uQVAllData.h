@@ -10,6 +10,9 @@ class TQVBaseAllData : public TQVBaseItem {
 public:
   // The file last loaded or saved; empty for a document made from the template.
   std::string FileName;
+  // That file as this document last read or wrote it, to tell whether another program has
+  // changed it since; unknown for a document made from the template.
+  TQVFileStamp FileStamp;
   // The "V" attribute of the file last loaded (not interpreted).
   std::string FormatMark;
   // What the last load found out of place or not understood. When it changed the document,
@@ -22,7 +25,8 @@ public:
   // when FileName is empty. The document is unmodified afterwards. Throws EQVError.
   virtual void LoadFromFile(const std::string& FileName, bool Compressed = true);
   // Saves as a data file (or plain XML). With MakeBackup the previous data file is kept as
-  // FileName + ".bak". A failure leaves the old file untouched and the document modified.
+  // FileName + ".bak". A failure leaves the old file untouched, the document modified and
+  // bound to the file it was bound to before.
   virtual void SaveToFile(const std::string& FileName, bool Compressed, bool MakeBackup = true);
   void SaveToNode(pugi::xml_node Root);
 

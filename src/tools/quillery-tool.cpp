@@ -9,6 +9,7 @@
 #include "model/uQVNotData.h"
 #include "program/uGlobalObjects.h"
 #include "rtf/uRtfPlainTextSink.h"
+#include "safety/uQVConflictCopies.h"
 #include "safety/uQVVersions.h"
 #include "settings/uQVSettings.h"
 
@@ -29,6 +30,7 @@ const char* const Usage =
     "       quillery-tool text [--from-xml] FILE\n"
     "       quillery-tool versions list FILE\n"
     "       quillery-tool versions restore FILE N OUT\n"
+    "       quillery-tool conflicts FILE\n"
     "       quillery-tool --version\n"
     "\n"
     "convert  loads IN (a data file, or with --from-xml a plain XML export) and writes OUT\n"
@@ -44,7 +46,11 @@ const char* const Usage =
     "         a line: number, time saved, size, notes and where the version lies.\n"
     "versions restore writes version N of FILE (a number that list prints) to OUT,\n"
     "         byte for byte, once it has been read back; an OUT that is replaced is kept\n"
-    "         as an older version of OUT first.\n";
+    "         as an older version of OUT first.\n"
+    "conflicts\n"
+    "         lists the conflict copies of FILE that sync tools (or Quillery) left beside\n"
+    "         it, newest first: the time of each copy, its size in bytes and its path,\n"
+    "         separated by tabs.\n";
 
 struct TGlobalsScope {
   TEventFIFO Dispatcher;
@@ -208,6 +214,23 @@ int Versions(const TArguments& Args) {
   return 0;
 }
 
+// The copies are found by name alone: FILE need not read, or even exist any more.
+int Conflicts(const TArguments& Args) {
+  if (Args.Files.size() != 1 || Args.New || Args.ToXml || Args.FromXml) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  for (const TQVConflictCopy& copy : FindConflictCopies(Args.Files[0])) {
+    std::tm local{};
+    localtime_r(&copy.Modified, &local);
+    char time[32];
+    std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
+    std::printf("%s\t%llu\t%s\n", time, static_cast<unsigned long long>(copy.Size),
+                copy.Path.c_str());
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int Argc, char** Argv) {
@@ -231,6 +254,7 @@ int main(int Argc, char** Argv) {
     if (command == "info") return Info(args);
     if (command == "text") return Text(args);
     if (command == "versions") return Versions(args);
+    if (command == "conflicts") return Conflicts(args);
   } catch (const EQVError& error) {
     std::fprintf(stderr, "quillery-tool: %s\n", error.what());
     return 1;

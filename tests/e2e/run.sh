@@ -29,3 +29,12 @@ if ! versions versions-first; then
   echo "e2e: the first run of older versions failed; once more"
   versions versions-second
 fi
+# The open file changed under the running program.
+outside() {
+  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/outside_change.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+}
+if ! outside outside-first; then
+  echo "e2e: the first run of the outside change failed; once more"
+  outside outside-second
+fi
