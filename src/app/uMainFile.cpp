@@ -1,6 +1,7 @@
 // The main window's file commands: new, open, reopen, save, save as, the hidden XML export,
 // exit, and the save prompt they share with closing the window.
 
+#include "app/uLockKeeper.h"
 #include "app/uMain.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
@@ -89,6 +90,12 @@ bool TffMain::CheckSave() {
 }
 
 void TffMain::LoadFile(const std::string& FileName) {
+  const TLockKeeper::TOpen open = DocumentLock().BeforeOpen(FileName);
+  if (open == TLockKeeper::TOpen::Cancel) {
+    // The open document stays; at start there is none yet, and a new one takes its place.
+    if (!DocumentLock().HasDocument()) LoadFile(std::string());
+    return;
+  }
   bool failed = false, understood = true;
   {
     TBusyScope busy;
@@ -98,6 +105,7 @@ void TffMain::LoadFile(const std::string& FileName) {
       // and the editor, the panel and the actions hear that no note is selected.
       if (TreeHost) TreeHost->Detach();
       LoadDocument(FileName);
+      AllData->ReadOnly = open == TLockKeeper::TOpen::ReadOnly;
       understood = !AllData->LoadReport.Changed();
       for (const std::string& finding : AllData->LoadReport.Examples)
         AddLogLine("Open", "out of place or not understood: " + finding);
@@ -123,6 +131,8 @@ void TffMain::LoadFile(const std::string& FileName) {
     }
   }
   if (!failed) {
+    DocumentLock().Opened();
+    ApplyReadOnly();
     // Said once the document is shown, naming the copy its first save will keep.
     if (!understood && Language)
       ShowInfo(QStr(Language->GetMessageText("Error", "N20"))
@@ -142,10 +152,11 @@ void TffMain::LoadFile(const std::string& FileName) {
 
 void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
   PostEvent(TQVEvent(evStoreNote, nullptr));
-  {
+  DocumentLock().Save(FileName, [&] {
     TWaitCursor cursor;
     AllData->SaveToFile(FileName, Compressed, Compressed && Settings && Settings->MakeBackup);
-  }
+  });
+  ApplyReadOnly();
   UpdateCaption();
   if (Settings) Settings->LastFileList.AddFile(FileName);
 }
@@ -163,7 +174,8 @@ void TffMain::acFileOpenExecute() {
 
 void TffMain::acFileSaveExecute() {
   if (!AllData) return;
-  if (AllData->FileName.empty()) {
+  // A document open read-only is saved under another name only.
+  if (AllData->FileName.empty() || AllData->ReadOnly) {
     acFileSaveAsExecute();
     return;
   }
