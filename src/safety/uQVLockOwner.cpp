@@ -52,7 +52,9 @@ template <typename T> bool ParseNumber(std::string_view Text, T& Value) {
   return error == std::errc() && end == Text.data() + Text.size();
 }
 
-std::string TimeText(std::int64_t Seconds) {
+} // namespace
+
+std::string LockTimeText(std::int64_t Seconds) {
   const std::time_t time = static_cast<std::time_t>(Seconds);
   std::tm parts{};
   if (!gmtime_r(&time, &parts)) return {};
@@ -61,6 +63,8 @@ std::string TimeText(std::int64_t Seconds) {
                 parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
   return text;
 }
+
+namespace {
 
 // "YYYY-MM-DDTHH:MM:SSZ" exactly; 0 for anything else.
 std::int64_t ParseTime(std::string_view Text) {
@@ -167,7 +171,7 @@ std::string FormatLock(const TQVLockOwner& Owner) {
   line("pid", std::to_string(Owner.Pid));
   line("start", std::to_string(Owner.Start));
   line("pidns", Owner.Namespace);
-  line("time", Owner.Time > 0 ? TimeText(Owner.Time) : std::string());
+  line("time", Owner.Time > 0 ? LockTimeText(Owner.Time) : std::string());
   line("token", Owner.Token);
   return text;
 }

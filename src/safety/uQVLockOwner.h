@@ -42,6 +42,9 @@ std::string FormatLock(const TQVLockOwner& Owner);
 // process number or user). Values are cut to 256 bytes and lose control characters.
 std::optional<TQVLockOwner> ParseLock(std::string_view Text);
 
+// Seconds since 1970 as the lock file writes them: "2024-05-01T10:20:30Z" (UTC).
+std::string LockTimeText(std::int64_t Seconds);
+
 // This process: user, host, machine and boot, process number and start, the current time and
 // a fresh token.
 TQVLockOwner ThisProcessOwner();

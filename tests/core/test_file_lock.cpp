@@ -8,8 +8,10 @@
 #include "uTestFileSystem.h"
 #include "uTestGlobals.h"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -39,6 +41,19 @@ TQVLockOwner Neighbour(std::int64_t Pid) {
   owner.Start = 0;
   owner.Token = "neighbour";
   return owner;
+}
+
+// What quillery-tool lock FILE prints.
+std::string ToolLock(const std::string& File) {
+  FILE* pipe = popen((std::string(QV_TOOL_PATH) + " lock '" + File + "'").c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buffer;
+  std::size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  return out;
 }
 
 class TFileLockTest : public ::testing::Test {
@@ -377,4 +392,28 @@ TEST_F(TFileLockTest, OfManyProgramsAtOnceExactlyOneGetsTheFile) {
     // Whatever raced, no file of the race is left behind but the lock.
     EXPECT_EQ(FilesIn(Folder.Path), (std::set<std::string>{"notes.qvx", ".notes.qvx.lock"}));
   }
+}
+
+TEST_F(TFileLockTest, TheToolTellsWhoHoldsAFile) {
+  const std::string head = "lock: " + Lock + "\n";
+  EXPECT_EQ(ToolLock(Document), head + "state: free\n");
+  TQVLockOwner other = Neighbour(GonePid());
+  other.User = "anna";
+  other.Host = "laptop";
+  other.Machine = "0123456789abcdef0123456789abcdef";
+  other.Pid = 4242;
+  other.Time = 1714558830;
+  WriteLock(other);
+  EXPECT_EQ(ToolLock(Document), head + "user: anna\ncomputer: laptop\nprocess: 4242\n"
+                                       "since: 2024-05-01T10:20:30Z\nstate: held\n");
+  const pid_t gone = GonePid();
+  TQVLockOwner killed = Neighbour(gone);
+  killed.Time = 0;
+  WriteLock(killed);
+  EXPECT_EQ(ToolLock(Document), head + "user: " + killed.User + "\ncomputer: " + killed.Host +
+                                    "\nprocess: " + std::to_string(gone) +
+                                    "\nsince: unknown\nstate: stale (its program is gone)\n");
+  std::filesystem::remove(Lock);
+  std::filesystem::create_directory(Lock);
+  EXPECT_EQ(ToolLock(Document), head + "state: no lock of Quillery (a directory)\n");
 }
