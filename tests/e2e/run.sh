@@ -21,3 +21,12 @@ if ! run first; then
   echo "e2e: the first acceptance run failed; once more"
   run second
 fi
+# Two programs on one file, and a lock of another computer.
+writers() {
+  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/two_writers.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/writers-$1"
+}
+if ! writers first; then
+  echo "e2e: the first two-writers run failed; once more"
+  writers second
+fi
