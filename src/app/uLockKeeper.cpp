@@ -38,6 +38,11 @@ TLockKeeper::TOpen TLockKeeper::BeforeOpen(const std::string& FileName) {
   // The file open now, opened again: its lock is ours already.
   if (FLock.Held() && FLock.Path() == FPendingPath) return TOpen::Writable;
   const TQVFileLock::TAttempt attempt = FPending.Acquire(FileName);
+  // The lock found is the one this program holds, reached by another name of the file.
+  if (IsOwnLock(attempt)) {
+    FPendingPath = FLockPath;
+    return TOpen::Writable;
+  }
   switch (attempt.Result) {
   case TQVFileLock::TResult::Locked:
     return TOpen::Writable;
@@ -85,6 +90,10 @@ void TLockKeeper::Save(const std::string& FileName, const std::function<void()>&
   }
   TQVFileLock next;
   const TQVFileLock::TAttempt attempt = next.Acquire(FileName);
+  if (IsOwnLock(attempt)) {
+    Write();
+    return;
+  }
   if (attempt.Result == TQVFileLock::TResult::Held)
     throw EQVError(StdStr(TFileLockDialog::HolderText(FileName, attempt.Holder) +
                           QStringLiteral("\n\n") + LockText("N50")));
@@ -94,6 +103,11 @@ void TLockKeeper::Save(const std::string& FileName, const std::function<void()>&
   FLock = std::move(next);
   FLockPath = path;
   if (AllData) AllData->ReadOnly = false;
+}
+
+bool TLockKeeper::IsOwnLock(const TQVFileLock::TAttempt& Attempt) const {
+  return Attempt.Result == TQVFileLock::TResult::Held && Attempt.Holder && FLock.Held() &&
+         Attempt.Holder->Token == FLock.Owner().Token;
 }
 
 void TLockKeeper::Release() {

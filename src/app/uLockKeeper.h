@@ -42,6 +42,9 @@ private:
   std::string FLockPath, FPendingPath;
   QString FPendingMessage;
   bool FHasDocument = false;
+
+  // Attempt found the lock this program holds for the open document.
+  bool IsOwnLock(const TQVFileLock::TAttempt& Attempt) const;
 };
 
 // The program's one keeper.

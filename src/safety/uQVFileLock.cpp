@@ -162,11 +162,21 @@ TQVFileLock::~TQVFileLock() {
 }
 
 std::string TQVFileLock::LockPathFor(const std::string& DocumentPath) {
-  if (char* real = realpath(DocumentPath.c_str(), nullptr)) {
-    const std::string resolved = real;
+  const auto resolved = [](const std::string& Path) -> std::optional<std::string> {
+    char* real = realpath(Path.c_str(), nullptr);
+    if (!real) return std::nullopt;
+    std::string result = real;
     std::free(real);
-    return LockFileOf(resolved);
-  }
+    return result;
+  };
+  if (const auto file = resolved(DocumentPath)) return LockFileOf(*file);
+  // A file that is not there (yet, or any more) still has its lock in the same place as
+  // while it was: beside it in its folder, the folder's links followed.
+  const std::size_t slash = DocumentPath.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : DocumentPath.substr(0, slash + 1);
+  if (const auto real = resolved(folder))
+    return LockFileOf((real->ends_with('/') ? *real : *real + '/') +
+                      DocumentPath.substr(slash == std::string::npos ? 0 : slash + 1));
   return LockFileOf(DocumentPath);
 }
 

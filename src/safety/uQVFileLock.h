@@ -60,7 +60,8 @@ public:
   // What we wrote into it.
   const TQVLockOwner& Owner() const { return FOwner; }
 
-  // Where the lock of DocumentPath lies (beside the file a link leads to).
+  // Where the lock of DocumentPath lies: beside the file a link leads to, in its folder with
+  // the folder's links followed (also for a file that is not there).
   static std::string LockPathFor(const std::string& DocumentPath);
   // Reads the lock file at LockPath without following a link, opening a device or a pipe, or
   // reading more than MaxLockFileSize; none when it is no readable lock.

@@ -345,6 +345,13 @@ TEST_F(TFileLockTest, TwoNamesOfOneFileShareOneLock) {
   ASSERT_EQ(first.Acquire(link).Result, TQVFileLock::TResult::Locked);
   EXPECT_EQ(first.Path(), Lock);
   EXPECT_EQ(second.Acquire(Document).Result, TQVFileLock::TResult::Held);
+  // Through a linked folder, also once the file has gone from there.
+  const std::string folder = Folder.File("linked");
+  std::filesystem::create_directory_symlink(Folder.Path, folder);
+  EXPECT_EQ(TQVFileLock::LockPathFor(folder + "/notes.qvx"), Lock);
+  std::filesystem::remove(Document);
+  EXPECT_EQ(TQVFileLock::LockPathFor(folder + "/notes.qvx"), Lock);
+  EXPECT_EQ(TQVFileLock::LockPathFor(Document), Lock);
 }
 
 // Programs that start at the same moment over a stale lock: exactly one gets the file.

@@ -484,6 +484,33 @@ private slots:
           .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
+  void aWritableFileInAFolderThatTakesNoNewFilesOpensAsBefore() {
+    TAnswerer answers;
+    TProgram program;
+    QVERIFY(QDir().mkdir(program.Path("closed")));
+    const QString doc = program.Document("closed/doc.qvx");
+    const std::string folder = program.Path("closed").toStdString();
+    // Permission bits do not stop root; the immutable attribute does.
+    if (geteuid() != 0)
+      chmod(folder.c_str(), 0500);
+    else if (!SetImmutable(folder, true))
+      QSKIP("no way to make a folder take no new files here");
+    program.Start({doc});
+    QVERIFY(!AllData->ReadOnly);
+    QVERIFY(!DocumentLock().Lock().Held());
+    ffDMNote->acNoteNewMain->trigger();
+    program.Main->acFileSave->trigger();
+    const bool saved = !AllData->GetModified();
+    program.Stop();
+    if (geteuid() != 0)
+      chmod(folder.c_str(), 0700);
+    else
+      SetImmutable(folder, false);
+    QVERIFY(saved);
+    QVERIFY(answers.Questions.isEmpty());
+    QVERIFY(answers.Messages.isEmpty());
+  }
+
   void theCaptionSaysReadOnlyInTheProgramsLanguage() {
     TAnswerer answers;
     TProgram program;
