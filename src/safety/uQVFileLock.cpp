@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -115,10 +116,10 @@ TCreate CreateLock(const std::string& Lock, const std::string& Text, int& Error)
   return TCreate::Created;
 }
 
-// Removes the lock at Lock when it still holds Expected. It is first moved aside, in one
-// step, and looked at there: a lock that another program made in the meantime is not lost,
-// but put back. True when no lock of Expected is left at Lock.
-bool RemoveIfSame(const std::string& Lock, const std::string& Expected) {
+// The old way where files cannot be locked: the lock is moved aside in one step and looked at
+// there; another program's lock is put back. A third program may make a lock in between, and
+// the one put back is then lost.
+bool RemoveAsideIfSame(const std::string& Lock, const std::string& Expected) {
   std::string aside = Lock + ".XXXXXX";
   const int fd = mkostemp(aside.data(), O_CLOEXEC);
   if (fd < 0) return false;
@@ -133,12 +134,46 @@ bool RemoveIfSame(const std::string& Lock, const std::string& Expected) {
     unlink(aside.c_str());
     return true;
   }
-  // Somebody else's lock: back to its place, unless a third program has made one there by now.
   if (link(aside.c_str(), Lock.c_str()) != 0 && NoLinksHere(errno) &&
       access(Lock.c_str(), F_OK) != 0)
     rename(aside.c_str(), Lock.c_str());
   unlink(aside.c_str());
   return false;
+}
+
+// Removes the lock at Lock when it still holds Expected; true when no lock of Expected is left
+// there. Programs that find one stale lock at the same moment take turns on it (flock on the
+// file itself), and each makes sure that the name still leads to that very file before it
+// removes it: only the first removes it, and the others find whatever lock came after.
+bool RemoveIfSame(const std::string& Lock, const std::string& Expected) {
+  const int fd = open(Lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT;
+  struct TClose {
+    int Fd;
+    ~TClose() { close(Fd); }
+  } closer{fd};
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return false;
+  if (flock(fd, LOCK_EX) != 0) {
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS)
+      return RemoveAsideIfSame(Lock, Expected);
+    return false;
+  }
+  struct stat now {};
+  if (lstat(Lock.c_str(), &now) != 0) return errno == ENOENT;
+  if (now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) return false;
+  std::string text;
+  char buffer[1024];
+  for (off_t at = 0; text.size() <= MaxLockFileSize;) {
+    const ssize_t size = pread(fd, buffer, sizeof buffer, at);
+    if (size < 0 && errno == EINTR) continue;
+    if (size < 0) return false;
+    if (size == 0) break;
+    text.append(buffer, static_cast<std::size_t>(size));
+    at += size;
+  }
+  if (text != Expected) return false;
+  return unlink(Lock.c_str()) == 0 || errno == ENOENT;
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include "uTestFileSystem.h"
 #include "uTestGlobals.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -354,15 +356,18 @@ TEST_F(TFileLockTest, TwoNamesOfOneFileShareOneLock) {
   EXPECT_EQ(TQVFileLock::LockPathFor(Document), Lock);
 }
 
-// Programs that start at the same moment over a stale lock: exactly one gets the file.
+// Programs that start at the same moment over a stale lock: exactly one gets the file. A race
+// lost shows in a few rounds of a thousand; QUILLERY_LOCK_ROUNDS=5000 makes a long run.
 TEST_F(TFileLockTest, OfManyProgramsAtOnceExactlyOneGetsTheFile) {
-  for (int round = 0; round < 20; ++round) {
+  const char* wanted = std::getenv("QUILLERY_LOCK_ROUNDS");
+  const int rounds = wanted ? std::max(1, std::atoi(wanted)) : 100;
+  for (int round = 0; round < rounds; ++round) {
     WriteLock(Neighbour(GonePid()));
     int go[2], results[2];
     ASSERT_EQ(pipe(go), 0);
     ASSERT_EQ(pipe(results), 0);
     std::vector<pid_t> children;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 16; ++i) {
       const pid_t child = fork();
       if (child == 0) {
         close(go[1]);
