@@ -37,12 +37,12 @@ def shot(name):
 
 def expect(condition, what):
     if not condition:
-        shot("two-writers-failure")
+        shot("locks-failure")
         raise AssertionError(what)
 
 
 def on_failure(kind, value, trace):
-    shot("two-writers-failure")
+    shot("locks-failure")
     sys.__excepthook__(kind, value, trace)
 
 
@@ -158,7 +158,7 @@ second, app2 = start(DOC)
 box, text = lock_question(app2)
 expect("is open in another program" in text and "(process %d)" % first.pid in text,
        "the question names the holder: %r" % text)
-shot("07-lock-question")
+shot("locks-question")
 act(find(box, P.ROLE_PUSH_BUTTON, "Open read-only"))
 wait_for(lambda: caption(app2) == "Quillery - " + DOC + " (read-only)", "the read-only caption")
 save = wait_for(lambda: menu_item(app2, "File", "Save"), "Save in the second program")
@@ -173,7 +173,7 @@ wait_for(lambda: editor.getState().contains(P.STATE_FOCUSED), "the keyboard in t
 type_text("typed into a read-only note")
 time.sleep(0.5)
 expect(text_of(editor) == before, "typing changes nothing: %r" % text_of(editor))
-shot("08-read-only")
+shot("locks-read-only")
 expect(lock_pid(DOC) == first.pid, "the lock is still the first program's")
 
 step("the second program keeps its work under another name")
