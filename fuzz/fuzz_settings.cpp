@@ -26,6 +26,7 @@ void CheckRanges(const TQVSettings& Settings) {
   Check(Settings.PageSettings.Footer.Align >= 0 && Settings.PageSettings.Footer.Align <= 2);
   for (const std::string& file : Settings.LastFileList.Items())
     Check(!file.empty());
+  Check(Settings.KeepVersions >= 0 && Settings.KeepVersions <= TQVSettings::MaxKeepVersions);
 }
 
 } // namespace
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   Check(again.Language == settings.Language);
   Check(again.DefaultDataDir == settings.DefaultDataDir);
   Check(again.MakeBackup == settings.MakeBackup);
+  Check(again.KeepVersions == settings.KeepVersions);
   Check(again.LastFileList.Items() == settings.LastFileList.Items());
   Check(again.NoteTreeSettings.TreeWidth == settings.NoteTreeSettings.TreeWidth);
   Check(again.MainWinSize.Left == settings.MainWinSize.Left &&

@@ -2,6 +2,7 @@
 
 #include "app/uLockKeeper.h"
 #include "app/uMenuAccelerators.h"
+#include "app/uOlderVersions.h"
 #include "core/uGlobals.h"
 #include "core/uQVLog.h"
 #include "editor/window/RVMain.h"
@@ -112,6 +113,7 @@ void TffMain::CreateActions() {
   acFilePageSetup = make("acFilePageSetup", -1);
   acFilePrint = make("acFilePrint", tiFilePrint);
   acFileQuickPrint = make("acFileQuickPrint", tiFileQuickPrint);
+  acFileVersions = make("acFileVersions", -1);
   acFileExit = make("acFileExit", -1);
   acFileExit->setMenuRole(QAction::QuitRole);
   acEditUndo = make("acEditUndo", -1);
@@ -143,6 +145,8 @@ void TffMain::CreateActions() {
           [this] { Guarded([this] { acFileQuickPrintExecute(); }); });
   connect(acFilePageSetup, &QAction::triggered, this,
           [this] { Guarded([this] { acFilePageSetupExecute(); }); });
+  connect(acFileVersions, &QAction::triggered, this,
+          [this] { Guarded([this] { OpenOlderVersion(*this); }); });
   connect(acFileExit, &QAction::triggered, this, [this] { acFileExitExecute(); });
   connect(acEditUndo, &QAction::triggered, this, [this] { acEditUndoExecute(); });
   connect(acEditShowXml, &QAction::triggered, this, [this] { acEditShowXmlExecute(); });
@@ -169,6 +173,7 @@ void TffMain::CreateMenus() {
   mmFile->addAction(acFileSaveAs);
   SpeichernunterXML = acFileSaveAsXML;
   mmFile->addAction(SpeichernunterXML);
+  mmFile->addAction(acFileVersions);
   mmFile->addSeparator();
   mmFile->addAction(acFilePageSetup);
   mmFile->addAction(acFilePrint);
@@ -433,6 +438,10 @@ void TffMain::Localize() {
     file[i]->setToolTip(QStr(GetShortHint(hint)));
     file[i]->setStatusTip(QStr(GetLongHint(hint)));
   }
+  acFileVersions->setText(QStr(Language->GetDialogText("Versions", "N10")));
+  const std::string versionsHint = Language->GetDialogText("Versions", "H10");
+  acFileVersions->setToolTip(QStr(GetShortHint(versionsHint)));
+  acFileVersions->setStatusTip(QStr(GetLongHint(versionsHint)));
   acEditUndo->setText(menu("Edit", "N20"));
   mmNote->setTitle(menu("Note", "N10"));
   mmTools->setTitle(menu("Tools", "N10"));

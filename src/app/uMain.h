@@ -44,6 +44,8 @@ public:
 
   QAction *acFileNew, *acFileOpen, *acFileReopen, *acFileSave, *acFileSaveAs, *acFileSaveAsXML,
       *acFilePageSetup, *acFilePrint, *acFileQuickPrint, *acFileExit, *acEditUndo, *acEditShowXml;
+  // File, Older versions...
+  QAction* acFileVersions;
   // Shift+F7 and Shift+F8, with any other modifiers held as well.
   QAction *acShowLog, *acShowNoteInfo;
 
@@ -71,8 +73,9 @@ public:
   // Adds the Tools and Help entries once the help module exists.
   void ConnectHelpActions(const QList<QAction*>& Tools, const QList<QAction*>& Help);
 
-  // File commands.
-  void LoadFile(const std::string& FileName);
+  // File commands. AsNewDocument opens the file's content as a new document that was never
+  // saved (an older version): without a file name, modified, not in the recent files.
+  void LoadFile(const std::string& FileName, bool AsNewDocument = false);
   // Throws EQVError when the document could not be written.
   void SaveFile(const std::string& FileName, bool Compressed);
   // Stores the editor's text into the note, then asks whether to save a modified document;

@@ -3,6 +3,7 @@
 
 #include "app/uLockKeeper.h"
 #include "app/uMain.h"
+#include "app/uOlderVersions.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
@@ -89,8 +90,10 @@ bool TffMain::CheckSave() {
   }
 }
 
-void TffMain::LoadFile(const std::string& FileName) {
-  const TLockKeeper::TOpen open = DocumentLock().BeforeOpen(FileName);
+void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
+  // A version opened as a new document is bound to no file, and takes no lock.
+  const TLockKeeper::TOpen open =
+      DocumentLock().BeforeOpen(AsNewDocument ? std::string() : FileName);
   if (open == TLockKeeper::TOpen::Cancel) {
     // The open document stays; at start there is none yet, and a new one takes its place.
     if (!DocumentLock().HasDocument()) LoadFile(std::string());
@@ -106,7 +109,10 @@ void TffMain::LoadFile(const std::string& FileName) {
       if (TreeHost) TreeHost->Detach();
       LoadDocument(FileName);
       AllData->ReadOnly = open == TLockKeeper::TOpen::ReadOnly;
-      understood = !AllData->LoadReport.Changed();
+      // Saving a version as a new document must never write over the version; and as it is
+      // never saved over its file, no copy of it is kept that the message could promise.
+      if (AsNewDocument) AllData->FileName.clear();
+      understood = AsNewDocument || !AllData->LoadReport.Changed();
       for (const std::string& finding : AllData->LoadReport.Examples)
         AddLogLine("Open", "out of place or not understood: " + finding);
       if (TreeHost) {
@@ -123,8 +129,9 @@ void TffMain::LoadFile(const std::string& FileName) {
         // Stamping a new document is not a change the user made.
         AllData->SetModified(false);
       }
+      if (AsNewDocument) AllData->SetModified(true);
       UpdateCaption();
-      if (Settings) Settings->LastFileList.AddFile(FileName);
+      if (Settings && !AsNewDocument) Settings->LastFileList.AddFile(FileName);
     } catch (const std::exception& e) {
       AddLogLine("Open failed", e.what());
       failed = true;
@@ -152,9 +159,15 @@ void TffMain::LoadFile(const std::string& FileName) {
 
 void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
   PostEvent(TQVEvent(evStoreNote, nullptr));
+  // The version kept is that of a save that may go ahead: not of one refused for a file
+  // another program holds.
   DocumentLock().Save(FileName, [&] {
-    TWaitCursor cursor;
-    AllData->SaveToFile(FileName, Compressed, Compressed && Settings && Settings->MakeBackup);
+    TSaveVersion version(FileName, Compressed);
+    {
+      TWaitCursor cursor;
+      AllData->SaveToFile(FileName, Compressed, Compressed && Settings && Settings->MakeBackup);
+    }
+    version.Saved();
   });
   ApplyReadOnly();
   UpdateCaption();

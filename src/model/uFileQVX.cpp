@@ -3,6 +3,7 @@
 #include "core/uQVError.h"
 #include "model/uQVContentDigest.h"
 #include "model/uQVFileAttributes.h"
+#include "model/uQVTempFile.h"
 #include "model/uQVXmlParse.h"
 #include "model/uQVXmlWriter.h"
 
@@ -192,47 +193,6 @@ mode_t DefaultFileMode() {
   return 0666 & ~mask;
 }
 
-// A new file beside Target with a name of its own, for a save to write and rename into
-// place; removed unless it has been renamed or released.
-class TTempFile {
-public:
-  TTempFile(const std::string& Target, mode_t Mode) {
-    const std::string folder = FolderOf(Target);
-    FPath = folder + "/." + NameOf(Target) + ".XXXXXX";
-    FFd = mkostemp(FPath.data(), O_CLOEXEC);
-    if (FFd < 0) {
-      FPath.clear();
-      throw EQVError("cannot create a file in the folder " + Quoted(folder) + " (" + SystemError() +
-                     ")");
-    }
-    fchmod(FFd, Mode);
-  }
-  ~TTempFile() {
-    if (FFd >= 0) close(FFd);
-    if (!FPath.empty()) unlink(FPath.c_str());
-  }
-  TTempFile(const TTempFile&) = delete;
-  TTempFile& operator=(const TTempFile&) = delete;
-  int Fd() const { return FFd; }
-  const std::string& Path() const { return FPath; }
-  void Commit() {
-    if (fsync(FFd) != 0) throw EQVError(SystemError());
-    const int fd = FFd;
-    FFd = -1;
-    if (close(fd) != 0) throw EQVError(SystemError());
-  }
-  void RenameTo(const std::string& Target) {
-    if (rename(FPath.c_str(), Target.c_str()) != 0) throw EQVError(SystemError());
-    FPath.clear();
-  }
-  // The file stays where it is.
-  void Release() { FPath.clear(); }
-
-private:
-  std::string FPath;
-  int FFd = -1;
-};
-
 // The previous version, given a second name before the new file replaces it and made the
 // backup only afterwards: a save that fails leaves the old backup as it was. A backup that
 // cannot be made does not stop the save.
@@ -342,7 +302,7 @@ void OverwriteFile(const std::string& Path, const char* Data, std::size_t Size) 
 bool WriteCopy(const std::string& Path, const char* Data, std::size_t Size, mode_t Mode) {
   try {
     if (FolderTakesNewFiles(FolderOf(Path))) {
-      TTempFile temp(Path, Mode);
+      TQVTempFile temp(Path, Mode);
       WriteAll(temp.Fd(), Data, Size);
       temp.Commit();
       temp.RenameTo(Path);
@@ -355,6 +315,9 @@ bool WriteCopy(const std::string& Path, const char* Data, std::size_t Size, mode
     return false;
   }
 }
+
+// Named apart from a save's temporary file: a copy kept for the user is no leftover.
+constexpr const char* CopyTag = "previous-";
 
 // A copy of the previous version while a file is written in place: the backup when one is
 // wanted and can be made, else a temporary copy beside the file or, where its folder takes no
@@ -371,7 +334,7 @@ public:
     for (const std::string& folder : {FolderOf(Target), std::string(tmp && *tmp ? tmp : "/tmp")}) {
       if (!FolderTakesNewFiles(folder)) continue;
       try {
-        auto temp = std::make_unique<TTempFile>(folder + "/" + NameOf(Target), Mode);
+        auto temp = std::make_unique<TQVTempFile>(folder + "/" + NameOf(Target), Mode, CopyTag);
         WriteAll(temp->Fd(), Old.Data(), Old.Size());
         temp->Commit();
         FTemporary = std::move(temp);
@@ -390,7 +353,7 @@ public:
 
 private:
   std::string FPath;
-  std::unique_ptr<TTempFile> FTemporary;
+  std::unique_ptr<TQVTempFile> FTemporary;
 };
 
 // For a file with other names (hard links) or in a folder that takes no new files: the new
@@ -442,9 +405,10 @@ void Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compr
     // and a folder that takes no new files leaves no other way.
     if (exists && (info.st_nlink > 1 || !FolderTakesNewFiles(FolderOf(target)))) {
       SaveInPlace(Doc, target, backup, Compressed, MakeBackup, Expected, info.st_mode & 07777);
+      RemoveStaleTempFiles(target);
       return;
     }
-    TTempFile temp(target, exists ? info.st_mode & 07777 : DefaultFileMode());
+    TQVTempFile temp(target, exists ? info.st_mode & 07777 : DefaultFileMode());
     if (exists) {
       if (fchown(temp.Fd(), info.st_uid, info.st_gid) != 0) {
         // Keeping the owner is a courtesy; only root may give a file away.
@@ -462,6 +426,8 @@ void Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compr
     temp.RenameTo(target);
     if (pending) pending->Commit();
     SyncFolder(FolderOf(target));
+    // What an earlier save of this file left when it was cut off is of no use any more.
+    RemoveStaleTempFiles(target);
   } catch (const EQVError& error) {
     throw EQVError("Could not save " + Quoted(FileName) + ": " + error.what() + ".");
   }

@@ -23,6 +23,17 @@ std::string FileName(const std::string& Path) {
   return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
+// A folder's name holds at most 255 bytes: a long file name is cut, at the start of a
+// character, to leave room for the hash that tells the documents apart anyway.
+std::string ShortName(const std::string& Name) {
+  constexpr std::size_t most = 200;
+  if (Name.size() <= most) return Name;
+  std::size_t cut = most;
+  while (cut > 0 && (static_cast<unsigned char>(Name[cut]) & 0xC0) == 0x80)
+    --cut;
+  return Name.substr(0, cut);
+}
+
 // FNV-1a: stable across runs and builds, which std::hash is not.
 std::uint64_t Fnv1a(const std::string& Text) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -46,7 +57,7 @@ std::string VersionsFolder() {
 std::string VersionsFolderOf(const std::string& DocumentPath) {
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(DocumentPath)));
-  return VersionsFolder() + FileName(DocumentPath) + "-" + hash + "/";
+  return VersionsFolder() + ShortName(FileName(DocumentPath)) + "-" + hash + "/";
 }
 
 std::string LockFileOf(const std::string& DocumentPath) {

@@ -9,8 +9,9 @@
 std::string RecoveryFolder();
 // $XDG_DATA_HOME/Quillery/versions/ (~/.local/share when unset or relative).
 std::string VersionsFolder();
-// The folder of DocumentPath's older versions below VersionsFolder: the file's name and a hash
-// of its absolute path, so two documents of one name in different folders never mix.
+// The folder of DocumentPath's older versions below VersionsFolder: the file's name (its first
+// 200 bytes) and a hash of its absolute path, so two documents of one name in different folders
+// never mix.
 std::string VersionsFolderOf(const std::string& DocumentPath);
 // The lock beside DocumentPath: ".NAME.lock" in the same folder.
 std::string LockFileOf(const std::string& DocumentPath);

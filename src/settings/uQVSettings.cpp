@@ -136,6 +136,8 @@ void TQVSettings::ReadFromXml(pugi::xml_node Root) {
   if (DefaultDataDir.empty() || !std::filesystem::is_directory(DefaultDataDir, error))
     DefaultDataDir = GetAppDir();
   MakeBackup = ReadChildBool(Root, "MakeBackup", true);
+  KeepVersions = ReadChildInt(Root, "KeepVersions", DefaultKeepVersions);
+  if (KeepVersions < 0 || KeepVersions > MaxKeepVersions) KeepVersions = DefaultKeepVersions;
 }
 
 void TQVSettings::WriteToXml(pugi::xml_node Root) const {
@@ -147,4 +149,5 @@ void TQVSettings::WriteToXml(pugi::xml_node Root) const {
   SetChildString(Root, "Language", Language);
   SetChildString(Root, "DefaultDataDir", DefaultDataDir);
   SetChildBool(Root, "MakeBackup", MakeBackup);
+  SetChildInt(Root, "KeepVersions", KeepVersions);
 }

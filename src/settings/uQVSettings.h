@@ -30,6 +30,9 @@ public:
   std::string DefaultDataDir;
   // Keep the previous data file as a backup when saving.
   bool MakeBackup = true;
+  // How many older versions of a document its saves keep; 0 keeps none.
+  static constexpr int DefaultKeepVersions = 20, MaxKeepVersions = 999;
+  int KeepVersions = DefaultKeepVersions;
   // Why the last Load could not use the settings file, or empty. Load never fails: whatever
   // could not be read keeps its default.
   std::string LoadWarning;

@@ -10,10 +10,14 @@
 #include "program/uGlobalObjects.h"
 #include "rtf/uRtfPlainTextSink.h"
 #include "safety/uQVFileLock.h"
+#include "safety/uQVVersions.h"
+#include "settings/uQVSettings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +29,8 @@ const char* const Usage =
     "       quillery-tool convert --new [--xml] OUT\n"
     "       quillery-tool info [--from-xml] FILE\n"
     "       quillery-tool text [--from-xml] FILE\n"
+    "       quillery-tool versions list FILE\n"
+    "       quillery-tool versions restore FILE N OUT\n"
     "       quillery-tool lock FILE\n"
     "       quillery-tool --version\n"
     "\n"
@@ -37,6 +43,11 @@ const char* const Usage =
     "         understood.\n"
     "text     prints the visible text of every note, in tree order, each line led by the\n"
     "         note's caption path and a colon, as grep shows file names.\n"
+    "versions list prints the older versions the program keeps of FILE, newest first, one\n"
+    "         a line: number, time saved, size, notes and where the version lies.\n"
+    "versions restore writes version N of FILE (a number that list prints) to OUT,\n"
+    "         byte for byte, once it has been read back; an OUT that is replaced is kept\n"
+    "         as an older version of OUT first.\n"
     "lock     tells whether a program holds FILE open: who, on which computer, which\n"
     "         process and since when (UTC), and whether that lock is stale.\n";
 
@@ -179,6 +190,63 @@ int Lock(const TArguments& Args) {
   return 0;
 }
 
+std::string LocalTime(std::int64_t Milliseconds) {
+  const auto seconds = static_cast<std::time_t>(Milliseconds / 1000);
+  std::tm parts{};
+  char text[64] = "?";
+  if (localtime_r(&seconds, &parts)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+  return text;
+}
+
+std::string NotesText(std::int64_t Notes) {
+  return Notes < 0 ? std::string("?") : std::to_string(Notes);
+}
+
+// versions list FILE, versions restore FILE N OUT
+int Versions(const TArguments& Args) {
+  const bool list = Args.Files.size() == 2 && Args.Files[0] == "list";
+  const bool restore = Args.Files.size() == 4 && Args.Files[0] == "restore";
+  if ((!list && !restore) || Args.New || Args.ToXml || Args.FromXml || Args.Backup) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  const std::string& file = Args.Files[1];
+  const std::vector<TQVVersion> versions = ListVersions(file);
+  if (list) {
+    if (versions.empty())
+      std::fprintf(stderr, "quillery-tool: no older versions of \"%s\" in \"%s\"\n", file.c_str(),
+                   VersionsFolderOfDocument(file).c_str());
+    for (std::size_t i = 0; i < versions.size(); ++i)
+      std::printf("%zu  %s  %llu bytes  %s notes  %s\n", i + 1, LocalTime(versions[i].Time).c_str(),
+                  static_cast<unsigned long long>(versions[i].Size),
+                  NotesText(versions[i].Notes).c_str(), versions[i].Path.c_str());
+    return 0;
+  }
+  const std::string& number = Args.Files[2];
+  std::size_t n = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
+  if (error != std::errc() || end != number.data() + number.size() || n < 1 ||
+      n > versions.size()) {
+    std::fprintf(stderr, "quillery-tool: \"%s\" has no version %s; it has %zu\n", file.c_str(),
+                 number.c_str(), versions.size());
+    return 1;
+  }
+  const TQVVersion& version = versions[n - 1];
+  const std::string& out = Args.Files[3];
+  TGlobalsScope scope;
+  Settings->Load();
+  TQVVersionKeeper keeper(out, Settings->KeepVersions);
+  const std::size_t notes = RestoreVersion(version, out);
+  keeper.Commit(notes);
+  if (keeper.Problem() != TQVVersionProblem::None)
+    std::fprintf(stderr,
+                 "quillery-tool: the replaced \"%s\" could not be kept as an older version%s%s\n",
+                 out.c_str(), keeper.Detail().empty() ? "" : ": ", keeper.Detail().c_str());
+  std::printf("version %zu of %s (%zu notes) written to %s\n", n, LocalTime(version.Time).c_str(),
+              notes, out.c_str());
+  return 0;
+}
+
 } // namespace
 
 int main(int Argc, char** Argv) {
@@ -201,6 +269,7 @@ int main(int Argc, char** Argv) {
     if (command == "convert") return Convert(args);
     if (command == "info") return Info(args);
     if (command == "text") return Text(args);
+    if (command == "versions") return Versions(args);
     if (command == "lock") return Lock(args);
   } catch (const EQVError& error) {
     std::fprintf(stderr, "quillery-tool: %s\n", error.what());

@@ -9,9 +9,11 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -61,8 +63,18 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   ofDataDir->Kind = TOpenFileKind::ofPath;
   cbBackup = new QCheckBox(TabGeneral);
   cbBackup->setObjectName("cbBackup");
+  lbVersions = new QLabel(TabGeneral);
+  seVersions = new QSpinBox(TabGeneral);
+  seVersions->setObjectName("seVersions");
+  seVersions->setRange(0, TQVSettings::MaxKeepVersions);
+  lbVersions->setBuddy(seVersions);
+  auto* versions = new QHBoxLayout();
+  versions->addWidget(lbVersions);
+  versions->addWidget(seVersions);
+  versions->addStretch();
   general->addWidget(ofDataDir);
   general->addWidget(cbBackup);
+  general->addLayout(versions);
   general->addStretch();
   Pages->addWidget(TabGeneral);
 
@@ -127,6 +139,10 @@ void TOptionsForm::Localize() {
   rbDEU->setText(Text("Language", "N10"));
   ofDataDir->SetCaption(Text("General", "N10"));
   cbBackup->setText(Text("General", "N20"));
+  lbVersions->setText(Text("Versions", "N10"));
+  seVersions->setSpecialValueText(Text("Versions", "N20"));
+  // The spin box forgets its old width but does not tell the layout.
+  seVersions->updateGeometry();
   if (Language) {
     btnOK->setText(QStr(Language->GetCommonText("N10")));
     btnCancel->setText(QStr(Language->GetCommonText("N20")));
@@ -144,6 +160,7 @@ void TOptionsForm::LoadFromSettings() {
   rbENG->setAutoExclusive(true);
   rbDEU->setAutoExclusive(true);
   cbBackup->setChecked(Settings->MakeBackup);
+  seVersions->setValue(Settings->KeepVersions);
 }
 
 void TOptionsForm::ListSectionsClick() {
@@ -161,6 +178,7 @@ void TOptionsForm::StoreToSettings() {
   if (rbENG->isChecked()) Settings->Language = "ENG";
   if (rbDEU->isChecked()) Settings->Language = "DEU";
   Settings->MakeBackup = cbBackup->isChecked();
+  Settings->KeepVersions = seVersions->value();
 }
 
 void TOptionsForm::btnOKClick() {

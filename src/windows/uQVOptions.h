@@ -1,14 +1,17 @@
 #pragma once
-// The options dialog of Tools, Options: the default data folder, the backup switch and the
-// language. It changes only the settings in memory, and only on OK.
+// The options dialog of Tools, Options: the default data folder, the backup switch, the number
+// of older versions to keep and the language. It changes only the settings in memory, and only
+// on OK.
 
 #include <QDialog>
 
 class QCheckBox;
 class QFrame;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QSplitter;
 class QStackedWidget;
 class TOpenFile;
@@ -24,6 +27,8 @@ public:
   QWidget* TabGeneral;
   TOpenFile* ofDataDir;
   QCheckBox* cbBackup;
+  QLabel* lbVersions;
+  QSpinBox* seVersions;
   QWidget* TabLanguage;
   QRadioButton* rbENG;
   QRadioButton* rbDEU;

@@ -1,5 +1,8 @@
 // The command-line tool, run as a user runs it.
 
+#include "model/uQVDocumentStats.h"
+#include "safety/uQVVersions.h"
+#include "test_settings_support.h"
 #include "uTestGlobals.h"
 
 #include <array>
@@ -77,4 +80,68 @@ TEST(QuilleryTool, InfoSaysWhatIsOutOfPlace) {
                           file + ".original\n"),
             std::string::npos)
       << info.Out;
+}
+
+TEST_F(TGlobalsTest, ToolListsAndRestoresOlderVersions) {
+  TTempFolder folder, data, config;
+  const settings_test::TEnvScope dataHome("XDG_DATA_HOME", data.Path.string());
+  const settings_test::TEnvScope configHome("XDG_CONFIG_HOME", config.Path.string());
+  const std::string err = folder.File("err.txt"), file = folder.File("notes.qvx"),
+                    out = folder.File("out.qvx");
+  EXPECT_EQ(Tool("versions list " + file, err).Out, "");
+  EXPECT_NE(ReadFileBytes(err).find("no older versions"), std::string::npos);
+  OpenTemplate();
+  for (const char* caption : {"first", "second", "third"}) {
+    Welcome()->SetParameter("Caption", caption);
+    TQVVersionKeeper keeper(file, 20);
+    AllData->SaveToFile(file, true, false);
+    keeper.Commit(CollectDocumentStats(*AllData).Notices);
+    Welcome()->CreateChild();
+  }
+  const std::vector<TQVVersion> versions = ListVersions(file);
+  ASSERT_EQ(versions.size(), 2u);
+  const TRun list = Tool("versions list " + file, err);
+  EXPECT_EQ(list.Code, 0);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < list.Out.size();) {
+    const std::size_t end = list.Out.find('\n', start);
+    lines.push_back(list.Out.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 2u) << list.Out;
+  EXPECT_EQ(lines[0].rfind("1  ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("  " + std::to_string(versions[0].Size) + " bytes  2 notes  " +
+                          versions[0].Path),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[1].find("  1 notes  " + versions[1].Path), std::string::npos) << lines[1];
+
+  const TRun restored = Tool("versions restore " + file + " 2 " + out, err);
+  EXPECT_EQ(restored.Code, 0) << ReadFileBytes(err);
+  EXPECT_NE(restored.Out.find("(1 notes) written to " + out), std::string::npos) << restored.Out;
+  EXPECT_TRUE(ReadFileBytes(out) == ReadFileBytes(versions[1].Path));
+  EXPECT_EQ(Tool("text " + out, err).Out, "first: \n");
+
+  // Over the document itself: what it held becomes its newest version.
+  const std::string current = ReadFileBytes(file);
+  EXPECT_EQ(Tool("versions restore " + file + " 1 " + file, err).Code, 0) << ReadFileBytes(err);
+  EXPECT_TRUE(ReadFileBytes(file) == ReadFileBytes(versions[0].Path));
+  const std::vector<TQVVersion> after = ListVersions(file);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_TRUE(ReadFileBytes(after[0].Path) == current);
+
+  // Numbers that name no version, and words that are no command.
+  const std::string before = ReadFileBytes(out);
+  for (const char* number : {"0", "4", "two", "1x", ""}) {
+    const TRun wrong = Tool("versions restore " + file + " '" + number + "' " + out, err);
+    EXPECT_EQ(wrong.Code, 1) << number;
+    const std::string message = ReadFileBytes(err);
+    EXPECT_NE(message.find("has no version"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  }
+  EXPECT_TRUE(ReadFileBytes(out) == before);
+  for (const std::string& args :
+       {std::string("versions"), std::string("versions list"), "versions frob " + file,
+        "versions list --xml " + file, "versions restore " + file + " 1"})
+    EXPECT_EQ(Tool(args, err).Code, 2) << args;
 }

@@ -46,6 +46,7 @@ TEST(SettingsFile, StartWithoutAFileKeepsEveryDefault) {
   EXPECT_EQ(settings.Language, "ENG");
   EXPECT_EQ(settings.DefaultDataDir, GetAppDir());
   EXPECT_TRUE(settings.MakeBackup);
+  EXPECT_EQ(settings.KeepVersions, 20);
   EXPECT_TRUE(settings.LoadWarning.empty());
   EXPECT_FALSE(fs::exists(home.SettingsFile()));
 }
@@ -67,10 +68,10 @@ TEST(SettingsFile, TheFileWrittenAfterAFirstStartHoldsTheElementsInOrder) {
   pugi::xml_document doc;
   ParseXmlText(doc, text);
   EXPECT_STREQ(doc.document_element().name(), "QuillerySettings");
-  EXPECT_EQ(
-      ChildNames(doc.document_element()),
-      (std::vector<std::string>{"MainWinSize", "NoteTreeSettings", "LastFileList", "PrintSettings",
-                                "PageSettings", "Language", "DefaultDataDir", "MakeBackup"}));
+  EXPECT_EQ(ChildNames(doc.document_element()),
+            (std::vector<std::string>{"MainWinSize", "NoteTreeSettings", "LastFileList",
+                                      "PrintSettings", "PageSettings", "Language", "DefaultDataDir",
+                                      "MakeBackup", "KeepVersions"}));
   // Written through a temporary file that is gone afterwards.
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(home.Scratch.File("Quillery")))
@@ -170,6 +171,28 @@ TEST(SettingsFile, NoteTreeSettingsAndMakeBackupFallBackPerValue) {
   }
 }
 
+TEST(SettingsFile, TheNumberOfVersionsToKeepFallsBackOutsideItsRange) {
+  const struct {
+    const char* Xml;
+    int KeepVersions;
+  } cases[] = {
+      {"", 20},
+      {"<KeepVersions>5</KeepVersions>", 5},
+      {"<KeepVersions>0</KeepVersions>", 0},
+      {"<KeepVersions>999</KeepVersions>", 999},
+      {"<KeepVersions>1000</KeepVersions>", 20},
+      {"<KeepVersions>-1</KeepVersions>", 20},
+      {"<KeepVersions>a few</KeepVersions>", 20},
+      {"<KeepVersions>99999999999999999999</KeepVersions>", 20},
+  };
+  for (const auto& c : cases) {
+    TConfigHome home;
+    TQVSettings settings;
+    ReadSettings(settings, std::string("<QuillerySettings>") + c.Xml + "</QuillerySettings>");
+    EXPECT_EQ(settings.KeepVersions, c.KeepVersions) << c.Xml;
+  }
+}
+
 TEST(SettingsFile, RecentFilesDropEntriesWithoutText) {
   TConfigHome home;
   TQVSettings settings;
@@ -253,6 +276,7 @@ TEST(SettingsFile, WhatIsSavedIsReadBack) {
     settings.Language = "DEU";
     settings.DefaultDataDir = data.Path.string();
     settings.MakeBackup = false;
+    settings.KeepVersions = 0;
     settings.PrintSettings.PreviewMaximized = true;
     settings.PageSettings.Margins.Left = 25;
     settings.Save();
@@ -268,6 +292,7 @@ TEST(SettingsFile, WhatIsSavedIsReadBack) {
   EXPECT_EQ(settings.Language, "DEU");
   EXPECT_EQ(settings.DefaultDataDir, data.Path.string());
   EXPECT_FALSE(settings.MakeBackup);
+  EXPECT_EQ(settings.KeepVersions, 0);
   EXPECT_TRUE(settings.PrintSettings.PreviewMaximized);
   EXPECT_TRUE(settings.PageSettings.Loaded);
   EXPECT_EQ(settings.PageSettings.Margins.Left, 25);

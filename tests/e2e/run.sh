@@ -21,6 +21,14 @@ if ! run first; then
   echo "e2e: the first acceptance run failed; once more"
   run second
 fi
+versions() {
+  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/versions.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+}
+if ! versions versions-first; then
+  echo "e2e: the first run of older versions failed; once more"
+  versions versions-second
+fi
 # Two programs on one file, and a lock of another computer.
 writers() {
   E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/two_writers.py" \

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -38,10 +39,12 @@ private slots:
     TGuiTestGlobals globals;
     Settings->DefaultDataDir = "/srv/notes";
     Settings->MakeBackup = false;
+    Settings->KeepVersions = 7;
     Settings->Language = language.toStdString();
     TOptionsForm dialog;
     QCOMPARE(dialog.ofDataDir->FileName(), QString("/srv/notes"));
     QVERIFY(!dialog.cbBackup->isChecked());
+    QCOMPARE(dialog.seVersions->value(), 7);
     QCOMPARE(dialog.rbENG->isChecked(), eng);
     QCOMPARE(dialog.rbDEU->isChecked(), deu);
     QCOMPARE(dialog.Pages->currentWidget(), dialog.TabGeneral);
@@ -80,10 +83,15 @@ private slots:
     dialog.cbBackup->click();
     dialog.rbDEU->click();
     QVERIFY(!dialog.rbENG->isChecked());
+    // No older versions: the box says so rather than showing a 0.
+    dialog.seVersions->setValue(1);
+    QTest::keyClick(dialog.seVersions, Qt::Key_Down);
+    QCOMPARE(dialog.seVersions->text(), QString("none"));
     dialog.btnOK->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(Settings->DefaultDataDir, std::string("/no/such/folder"));
     QVERIFY(!Settings->MakeBackup);
+    QCOMPARE(Settings->KeepVersions, 0);
     QCOMPARE(Settings->Language, std::string("DEU"));
   }
 
@@ -102,6 +110,7 @@ private slots:
     dialog.show();
     dialog.ofDataDir->SetFileName("/elsewhere");
     dialog.cbBackup->setChecked(false);
+    dialog.seVersions->setValue(3);
     dialog.rbDEU->setChecked(true);
     if (closeBox)
       dialog.close();
@@ -110,17 +119,20 @@ private slots:
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(Settings->DefaultDataDir, std::string("/srv/notes"));
     QVERIFY(Settings->MakeBackup);
+    QCOMPARE(Settings->KeepVersions, TQVSettings::DefaultKeepVersions);
     QCOMPARE(Settings->Language, std::string("ENG"));
   }
 
   void textsInBothLanguages_data() {
     QTest::addColumn<QByteArray>("language");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("ENG") << QByteArray("ENG") << QStringList{"Options",     "General",
-                                                             "Language",    "Default data folder:",
-                                                             "Make Backup", "English",
-                                                             "German",      "OK",
-                                                             "Cancel"};
+    QTest::newRow("ENG") << QByteArray("ENG")
+                         << QStringList{"Options",     "General",
+                                        "Language",    "Default data folder:",
+                                        "Make Backup", "English",
+                                        "German",      "OK",
+                                        "Cancel",      "Older versions to keep:",
+                                        "none"};
     QTest::newRow("DEU") << QByteArray("DEU")
                          << QStringList{"Einstellungen",
                                         "Allgemein",
@@ -130,7 +142,9 @@ private slots:
                                         "Englisch",
                                         "Deutsch",
                                         "OK",
-                                        "Abbruch"};
+                                        "Abbruch",
+                                        "Ältere Versionen aufbewahren:",
+                                        "keine"};
   }
   void textsInBothLanguages() {
     QFETCH(QByteArray, language);
@@ -140,7 +154,8 @@ private slots:
     QCOMPARE((QStringList{dialog.windowTitle(), dialog.ListSections->item(0)->text(),
                           dialog.ListSections->item(1)->text(), dialog.ofDataDir->Caption(),
                           dialog.cbBackup->text(), dialog.rbENG->text(), dialog.rbDEU->text(),
-                          dialog.btnOK->text(), dialog.btnCancel->text()}),
+                          dialog.btnOK->text(), dialog.btnCancel->text(), dialog.lbVersions->text(),
+                          dialog.seVersions->specialValueText()}),
              texts);
   }
 
@@ -155,7 +170,8 @@ private slots:
     QVERIFY(dialog.btnOK->isDefault());
     // Every text fits its control.
     for (QWidget* w : QList<QWidget*>{dialog.cbBackup, dialog.rbENG, dialog.rbDEU, dialog.btnOK,
-                                      dialog.btnCancel, dialog.ofDataDir->Label()})
+                                      dialog.btnCancel, dialog.ofDataDir->Label(),
+                                      dialog.lbVersions, dialog.seVersions})
       QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
   }
 
