@@ -83,7 +83,8 @@ quillery_layer(quillery_trees
 
 quillery_layer(quillery_windows
   SOURCES
-    windows/uAbout.cpp windows/uAbout.h windows/uLinkText.cpp windows/uLinkText.h
+    windows/uAbout.cpp windows/uAbout.h windows/uFileLockDialog.cpp windows/uFileLockDialog.h
+    windows/uLinkText.cpp windows/uLinkText.h
     windows/uMyInfo.cpp windows/uMyInfo.h windows/uOpenFile.cpp windows/uOpenFile.h
     windows/uQVExtension.cpp windows/uQVExtension.h windows/uQVOptions.cpp windows/uQVOptions.h
     windows/uQVVersionsForm.cpp windows/uQVVersionsForm.h windows/uRecorder.cpp windows/uRecorder.h
@@ -104,6 +105,7 @@ quillery_layer(quillery_search
 
 quillery_layer(quillery_app
   SOURCES
+    app/uLockKeeper.cpp app/uLockKeeper.h
     app/uMain.cpp app/uMain.h app/uMainFile.cpp app/uMenuAccelerators.cpp app/uMenuAccelerators.h
     app/uOlderVersions.cpp app/uOlderVersions.h
     app/uQVModuleHelp.cpp app/uQVModuleHelp.h app/uQVOutsideWatch.cpp app/uQVOutsideWatch.h

@@ -1,6 +1,7 @@
 // The main window's file commands: new, open, reopen, save, save as, the hidden XML export,
 // exit, and the save prompt they share with closing the window.
 
+#include "app/uLockKeeper.h"
 #include "app/uMain.h"
 #include "app/uOlderVersions.h"
 #include "app/uQVOutsideWatch.h"
@@ -91,6 +92,14 @@ bool TffMain::CheckSave() {
 }
 
 void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
+  // A version opened as a new document is bound to no file, and takes no lock.
+  const TLockKeeper::TOpen open =
+      DocumentLock().BeforeOpen(AsNewDocument ? std::string() : FileName);
+  if (open == TLockKeeper::TOpen::Cancel) {
+    // The open document stays; at start there is none yet, and a new one takes its place.
+    if (!DocumentLock().HasDocument()) LoadFile(std::string());
+    return;
+  }
   bool failed = false, understood = true;
   {
     TBusyScope busy;
@@ -100,6 +109,7 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
       // and the editor, the panel and the actions hear that no note is selected.
       if (TreeHost) TreeHost->Detach();
       LoadDocument(FileName);
+      AllData->ReadOnly = open == TLockKeeper::TOpen::ReadOnly;
       // Saving a version as a new document must never write over the version; and as it is
       // never saved over its file, no copy of it is kept that the message could promise.
       if (AsNewDocument) {
@@ -132,6 +142,8 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
     }
   }
   if (!failed) {
+    DocumentLock().Opened();
+    ApplyReadOnly();
     OutsideDocumentLoaded(*this);
     // Said once the document is shown, naming the copy its first save will keep.
     if (!understood && Language)
@@ -165,12 +177,17 @@ void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
     if (target.empty()) return;
     break;
   }
-  TSaveVersion version(target, Compressed);
-  {
-    TWaitCursor cursor;
-    AllData->SaveToFile(target, Compressed, Compressed && Settings && Settings->MakeBackup);
-  }
-  version.Saved();
+  // The version kept is that of a save that may go ahead: not of one refused for a file
+  // another program holds.
+  DocumentLock().Save(target, [&] {
+    TSaveVersion version(target, Compressed);
+    {
+      TWaitCursor cursor;
+      AllData->SaveToFile(target, Compressed, Compressed && Settings && Settings->MakeBackup);
+    }
+    version.Saved();
+  });
+  ApplyReadOnly();
   UpdateCaption();
   if (Settings) Settings->LastFileList.AddFile(target);
 }
@@ -188,7 +205,8 @@ void TffMain::acFileOpenExecute() {
 
 void TffMain::acFileSaveExecute() {
   if (!AllData) return;
-  if (AllData->FileName.empty()) {
+  // A document open read-only is saved under another name only.
+  if (AllData->FileName.empty() || AllData->ReadOnly) {
     acFileSaveAsExecute();
     return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The document object: holds the root of the notes and loads and saves the whole document.
 
+#include "core/uGlobals.h"
 #include "model/uFileQVX.h"
 #include "model/uQVNotData.h"
 
@@ -20,6 +21,10 @@ public:
   // TQVFileOperation::KeepOriginal), whose name is then OriginalCopy.
   TQVLoadReport LoadReport;
   std::string OriginalCopy;
+  // Opened for reading only (another program holds the file, or no lock could be made beside
+  // it): the views offer no change and no Save, and the command processor runs no command.
+  // Save as under another name ends it.
+  bool ReadOnly = false;
 
   // Loads FileName (a data file; with Compressed false a plain XML export), or the template
   // when FileName is empty. The document is unmodified afterwards. Throws EQVError.
@@ -45,3 +50,8 @@ public:
   // Returns how many repeated identifiers were replaced.
   std::size_t AssignFreshIDs();
 };
+
+// The current document is open for reading only.
+inline bool IsDocumentReadOnly() {
+  return AllData && AllData->ReadOnly;
+}

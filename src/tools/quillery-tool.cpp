@@ -10,6 +10,7 @@
 #include "program/uGlobalObjects.h"
 #include "rtf/uRtfPlainTextSink.h"
 #include "safety/uQVConflictCopies.h"
+#include "safety/uQVFileLock.h"
 #include "safety/uQVVersions.h"
 #include "settings/uQVSettings.h"
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ const char* const Usage =
     "       quillery-tool versions list FILE\n"
     "       quillery-tool versions restore FILE N OUT\n"
     "       quillery-tool conflicts FILE\n"
+    "       quillery-tool lock FILE\n"
     "       quillery-tool --version\n"
     "\n"
     "convert  loads IN (a data file, or with --from-xml a plain XML export) and writes OUT\n"
@@ -50,7 +53,9 @@ const char* const Usage =
     "conflicts\n"
     "         lists the conflict copies of FILE that sync tools (or Quillery) left beside\n"
     "         it, newest first: the time of each copy, its size in bytes and its path,\n"
-    "         separated by tabs.\n";
+    "         separated by tabs.\n"
+    "lock     tells whether a program holds FILE open: who, on which computer, which\n"
+    "         process and since when (UTC), and whether that lock is stale.\n";
 
 struct TGlobalsScope {
   TEventFIFO Dispatcher;
@@ -157,6 +162,40 @@ int Text(const TArguments& Args) {
   return 0;
 }
 
+// Who holds a file open, as its lock beside it says.
+int Lock(const TArguments& Args) {
+  if (Args.Files.size() != 1 || Args.New || Args.ToXml || Args.FromXml) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  const std::string path = TQVFileLock::LockPathFor(Args.Files[0]);
+  std::printf("lock: %s\n", path.c_str());
+  std::error_code error;
+  const std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
+  if (type == std::filesystem::file_type::not_found) {
+    std::printf("state: free\n");
+    return 0;
+  }
+  const std::optional<TQVLockOwner> owner = TQVFileLock::ReadLock(path);
+  if (!owner) {
+    // The program asks before it opens such a file, and never removes what lies there.
+    std::printf("state: no lock of Quillery (%s)\n",
+                type == std::filesystem::file_type::directory ? "a directory"
+                : type == std::filesystem::file_type::symlink ? "a symbolic link"
+                                                              : "unreadable or other text");
+    return 0;
+  }
+  const auto value = [](const std::string& Text) {
+    return Text.empty() ? "unknown" : Text.c_str();
+  };
+  std::printf("user: %s\n", value(owner->User));
+  std::printf("computer: %s\n", value(owner->Host));
+  std::printf("process: %lld\n", static_cast<long long>(owner->Pid));
+  std::printf("since: %s\n", owner->Time > 0 ? LockTimeText(owner->Time).c_str() : "unknown");
+  std::printf("state: %s\n", IsStaleOwner(*owner) ? "stale (its program is gone)" : "held");
+  return 0;
+}
+
 std::string LocalTime(std::int64_t Milliseconds) {
   const auto seconds = static_cast<std::time_t>(Milliseconds / 1000);
   std::tm parts{};
@@ -255,6 +294,7 @@ int main(int Argc, char** Argv) {
     if (command == "text") return Text(args);
     if (command == "versions") return Versions(args);
     if (command == "conflicts") return Conflicts(args);
+    if (command == "lock") return Lock(args);
   } catch (const EQVError& error) {
     std::fprintf(stderr, "quillery-tool: %s\n", error.what());
     return 1;
