@@ -136,6 +136,7 @@ void TQVSettings::ReadFromXml(pugi::xml_node Root) {
   if (DefaultDataDir.empty() || !std::filesystem::is_directory(DefaultDataDir, error))
     DefaultDataDir = GetAppDir();
   MakeBackup = ReadChildBool(Root, "MakeBackup", true);
+  KeepRecovery = ReadChildBool(Root, "KeepRecovery", true);
 }
 
 void TQVSettings::WriteToXml(pugi::xml_node Root) const {
@@ -147,4 +148,5 @@ void TQVSettings::WriteToXml(pugi::xml_node Root) const {
   SetChildString(Root, "Language", Language);
   SetChildString(Root, "DefaultDataDir", DefaultDataDir);
   SetChildBool(Root, "MakeBackup", MakeBackup);
+  SetChildBool(Root, "KeepRecovery", KeepRecovery);
 }

@@ -30,6 +30,8 @@ public:
   std::string DefaultDataDir;
   // Keep the previous data file as a backup when saving.
   bool MakeBackup = true;
+  // Keep a recovery journal of unsaved changes.
+  bool KeepRecovery = true;
   // Why the last Load could not use the settings file, or empty. Load never fails: whatever
   // could not be read keeps its default.
   std::string LoadWarning;
