@@ -107,8 +107,9 @@ std::string ClaimJournal(const std::string& Path) {
   const std::string folder = slash == std::string::npos ? "" : Path.substr(0, slash + 1);
   const std::string stem = OwnJournalName().substr(0, OwnJournalName().size() - 8);
   for (int n = 1; n <= 100; ++n) {
-    const std::string target =
-        folder + "restoring-" + stem + (n > 1 ? "-" + std::to_string(n) : "") + ".journal";
+    std::string target = folder + "restoring-" + stem;
+    if (n > 1) target += '-' + std::to_string(n);
+    target += ".journal";
     // The names are this program's own: one that exists is an earlier restore's, kept.
     struct stat info {};
     if (lstat(target.c_str(), &info) == 0) continue;

@@ -186,7 +186,7 @@ bool TQVRecoveryTracker::Capture(pugi::xml_node Records, std::chrono::steady_clo
     if (deep)
       for (TQVBaseItem* child : below)
         Mark(child, true);
-    if (copied % 16 == 0 && std::chrono::steady_clock::now() - start >= Budget) break;
+    if (copied % 4 == 0 && std::chrono::steady_clock::now() - start >= Budget) break;
   }
   if (FNext >= FOrder.size()) {
     FOrder.clear();
