@@ -86,7 +86,7 @@ quillery_layer(quillery_windows
     windows/uAbout.cpp windows/uAbout.h windows/uLinkText.cpp windows/uLinkText.h
     windows/uMyInfo.cpp windows/uMyInfo.h windows/uOpenFile.cpp windows/uOpenFile.h
     windows/uQVExtension.cpp windows/uQVExtension.h windows/uQVOptions.cpp windows/uQVOptions.h
-    windows/uRecorder.cpp windows/uRecorder.h
+    windows/uRecorder.cpp windows/uRecorder.h windows/uRecoveryDialog.cpp windows/uRecoveryDialog.h
   LINKS quillery_qtkit)
 
 quillery_layer(quillery_update
@@ -105,6 +105,7 @@ quillery_layer(quillery_app
     app/uMain.cpp app/uMain.h app/uMainFile.cpp app/uMenuAccelerators.cpp app/uMenuAccelerators.h
     app/uQVModuleHelp.cpp app/uQVModuleHelp.h
     app/uQVProgram.cpp app/uQVProgram.h app/uQtTranslations.cpp app/uQtTranslations.h
+    app/uRecoveryKeeper.cpp app/uRecoveryKeeper.h
   LINKS quillery_editor quillery_print quillery_trees quillery_windows quillery_update
     quillery_search)
 

@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 
 #include "app/uMenuAccelerators.h"
+#include "app/uRecoveryKeeper.h"
 #include "core/uGlobals.h"
 #include "core/uQVLog.h"
 #include "editor/window/RVMain.h"
@@ -490,6 +491,7 @@ bool TffMain::EndSession(bool MayAsk) {
 
 void TffMain::FormClose() {
   hide();
+  if (RecoveryKeeper) RecoveryKeeper->ProgramClosing();
   if (!Settings) return;
   Settings->NoteTreeSettings.TreeWidth = TreeWidth();
   const QRect frame = frameGeometry();

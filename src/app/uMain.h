@@ -68,8 +68,9 @@ public:
   // Adds the Tools and Help entries once the help module exists.
   void ConnectHelpActions(const QList<QAction*>& Tools, const QList<QAction*>& Help);
 
-  // File commands.
-  void LoadFile(const std::string& FileName);
+  // File commands. Load, when given, fills the new document in place of reading FileName
+  // (a restore of unsaved work); the document is still named FileName.
+  void LoadFile(const std::string& FileName, const std::function<void()>& Load = {});
   // Throws EQVError when the document could not be written.
   void SaveFile(const std::string& FileName, bool Compressed);
   // Stores the editor's text into the note, then asks whether to save a modified document;

@@ -2,6 +2,7 @@
 // exit, and the save prompt they share with closing the window.
 
 #include "app/uMain.h"
+#include "app/uRecoveryKeeper.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
@@ -88,8 +89,9 @@ bool TffMain::CheckSave() {
   }
 }
 
-void TffMain::LoadFile(const std::string& FileName) {
+void TffMain::LoadFile(const std::string& FileName, const std::function<void()>& Load) {
   bool failed = false, understood = true;
+  if (RecoveryKeeper) RecoveryKeeper->DocumentClosing();
   {
     TBusyScope busy;
     TWaitCursor cursor;
@@ -97,7 +99,7 @@ void TffMain::LoadFile(const std::string& FileName) {
       // Nothing may show the old document once it is gone: the trees let go of their nodes,
       // and the editor, the panel and the actions hear that no note is selected.
       if (TreeHost) TreeHost->Detach();
-      LoadDocument(FileName);
+      Load ? Load() : LoadDocument(FileName);
       understood = !AllData->LoadReport.Changed();
       for (const std::string& finding : AllData->LoadReport.Examples)
         AddLogLine("Open", "out of place or not understood: " + finding);
@@ -106,7 +108,7 @@ void TffMain::LoadFile(const std::string& FileName) {
         // The notes tree announces its new selection itself; the tasks page must be asked.
         if (Globals->ActivePage == 1) TreeHost->PagerChange();
       }
-      if (FileName.empty()) {
+      if (FileName.empty() && !Load) {
         const TDateTime now = FromQDateTime(QDateTime::currentDateTime());
         AllData->CreateDate = AllData->ChangeDate = now;
         if (TQVNoticeRoot* root = AllData->GetNoticeRoot())
@@ -117,6 +119,7 @@ void TffMain::LoadFile(const std::string& FileName) {
       }
       UpdateCaption();
       if (Settings) Settings->LastFileList.AddFile(FileName);
+      if (RecoveryKeeper) RecoveryKeeper->DocumentOpened();
     } catch (const std::exception& e) {
       AddLogLine("Open failed", e.what());
       failed = true;
@@ -130,7 +133,7 @@ void TffMain::LoadFile(const std::string& FileName) {
     return;
   }
   ShowError(OpenErrorText);
-  if (!FileName.empty()) {
+  if (!FileName.empty() || Load) {
     LoadFile(std::string());
     return;
   }
@@ -138,6 +141,7 @@ void TffMain::LoadFile(const std::string& FileName) {
   NewDocument();
   if (TreeHost) TreeHost->SetRoot(AllData->GetNoticeRoot());
   UpdateCaption();
+  if (RecoveryKeeper) RecoveryKeeper->DocumentOpened();
 }
 
 void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
@@ -146,6 +150,7 @@ void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
     TWaitCursor cursor;
     AllData->SaveToFile(FileName, Compressed, Compressed && Settings && Settings->MakeBackup);
   }
+  if (RecoveryKeeper) RecoveryKeeper->DocumentSaved();
   UpdateCaption();
   if (Settings) Settings->LastFileList.AddFile(FileName);
 }

@@ -160,6 +160,9 @@ void TQVJournalWriter::Remove() {
                                [](const TJob& Job) { return Job.Kind != TJob::Retire; }),
                 FJobs.end());
   }
+  // Gone at once: a program ended right after a save leaves no work that was saved. The job
+  // removes it again should a write under way have renamed its new version into place.
+  unlink(Path().c_str());
   Post(TJob(TJob::Remove));
 }
 

@@ -39,7 +39,7 @@ public:
   void Append(std::unique_ptr<pugi::xml_document> Records);
   // Closes the records appended since the last commit; durable once written.
   void Commit(const TQVJournalCommit& Commit);
-  // Removes the journal; what was handed over and not written is dropped.
+  // Removes the journal, at once; what was handed over and not written is dropped.
   void Remove();
   // Removes the journal Path (one this program took over) once the next commit is on disk,
   // or with Remove.

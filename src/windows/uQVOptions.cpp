@@ -61,8 +61,11 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   ofDataDir->Kind = TOpenFileKind::ofPath;
   cbBackup = new QCheckBox(TabGeneral);
   cbBackup->setObjectName("cbBackup");
+  cbRecovery = new QCheckBox(TabGeneral);
+  cbRecovery->setObjectName("cbRecovery");
   general->addWidget(ofDataDir);
   general->addWidget(cbBackup);
+  general->addWidget(cbRecovery);
   general->addStretch();
   Pages->addWidget(TabGeneral);
 
@@ -127,6 +130,7 @@ void TOptionsForm::Localize() {
   rbDEU->setText(Text("Language", "N10"));
   ofDataDir->SetCaption(Text("General", "N10"));
   cbBackup->setText(Text("General", "N20"));
+  cbRecovery->setText(Text("Recovery", "N10"));
   if (Language) {
     btnOK->setText(QStr(Language->GetCommonText("N10")));
     btnCancel->setText(QStr(Language->GetCommonText("N20")));
@@ -144,6 +148,7 @@ void TOptionsForm::LoadFromSettings() {
   rbENG->setAutoExclusive(true);
   rbDEU->setAutoExclusive(true);
   cbBackup->setChecked(Settings->MakeBackup);
+  cbRecovery->setChecked(Settings->KeepRecovery);
 }
 
 void TOptionsForm::ListSectionsClick() {
@@ -161,6 +166,7 @@ void TOptionsForm::StoreToSettings() {
   if (rbENG->isChecked()) Settings->Language = "ENG";
   if (rbDEU->isChecked()) Settings->Language = "DEU";
   Settings->MakeBackup = cbBackup->isChecked();
+  Settings->KeepRecovery = cbRecovery->isChecked();
 }
 
 void TOptionsForm::btnOKClick() {

@@ -1,6 +1,6 @@
 #pragma once
-// The options dialog of Tools, Options: the default data folder, the backup switch and the
-// language. It changes only the settings in memory, and only on OK.
+// The options dialog of Tools, Options: the default data folder, the backup and recovery
+// switches and the language. It changes only the settings in memory, and only on OK.
 
 #include <QDialog>
 
@@ -24,6 +24,8 @@ public:
   QWidget* TabGeneral;
   TOpenFile* ofDataDir;
   QCheckBox* cbBackup;
+  // Keep a recovery journal of unsaved work.
+  QCheckBox* cbRecovery;
   QWidget* TabLanguage;
   QRadioButton* rbENG;
   QRadioButton* rbDEU;
