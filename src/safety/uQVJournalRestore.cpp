@@ -42,6 +42,25 @@ void CopyAttribute(pugi::xml_node From, pugi::xml_node To, const char* Name) {
   if (pugi::xml_attribute value = From.attribute(Name)) SetAttr(To, Name, value.value());
 }
 
+// An identifier only when it is one: the reader refuses a file with another, and one record
+// written by no program of ours must not cost the rest of the work.
+void CopyID(pugi::xml_node From, pugi::xml_node To) {
+  std::int32_t id = 0;
+  if (ReadID(From, id)) SetAttrInt(To, "ID", id);
+}
+
+// A parameter list as records hold it, rebuilt of what a parameter list is: its identifier and
+// its parameters' names and values.
+void CopyParameters(pugi::xml_node From, pugi::xml_node Element) {
+  pugi::xml_node list = Element.append_child("ParameterList");
+  CopyID(From, list);
+  for (pugi::xml_node parameter : From.children("Parameter")) {
+    pugi::xml_node copy = list.append_child("Parameter");
+    SetAttr(copy, "Name", parameter.attribute("Name").value());
+    SetAttr(copy, "Value", parameter.attribute("Value").value());
+  }
+}
+
 class TBuilder {
 public:
   TBuilder(const TQVJournalState& State, TQVAllData* Base,
@@ -100,16 +119,17 @@ private:
   void EmitRecord(std::int32_t ID, pugi::xml_node Record, pugi::xml_node Parent) {
     pugi::xml_node element = Parent.append_child(Record.name());
     FElements[ID] = element;
-    for (const char* name : {"ID", "CreateDate", "ChangeDate", "LastID"})
+    SetAttrInt(element, "ID", ID);
+    for (const char* name : {"CreateDate", "ChangeDate", "LastID"})
       CopyAttribute(Record, element, name);
     if (Record.attribute("M")) FModified.insert(ID);
     if (pugi::xml_node layout = Record.child("Layout")) element.append_copy(layout);
     for (pugi::xml_node child : Record.children()) {
       if (Named(child, "ParameterList")) {
-        element.append_copy(child);
+        CopyParameters(child, element);
       } else if (Named(child, "NoticeList")) {
         pugi::xml_node list = element.append_child("NoticeList");
-        CopyAttribute(child, list, "ID");
+        CopyID(child, list);
         std::int32_t listID = 0;
         if (child.attribute("M") && ReadID(child, listID)) FModified.insert(listID);
         Push(ListedIDs(child), list);
@@ -194,12 +214,13 @@ void BuildJournalDocument(const TQVJournalState& State, TQVAllData* Base, pugi::
   TBuilder builder(State, Base, Modified);
   std::vector<std::int32_t> items;
   if (document) {
-    for (const char* name : {"ID", "CreateDate", "ChangeDate"})
+    CopyID(document, root);
+    for (const char* name : {"CreateDate", "ChangeDate"})
       CopyAttribute(document, root, name);
     for (pugi::xml_node child : document.children()) {
       std::int32_t id = 0;
       if (Named(child, "ParameterList"))
-        root.append_copy(child);
+        CopyParameters(child, root);
       else if (Named(child, "Item") && ReadID(child, id))
         items.push_back(id);
     }
@@ -268,6 +289,8 @@ void RestoreJournal(const TQVJournalContents& Contents, const std::string& What,
     }
     AllData->Modified = true;
   } catch (const EQVError& error) {
-    throw EQVError("Could not restore " + What + ": " + error.what() + ".");
+    std::string reason = error.what();
+    if (!reason.empty() && reason.back() == '.') reason.pop_back();
+    throw EQVError("Could not restore " + What + ": " + reason + ".");
   }
 }

@@ -263,7 +263,7 @@ TEST_F(TRecoveryTest, ACompactedJournalHoldsTheSame) {
 
 TEST_F(TRecoveryTest, ForgedRecordsGiveASoundDocument) {
   // Records that no program of ours writes: a note listed twice and by itself, a list naming
-  // notes that exist nowhere, an unknown element, numbers that are no numbers.
+  // notes that exist nowhere, an unknown element, numbers and identifiers that are none.
   pugi::xml_document records;
   pugi::xml_node top = records.append_child("Records");
   top.append_child("Quillery").append_attribute("ID") = "0";
@@ -281,6 +281,14 @@ TEST_F(TRecoveryTest, ForgedRecordsGiveASoundDocument) {
   pugi::xml_node six = top.append_child("Notice");
   six.append_attribute("ID") = "6";
   six.append_child("Frobnicate").append_child("Notice");
+  // Identifiers that are none, where the reader of a file would refuse the whole file.
+  pugi::xml_node parameters = six.append_child("ParameterList");
+  parameters.append_attribute("ID") = "q";
+  pugi::xml_node caption = parameters.append_child("Parameter");
+  caption.append_attribute("ID") = "z";
+  caption.append_attribute("Name") = "Caption";
+  caption.append_attribute("Value") = "six";
+  six.append_child("NoticeList").append_attribute("ID") = "-x";
   top.append_child("Notice").append_attribute("ID") = "banana";
   std::string bytes(JournalMagic);
   TQVJournalHeader header = Header(false);
@@ -300,6 +308,7 @@ TEST_F(TRecoveryTest, ForgedRecordsGiveASoundDocument) {
   EXPECT_EQ(AllNotes()[1]->ID, 6);
   EXPECT_EQ(AllNotes()[1]->Owner->ID, 5);
   EXPECT_EQ(AllNotes()[1]->FindParameter("Note")->Value, "typed");
+  EXPECT_EQ(AllNotes()[1]->Caption(), "six");
   EXPECT_TRUE(AllData->GetModified());
 }
 
