@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cerrno>
@@ -26,6 +27,13 @@ QString TimeText(std::int64_t Milliseconds) {
   const QLocale locale = ProgramLocale();
   return locale.toString(QDateTime::fromMSecsSinceEpoch(Milliseconds),
                          ShortDateFormat(locale) + QChar(' ') + LongTimeFormat(locale));
+}
+
+// What to know about the journal's file before restoring it, or empty.
+QString RemarkOf(const TQVJournalEntry& Entry) {
+  if (Entry.FileMissing) return Text("N110");
+  if (Entry.FileChanged) return Text("N100");
+  return {};
 }
 
 } // namespace
@@ -48,6 +56,8 @@ TRecoveryDialog::TRecoveryDialog(std::vector<TQVJournalEntry> Entries, QWidget* 
   List->setRootIsDecorated(false);
   List->setColumnCount(3);
   List->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A long path keeps its file name in sight.
+  List->setTextElideMode(Qt::ElideMiddle);
   List->header()->setStretchLastSection(false);
   List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   List->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -91,6 +101,7 @@ void TRecoveryDialog::Localize() {
   btnRestore->setText(Text("N70"));
   btnDiscard->setText(Text("N80"));
   btnLater->setText(Text("N90"));
+  btnLater->setToolTip(Text("N160"));
 }
 
 void TRecoveryDialog::Fill() {
@@ -98,7 +109,10 @@ void TRecoveryDialog::Fill() {
   for (const TQVJournalEntry& entry : FEntries) {
     auto* row = new QTreeWidgetItem(List);
     row->setText(0, JournalDocumentName(entry));
-    row->setToolTip(0, row->text(0));
+    // The rows whose file changed stand out before one is selected.
+    const QString remark = RemarkOf(entry);
+    row->setToolTip(0, remark.isEmpty() ? row->text(0) : row->text(0) + '\n' + remark);
+    if (!remark.isEmpty()) row->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
     row->setText(1, TimeText(entry.Changed));
     row->setText(2, QString::number(entry.Notes));
     row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
@@ -116,11 +130,7 @@ void TRecoveryDialog::SelectionChanged() {
   const TQVJournalEntry* entry = Selected();
   btnRestore->setEnabled(entry != nullptr);
   btnDiscard->setEnabled(entry != nullptr);
-  QString remark;
-  if (entry && entry->FileMissing)
-    remark = Text("N110");
-  else if (entry && entry->FileChanged)
-    remark = Text("N100");
+  const QString remark = entry ? RemarkOf(*entry) : QString();
   Remark->setText(remark);
   Remark->setVisible(!remark.isEmpty());
 }

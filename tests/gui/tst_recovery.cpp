@@ -213,6 +213,7 @@ private slots:
       QCOMPARE(Dialog->List->topLevelItemCount(), 1);
       QCOMPARE(Dialog->List->topLevelItem(0)->text(2), QString("3"));
       QVERIFY(Dialog->Remark->isHidden());
+      QVERIFY(Dialog->List->topLevelItem(0)->icon(0).isNull());
       Dialog->btnRestore->click();
     });
     program.Start({});
@@ -334,15 +335,17 @@ private slots:
     QTest::addColumn<bool>("remove");
     QTest::addColumn<QString>("remark");
     QTest::newRow("changed") << "ENG" << false
-                             << "The file was changed on disk after this work began. Restored, "
-                                "the work is saved over that file only when you save it.";
+                             << "The file was changed on disk after this work began. Restoring "
+                                "leaves the file as it is; the restored work replaces it only "
+                                "when you save it.";
     QTest::newRow("gone") << "ENG" << true
                           << "The file is no longer on disk. Saving the restored work creates "
                              "it again.";
     QTest::newRow("geändert") << "DEU" << false
                               << "Die Datei wurde auf der Festplatte geändert, nachdem diese "
-                                 "Arbeit begonnen hatte. Wiederhergestellt wird die Arbeit erst "
-                                 "beim Speichern über diese Datei geschrieben.";
+                                 "Arbeit begonnen hatte. Das Wiederherstellen lässt die Datei "
+                                 "unverändert; erst wenn Sie speichern, ersetzt die "
+                                 "wiederhergestellte Arbeit sie.";
   }
   void theDialogSaysWhenTheFileChangedOnDisk() {
     QFETCH(QString, language);
@@ -364,17 +367,31 @@ private slots:
     QStringList texts;
     TRecoveryAnswer answer([&](TRecoveryDialog* Dialog) {
       texts << Dialog->windowTitle() << Dialog->btnRestore->text() << Dialog->btnDiscard->text()
-            << Dialog->btnLater->text() << Dialog->Remark->text();
+            << Dialog->btnLater->text() << Dialog->btnLater->toolTip() << Dialog->Remark->text();
       QVERIFY(!Dialog->Remark->isHidden());
+      // The row says so too, before it is selected.
+      QTreeWidgetItem* row = Dialog->List->topLevelItem(0);
+      QVERIFY(!row->icon(0).isNull());
+      QVERIFY(row->toolTip(0).endsWith(Dialog->Remark->text()));
       Dialog->btnLater->click();
     });
     program.Start({});
     Settings->Language = Language->Code = language.toStdString();
     RecoveryKeeper->OfferRecovery();
     const QStringList expected =
-        language == "DEU" ? QStringList{"Ungespeicherte Arbeit", "Wiederherstellen", "Verwerfen",
-                                        "Später", remark}
-                          : QStringList{"Unsaved work", "Restore", "Discard", "Later", remark};
+        language == "DEU"
+            ? QStringList{"Ungespeicherte Arbeit",
+                          "Wiederherstellen",
+                          "Verwerfen",
+                          "Später",
+                          "Die Arbeit behalten und beim nächsten Start wieder anbieten",
+                          remark}
+            : QStringList{"Unsaved work",
+                          "Restore",
+                          "Discard",
+                          "Later",
+                          "Keep the work and offer it again at the next start",
+                          remark};
     QCOMPARE(texts, expected);
   }
 
