@@ -108,7 +108,7 @@ def expect(condition, what):
         raise AssertionError(what)
 
 
-def shown(editor):
+def shown_text(editor):
     """The editor's text without the end of its last paragraph; spaces count."""
     return text_of(editor).rstrip("\n\u2029\r")
 
@@ -139,29 +139,31 @@ class Session:
         # The document as the action under way will leave it.
         self.intended = dict(self.state)
 
-    def select(self, path):
-        # A file opens with its sub-notes folded: unfold the way down.
-        parts = path.split("/")
-        for depth in range(1, len(parts)):
-            above = wait_cell(self.tree, parts[depth - 1])
-            if not above.getState().contains(P.STATE_EXPANDED):
-                click(above)
-                key("Right")
-                wait_for(lambda: above.getState().contains(P.STATE_EXPANDED), "%r unfolded" % parts[depth - 1])
-        caption = parts[-1]
-        target = wait_cell(self.tree, caption)
+    def pick(self, wanted):
+        """Clicks a row in view, as a person would, among those whose path wanted accepts;
+        returns its path, or None when none is in view."""
+        by_caption = {p.rsplit("/", 1)[-1]: p for p in self.state if not p.endswith("New Notice")}
+        cells = wait_for(lambda: find_all(self.tree, P.ROLE_TABLE_CELL), "the tree's rows")
+        shown = [c for c in cells if c.getState().contains(P.STATE_SHOWING)]
+        # Rows at the edges of the view may be cut off: only those well inside.
+        inner = [c for c in (shown[1:-1] or shown) if c.name in by_caption and wanted(by_caption[c.name])]
+        if not inner:
+            return None
+        target = rng.choice(inner)
+        path = by_caption[target.name]
         click(target)
-        wait_for(lambda: target.getState().contains(P.STATE_SELECTED), "row %r selected" % caption)
+        wait_for(lambda: target.getState().contains(P.STATE_SELECTED), "row %r selected" % target.name)
         if path in self.ours:
-            wait_for(lambda: shown(self.editor) == self.state[path], "the text of %r shown" % caption)
+            wait_for(lambda: shown_text(self.editor) == self.state[path], "the text of %r shown" % target.name)
         else:
             time.sleep(0.3)
+        return path
 
     def new_note(self):
+        parent = self.pick(lambda path: True)
+        expect(parent is not None, "no row in view")
         self.number += 1
         caption = "n%d" % self.number
-        parent = rng.choice([p for p in self.state if not p.endswith("New Notice")])
-        self.select(parent)
         if rng.random() < 0.5:
             act(wait_for(lambda: find(self.app, P.ROLE_PUSH_BUTTON, "New Subnote"), "New Subnote"))
             path = parent + "/" + caption
@@ -179,10 +181,9 @@ class Session:
         self.done()
 
     def type_word(self):
-        if not self.ours:
+        path = self.pick(lambda path: path in self.ours)
+        if path is None:
             return self.new_note()
-        path = rng.choice(self.ours)
-        self.select(path)
         click(self.editor)
         xkey("ctrl+End")
         self.number += 1
@@ -191,7 +192,7 @@ class Session:
         expected = self.state[path] + typed
         self.intended[path] = expected
         type_text(typed)
-        wait_for(lambda: shown(self.editor) == expected, "%r typed into %r" % (word, path))
+        wait_for(lambda: shown_text(self.editor) == expected, "%r typed into %r" % (word, path))
         self.state[path] = expected
         self.done()
 
@@ -199,7 +200,8 @@ class Session:
         self.history.append((time.time(), dict(self.state)))
 
     def act_randomly(self):
-        (self.new_note if rng.random() < 0.35 else self.type_word)()
+        # Fewer new notes in a large tree: each look at the tree costs more.
+        (self.new_note if rng.random() < (0.35 if len(self.ours) < 25 else 0.1) else self.type_word)()
 
 
 def check_restored(restored, history, intended, killed_at):
@@ -268,7 +270,7 @@ def round_(number, state):
     expect(any(r.name == (DOC if titled else "untitled") for r in rows), "the document in the dialog: %r"
            % [r.name for r in rows])
     if number < 2:
-        shot("recovery-dialog-%s" % ("file" if titled else "untitled"))
+        shot("kill-recovery-dialog-%s" % ("file" if titled else "untitled"))
     act_nowait(wait_for(lambda: find(dialog, P.ROLE_PUSH_BUTTON, "Restore"), "Restore"))
     wait_for(lambda: showing_dialog(app) is None, "the dialog closed")
     tree = wait_for(lambda: find(app, P.ROLE_TREE, "Notes"), "notes tree")

@@ -292,6 +292,27 @@ private slots:
     QVERIFY(Contains(program.Note(3)->FindParameter("Note")->Value, "a new thought"));
   }
 
+  void theNoteShownComesBackShownAndSelected() {
+    TProgram program;
+    const std::string file = program.WriteTwoNotes();
+    program.Start({QString::fromStdString(file)});
+    program.Select(4);
+    program.Type(" typed");
+    RecoveryKeeper->WriteNow();
+    program.Stop();
+    program.EndTheirPrograms();
+    TRecoveryAnswer answer([](TRecoveryDialog* Dialog) { Dialog->btnRestore->click(); });
+    // The file itself opens on its first note.
+    program.Start({QString::fromStdString(file)});
+    QCOMPARE(ffTreeNotes->FocusedItem()->ID, 3);
+    RecoveryKeeper->OfferRecovery();
+    QCOMPARE(answer.Shown, 1);
+    QVERIFY(ffTreeNotes->FocusedItem());
+    QCOMPARE(ffTreeNotes->FocusedItem()->ID, 4);
+    QVERIFY(ffTreeNotes->IsSelected(ffTreeNotes->NodeOfItem(program.Note(4))));
+    QVERIFY(program.Main->Editor->RichViewEdit1->toPlainText().contains("second body typed"));
+  }
+
   void laterKeepsAndDiscardRemoves() {
     TProgram program;
     const std::string file = program.WriteTwoNotes();
