@@ -138,6 +138,7 @@ void TQVSettings::ReadFromXml(pugi::xml_node Root) {
   MakeBackup = ReadChildBool(Root, "MakeBackup", true);
   KeepVersions = ReadChildInt(Root, "KeepVersions", DefaultKeepVersions);
   if (KeepVersions < 0 || KeepVersions > MaxKeepVersions) KeepVersions = DefaultKeepVersions;
+  KeepRecovery = ReadChildBool(Root, "KeepRecovery", true);
 }
 
 void TQVSettings::WriteToXml(pugi::xml_node Root) const {
@@ -150,4 +151,5 @@ void TQVSettings::WriteToXml(pugi::xml_node Root) const {
   SetChildString(Root, "DefaultDataDir", DefaultDataDir);
   SetChildBool(Root, "MakeBackup", MakeBackup);
   SetChildInt(Root, "KeepVersions", KeepVersions);
+  SetChildBool(Root, "KeepRecovery", KeepRecovery);
 }

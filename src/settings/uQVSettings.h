@@ -33,6 +33,8 @@ public:
   // How many older versions of a document its saves keep; 0 keeps none.
   static constexpr int DefaultKeepVersions = 20, MaxKeepVersions = 999;
   int KeepVersions = DefaultKeepVersions;
+  // Keep a recovery journal of unsaved changes.
+  bool KeepRecovery = true;
   // Why the last Load could not use the settings file, or empty. Load never fails: whatever
   // could not be read keeps its default.
   std::string LoadWarning;

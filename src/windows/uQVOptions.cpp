@@ -63,6 +63,8 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   ofDataDir->Kind = TOpenFileKind::ofPath;
   cbBackup = new QCheckBox(TabGeneral);
   cbBackup->setObjectName("cbBackup");
+  cbRecovery = new QCheckBox(TabGeneral);
+  cbRecovery->setObjectName("cbRecovery");
   lbVersions = new QLabel(TabGeneral);
   seVersions = new QSpinBox(TabGeneral);
   seVersions->setObjectName("seVersions");
@@ -74,6 +76,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   versions->addStretch();
   general->addWidget(ofDataDir);
   general->addWidget(cbBackup);
+  general->addWidget(cbRecovery);
   general->addLayout(versions);
   general->addStretch();
   Pages->addWidget(TabGeneral);
@@ -143,6 +146,7 @@ void TOptionsForm::Localize() {
   seVersions->setSpecialValueText(Text("Versions", "N20"));
   // The spin box forgets its old width but does not tell the layout.
   seVersions->updateGeometry();
+  cbRecovery->setText(Text("Recovery", "N10"));
   if (Language) {
     btnOK->setText(QStr(Language->GetCommonText("N10")));
     btnCancel->setText(QStr(Language->GetCommonText("N20")));
@@ -161,6 +165,7 @@ void TOptionsForm::LoadFromSettings() {
   rbDEU->setAutoExclusive(true);
   cbBackup->setChecked(Settings->MakeBackup);
   seVersions->setValue(Settings->KeepVersions);
+  cbRecovery->setChecked(Settings->KeepRecovery);
 }
 
 void TOptionsForm::ListSectionsClick() {
@@ -179,6 +184,7 @@ void TOptionsForm::StoreToSettings() {
   if (rbDEU->isChecked()) Settings->Language = "DEU";
   Settings->MakeBackup = cbBackup->isChecked();
   Settings->KeepVersions = seVersions->value();
+  Settings->KeepRecovery = cbRecovery->isChecked();
 }
 
 void TOptionsForm::btnOKClick() {
