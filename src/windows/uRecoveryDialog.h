@@ -2,8 +2,8 @@
 // The dialog at start that offers the unsaved work of earlier runs: one row per recovery
 // journal (the document or "untitled", the time of its last change, its number of notes; a
 // warning sign where its file changed on disk since), what to know about the selected one, and
-// Restore, Discard and Later. Discard removes the selected journal after asking; Restore closes the dialog with
-// the selected row chosen; Later closes it and keeps every journal for the next start.
+// Restore, Discard and Later. Discard removes the selected journal after asking; Restore closes the
+// dialog with the selected row chosen; Later closes it and keeps every journal for the next start.
 
 #include "safety/uQVRecoveryList.h"
 

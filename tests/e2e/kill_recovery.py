@@ -230,12 +230,29 @@ def round_(number, state):
     step("round %d: %s, seed %d" % (number + 1, "the saved file" if titled else "an untitled document", SEED))
     proc, app = start(*([DOC] if titled else []))
     wait_for(lambda: find(app, P.ROLE_FRAME).name == "Quillery - " + (DOC if titled else ""), "the document open")
-    session = Session(app, state, 1000 * (number + 1))
-    # The kill comes at a random moment once the first action is old enough to be due: every
-    # round has work to restore.
-    session.act_randomly()
-    delay = rng.uniform(GRACE + 0.5, 14.0)
     killed_at = []
+
+    def still_running():
+        try:
+            proc.wait(2)
+            return False
+        except subprocess.TimeoutExpired:
+            return True
+
+    def ended_by_itself():
+        # Only the kill may end the program: anything else is a crash of its own.
+        expect(False, "the program ended by itself (exit status %s)" % proc.returncode)
+
+    try:
+        session = Session(app, state, 1000 * (number + 1))
+        # The kill comes at a random moment once the first action is old enough to be due:
+        # every round has work to restore.
+        session.act_randomly()
+    except Exception:
+        if still_running():
+            raise
+        ended_by_itself()
+    delay = rng.uniform(GRACE + 0.5, 14.0)
 
     def kill():
         killed_at.append(time.time())
@@ -245,13 +262,20 @@ def round_(number, state):
     try:
         while True:
             session.act_randomly()
-    except Killed:
-        pass
-    except Exception:
-        if proc.poll() is None:
+    except Exception as failure:
+        if not killed_at:
+            # Not the kill: a failure of the script, or the program ended on its own.
             timer.cancel()
-            proc.kill()
-            raise
+            if still_running():
+                proc.kill()
+                raise
+            if not killed_at:
+                ended_by_itself()
+        # The bus may tell of the kill before the program can be waited for.
+        proc.wait(15)
+        if not isinstance(failure, Killed):
+            # A question to the program as it went away, outside a wait.
+            print("   the kill came during: %s" % failure, flush=True)
     timer.join()
     proc.wait(15)
     print("   killed after %.1f s and %d actions, waiting for %s" % (delay, len(session.history) - 1, waiting),
