@@ -3,6 +3,7 @@
 // the last complete commit; a changed base, a full disk and compaction lose nothing.
 
 #include "core/uQVError.h"
+#include "safety/uQVDiskCheck.h"
 #include "safety/uQVJournalRestore.h"
 #include "safety/uQVJournalWriter.h"
 #include "safety/uQVRecoveryTracker.h"
@@ -203,6 +204,25 @@ TEST_F(TRecoveryTest, AFileChangedSinceItWasLoadedIsNoBase) {
   Begin(false);
   const std::string expected = Commit(random, false);
   EXPECT_EQ(RestoredDescription(Journal(), &Editor), expected);
+}
+
+TEST_F(TRecoveryTest, RestoredWorkIsSavedOverAChangedFileOnlyAfterAQuestion) {
+  // The work began on the file as it was then: a save compares the file on disk with that one,
+  // so another program's change since is asked about and an unchanged file is not.
+  std::mt19937 random(9);
+  Open(random, true);
+  Begin(true);
+  RandomEdit(random);
+  Commit(random, false);
+  const std::string journal = Journal();
+  const auto restore = [&] {
+    RestoreJournal(ReadJournal(journal), "the work", [](const auto& Read) { LoadDocument(Read); });
+    EXPECT_EQ(AllData->FileName, DocumentFile);
+    return CheckFileOnDisk(DocumentFile, AllData->FileStamp, true).State;
+  };
+  EXPECT_EQ(restore(), TQVDiskState::Unchanged);
+  WriteFileBytes(DocumentFile, ReadFileBytes(DocumentFile) + "x");
+  EXPECT_EQ(restore(), TQVDiskState::Changed);
 }
 
 namespace {
