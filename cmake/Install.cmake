@@ -34,7 +34,7 @@ add_custom_target(quillery_compressed ALL DEPENDS ${quillery_compressed})
 install(FILES ${quillery_staged}/quillery.1.gz ${quillery_staged}/quillery-tool.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${quillery_staged}/changelog.gz ${quillery_desktop}/copyright
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillery)
 
 if(NOT TARGET quillery)
   return()

@@ -78,7 +78,10 @@ mime_icon=$(sed -n 's/.*<icon name="\([^"]*\)".*/\1/p' "$share/mime/packages/qui
   fail "the file type's icon $mime_icon is not in the theme"
 
 # What dpkg's trigger does on installation: the data files get their type.
-update-mime-database "$share/mime"
+update-mime-database "$share/mime" >"$scratch/mime.log" 2>&1 || {
+  cat "$scratch/mime.log" >&2
+  fail "update-mime-database rejects the file type"
+}
 grep -qx "[0-9]*:$mime_type:\*\.qvx" "$share/mime/globs2" ||
   fail "*.qvx does not get the type $mime_type"
 
@@ -115,7 +118,7 @@ user_registration() {
   kill "$program_pid" 2>/dev/null || true
   wait "$program_pid" 2>/dev/null || true
   program_pid=
-  (cd "$home" && find data -type f 2>/dev/null | sort)
+  if [ -d "$home/data" ]; then (cd "$home" && find data -type f | sort); fi
 }
 written=$(user_registration installed "$share")
 [ -z "$written" ] || fail "installed, the program still registered the file type: $written"
