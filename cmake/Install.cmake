@@ -3,7 +3,8 @@
 # the manual pages and the package's documents.
 include(GNUInstallDirs)
 
-set(quillery_staged ${PROJECT_BINARY_DIR}/install)
+# Generated files that are installed, before they are.
+set(quillery_staged ${PROJECT_BINARY_DIR}/staged)
 set(quillery_desktop ${PROJECT_SOURCE_DIR}/resources/desktop)
 
 install(TARGETS quillery-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
