@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package build/package/quillery_<version>_<arch>.deb with CPack.
 #   package.sh              from the optimised build tree that run.sh uses too (build/release),
-#                           compiled with Debian's hardening flags
+#                           compiled with all of Debian's hardening flags
 #   package.sh BUILD_DIR    from a build tree configured already, built here if it is not
 #                           (the test command packages its Debug tree: build/debug)
 # The package's files are those `cmake --install` puts into /usr.
@@ -12,6 +12,8 @@ jobs=${QUILLERY_JOBS:-$(nproc)}
 
 if [ $# -eq 0 ]; then
   build="$top/build/release"
+  # Every hardening Debian knows, binding symbols at start too.
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUILLERY_TESTS=OFF -DQUILLERY_BENCH=OFF \
     -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
