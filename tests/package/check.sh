@@ -23,6 +23,13 @@ fail() {
 # Debian's own checks.
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
+# Every package it depends on or recommends is one apt knows.
+for name in $(dpkg-deb -f "$deb" Depends Recommends | sed 's/^[A-Za-z]*: //' | tr ',|' '\n\n' |
+  sed 's/(.*)//; s/ //g' | sort -u); do
+  policy=$(apt-cache policy "$name" 2>/dev/null)
+  grep -q 'Candidate: [^(]' <<<"$policy" || fail "apt knows no package $name"
+done
+
 root=$scratch/root
 dpkg -x "$deb" "$root"
 share=$root/usr/share
