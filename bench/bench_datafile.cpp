@@ -191,9 +191,10 @@ void BM_LoadMemory(benchmark::State& State) {
 }
 BENCHMARK(BM_LoadMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Delete and undo of a note with 1,000 descendants, in a document of range(0) notes.
 void BM_UndoRedoDelete(benchmark::State& State) {
   TGlobalsOnce globals;
-  LoadDocument(BenchDataFile(10000));
+  LoadDocument(BenchDataFile(static_cast<std::size_t>(State.range(0))));
   TQVBaseItem* big = AllData->GetNoticeRoot()->CreateChild();
   for (int i = 0; i < 100; ++i) {
     TQVBaseItem* child = big->CreateChild();
@@ -215,7 +216,7 @@ void BM_UndoRedoDelete(benchmark::State& State) {
   State.counters["undo_ms"] = 1000 * undo / n;
   State.counters["redo_ms"] = 1000 * redo / n;
 }
-BENCHMARK(BM_UndoRedoDelete)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoDelete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_FindByID(benchmark::State& State) {
   TGlobalsOnce globals;
