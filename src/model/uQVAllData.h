@@ -4,10 +4,15 @@
 #include "model/uFileQVX.h"
 #include "model/uQVNotData.h"
 
+#include <memory>
 #include <string>
 
 class TQVBaseAllData : public TQVBaseItem {
 public:
+  TQVBaseAllData();
+  ~TQVBaseAllData() override;
+  TQVIdIndex* IdIndex() const override { return FIdIndex.get(); }
+
   // The file last loaded or saved; empty for a document made from the template.
   std::string FileName;
   // The "V" attribute of the file last loaded (not interpreted).
@@ -28,6 +33,7 @@ public:
 
 private:
   TQVFileIdentity FLoadedFile;
+  std::unique_ptr<TQVIdIndex> FIdIndex;
 };
 
 class TQVAllData : public TQVBaseAllData {

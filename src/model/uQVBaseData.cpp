@@ -4,6 +4,7 @@
 #include "core/uQVError.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uController.h"
+#include "model/uQVIdIndex.h"
 #include "model/uQVNotData.h"
 #include "model/uQVWritePass.h"
 #include "model/uQVXmlParse.h"
@@ -253,6 +254,11 @@ void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Co
     const std::size_t noteKeeper = object->IsItem() ? index : stack.back().NoteKeeper;
     stack.push_back({object, child.first_child(), false, index, noteKeeper, {}});
   }
+  // What was read, identifiers included, is known only now.
+  const TQVBaseData* top = this;
+  while (top->Owner)
+    top = top->Owner;
+  if (TQVIdIndex* index = top->IdIndex()) index->Rebuild(*top);
 }
 
 pugi::xml_node TQVBaseData::WriteElement(pugi::xml_node Parent) {
@@ -280,6 +286,11 @@ void TQVBaseData::CollectIdRange(std::int32_t& MaxID, std::int32_t& MinID) const
 }
 
 TQVBaseData* TQVBaseData::FindByID(std::int32_t SearchID) const {
+  if (const TQVIdIndex* index = IdIndex()) return index->Find(SearchID, *this);
+  return WalkForID(SearchID);
+}
+
+TQVBaseData* TQVBaseData::WalkForID(std::int32_t SearchID) const {
   struct TFrame {
     const TQVBaseData* Object;
     std::size_t Next;
@@ -399,6 +410,8 @@ TQVBaseData* TQVBaseList::Insert(std::unique_ptr<TQVBaseData> Item, TQVBaseData*
   item->Owner = Owner;
   item->List = this;
   Modified = true;
+  // Listeners of the announcement may look the new object up already.
+  if (TQVIdIndex* index = DocumentIdIndex(*this)) index->AddSubtree(*item);
   PostEvent(TQVEvent(evItemAdded, item));
   return item;
 }
@@ -409,7 +422,10 @@ void TQVBaseList::Remove(TQVBaseData* Item) {
   // Listeners still see the intact object.
   PostEvent(TQVEvent(evItemRemoved, Item));
   index = Children.IndexOf(Item);
-  if (index >= 0) Children.Delete(static_cast<std::size_t>(index));
+  if (index >= 0) {
+    if (TQVIdIndex* ids = DocumentIdIndex(*this)) ids->RemoveSubtree(*Item);
+    Children.Delete(static_cast<std::size_t>(index));
+  }
   Modified = true;
 }
 
@@ -577,7 +593,9 @@ TQVItemList* TQVBaseItem::CreateChildList() {
   std::unique_ptr<TQVItemList> list = ChildListClass();
   list->Owner = this;
   list->List = nullptr;
-  return static_cast<TQVItemList*>(Children.Add(std::move(list)));
+  auto* added = static_cast<TQVItemList*>(Children.Add(std::move(list)));
+  if (TQVIdIndex* index = DocumentIdIndex(*this)) index->AddSubtree(*added);
+  return added;
 }
 
 TQVItemList* TQVBaseItem::GetChildList() {

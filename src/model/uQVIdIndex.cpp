@@ -1,0 +1,77 @@
+#include "model/uQVIdIndex.h"
+
+#include "model/uQVBaseData.h"
+
+#include <vector>
+
+namespace {
+
+// Calls Visit for Top and every object below it that can be found by identifier.
+template <typename TObject, typename TVisit> void ForEachFindable(TObject& Top, TVisit Visit) {
+  if (Top.IsParameterLike()) return;
+  std::vector<TObject*> pending{&Top};
+  while (!pending.empty()) {
+    TObject* object = pending.back();
+    pending.pop_back();
+    Visit(*object);
+    for (const auto& child : object->Children)
+      if (!child->IsParameterLike()) pending.push_back(child.get());
+  }
+}
+
+} // namespace
+
+void TQVIdIndex::Add(TQVBaseData& Object) {
+  TEntry& entry = FEntries[Object.ID];
+  if (entry.Count++ == 0) entry.Object = &Object;
+  ++FSize;
+}
+
+void TQVIdIndex::Remove(const TQVBaseData& Object) {
+  const auto found = FEntries.find(Object.ID);
+  if (found == FEntries.end()) return;
+  TEntry& entry = found->second;
+  --FSize;
+  if (--entry.Count == 0) {
+    FEntries.erase(found);
+    return;
+  }
+  if (entry.Object == &Object) entry.Object = nullptr;
+}
+
+void TQVIdIndex::AddSubtree(TQVBaseData& Top) {
+  ForEachFindable(Top, [this](TQVBaseData& Object) { Add(Object); });
+}
+
+void TQVIdIndex::RemoveSubtree(const TQVBaseData& Top) {
+  ForEachFindable(Top, [this](const TQVBaseData& Object) { Remove(Object); });
+}
+
+void TQVIdIndex::Rebuild(const TQVBaseData& Document) {
+  FEntries.clear();
+  FSize = 0;
+  std::size_t count = 0;
+  for (const auto& child : Document.Children)
+    ForEachFindable(*child, [&count](const TQVBaseData&) { ++count; });
+  FEntries.reserve(count);
+  for (const auto& child : Document.Children)
+    AddSubtree(*child);
+}
+
+TQVBaseData* TQVIdIndex::Find(std::int32_t ID, const TQVBaseData& Document) const {
+  const auto found = FEntries.find(ID);
+  if (found == FEntries.end()) return nullptr;
+  TEntry& entry = found->second;
+  if (entry.Count == 1 && entry.Object) return entry.Object;
+  // Several share the identifier, or the one kept here left: the walk knows which comes first.
+  TQVBaseData* first = Document.WalkForID(ID);
+  if (entry.Count == 1) entry.Object = first;
+  return first;
+}
+
+TQVIdIndex* DocumentIdIndex(const TQVBaseData& Object) {
+  const TQVBaseData* top = &Object;
+  while (top->Owner)
+    top = top->Owner;
+  return top->IdIndex();
+}
