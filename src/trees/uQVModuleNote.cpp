@@ -4,6 +4,7 @@
 #include "commands/uQVNoticeClipboard.h"
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
+#include "model/uController.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
 #include "qtkit/uImages.h"
@@ -326,11 +327,9 @@ void TffDMNote::acNoteCopyExecute() {
   PostEvent(TQVEvent(evStoreNote, nullptr));
   TQVBaseItem* note = FocusedNote();
   if (!note || !Globals) return;
-  std::string text;
-  {
-    TFlagScope noIDs(Globals->NoIDs);
-    text = note->SaveToXmlString();
-  }
+  // With their identifiers: a paste draws new ones and points the links between the copied
+  // notes at the copies.
+  const std::string text = note->SaveToXmlString();
   QByteArray block(text.data(), static_cast<qsizetype>(text.size()));
   block.append('\0');
   auto* data = new QMimeData;
@@ -341,7 +340,8 @@ void TffDMNote::acNoteCopyExecute() {
 
 std::string TffDMNote::CleanClipboardNote(const QByteArray& Data) {
   return CleanPastedNotice(
-      std::string_view(Data.constData(), static_cast<std::size_t>(Data.size())));
+      std::string_view(Data.constData(), static_cast<std::size_t>(Data.size())),
+      Controller ? &Controller->Generator : nullptr);
 }
 
 void TffDMNote::acNotePasteExecute() {
