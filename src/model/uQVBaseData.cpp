@@ -255,7 +255,7 @@ void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Co
     stack.push_back({object, child.first_child(), false, index, noteKeeper, {}});
   }
   // What was read, identifiers included, is known only now.
-  const TQVBaseData* top = this;
+  TQVBaseData* top = this;
   while (top->Owner)
     top = top->Owner;
   if (TQVIdIndex* index = top->IdIndex()) index->Rebuild(*top);

@@ -141,6 +141,9 @@ public:
   virtual void Remove(TQVBaseData* Item);
   // Moves Item by Delta places; throws when the target is outside the list.
   void Move(TQVBaseData* Item, int Delta);
+  // The index of the document the list belongs to, set by the index as the list joins and
+  // leaves it: finding it by walking up would cost as much as the tree is deep.
+  TQVIdIndex* DocumentIndex = nullptr;
 };
 
 class TQVItemList : public TQVBaseList {};

@@ -22,12 +22,14 @@ template <typename TObject, typename TVisit> void ForEachFindable(TObject& Top, 
 } // namespace
 
 void TQVIdIndex::Add(TQVBaseData& Object) {
+  if (Object.IsList()) static_cast<TQVBaseList&>(Object).DocumentIndex = this;
   TEntry& entry = FEntries[Object.ID];
   if (entry.Count++ == 0) entry.Object = &Object;
   ++FSize;
 }
 
-void TQVIdIndex::Remove(const TQVBaseData& Object) {
+void TQVIdIndex::Remove(TQVBaseData& Object) {
+  if (Object.IsList()) static_cast<TQVBaseList&>(Object).DocumentIndex = nullptr;
   const auto found = FEntries.find(Object.ID);
   if (found == FEntries.end()) return;
   TEntry& entry = found->second;
@@ -43,11 +45,11 @@ void TQVIdIndex::AddSubtree(TQVBaseData& Top) {
   ForEachFindable(Top, [this](TQVBaseData& Object) { Add(Object); });
 }
 
-void TQVIdIndex::RemoveSubtree(const TQVBaseData& Top) {
-  ForEachFindable(Top, [this](const TQVBaseData& Object) { Remove(Object); });
+void TQVIdIndex::RemoveSubtree(TQVBaseData& Top) {
+  ForEachFindable(Top, [this](TQVBaseData& Object) { Remove(Object); });
 }
 
-void TQVIdIndex::Rebuild(const TQVBaseData& Document) {
+void TQVIdIndex::Rebuild(TQVBaseData& Document) {
   FEntries.clear();
   FSize = 0;
   std::size_t count = 0;
@@ -70,8 +72,7 @@ TQVBaseData* TQVIdIndex::Find(std::int32_t ID, const TQVBaseData& Document) cons
 }
 
 TQVIdIndex* DocumentIdIndex(const TQVBaseData& Object) {
-  const TQVBaseData* top = &Object;
-  while (top->Owner)
-    top = top->Owner;
-  return top->IdIndex();
+  if (Object.IsList()) return static_cast<const TQVBaseList&>(Object).DocumentIndex;
+  if (Object.List) return Object.List->DocumentIndex;
+  return Object.Owner ? Object.Owner->IdIndex() : Object.IdIndex();
 }

@@ -14,9 +14,9 @@ public:
   // Takes in Top and every object below it that can be found.
   void AddSubtree(TQVBaseData& Top);
   // Lets go of Top and everything below it, before they leave the document.
-  void RemoveSubtree(const TQVBaseData& Top);
+  void RemoveSubtree(TQVBaseData& Top);
   // Forgets everything and takes in whatever lies below Document (not Document itself).
-  void Rebuild(const TQVBaseData& Document);
+  void Rebuild(TQVBaseData& Document);
   // The object below Document with this identifier, the first in document order when several
   // share it (until the load gives them fresh ones), or nullptr.
   TQVBaseData* Find(std::int32_t ID, const TQVBaseData& Document) const;
@@ -30,11 +30,12 @@ private:
     std::uint32_t Count = 0;
   };
   void Add(TQVBaseData& Object);
-  void Remove(const TQVBaseData& Object);
+  void Remove(TQVBaseData& Object);
   mutable std::unordered_map<std::int32_t, TEntry> FEntries;
   std::size_t FSize = 0;
 };
 
 // The index of the document Object belongs to, or nullptr when it belongs to none (a note
-// being built, a subtree on its way in or out).
+// being built, a subtree on its way in or out). Object is a list, an item in a list, the notes'
+// root or the document.
 TQVIdIndex* DocumentIdIndex(const TQVBaseData& Object);

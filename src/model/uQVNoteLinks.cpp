@@ -76,6 +76,48 @@ std::string NoteLinkTarget(std::int32_t ID) {
   return std::string(NoteLinkPrefix) + std::to_string(ID);
 }
 
+std::string NoteLinkRtf(std::int32_t ID, std::string_view Text) {
+  std::string rtf =
+      "{\\rtf1\\ansi{\\field{\\*\\fldinst{HYPERLINK \"" + NoteLinkTarget(ID) + "\"}}{\\fldrslt{";
+  // Decodes UTF-8 as it goes; a broken sequence shows as "?".
+  for (std::size_t i = 0; i < Text.size();) {
+    const auto lead = static_cast<unsigned char>(Text[i]);
+    const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    std::uint32_t code = extra == 0   ? lead
+                         : extra == 1 ? lead & 0x1F
+                         : extra == 2 ? lead & 0x0F
+                                      : lead & 0x07;
+    bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < Text.size();
+    for (int k = 1; valid && k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(Text[i + static_cast<std::size_t>(k)]);
+      valid = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    i += valid ? static_cast<std::size_t>(extra) + 1 : 1;
+    if (!valid) code = '?';
+    if (code == '\\' || code == '{' || code == '}') {
+      rtf += '\\';
+      rtf += static_cast<char>(code);
+    } else if (code >= 0x20 && code < 0x80) {
+      rtf += static_cast<char>(code);
+    } else if (code < 0x20) {
+      rtf += ' ';
+    } else {
+      // RTF counts in UTF-16 units, written as signed numbers.
+      const auto unit = [&rtf](std::uint32_t Unit) {
+        rtf += "\\u" + std::to_string(static_cast<std::int16_t>(Unit)) + "?";
+      };
+      if (code >= 0x10000) {
+        unit(0xD800 + ((code - 0x10000) >> 10));
+        unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+      } else {
+        unit(code);
+      }
+    }
+  }
+  return rtf + "}}}}";
+}
+
 std::optional<std::int32_t> ParseNoteLink(std::string_view Target) {
   if (!StartsWithPrefix(Target)) return std::nullopt;
   std::size_t length = 0;

@@ -24,6 +24,10 @@ std::string NoteLinkTarget(std::int32_t ID);
 // decimal number that fits an identifier, and nothing after it. Nothing for any other target.
 std::optional<std::int32_t> ParseNoteLink(std::string_view Target);
 
+// A piece of RTF holding one link to the note with this identifier, showing Text (UTF-8), as
+// the clipboard offers it to a rich-text editor.
+std::string NoteLinkRtf(std::int32_t ID, std::string_view Text);
+
 // Calls Visit for every note link in Body, in order, with the identifier and where its digits
 // stand.
 using TQVNoteLinkVisitor =

@@ -50,9 +50,12 @@ std::vector<TQVBaseItem*> Notes() {
   if (AllData->IdIndex()->Size() != objects.size())
     return ::testing::AssertionFailure() << "the index holds " << AllData->IdIndex()->Size()
                                          << " objects, the document " << objects.size();
-  for (TQVBaseData* object : objects)
+  for (TQVBaseData* object : objects) {
     if (AllData->FindByID(object->ID) != AllData->WalkForID(object->ID))
       return ::testing::AssertionFailure() << "identifier " << object->ID << " is found elsewhere";
+    if (DocumentIdIndex(*object) != AllData->IdIndex())
+      return ::testing::AssertionFailure() << "object " << object->ID << " knows no document";
+  }
   std::uniform_int_distribution<std::int32_t> any(-5000, 5000);
   for (int i = 0; i < 20; ++i) {
     const std::int32_t id = any(Random);

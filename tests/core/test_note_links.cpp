@@ -9,6 +9,8 @@
 #include "program/uGlobalObjects.h"
 #include "uTestGlobals.h"
 
+#include <functional>
+
 namespace {
 
 std::string Body(std::initializer_list<std::int32_t> Targets) {
@@ -97,6 +99,57 @@ TEST_F(TNoteLinksTest, BacklinksNameTheNotesOutsideThatLinkIn) {
   EXPECT_EQ(Captions(FindBacklinks(*AllData, b->ID)), (std::vector<std::string>{"A", "B.1"}));
   EXPECT_EQ(Captions(FindBacklinks(*AllData, *a)), (std::vector<std::string>{"C"}));
   EXPECT_TRUE(FindBacklinks(*AllData, *c).empty());
+}
+
+// A link names its note by identifier: after each step it still finds the note it was made to.
+TEST_F(TNoteLinksTest, LinksFollowTheirNoteThroughMovesRenamesUndoAndReload) {
+  TQVBaseItem* a = Make(Root(), "A");
+  TQVBaseItem* b = Make(Root(), "B");
+  TQVBaseItem* c = Make(Root(), "C");
+  a->SetParameter("Note", Body({b->ID}));
+  const std::int32_t aID = a->ID, bID = b->ID, cID = c->ID;
+  TTempFolder folder;
+  const auto target = [&] {
+    const std::vector<std::int32_t> links = Links(NoticeBody(*AllData->FindByID(aID)));
+    return links.size() == 1 ? AllData->FindByID(links[0]) : nullptr;
+  };
+  const struct {
+    const char* Step;
+    std::function<void()> Run;
+    const char* Caption; // of the note the link finds
+  } steps[] = {
+      {"move under C",
+       [&] {
+         Commander->Execute(
+             std::make_unique<TQVTreeMoveCmd>(*static_cast<TQVBaseItem*>(AllData->FindByID(bID)),
+                                              *static_cast<TQVBaseItem*>(AllData->FindByID(cID))));
+       },
+       "B"},
+      {"rename", [&] { AllData->FindByID(bID)->SetParameter("Caption", "B renamed"); },
+       "B renamed"},
+      {"undo the move", [&] { Commander->Undo(); }, "B renamed"},
+      {"redo the move", [&] { Commander->Redo(); }, "B renamed"},
+      {"delete", [&] { Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(bID)); }, nullptr},
+      {"undo the delete", [&] { Commander->Undo(); }, "B renamed"},
+      {"save and reload",
+       [&] {
+         AllData->SaveToFile(folder.File("moved.qvx"), true, false);
+         LoadDocument(folder.File("moved.qvx"));
+       },
+       "B renamed"},
+  };
+  for (const auto& step : steps) {
+    step.Run();
+    const TQVBaseData* found = target();
+    if (!step.Caption) {
+      EXPECT_EQ(found, nullptr) << step.Step;
+      continue;
+    }
+    ASSERT_NE(found, nullptr) << step.Step;
+    EXPECT_EQ(found->ID, bID) << step.Step;
+    EXPECT_EQ(static_cast<const TQVNotice*>(found)->Caption(), step.Caption) << step.Step;
+  }
+  EXPECT_EQ(AllData->FindByID(bID)->Owner->ID, cID);
 }
 
 // A copied note A with child B, A linking to B and to an outside note, B linking to A: the
