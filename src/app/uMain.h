@@ -62,6 +62,9 @@ public:
   void StoreNote();
   void EnableForNote(TQVNotice* Note);
   void FindInEditor(const std::string& Text);
+  // A link to a note was clicked: the note is selected in the notes tree, or the user hears
+  // that it no longer exists.
+  void OpenNoteLink(std::int32_t ID);
   void UpdateCaption();
   void Localize();
   // Accelerators for the menu bar, every menu and the context menus; after every Localize.

@@ -1,10 +1,12 @@
 #include "trees/uQVTreeProps.h"
 
 #include "core/uGlobals.h"
-#include "model/uQVBaseData.h"
+#include "model/uQVAllData.h"
+#include "model/uQVNoteLinks.h"
 #include "qtkit/myColorSelector.h"
 #include "qtkit/uImages.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uWaitCursor.h"
 #include "settings/uQVLanguage.h"
 #include "trees/myCommons.h"
 #include "trees/uQVIconGrid.h"
@@ -16,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTabWidget>
@@ -71,7 +74,9 @@ TffTreeProps::TffTreeProps(QWidget* Parent) : QWidget(Parent) {
   PagesNoteProps->addTab(TabProperties = MakeFontTab(), QString());
   PagesNoteProps->addTab(TabIcons = MakeIconsTab(), QString());
   PagesNoteProps->addTab(TabInfo = MakeInfoTab(), QString());
+  PagesNoteProps->addTab(TabLinks = MakeLinksTab(), QString());
   PagesNoteProps->setCurrentWidget(TabTask);
+  connect(PagesNoteProps, &QTabWidget::currentChanged, this, [this] { RefreshBacklinks(); });
   layout->addWidget(PagesNoteProps);
   // The panel is as high as its contents: hiding the pages leaves the caption bar.
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -203,6 +208,46 @@ QWidget* TffTreeProps::MakeInfoTab() {
   return tab;
 }
 
+QWidget* TffTreeProps::MakeLinksTab() {
+  auto* tab = new QWidget;
+  tab->setObjectName(QStringLiteral("TabLinks"));
+  lwBacklinks = new QListWidget(tab);
+  lwBacklinks->setObjectName(QStringLiteral("lwBacklinks"));
+  lwBacklinks->setCursor(Qt::PointingHandCursor);
+  auto* layout = new QVBoxLayout(tab);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(lwBacklinks);
+  connect(lwBacklinks, &QListWidget::itemClicked, this, &TffTreeProps::BacklinkActivated);
+  connect(lwBacklinks, &QListWidget::itemActivated, this, &TffTreeProps::BacklinkActivated);
+  return tab;
+}
+
+void TffTreeProps::RefreshBacklinks() {
+  if (!lwBacklinks || PagesNoteProps->currentWidget() != TabLinks) return;
+  lwBacklinks->clear();
+  if (!Item || !AllData) return;
+  TWaitCursor wait;
+  // The text being edited holds links too.
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  for (const TQVNotice* note : FindBacklinks(*AllData, *Item)) {
+    std::string path = GetCaptionPath(*note);
+    if (!path.empty()) path += '/';
+    path += note->Caption();
+    auto* row = new QListWidgetItem(QStr(path), lwBacklinks);
+    row->setData(Qt::UserRole, note->ID);
+  }
+  if (lwBacklinks->count() == 0) {
+    auto* row = new QListWidgetItem(PropsText("TabLinks", "N20"), lwBacklinks);
+    row->setFlags(Qt::NoItemFlags);
+  }
+}
+
+void TffTreeProps::BacklinkActivated(QListWidgetItem* Row) {
+  if (!Row || !AllData || !(Row->flags() & Qt::ItemIsEnabled)) return;
+  TQVBaseData* note = AllData->FindByID(Row->data(Qt::UserRole).toInt());
+  if (note && note->IsNotice()) PostEvent(TQVEvent(evGotoItem, note));
+}
+
 void TffTreeProps::InitPanel() {
   if (ffDMMain) IconGrid->SetImages(&ffDMMain->ILTree);
   IconGrid->LoadIcons();
@@ -240,6 +285,9 @@ void TffTreeProps::Localize() {
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabInfo), PropsText("TabInfo", "N10"));
   lbCCreateDate->setText(PropsText("TabInfo", "N20"));
   lbCChangeDate->setText(PropsText("TabInfo", "N30"));
+  PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabLinks), PropsText("TabLinks", "N10"));
+  lwBacklinks->setAccessibleName(PropsText("TabLinks", "N10"));
+  RefreshBacklinks();
   if (Item) {
     lblCreateDate->setText(DateTimeText(Item->CreateDate));
     lblChangeDate->setText(DateTimeText(Item->ChangeDate));
@@ -292,6 +340,7 @@ void TffTreeProps::RefreshPanel() {
     setEnabled(false);
   }
   Updating = false;
+  RefreshBacklinks();
 }
 
 void TffTreeProps::ApplyLayout() {

@@ -11,6 +11,8 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QTabWidget;
 class QToolButton;
 class TQVBaseItem;
@@ -63,12 +65,17 @@ public:
   QLabel* lblCreateDate = nullptr;
   QLabel* lbCChangeDate = nullptr;
   QLabel* lblChangeDate = nullptr;
+  // The notes that link to the shown note or a note below it, by caption path; a row goes to
+  // its note. Filled while the page is shown, as it reads every note's text.
+  QWidget* TabLinks = nullptr;
+  QListWidget* lwBacklinks = nullptr;
 
   // Once at start: the shared note icons into the grid, the panel a listener.
   void InitPanel();
   void Localize();
   void HandleEvent(TQVEvent& Event) override;
   void RefreshPanel();
+  void RefreshBacklinks();
   void ApplyLayout();
   void TaskChange();
   void btnResetDateClick();
@@ -88,6 +95,8 @@ private:
   QWidget* MakeFontTab();
   QWidget* MakeIconsTab();
   QWidget* MakeInfoTab();
+  QWidget* MakeLinksTab();
+  void BacklinkActivated(QListWidgetItem* Row);
 };
 
 // The application's properties panel; nullptr while there is none.

@@ -1,5 +1,9 @@
 #include "editor/editing/uRvLinks.h"
 
+#include "core/uGlobals.h"
+#include "model/uQVAllData.h"
+#include "model/uQVNoteLinks.h"
+
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -122,4 +126,13 @@ void RvEndLink(QTextCursor& Cursor) {
   const QTextCharFormat format = Cursor.charFormat();
   if (!format.isAnchor()) return;
   Cursor.setCharFormat(RvPlainFormat(format));
+}
+
+std::int32_t RvNoteLinkID(const QString& Target) {
+  return ParseNoteLink(Target.trimmed().toStdString()).value_or(0);
+}
+
+bool RvNoteExists(std::int32_t ID) {
+  const TQVBaseData* found = AllData && ID ? AllData->FindByID(ID) : nullptr;
+  return found && found->IsNotice() && !(found->Kind & kfRoot);
 }
