@@ -29,3 +29,11 @@ if ! versions versions-first; then
   echo "e2e: the first run of older versions failed; once more"
   versions versions-second
 fi
+note_links() {
+  E2E_SHOTS="$shots" timeout 180 "$here/session.sh" /usr/bin/python3 "$here/note_links.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+}
+if ! note_links links-first; then
+  echo "e2e: the first run of note links failed; once more"
+  note_links links-second
+fi
