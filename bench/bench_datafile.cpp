@@ -6,6 +6,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
+#include "model/uQVIdIndex.h"
 #include "program/uGlobalObjects.h"
 #include "uBenchFiles.h"
 
@@ -235,6 +236,16 @@ void BM_FindByID(benchmark::State& State) {
   }();
 }
 BENCHMARK(BM_FindByID)->Unit(benchmark::kMicrosecond);
+
+// What the identifier index adds to a load of the 100,000-note document: building it anew.
+void BM_IdIndexRebuild(benchmark::State& State) {
+  TGlobalsOnce globals;
+  LoadDocument(BenchDataFile(100000));
+  for (auto _ : State)
+    AllData->IdIndex()->Rebuild(*AllData);
+  State.counters["objects"] = static_cast<double>(AllData->IdIndex()->Size());
+}
+BENCHMARK(BM_IdIndexRebuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

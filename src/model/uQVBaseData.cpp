@@ -68,7 +68,9 @@ TQVItemList* NoticeListFor(TQVBaseData& Object) {
   std::unique_ptr<TQVBaseData> root = CreateDataObjectByTag("NoticeRoot");
   root->Owner = &Object;
   root->List = nullptr;
-  return static_cast<TQVBaseItem*>(Object.Children.Add(std::move(root)))->GetChildList();
+  auto* added = static_cast<TQVBaseItem*>(Object.Children.Add(std::move(root)));
+  if (TQVIdIndex* index = DocumentIdIndex(Object)) index->Add(*added);
+  return added->GetChildList();
 }
 
 // Puts the notes and parameters found out of place below Object where their kind belongs.
@@ -164,6 +166,12 @@ void TQVBaseData::ReadFromXml(pugi::xml_node Node) {
 void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Context,
                            TQVLoadReport* Report) {
   ReadAttributes(Node);
+  // Reading into a document: the index starts from what the document holds already.
+  TQVBaseData* top = this;
+  while (top->Owner)
+    top = top->Owner;
+  TQVIdIndex* index = top->IdIndex();
+  if (index) index->Rebuild(*top);
   // Iterative: a file may nest notes far deeper than the stack would allow.
   struct TFrame {
     TQVBaseData* Object;
@@ -250,15 +258,12 @@ void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Co
     }
     if (object->IsItem()) static_cast<TQVBaseItem*>(object)->Layout.ReadFromXml(child);
     object->ReadAttributes(child);
+    // Taken in while the object is at hand: a walk afterwards would cost a good part of a load.
+    if (index && !object->IsParameterLike()) index->Add(*object);
     const std::size_t index = stack.size();
     const std::size_t noteKeeper = object->IsItem() ? index : stack.back().NoteKeeper;
     stack.push_back({object, child.first_child(), false, index, noteKeeper, {}});
   }
-  // What was read, identifiers included, is known only now.
-  TQVBaseData* top = this;
-  while (top->Owner)
-    top = top->Owner;
-  if (TQVIdIndex* index = top->IdIndex()) index->Rebuild(*top);
 }
 
 pugi::xml_node TQVBaseData::WriteElement(pugi::xml_node Parent) {

@@ -2,6 +2,7 @@
 
 #include "model/uQVBaseData.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -21,24 +22,53 @@ template <typename TObject, typename TVisit> void ForEachFindable(TObject& Top, 
 
 } // namespace
 
+TQVIdIndex::TEntry* TQVIdIndex::Slot(std::int32_t ID, bool Create) const {
+  std::vector<TEntry>& dense = FDense[ID < 0];
+  const std::uint64_t at = ID < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(ID))
+                                  : static_cast<std::uint64_t>(ID);
+  if (at < dense.size()) return &dense[at];
+  if (!Create) {
+    const auto found = FSparse.find(ID);
+    return found == FSparse.end() ? nullptr : &found->second;
+  }
+  // Growing by doubling keeps the arrays at most about twice the largest identifier in them.
+  if (at < 2 * dense.size() + 4096) {
+    const std::size_t size = std::max<std::size_t>(at + 1, 2 * dense.size());
+    dense.resize(size);
+    // What the map held below the new end belongs in the array now.
+    for (auto it = FSparse.begin(); it != FSparse.end();) {
+      const std::int64_t id = it->first;
+      const std::uint64_t magnitude = static_cast<std::uint64_t>(id < 0 ? -id : id);
+      if ((id < 0) == (ID < 0) && magnitude < size) {
+        dense[magnitude] = it->second;
+        it = FSparse.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return &dense[at];
+  }
+  return &FSparse[ID];
+}
+
 void TQVIdIndex::Add(TQVBaseData& Object) {
   if (Object.IsList()) static_cast<TQVBaseList&>(Object).DocumentIndex = this;
-  TEntry& entry = FEntries[Object.ID];
+  TEntry& entry = *Slot(Object.ID, true);
   if (entry.Count++ == 0) entry.Object = &Object;
   ++FSize;
 }
 
 void TQVIdIndex::Remove(TQVBaseData& Object) {
   if (Object.IsList()) static_cast<TQVBaseList&>(Object).DocumentIndex = nullptr;
-  const auto found = FEntries.find(Object.ID);
-  if (found == FEntries.end()) return;
-  TEntry& entry = found->second;
+  TEntry* entry = Slot(Object.ID, false);
+  if (!entry || entry->Count == 0) return;
   --FSize;
-  if (--entry.Count == 0) {
-    FEntries.erase(found);
+  if (--entry->Count == 0) {
+    entry->Object = nullptr;
+    FSparse.erase(Object.ID); // nothing when the entry is in an array
     return;
   }
-  if (entry.Object == &Object) entry.Object = nullptr;
+  if (entry->Object == &Object) entry->Object = nullptr;
 }
 
 void TQVIdIndex::AddSubtree(TQVBaseData& Top) {
@@ -50,24 +80,21 @@ void TQVIdIndex::RemoveSubtree(TQVBaseData& Top) {
 }
 
 void TQVIdIndex::Rebuild(TQVBaseData& Document) {
-  FEntries.clear();
+  for (std::vector<TEntry>& dense : FDense)
+    dense.clear();
+  FSparse.clear();
   FSize = 0;
-  std::size_t count = 0;
-  for (const auto& child : Document.Children)
-    ForEachFindable(*child, [&count](const TQVBaseData&) { ++count; });
-  FEntries.reserve(count);
   for (const auto& child : Document.Children)
     AddSubtree(*child);
 }
 
 TQVBaseData* TQVIdIndex::Find(std::int32_t ID, const TQVBaseData& Document) const {
-  const auto found = FEntries.find(ID);
-  if (found == FEntries.end()) return nullptr;
-  TEntry& entry = found->second;
-  if (entry.Count == 1 && entry.Object) return entry.Object;
+  TEntry* entry = Slot(ID, false);
+  if (!entry || entry->Count == 0) return nullptr;
+  if (entry->Count == 1 && entry->Object) return entry->Object;
   // Several share the identifier, or the one kept here left: the walk knows which comes first.
   TQVBaseData* first = Document.WalkForID(ID);
-  if (entry.Count == 1) entry.Object = first;
+  if (entry->Count == 1) entry->Object = first;
   return first;
 }
 

@@ -150,4 +150,55 @@ TEST_F(TIdIndexTest, RepeatedIdentifiersAnswerAsTheWalk) {
   EXPECT_EQ(AllData->IdIndex()->Size(), Findable().size());
 }
 
+// The reader fills the index as it makes the objects, also those it puts in place of what a
+// file has out of place: here the notes' root it makes for a note outside of one.
+TEST_F(TIdIndexTest, ALoadFillsTheIndex) {
+  std::mt19937 random(7);
+  TTempFolder folder;
+  const struct {
+    const char* Name;
+    const char* Xml;
+  } files[] = {
+      {"in place", "<Quillery><NoticeRoot ID=\"2\"><NoticeList ID=\"-1\"><Notice ID=\"3\"/>"
+                   "</NoticeList></NoticeRoot></Quillery>"},
+      {"without root", "<Quillery><Notice ID=\"5\"><NoticeList ID=\"-4\"><Notice ID=\"6\"/>"
+                       "</NoticeList></Notice></Quillery>"},
+      {"note in a note", "<Quillery><NoticeRoot ID=\"2\"><NoticeList ID=\"-1\"><Notice ID=\"3\">"
+                         "<Notice ID=\"4\"/></Notice></NoticeList></NoticeRoot></Quillery>"},
+  };
+  for (const auto& file : files) {
+    const std::string name = folder.File("read.xml");
+    WriteFileBytes(name, file.Xml);
+    // The reader alone: the load's fresh identifiers afterwards would rebuild the index.
+    NewDocument();
+    AllData->LoadFromFile(name, false);
+    EXPECT_TRUE(IndexMatchesWalk(random)) << file.Name;
+    EXPECT_GE(AllData->IdIndex()->Size(), 3u) << file.Name;
+  }
+}
+
+// Identifiers a file may hold anywhere in their range, near and far from each other, added
+// one by one as a paste would bring them and removed again.
+TEST_F(TIdIndexTest, IdentifiersNearAndFarAreFound) {
+  OpenTemplate();
+  const std::int32_t ids[] = {5000, 2147483647, -2147483647 - 1, 4000, 6000, -70000, 1 << 20, -9};
+  std::vector<TQVBaseItem*> notes;
+  for (const std::int32_t id : ids) {
+    auto note = std::make_unique<TQVNotice>();
+    note->ID = id;
+    notes.push_back(static_cast<TQVBaseItem*>(Root()->InsertChild(std::move(note), nullptr)));
+    for (std::size_t i = 0; i < notes.size(); ++i)
+      ASSERT_EQ(AllData->FindByID(ids[i]), notes[i]) << ids[i] << " after adding " << id;
+  }
+  EXPECT_EQ(AllData->IdIndex()->Size(), Findable().size());
+  AllData->IdIndex()->Rebuild(*AllData);
+  for (std::size_t i = 0; i < notes.size(); ++i)
+    EXPECT_EQ(AllData->FindByID(ids[i]), notes[i]) << ids[i] << " after a rebuild";
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    Root()->RemoveChild(notes[i]);
+    EXPECT_EQ(AllData->FindByID(ids[i]), nullptr) << ids[i];
+  }
+  EXPECT_EQ(AllData->IdIndex()->Size(), Findable().size());
+}
+
 } // namespace
