@@ -74,7 +74,6 @@ TffTreeProps::TffTreeProps(QWidget* Parent) : QWidget(Parent) {
   PagesNoteProps->addTab(TabProperties = MakeFontTab(), QString());
   PagesNoteProps->addTab(TabIcons = MakeIconsTab(), QString());
   PagesNoteProps->addTab(TabInfo = MakeInfoTab(), QString());
-  PagesNoteProps->addTab(TabLinks = MakeLinksTab(), QString());
   PagesNoteProps->setCurrentWidget(TabTask);
   connect(PagesNoteProps, &QTabWidget::currentChanged, this, [this] { RefreshBacklinks(); });
   layout->addWidget(PagesNoteProps);
@@ -197,33 +196,28 @@ QWidget* TffTreeProps::MakeInfoTab() {
   lbCChangeDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbCCreateDate->setBuddy(lblCreateDate);
   lbCChangeDate->setBuddy(lblChangeDate);
+  lbCBacklinks = new QLabel(tab);
+  lwBacklinks = new QListWidget(tab);
+  lwBacklinks->setObjectName(QStringLiteral("lwBacklinks"));
+  lwBacklinks->setCursor(Qt::PointingHandCursor);
+  lbCBacklinks->setBuddy(lwBacklinks);
+  connect(lwBacklinks, &QListWidget::itemClicked, this, &TffTreeProps::BacklinkActivated);
+  connect(lwBacklinks, &QListWidget::itemActivated, this, &TffTreeProps::BacklinkActivated);
   auto* grid = new QGridLayout(tab);
   grid->setContentsMargins(6, 8, 6, 6);
   grid->addWidget(lbCCreateDate, 0, 0);
   grid->addWidget(lblCreateDate, 0, 1);
   grid->addWidget(lbCChangeDate, 1, 0);
   grid->addWidget(lblChangeDate, 1, 1);
+  grid->addWidget(lbCBacklinks, 2, 0, 1, 2);
+  grid->addWidget(lwBacklinks, 3, 0, 1, 2);
   grid->setColumnStretch(1, 1);
-  grid->setRowStretch(2, 1);
-  return tab;
-}
-
-QWidget* TffTreeProps::MakeLinksTab() {
-  auto* tab = new QWidget;
-  tab->setObjectName(QStringLiteral("TabLinks"));
-  lwBacklinks = new QListWidget(tab);
-  lwBacklinks->setObjectName(QStringLiteral("lwBacklinks"));
-  lwBacklinks->setCursor(Qt::PointingHandCursor);
-  auto* layout = new QVBoxLayout(tab);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->addWidget(lwBacklinks);
-  connect(lwBacklinks, &QListWidget::itemClicked, this, &TffTreeProps::BacklinkActivated);
-  connect(lwBacklinks, &QListWidget::itemActivated, this, &TffTreeProps::BacklinkActivated);
+  grid->setRowStretch(3, 1);
   return tab;
 }
 
 void TffTreeProps::RefreshBacklinks() {
-  if (!lwBacklinks || PagesNoteProps->currentWidget() != TabLinks) return;
+  if (!lwBacklinks || PagesNoteProps->currentWidget() != TabInfo) return;
   lwBacklinks->clear();
   if (!Item || !AllData) return;
   TWaitCursor wait;
@@ -285,7 +279,7 @@ void TffTreeProps::Localize() {
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabInfo), PropsText("TabInfo", "N10"));
   lbCCreateDate->setText(PropsText("TabInfo", "N20"));
   lbCChangeDate->setText(PropsText("TabInfo", "N30"));
-  PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabLinks), PropsText("TabLinks", "N10"));
+  lbCBacklinks->setText(PropsText("TabLinks", "N10"));
   lwBacklinks->setAccessibleName(PropsText("TabLinks", "N10"));
   RefreshBacklinks();
   if (Item) {

@@ -65,9 +65,10 @@ public:
   QLabel* lblCreateDate = nullptr;
   QLabel* lbCChangeDate = nullptr;
   QLabel* lblChangeDate = nullptr;
-  // The notes that link to the shown note or a note below it, by caption path; a row goes to
-  // its note. Filled while the page is shown, as it reads every note's text.
-  QWidget* TabLinks = nullptr;
+  // On the information page: the notes that link to the shown note or a note below it, by
+  // caption path; a row goes to its note. Filled while the page is shown, as it reads every
+  // note's text.
+  QLabel* lbCBacklinks = nullptr;
   QListWidget* lwBacklinks = nullptr;
 
   // Once at start: the shared note icons into the grid, the panel a listener.
@@ -95,7 +96,6 @@ private:
   QWidget* MakeFontTab();
   QWidget* MakeIconsTab();
   QWidget* MakeInfoTab();
-  QWidget* MakeLinksTab();
   void BacklinkActivated(QListWidgetItem* Row);
 };
 

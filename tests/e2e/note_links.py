@@ -81,7 +81,7 @@ wait_for(lambda: selected(tree, "Beta"), "Beta selected by the link")
 shot("note-links-followed")
 
 step("the properties panel of Beta names Alpha; a click goes there")
-act(wait_for(lambda: find(app, P.ROLE_PAGE_TAB, "Linked from"), "the Linked from page"))
+act(wait_for(lambda: find(app, P.ROLE_PAGE_TAB, "Information"), "the Information page"))
 backlink = wait_for(lambda: next((i for i in find_all(app, P.ROLE_LIST_ITEM) if i.name == "Alpha"),
                                  None), "Alpha in the list of notes linking here")
 shot("note-links-backlinks")

@@ -1062,7 +1062,7 @@ private slots:
     TProgram program({}, false);
     program.Start({program.WriteDocument("links.qvx", LinkNotes)});
     program.Select(4);
-    ffTreeProps->PagesNoteProps->setCurrentWidget(ffTreeProps->TabLinks);
+    ffTreeProps->PagesNoteProps->setCurrentWidget(ffTreeProps->TabInfo);
     QCOMPARE(ffTreeProps->lwBacklinks->count(), 1);
     QCOMPARE(ffTreeProps->lwBacklinks->item(0)->text(), QString("A"));
     program.Select(5);
