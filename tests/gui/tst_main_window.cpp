@@ -1013,12 +1013,14 @@ private slots:
     const auto [point, target] = FirstLink(program.Edit());
     QCOMPARE(target, QString("quillery://note/4"));
     QCOMPARE(PixelsOf(program.Edit(), RvBrokenLinkColor), 0);
+    QCOMPARE(RvLinkToolTip(target), QString("B"));
     QTest::mouseClick(program.Edit()->viewport(), Qt::LeftButton, {}, point);
     QTRY_COMPARE(ffTreeNotes->FocusedItem(), program.Note(4));
 
     program.Select(3);
     Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(4));
     QVERIFY(PixelsOf(program.Edit(), RvBrokenLinkColor) > 0);
+    QCOMPARE(RvLinkToolTip(target), QString("This note no longer exists."));
     QTest::mouseClick(program.Edit()->viewport(), Qt::LeftButton, {},
                       FirstLink(program.Edit()).first);
     QTRY_COMPARE(boxes.Texts(), QStringList{"The note this link points to no longer exists."});

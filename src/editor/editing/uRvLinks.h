@@ -43,6 +43,9 @@ QUrl RvTargetUrl(const QString& Target);
 std::int32_t RvNoteLinkID(const QString& Target);
 // Whether the open document holds a note with this identifier.
 bool RvNoteExists(std::int32_t ID);
+// What a link's tool tip says: for a note, its caption path, or that it no longer exists; any
+// other target as it is.
+QString RvLinkToolTip(const QString& Target);
 
 // A URL (with a scheme such as https: or mailto:, or starting with "www.") that ends at the
 // cursor, not yet a link, becomes one; trailing punctuation stays outside. True when it did.

@@ -271,7 +271,7 @@ bool TRichViewEdit::event(QEvent* Event) {
     if (link.IsEmpty())
       QToolTip::hideText();
     else
-      QToolTip::showText(help->globalPos(), link.Target, this);
+      QToolTip::showText(help->globalPos(), RvLinkToolTip(link.Target), this);
     return true;
   }
   return QTextEdit::event(Event);
