@@ -47,6 +47,7 @@ quillery_layer(quillery_editor
     editor/dialogs/uRvFindDialog.cpp editor/dialogs/uRvFindDialog.h
     editor/dialogs/uRvFontDialog.cpp editor/dialogs/uRvFontDialog.h
     editor/dialogs/uRvHyperlinkDialog.cpp editor/dialogs/uRvHyperlinkDialog.h
+    editor/dialogs/uRvNoteLinkDialog.cpp editor/dialogs/uRvNoteLinkDialog.h
     editor/dialogs/uRvListDialog.cpp editor/dialogs/uRvListDialog.h
     editor/dialogs/uRvObjectDialog.cpp editor/dialogs/uRvObjectDialog.h
     editor/dialogs/uRvParagraphDialog.cpp editor/dialogs/uRvParagraphDialog.h
@@ -74,6 +75,7 @@ quillery_layer(quillery_trees
   SOURCES
     trees/myCommons.cpp trees/myCommons.h trees/uQVIconGrid.cpp trees/uQVIconGrid.h
     trees/uQVModuleNote.cpp trees/uQVModuleNote.h trees/uQVNodeModel.cpp trees/uQVNodeModel.h
+    trees/uQVNoteHistory.cpp trees/uQVNoteHistory.h
     trees/uQVNoticeWalk.h trees/uQVPopupAccessible.cpp trees/uQVPopupAccessible.h
     trees/uQVTaskCaption.h trees/uQVTreeBase.cpp trees/uQVTreeBase.h
     trees/uQVTreeMain.cpp trees/uQVTreeMain.h trees/uQVTreeNotes.cpp trees/uQVTreeNotes.h

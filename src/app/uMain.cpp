@@ -12,6 +12,7 @@
 #include "print/uQVQtPrinter.h"
 #include "program/uGlobalObjects.h"
 #include "qtkit/uImages.h"
+#include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
 #include "search/uQVSearch.h"
@@ -252,6 +253,10 @@ void TffMain::FormCreate() {
     // The editor's page setup is the program's: the printer lives here.
     connect(Editor, &TFormRVMain::PageSetupRequested, this,
             [this] { Guarded([this] { acFilePageSetupExecute(); }); });
+    // Queued: selecting the note replaces the text whose click is still being handled.
+    connect(
+        Editor, &TFormRVMain::NoteLinkClicked, this,
+        [this](qint32 ID) { Guarded([this, ID] { OpenNoteLink(ID); }); }, Qt::QueuedConnection);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     // The formatting bar is long: it gets a row of its own under the file and note buttons.
@@ -277,7 +282,8 @@ void TffMain::FormCreate() {
   step("TreeHost", [this] {
     if (ffDMNote) ffDMNote->SetTreeHost(TreeHost);
     if (ffDMNote) {
-      // The note tool bar: new sub-note, delete, the four moves, undo and redo.
+      // The note tool bar: new sub-note, delete, the four moves, undo and redo, back and
+      // forward.
       for (QAction* action : {ffDMNote->acNoteNewSub, ffDMNote->acNoteDelete})
         ToolBar2->addAction(action);
       ToolBar2->addSeparator();
@@ -287,6 +293,9 @@ void TffMain::FormCreate() {
       ToolBar2->addSeparator();
       ToolBar2->addAction(ffDMNote->acNoteUndo);
       ToolBar2->addAction(ffDMNote->acNoteRedo);
+      ToolBar2->addSeparator();
+      ToolBar2->addAction(ffDMNote->acNoteBack);
+      ToolBar2->addAction(ffDMNote->acNoteForward);
     }
   });
   step("Register", [this] { EventFIFO->Register(this); });
@@ -346,6 +355,9 @@ void TffMain::HandleEvent(TQVEvent& Event) {
   case evRefreshTrees:
     // A change after the session's question is asked about again.
     FSessionAnswered = false;
+    // A link in the text may have lost or found its note.
+    if (Editor && (Event.Kind == evItemAdded || Event.Kind == evItemRemoved))
+      Editor->RichViewEdit1->viewport()->update();
     break;
   case evItemLeaving:
     StoreNote();
@@ -363,6 +375,15 @@ void TffMain::HandleEvent(TQVEvent& Event) {
     break;
   }
   if (TreeHost) TreeHost->HandleEvent(Event);
+}
+
+void TffMain::OpenNoteLink(std::int32_t ID) {
+  TQVBaseData* note = AllData ? AllData->FindByID(ID) : nullptr;
+  if (note && note->IsNotice() && !(note->Kind & kfRoot)) {
+    PostEvent(TQVEvent(evGotoItem, note));
+    return;
+  }
+  ShowInfo(QStr(Language ? Language->GetMessageText("NoteLinks", "N10") : std::string()));
 }
 
 void TffMain::SelectNote(TQVBaseData* Item) {

@@ -62,6 +62,9 @@ public:
   void StoreNote();
   void EnableForNote(TQVNotice* Note);
   void FindInEditor(const std::string& Text);
+  // A link to a note was clicked: the note is selected in the notes tree, or the user hears
+  // that it no longer exists.
+  void OpenNoteLink(std::int32_t ID);
   // The caption shows the file's name, and whether the document is open read-only.
   void UpdateCaption();
   // Every way to change the document, and Save, follow whether it is open read-only.

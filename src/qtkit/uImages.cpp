@@ -23,7 +23,8 @@ const char* const ToolImagePaths[] = {
     "actions/note-delete.svg",     "actions/note-new-main.svg",   "actions/note-copy.svg",
     "actions/note-paste.svg",      "actions/note-expand-all.svg", "actions/note-collapse-all.svg",
     "actions/note-properties.svg", "actions/note-find.svg",       "actions/note-done.svg",
-    "actions/note-goto.svg",       "misc/date-reset.svg",
+    "actions/note-goto.svg",       "misc/date-reset.svg",         "actions/note-back.svg",
+    "actions/note-forward.svg",
 };
 
 } // namespace

@@ -44,6 +44,8 @@ enum TQVToolImage : int {
   tiNoteDone = 20,
   tiNoteGoto = 21,
   tiDateReset = 22,
+  tiNoteBack = 23,
+  tiNoteForward = 24,
 };
 
 class TffDMMain : public QObject {

@@ -99,11 +99,26 @@ TffTreeMain::~TffTreeMain() {
 void TffTreeMain::BuildNoteMenu() {
   if (!ffDMNote) return;
   TffDMNote& m = *ffDMNote;
-  for (QAction* action :
-       {m.acNoteNewMain, m.acNoteNewSub, m.acNoteDelete, static_cast<QAction*>(nullptr),
-        m.acNoteCopy, m.acNotePaste, static_cast<QAction*>(nullptr), m.acNoteMoveUp,
-        m.acNoteMoveDown, m.acNoteMoveLeft, m.acNoteMoveRight, static_cast<QAction*>(nullptr),
-        m.acNoteUndo, m.acNoteRedo, static_cast<QAction*>(nullptr), m.acNoteShowProps})
+  for (QAction* action : {m.acNoteNewMain,
+                          m.acNoteNewSub,
+                          m.acNoteDelete,
+                          static_cast<QAction*>(nullptr),
+                          m.acNoteCopy,
+                          m.acNotePaste,
+                          m.acNoteCopyLink,
+                          static_cast<QAction*>(nullptr),
+                          m.acNoteMoveUp,
+                          m.acNoteMoveDown,
+                          m.acNoteMoveLeft,
+                          m.acNoteMoveRight,
+                          static_cast<QAction*>(nullptr),
+                          m.acNoteUndo,
+                          m.acNoteRedo,
+                          static_cast<QAction*>(nullptr),
+                          m.acNoteBack,
+                          m.acNoteForward,
+                          static_cast<QAction*>(nullptr),
+                          m.acNoteShowProps})
     if (action)
       mmNote->addAction(action);
     else
@@ -125,6 +140,8 @@ void TffTreeMain::EmbedProps(QWidget* Panel) {
 
 void TffTreeMain::SetRoot(TQVBaseItem* Root) {
   auto* root = Root && (Root->Kind & kfRoot) ? Root : nullptr;
+  // The steps of Back and Forward name notes of the document before.
+  if (ffDMNote) ffDMNote->History.Clear();
   if (ffTreeNotes) ffTreeNotes->SetRoot(root);
   if (ffTreeTasks) ffTreeTasks->LoadTasks(root);
 }

@@ -3,9 +3,11 @@
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
 #include "model/uQVBaseData.h"
+#include "model/uQVNoteLinks.h"
 #include "qtkit/myColorSelector.h"
 #include "qtkit/uImages.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uWaitCursor.h"
 #include "settings/uQVLanguage.h"
 #include "trees/myCommons.h"
 #include "trees/uQVIconGrid.h"
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTabWidget>
@@ -73,6 +76,7 @@ TffTreeProps::TffTreeProps(QWidget* Parent) : QWidget(Parent) {
   PagesNoteProps->addTab(TabIcons = MakeIconsTab(), QString());
   PagesNoteProps->addTab(TabInfo = MakeInfoTab(), QString());
   PagesNoteProps->setCurrentWidget(TabTask);
+  connect(PagesNoteProps, &QTabWidget::currentChanged, this, [this] { RefreshBacklinks(); });
   layout->addWidget(PagesNoteProps);
   // The panel is as high as its contents: hiding the pages leaves the caption bar.
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -193,15 +197,50 @@ QWidget* TffTreeProps::MakeInfoTab() {
   lbCChangeDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbCCreateDate->setBuddy(lblCreateDate);
   lbCChangeDate->setBuddy(lblChangeDate);
+  lbCBacklinks = new QLabel(tab);
+  lwBacklinks = new QListWidget(tab);
+  lwBacklinks->setObjectName(QStringLiteral("lwBacklinks"));
+  lwBacklinks->setCursor(Qt::PointingHandCursor);
+  lbCBacklinks->setBuddy(lwBacklinks);
+  connect(lwBacklinks, &QListWidget::itemClicked, this, &TffTreeProps::BacklinkActivated);
+  connect(lwBacklinks, &QListWidget::itemActivated, this, &TffTreeProps::BacklinkActivated);
   auto* grid = new QGridLayout(tab);
   grid->setContentsMargins(6, 8, 6, 6);
   grid->addWidget(lbCCreateDate, 0, 0);
   grid->addWidget(lblCreateDate, 0, 1);
   grid->addWidget(lbCChangeDate, 1, 0);
   grid->addWidget(lblChangeDate, 1, 1);
+  grid->addWidget(lbCBacklinks, 2, 0, 1, 2);
+  grid->addWidget(lwBacklinks, 3, 0, 1, 2);
   grid->setColumnStretch(1, 1);
-  grid->setRowStretch(2, 1);
+  grid->setRowStretch(3, 1);
   return tab;
+}
+
+void TffTreeProps::RefreshBacklinks() {
+  if (!lwBacklinks || PagesNoteProps->currentWidget() != TabInfo) return;
+  lwBacklinks->clear();
+  if (!Item || !AllData) return;
+  TWaitCursor wait;
+  // The text being edited holds links too.
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  for (const TQVNotice* note : FindBacklinks(*AllData, *Item)) {
+    std::string path = GetCaptionPath(*note);
+    if (!path.empty()) path += '/';
+    path += note->Caption();
+    auto* row = new QListWidgetItem(QStr(path), lwBacklinks);
+    row->setData(Qt::UserRole, note->ID);
+  }
+  if (lwBacklinks->count() == 0) {
+    auto* row = new QListWidgetItem(PropsText("TabLinks", "N20"), lwBacklinks);
+    row->setFlags(Qt::NoItemFlags);
+  }
+}
+
+void TffTreeProps::BacklinkActivated(QListWidgetItem* Row) {
+  if (!Row || !AllData || !(Row->flags() & Qt::ItemIsEnabled)) return;
+  TQVBaseData* note = AllData->FindByID(Row->data(Qt::UserRole).toInt());
+  if (note && note->IsNotice()) PostEvent(TQVEvent(evGotoItem, note));
 }
 
 void TffTreeProps::InitPanel() {
@@ -241,6 +280,9 @@ void TffTreeProps::Localize() {
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabInfo), PropsText("TabInfo", "N10"));
   lbCCreateDate->setText(PropsText("TabInfo", "N20"));
   lbCChangeDate->setText(PropsText("TabInfo", "N30"));
+  lbCBacklinks->setText(PropsText("TabLinks", "N10"));
+  lwBacklinks->setAccessibleName(PropsText("TabLinks", "N10"));
+  RefreshBacklinks();
   if (Item) {
     lblCreateDate->setText(DateTimeText(Item->CreateDate));
     lblChangeDate->setText(DateTimeText(Item->ChangeDate));
@@ -297,6 +339,7 @@ void TffTreeProps::RefreshPanel() {
     setEnabled(false);
   }
   Updating = false;
+  RefreshBacklinks();
 }
 
 void TffTreeProps::ApplyLayout() {

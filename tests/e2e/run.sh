@@ -61,3 +61,12 @@ if [ "$status" -eq 75 ]; then
 elif [ "$status" -ne 0 ]; then
   exit "$status"
 fi
+# A link clicked, a backlink followed, back and forward.
+note_links() {
+  E2E_SHOTS="$shots" timeout 180 "$here/session.sh" /usr/bin/python3 "$here/note_links.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+}
+if ! note_links links-first; then
+  echo "e2e: the first run of note links failed; once more"
+  note_links links-second
+fi

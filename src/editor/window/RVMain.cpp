@@ -1,9 +1,14 @@
 #include "editor/window/RVMain.h"
 
+#include "core/uGlobals.h"
 #include "editor/actions/RVdmActions.h"
+#include "editor/dialogs/uRvNoteLinkDialog.h"
 #include "editor/editing/uRvFormat.h"
+#include "editor/editing/uRvLinks.h"
 #include "editor/ruler/uRvRuler.h"
 #include "editor/window/uRichViewEdit.h"
+#include "model/uQVAllData.h"
+#include "model/uQVNoteLinks.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uRvTexts.h"
 #include "richtext/uRtfDocumentSink.h"
@@ -52,6 +57,7 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
   // changing the caret's.
   connect(RichViewEdit1, &QTextEdit::selectionChanged, this, &TFormRVMain::CurTextStyleChanged);
   connect(Actions, &TrvActions::PageSetupRequested, this, &TFormRVMain::PageSetupRequested);
+  connect(RichViewEdit1, &TRichViewEdit::NoteLinkClicked, this, &TFormRVMain::NoteLinkClicked);
   LocalizeEditor();
   CurTextStyleChanged();
 }
@@ -182,7 +188,10 @@ void TFormRVMain::CreatePopupMenu() {
   RVAPopupMenu1->addSeparator();
   FInsertMenu = RVAPopupMenu1->addMenu(QString());
   FInsertMenu->setObjectName("mmInsert");
-  FInsertMenu->addActions({a->rvActionInsertPicture1, a->rvActionInsertHyperlink1,
+  acInsertNoteLink = new QAction(this);
+  acInsertNoteLink->setObjectName("acInsertNoteLink");
+  connect(acInsertNoteLink, &QAction::triggered, this, &TFormRVMain::acInsertNoteLinkExecute);
+  FInsertMenu->addActions({a->rvActionInsertPicture1, a->rvActionInsertHyperlink1, acInsertNoteLink,
                            a->rvActionInsertTable1, a->rvActionInsertHLine1,
                            a->rvActionInsertSymbol1, a->rvActionInsertFile1});
   FTableMenu = RVAPopupMenu1->addMenu(QString());
@@ -263,6 +272,7 @@ void TFormRVMain::LocalizeEditor() {
   mmPara->setTitle(RvText("Menu", "N50"));
   mmFormat->setTitle(RvText("Menu", "N60"));
   FInsertMenu->setTitle(RvText("Menu", "N90"));
+  acInsertNoteLink->setText(RvText("NoteLinks", "N10"));
   FTableMenu->setTitle(RvText("Menu", "N100"));
   FCellAlignMenu->setTitle(RvText("Menu", "N110"));
   FCellBorderMenu->setTitle(RvText("Menu", "N120"));
@@ -376,4 +386,31 @@ bool TFormRVMain::eventFilter(QObject* Watched, QEvent* Event) {
     }
   }
   return QWidget::eventFilter(Watched, Event);
+}
+
+void TFormRVMain::acInsertNoteLinkExecute() {
+  const TQVBaseData* root = AllData ? AllData->GetNoticeRoot() : nullptr;
+  if (!root || RichViewEdit1->isReadOnly()) return;
+  TRvNoteLinkDialog dialog(*root, this);
+  if (dialog.exec() != QDialog::Accepted || !dialog.ChosenID()) return;
+  const TQVBaseData* note = AllData->FindByID(dialog.ChosenID());
+  if (!note || !note->IsNotice()) return;
+  InsertNoteLink(note->ID, QString::fromStdString(static_cast<const TQVNotice*>(note)->Caption()));
+}
+
+void TFormRVMain::InsertNoteLink(std::int32_t ID, const QString& Text) {
+  const QString target = QString::fromStdString(NoteLinkTarget(ID));
+  QTextCursor cursor = RichViewEdit1->textCursor();
+  cursor.beginEditBlock();
+  if (cursor.hasSelection()) {
+    // Only the link's own properties: the selection keeps its fonts.
+    cursor.mergeCharFormat(RvLinkFormat(QTextCharFormat(), target));
+  } else {
+    // A note without caption still gets a link one can see and click.
+    cursor.insertText(Text.isEmpty() ? target : Text, RvLinkFormat(cursor.charFormat(), target));
+    RvEndLink(cursor);
+  }
+  cursor.endEditBlock();
+  RichViewEdit1->setTextCursor(cursor);
+  RichViewEdit1->setFocus();
 }

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -138,6 +139,40 @@ void TRichViewEdit::UnhighlightLink() {
 void TRichViewEdit::paintEvent(QPaintEvent* Event) {
   // Paragraph boxes, page breaks and the background picture around Qt's own painting.
   PaintEditorViewport(*this, *Event, [this, Event] { QTextEdit::paintEvent(Event); });
+  PaintBrokenNoteLinks();
+}
+
+void TRichViewEdit::PaintBrokenNoteLinks() {
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  const qreal bottom = scroll.y() + viewport()->height();
+  QPainter painter(viewport());
+  painter.setPen(QPen(RvBrokenLinkColor, 1.5, Qt::DashLine));
+  for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+       block = block.next()) {
+    const QRectF box = layout->blockBoundingRect(block);
+    if (box.top() > bottom) break;
+    const QTextLayout* text = block.layout();
+    if (!text) continue;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const QTextCharFormat format = fragment.charFormat();
+      if (!fragment.isValid() || !format.isAnchor()) continue;
+      const std::int32_t id = RvNoteLinkID(format.anchorHref());
+      if (!id || RvNoteExists(id)) continue;
+      const int start = fragment.position() - block.position();
+      const int end = start + fragment.length();
+      for (int i = 0; i < text->lineCount(); ++i) {
+        const QTextLine line = text->lineAt(i);
+        const int from = std::max(start, line.textStart());
+        const int to = std::min(end, line.textStart() + line.textLength());
+        if (from >= to) continue;
+        const qreal y = box.top() + line.y() + line.ascent() * 0.65 - scroll.y();
+        const qreal x = box.left() - scroll.x();
+        painter.drawLine(QPointF(x + line.cursorToX(from), y), QPointF(x + line.cursorToX(to), y));
+      }
+    }
+  }
 }
 
 void TRichViewEdit::scrollContentsBy(int Dx, int Dy) {
@@ -191,7 +226,11 @@ void TRichViewEdit::mouseReleaseEvent(QMouseEvent* Event) {
   const int at = CharacterAt(Event->position().toPoint());
   if (at < 0 || at != FPressPosition) return;
   const TRvLinkRange link = RvLinkAt(*document(), at);
-  if (!link.IsEmpty()) Opener()(RvTargetUrl(link.Target));
+  if (link.IsEmpty()) return;
+  if (const std::int32_t id = RvNoteLinkID(link.Target))
+    emit NoteLinkClicked(id);
+  else
+    Opener()(RvTargetUrl(link.Target));
 }
 
 void TRichViewEdit::keyPressEvent(QKeyEvent* Event) {
@@ -233,7 +272,7 @@ bool TRichViewEdit::event(QEvent* Event) {
     if (link.IsEmpty())
       QToolTip::hideText();
     else
-      QToolTip::showText(help->globalPos(), link.Target, this);
+      QToolTip::showText(help->globalPos(), RvLinkToolTip(link.Target), this);
     return true;
   }
   return QTextEdit::event(Event);

@@ -42,6 +42,8 @@ public:
 signals:
   // The editor was enabled or disabled, or made read-only or editable.
   void EnabledChanged();
+  // A link to a note was clicked; the note may no longer exist.
+  void NoteLinkClicked(qint32 ID);
 
 protected:
   void changeEvent(QEvent* Event) override;
@@ -60,6 +62,8 @@ protected:
 
 private:
   int FPressPosition = -1;
+  // Draws a dashed line through the visible links whose note no longer exists.
+  void PaintBrokenNoteLinks();
   QTextDocument* FStandIn = nullptr;
 };
 
