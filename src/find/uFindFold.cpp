@@ -1,0 +1,160 @@
+#include "find/uFindFold.h"
+
+#include "find/uFindFoldTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char32_t InvalidBase = 0x110000;
+
+// The folded form of a code point above ASCII, or nullptr when it folds to itself.
+const char* FoldOf(char32_t C) {
+  const TFoldEntry* end = FoldTable + FoldTableSize;
+  const TFoldEntry* it = std::lower_bound(
+      FoldTable, end, C, [](const TFoldEntry& E, char32_t V) { return E.From < V; });
+  return it != end && it->From == C ? it->To : nullptr;
+}
+
+} // namespace
+
+char32_t DecodeUtf8(std::string_view Text, std::size_t& Pos) {
+  const auto byte = [&](std::size_t I) { return static_cast<unsigned char>(Text[I]); };
+  const unsigned char lead = byte(Pos);
+  if (lead < 0x80) {
+    ++Pos;
+    return lead;
+  }
+  int length = 0;
+  char32_t c = 0;
+  char32_t least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, c = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, c = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, c = lead & 0x07, least = 0x10000;
+  }
+  if (length == 0 || Pos + length > Text.size()) {
+    ++Pos;
+    return InvalidBase + lead;
+  }
+  for (int i = 1; i < length; ++i) {
+    const unsigned char b = byte(Pos + i);
+    if ((b & 0xC0) != 0x80) {
+      ++Pos;
+      return InvalidBase + lead;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++Pos;
+    return InvalidBase + lead;
+  }
+  Pos += length;
+  return c;
+}
+
+std::size_t PreviousUtf8(std::string_view Text, std::size_t Pos) {
+  if (Pos == 0) return 0;
+  // Back over at most three continuation bytes, then check that the sequence ends at Pos.
+  std::size_t start = Pos - 1;
+  while (start > 0 && Pos - start < 4 && (static_cast<unsigned char>(Text[start]) & 0xC0) == 0x80)
+    --start;
+  std::size_t at = start;
+  DecodeUtf8(Text, at);
+  return at == Pos ? start : Pos - 1;
+}
+
+bool IsWordChar(char32_t C) {
+  if (C < 0x80)
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_';
+  const TWordRange* end = WordRanges + WordRangeCount;
+  const TWordRange* it = std::upper_bound(
+      WordRanges, end, C, [](char32_t V, const TWordRange& R) { return V < R.First; });
+  return it != WordRanges && C <= (it - 1)->Last;
+}
+
+bool IsWholeWord(std::string_view Text, std::size_t Begin, std::size_t End) {
+  if (Begin > 0) {
+    std::size_t before = PreviousUtf8(Text, Begin);
+    if (IsWordChar(DecodeUtf8(Text, before))) return false;
+  }
+  if (End < Text.size()) {
+    std::size_t after = End;
+    if (IsWordChar(DecodeUtf8(Text, after))) return false;
+  }
+  return true;
+}
+
+void FoldText(std::string_view Text, std::string& Out) {
+  Out.reserve(Out.size() + Text.size());
+  std::size_t pos = 0;
+  while (pos < Text.size()) {
+    // Runs of ASCII, the common case, in one go.
+    std::size_t run = pos;
+    while (run < Text.size() && static_cast<unsigned char>(Text[run]) < 0x80)
+      ++run;
+    if (run > pos) {
+      const std::size_t at = Out.size();
+      Out.append(Text.data() + pos, run - pos);
+      for (std::size_t i = at; i < Out.size(); ++i)
+        if (Out[i] >= 'A' && Out[i] <= 'Z') Out[i] = static_cast<char>(Out[i] + ('a' - 'A'));
+      pos = run;
+      continue;
+    }
+    const std::size_t start = pos;
+    const char32_t c = DecodeUtf8(Text, pos);
+    if (const char* folded = c < InvalidBase ? FoldOf(c) : nullptr)
+      Out += folded;
+    else
+      Out.append(Text.data() + start, pos - start);
+  }
+}
+
+std::string FoldText(std::string_view Text) {
+  std::string out;
+  FoldText(Text, out);
+  return out;
+}
+
+void FoldTextMapped(std::string_view Text, TFoldedText& Out) {
+  Out.Text.clear();
+  Out.Origin.clear();
+  Out.Text.reserve(Text.size());
+  Out.Origin.reserve(Text.size() + 1);
+  std::size_t pos = 0;
+  while (pos < Text.size()) {
+    const std::size_t start = pos;
+    const char32_t c = DecodeUtf8(Text, pos);
+    const std::size_t before = Out.Text.size();
+    if (c < 0x80)
+      Out.Text += static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    else if (const char* folded = c < InvalidBase ? FoldOf(c) : nullptr)
+      Out.Text += folded;
+    else
+      Out.Text.append(Text.data() + start, pos - start);
+    Out.Origin.insert(Out.Origin.end(), Out.Text.size() - before,
+                      static_cast<std::uint32_t>(start));
+  }
+  Out.Origin.push_back(static_cast<std::uint32_t>(Text.size()));
+}
+
+std::pair<std::size_t, std::size_t>
+TFoldedText::SourceRange(std::string_view Source, std::size_t Begin, std::size_t End) const {
+  if (Begin >= End) return {Origin[Begin], Origin[Begin]};
+  const std::size_t first = Origin[Begin];
+  // The end of the source character that the last folded byte came from.
+  std::size_t last = Origin[End - 1];
+  DecodeUtf8(Source, last);
+  // Characters that folded to nothing (marks) belong to the one before them.
+  while (last < Source.size()) {
+    std::size_t next = last;
+    const char32_t c = DecodeUtf8(Source, next);
+    const char* folded = c >= 0x80 && c < InvalidBase ? FoldOf(c) : nullptr;
+    if (!folded || *folded) break;
+    last = next;
+  }
+  return {first, last};
+}
