@@ -1,5 +1,6 @@
 #include "app/uMain.h"
 
+#include "app/uFindAllWiring.h"
 #include "app/uMenuAccelerators.h"
 #include "app/uOlderVersions.h"
 #include "core/uGlobals.h"
@@ -12,6 +13,7 @@
 #include "qtkit/uImages.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
+#include "search/uQVFindAll.h"
 #include "search/uQVSearch.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
@@ -286,6 +288,7 @@ void TffMain::FormCreate() {
       ToolBar2->addAction(ffDMNote->acNoteRedo);
     }
   });
+  step("FindAll", [this] { SetUpFindAll(*this); });
   step("Register", [this] { EventFIFO->Register(this); });
   step("Extension", [] {
     RegisterDataFileType();
@@ -360,6 +363,7 @@ void TffMain::HandleEvent(TQVEvent& Event) {
     break;
   }
   if (TreeHost) TreeHost->HandleEvent(Event);
+  if (ffFindAll) ffFindAll->HandleEvent(Event);
 }
 
 void TffMain::SelectNote(TQVBaseData* Item) {
@@ -437,6 +441,7 @@ void TffMain::Localize() {
   if (Editor) Editor->SetLanguage(Language->Code);
   if (ffDMNote) ffDMNote->Localize();
   if (TreeHost) TreeHost->Localize();
+  LocalizeFindAll();
 }
 
 void TffMain::AssignMenuAccelerators() {

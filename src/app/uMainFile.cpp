@@ -17,6 +17,7 @@
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
+#include "search/uQVFindAll.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeMain.h"
@@ -97,6 +98,7 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
     try {
       // Nothing may show the old document once it is gone: the trees let go of their nodes,
       // and the editor, the panel and the actions hear that no note is selected.
+      if (ffFindAll) ffFindAll->Reset();
       if (TreeHost) TreeHost->Detach();
       LoadDocument(FileName);
       // Saving a version as a new document must never write over the version; and as it is

@@ -98,9 +98,11 @@ void FoldText(std::string_view Text, std::string& Out) {
       ++run;
     if (run > pos) {
       const std::size_t at = Out.size();
-      Out.append(Text.data() + pos, run - pos);
-      for (std::size_t i = at; i < Out.size(); ++i)
-        if (Out[i] >= 'A' && Out[i] <= 'Z') Out[i] = static_cast<char>(Out[i] + ('a' - 'A'));
+      Out.resize(at + (run - pos));
+      char* out = Out.data() + at;
+      const char* in = Text.data() + pos;
+      for (std::size_t i = 0; i < run - pos; ++i)
+        out[i] = static_cast<char>(in[i] + ((static_cast<unsigned char>(in[i] - 'A') < 26) << 5));
       pos = run;
       continue;
     }
@@ -157,4 +159,24 @@ TFoldedText::SourceRange(std::string_view Source, std::size_t Begin, std::size_t
     last = next;
   }
   return {first, last};
+}
+
+std::size_t SourceOffset(std::string_view Text, std::size_t Folded) {
+  std::size_t pos = 0, folded = 0;
+  std::string one;
+  while (pos < Text.size()) {
+    // ASCII folds byte for byte.
+    if (static_cast<unsigned char>(Text[pos]) < 0x80) {
+      if (folded == Folded) return pos;
+      ++pos, ++folded;
+      continue;
+    }
+    const std::size_t start = pos;
+    const char32_t c = DecodeUtf8(Text, pos);
+    const char* to = c < InvalidBase ? FoldOf(c) : nullptr;
+    const std::size_t length = to ? std::strlen(to) : pos - start;
+    if (Folded < folded + length) return start;
+    folded += length;
+  }
+  return Text.size();
 }

@@ -35,3 +35,6 @@ struct TFoldedText {
                                                   std::size_t End) const;
 };
 void FoldTextMapped(std::string_view Text, TFoldedText& Out);
+// Where, in Text, the character begins that byte Folded of Text's folded form came from:
+// FoldTextMapped's Origin[Folded] without the map.
+std::size_t SourceOffset(std::string_view Text, std::size_t Folded);

@@ -4,6 +4,7 @@
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <algorithm>
+#include <cstring>
 #include <pcre2.h>
 
 namespace {
@@ -104,18 +105,27 @@ std::string_view TFindQuery::Subject(std::string_view Text, std::string& Buffer)
   return Buffer;
 }
 
-void TFindQuery::FindTerm(std::string_view Subject, int Term, std::vector<TFindHit>& Hits) const {
+bool TFindQuery::FindTerm(std::string_view Subject, int Term, std::vector<TFindHit>* Hits) const {
   const std::string& term = FTerms[static_cast<std::size_t>(Term)];
   std::size_t pos = 0;
-  while ((pos = Subject.find(term, pos)) != std::string_view::npos) {
+  bool found = false;
+  // glibc's memmem looks at many bytes at once; find() stops at every first letter.
+  while (pos + term.size() <= Subject.size()) {
+    const void* at =
+        memmem(Subject.data() + pos, Subject.size() - pos, term.data(), term.size());
+    if (!at) break;
+    pos = static_cast<std::size_t>(static_cast<const char*>(at) - Subject.data());
     const std::size_t end = pos + term.size();
     if (!FOptions.WholeWords || IsWholeWord(Subject, pos, end)) {
-      Hits.push_back({pos, end, Term});
+      if (!Hits) return true;
+      Hits->push_back({pos, end, Term});
+      found = true;
       pos = end;
     } else {
       ++pos;
     }
   }
+  return found;
 }
 
 void TFindQuery::FindRegex(std::string_view Subject, std::vector<TFindHit>& Hits) const {
@@ -150,6 +160,18 @@ void TFindQuery::FindRegex(std::string_view Subject, std::vector<TFindHit>& Hits
   }
 }
 
+void TFindQuery::FindTerms(std::string_view Subject, std::uint64_t& Seen) const {
+  if (Empty()) return;
+  if (FRegex) {
+    std::vector<TFindHit> hits;
+    FindHits(Subject, hits, Seen);
+    return;
+  }
+  for (std::size_t t = 0; t < FTerms.size(); ++t)
+    if (!(Seen & (std::uint64_t(1) << t)) && FindTerm(Subject, static_cast<int>(t), nullptr))
+      Seen |= std::uint64_t(1) << t;
+}
+
 std::size_t TFindQuery::FindHits(std::string_view Subject, std::vector<TFindHit>& Hits,
                                  std::uint64_t& Seen) const {
   if (Empty()) return 0;
@@ -158,7 +180,7 @@ std::size_t TFindQuery::FindHits(std::string_view Subject, std::vector<TFindHit>
     FindRegex(Subject, Hits);
   } else {
     for (std::size_t t = 0; t < FTerms.size(); ++t)
-      FindTerm(Subject, static_cast<int>(t), Hits);
+      FindTerm(Subject, static_cast<int>(t), &Hits);
     // Terms may overlap ("rose" and "roses"): the earlier, then longer, hit stands.
     std::sort(Hits.begin() + static_cast<std::ptrdiff_t>(first), Hits.end(),
               [](const TFindHit& A, const TFindHit& B) {

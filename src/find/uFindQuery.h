@@ -49,6 +49,9 @@ public:
   // The text the terms are looked for in: Text folded (in Buffer) when the query folds, else
   // Text itself.
   std::string_view Subject(std::string_view Text, std::string& Buffer) const;
+  // Sets the bit of every term that occurs in Subject, without collecting hits: the quick test
+  // that rules out most notes. A regular expression is looked for in full.
+  void FindTerms(std::string_view Subject, std::uint64_t& Seen) const;
   // Appends the hits in Subject in order, none overlapping another, and sets the bit of every
   // term found in Seen. Returns the number of hits appended.
   std::size_t FindHits(std::string_view Subject, std::vector<TFindHit>& Hits,
@@ -61,7 +64,8 @@ private:
   struct TRegex;
   std::unique_ptr<TRegex> FRegex;
 
-  void FindTerm(std::string_view Subject, int Term, std::vector<TFindHit>& Hits) const;
+  // Every hit of the term, or only the first when Hits is nullptr; whether there was one.
+  bool FindTerm(std::string_view Subject, int Term, std::vector<TFindHit>* Hits) const;
   void FindRegex(std::string_view Subject, std::vector<TFindHit>& Hits) const;
 };
 

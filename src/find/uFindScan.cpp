@@ -4,7 +4,13 @@
 #include "find/uFindTextCache.h"
 #include "model/uQVNotData.h"
 
+#include <algorithm>
+
 namespace {
+
+// Characters of a line before its first hit that are looked at for the snippet, and twice as
+// many from the hit on: enough for the longest snippet.
+constexpr std::size_t SnippetRoom = 120;
 
 // The notes to test, in tree order; the walk keeps its own stack, for deep trees.
 std::vector<const TQVBaseData*> CollectNotes(const TQVBaseData& Top, TFindScope Scope) {
@@ -75,17 +81,54 @@ std::optional<TFindResult> TFindScan::Test(const TFindQuery& Query, const TQVBas
   thread_local std::vector<TFindHit> captionHits, textHits;
   captionHits.clear();
   textHits.clear();
+  const std::string_view captionSubject = Query.Subject(caption, captionBuffer);
+  const std::string_view textSubject = Query.Subject(text, textBuffer);
+  // Most notes lack a term: that is known before any hit is collected.
   std::uint64_t seen = 0;
-  Query.FindHits(Query.Subject(caption, captionBuffer), captionHits, seen);
-  Query.FindHits(Query.Subject(text, textBuffer), textHits, seen);
+  Query.FindTerms(captionSubject, seen);
+  Query.FindTerms(textSubject, seen);
   if (seen != Query.AllTerms()) return std::nullopt;
+  Query.FindHits(captionSubject, captionHits, seen);
+  Query.FindHits(textSubject, textHits, seen);
   TFindResult result;
   result.ID = Note.ID;
   result.Path = NotePath(Note, caption);
   result.Hits = captionHits.size() + textHits.size();
-  result.Snippet = textHits.empty()
-                       ? MakeFindSnippet(caption, SourceRanges(Query, caption, captionHits))
-                       : MakeFindSnippet(text, SourceRanges(Query, text, textHits));
+  if (textHits.empty()) {
+    result.Snippet = MakeFindSnippet(caption, SourceRanges(Query, caption, captionHits));
+  } else {
+    // Only the line of the first hit shows, and of it only the part around the hit: that
+    // part alone is mapped back from the folded text. Folding keeps line ends, so the line has
+    // the same number in both.
+    const std::string_view subject = Query.Folds() ? std::string_view(textBuffer) : text;
+    const std::size_t first = textHits.front().Begin;
+    const std::size_t number =
+        static_cast<std::size_t>(std::count(subject.begin(), subject.begin() + first, '\n'));
+    std::size_t begin = 0, foldedBegin = 0;
+    for (std::size_t i = 0; i < number; ++i) {
+      begin = text.find('\n', begin) + 1;
+      foldedBegin = subject.find('\n', foldedBegin) + 1;
+    }
+    const std::string_view line =
+        std::string_view(text).substr(begin, std::min(text.find('\n', begin), text.size()) - begin);
+    std::vector<TFindRange> ranges;
+    if (!Query.Folds()) {
+      for (const TFindHit& hit : textHits)
+        if (hit.Begin >= begin && hit.End <= begin + line.size())
+          ranges.push_back({hit.Begin - begin, hit.End - begin});
+    } else {
+      const std::size_t at = SourceOffset(line, first - foldedBegin);
+      // Room enough for the snippet on either side of the hit.
+      std::size_t from = at, to = at;
+      for (std::size_t i = 0; i < SnippetRoom && from > 0; ++i)
+        from = PreviousUtf8(line, from);
+      for (std::size_t i = 0; i < 2 * SnippetRoom && to < line.size(); ++i)
+        DecodeUtf8(line, to);
+      for (const auto& [b, e] : FindRangesInText(Query, line.substr(from, to - from)))
+        ranges.push_back({b + from, e + from});
+    }
+    result.Snippet = MakeFindSnippet(line, ranges);
+  }
   return result;
 }
 

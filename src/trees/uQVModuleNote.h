@@ -38,6 +38,8 @@ public:
   QAction* acNoteSearch = nullptr;
   QAction* acNoteDone = nullptr;
   QAction* acNoteGoto = nullptr;
+  // Find all: every note that holds the find box's text, in a list (FindAllRequested).
+  QAction* acNoteFindAll = nullptr;
 
   // The context menus of the notes tree and of the tasks tree; owned by the module.
   QMenu* NotesTreePopup = nullptr;
@@ -83,10 +85,15 @@ public:
   void acNoteSearchExecute();
   void acNoteDoneExecute();
   void acNoteGotoExecute();
+  void acNoteFindAllExecute();
 
   // The text of a copied note as the clipboard holds it, checked and without identifiers;
   // empty when it is not one note in the program's form.
   static std::string CleanClipboardNote(const QByteArray& Data);
+
+signals:
+  // Find all for the find box's text, which is not empty; the program lists the notes.
+  void FindAllRequested(const QString& Text);
 
 private:
   TffTreeMain* FTreeHost = nullptr;
