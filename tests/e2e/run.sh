@@ -29,3 +29,11 @@ if ! versions versions-first; then
   echo "e2e: the first run of older versions failed; once more"
   versions versions-second
 fi
+find_all() {
+  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/find_all.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+}
+if ! find_all find-all-first; then
+  echo "e2e: the first run of find all failed; once more"
+  find_all find-all-second
+fi
