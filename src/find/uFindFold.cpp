@@ -19,7 +19,7 @@ const char* FoldOf(char32_t C) {
 
 } // namespace
 
-char32_t DecodeUtf8(std::string_view Text, std::size_t& Pos) {
+char32_t DecodeUtf8Sequence(std::string_view Text, std::size_t& Pos) {
   const auto byte = [&](std::size_t I) { return static_cast<unsigned char>(Text[I]); };
   const unsigned char lead = byte(Pos);
   if (lead < 0x80) {
@@ -56,7 +56,7 @@ char32_t DecodeUtf8(std::string_view Text, std::size_t& Pos) {
   return c;
 }
 
-std::size_t PreviousUtf8(std::string_view Text, std::size_t Pos) {
+std::size_t PreviousUtf8Sequence(std::string_view Text, std::size_t Pos) {
   if (Pos == 0) return 0;
   // Back over at most three continuation bytes, then check that the sequence ends at Pos.
   std::size_t start = Pos - 1;
@@ -89,30 +89,50 @@ bool IsWholeWord(std::string_view Text, std::size_t Begin, std::size_t End) {
 }
 
 void FoldText(std::string_view Text, std::string& Out) {
-  Out.reserve(Out.size() + Text.size());
-  std::size_t pos = 0;
-  while (pos < Text.size()) {
-    // Runs of ASCII, the common case, in one go.
-    std::size_t run = pos;
-    while (run < Text.size() && static_cast<unsigned char>(Text[run]) < 0x80)
-      ++run;
-    if (run > pos) {
-      const std::size_t at = Out.size();
-      Out.resize(at + (run - pos));
-      char* out = Out.data() + at;
-      const char* in = Text.data() + pos;
-      for (std::size_t i = 0; i < run - pos; ++i)
-        out[i] = static_cast<char>(in[i] + ((static_cast<unsigned char>(in[i] - 'A') < 26) << 5));
-      pos = run;
+  Out.resize(Out.size() + Text.size());
+  char* out = Out.data() + Out.size() - Text.size();
+  const char* in = Text.data();
+  const char* const end = in + Text.size();
+  // The text folded can only grow past the text itself where a character folds to more bytes
+  // than it has; then the rest is written with room made as needed.
+  const auto grow = [&](std::size_t Extra) {
+    const std::size_t at = static_cast<std::size_t>(out - Out.data());
+    Out.resize(Out.size() + Extra);
+    out = Out.data() + at;
+  };
+  constexpr std::uint64_t Ones = 0x0101010101010101, High = 0x8080808080808080;
+  while (in < end) {
+    // Eight ASCII bytes at a time: capitals get 0x20 added, everything else stays.
+    if (end - in >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, in, 8);
+      if (!(word & High)) {
+        const std::uint64_t aboveZ = word + (0x7F - 'Z') * Ones;
+        const std::uint64_t fromA = word + (0x80 - 'A') * Ones;
+        word |= (fromA & ~aboveZ & High) >> 2;
+        std::memcpy(out, &word, 8);
+        in += 8, out += 8;
+        continue;
+      }
+    }
+    const auto lead = static_cast<unsigned char>(*in);
+    if (lead < 0x80) {
+      *out++ = static_cast<char>(lead + ((static_cast<unsigned char>(lead - 'A') < 26) << 5));
+      ++in;
       continue;
     }
+    std::size_t pos = static_cast<std::size_t>(in - Text.data());
     const std::size_t start = pos;
     const char32_t c = DecodeUtf8(Text, pos);
-    if (const char* folded = c < InvalidBase ? FoldOf(c) : nullptr)
-      Out += folded;
-    else
-      Out.append(Text.data() + start, pos - start);
+    const char* folded = c < InvalidBase ? FoldOf(c) : nullptr;
+    const char* from = folded ? folded : Text.data() + start;
+    const std::size_t length = folded ? std::strlen(folded) : pos - start;
+    if (length > pos - start) grow(length - (pos - start));
+    std::memcpy(out, from, length);
+    out += length;
+    in = Text.data() + pos;
   }
+  Out.resize(static_cast<std::size_t>(out - Out.data()));
 }
 
 std::string FoldText(std::string_view Text) {
@@ -129,11 +149,15 @@ void FoldTextMapped(std::string_view Text, TFoldedText& Out) {
   std::size_t pos = 0;
   while (pos < Text.size()) {
     const std::size_t start = pos;
+    const auto lead = static_cast<unsigned char>(Text[pos]);
+    if (lead < 0x80) {
+      Out.Text += static_cast<char>(lead + ((static_cast<unsigned char>(lead - 'A') < 26) << 5));
+      Out.Origin.push_back(static_cast<std::uint32_t>(pos++));
+      continue;
+    }
     const char32_t c = DecodeUtf8(Text, pos);
     const std::size_t before = Out.Text.size();
-    if (c < 0x80)
-      Out.Text += static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    else if (const char* folded = c < InvalidBase ? FoldOf(c) : nullptr)
+    if (const char* folded = c < InvalidBase ? FoldOf(c) : nullptr)
       Out.Text += folded;
     else
       Out.Text.append(Text.data() + start, pos - start);

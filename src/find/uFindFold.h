@@ -11,9 +11,21 @@
 
 // The code point that starts at Pos, which moves past it. A byte that starts no valid sequence
 // reads as itself (a value above 0x10FFFF, never a word character) and moves Pos by one.
-char32_t DecodeUtf8(std::string_view Text, std::size_t& Pos);
+char32_t DecodeUtf8Sequence(std::string_view Text, std::size_t& Pos);
+inline char32_t DecodeUtf8(std::string_view Text, std::size_t& Pos) {
+  const auto lead = static_cast<unsigned char>(Text[Pos]);
+  if (lead < 0x80) {
+    ++Pos;
+    return lead;
+  }
+  return DecodeUtf8Sequence(Text, Pos);
+}
 // The start of the code point that ends at Pos (0 at the start of Text).
-std::size_t PreviousUtf8(std::string_view Text, std::size_t Pos);
+std::size_t PreviousUtf8Sequence(std::string_view Text, std::size_t Pos);
+inline std::size_t PreviousUtf8(std::string_view Text, std::size_t Pos) {
+  if (Pos > 0 && static_cast<unsigned char>(Text[Pos - 1]) < 0x80) return Pos - 1;
+  return PreviousUtf8Sequence(Text, Pos);
+}
 
 // A letter, a digit, a mark or the underscore.
 bool IsWordChar(char32_t C);

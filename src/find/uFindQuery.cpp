@@ -111,8 +111,7 @@ bool TFindQuery::FindTerm(std::string_view Subject, int Term, std::vector<TFindH
   bool found = false;
   // glibc's memmem looks at many bytes at once; find() stops at every first letter.
   while (pos + term.size() <= Subject.size()) {
-    const void* at =
-        memmem(Subject.data() + pos, Subject.size() - pos, term.data(), term.size());
+    const void* at = memmem(Subject.data() + pos, Subject.size() - pos, term.data(), term.size());
     if (!at) break;
     pos = static_cast<std::size_t>(static_cast<const char*>(at) - Subject.data());
     const std::size_t end = pos + term.size();
@@ -160,16 +159,18 @@ void TFindQuery::FindRegex(std::string_view Subject, std::vector<TFindHit>& Hits
   }
 }
 
-void TFindQuery::FindTerms(std::string_view Subject, std::uint64_t& Seen) const {
-  if (Empty()) return;
+bool TFindQuery::HasAllTerms(std::string_view First, std::string_view Second) const {
+  if (Empty()) return false;
   if (FRegex) {
     std::vector<TFindHit> hits;
-    FindHits(Subject, hits, Seen);
-    return;
+    std::uint64_t seen = 0;
+    return FindHits(First, hits, seen) > 0 || FindHits(Second, hits, seen) > 0;
   }
-  for (std::size_t t = 0; t < FTerms.size(); ++t)
-    if (!(Seen & (std::uint64_t(1) << t)) && FindTerm(Subject, static_cast<int>(t), nullptr))
-      Seen |= std::uint64_t(1) << t;
+  for (std::size_t t = 0; t < FTerms.size(); ++t) {
+    const int term = static_cast<int>(t);
+    if (!FindTerm(First, term, nullptr) && !FindTerm(Second, term, nullptr)) return false;
+  }
+  return true;
 }
 
 std::size_t TFindQuery::FindHits(std::string_view Subject, std::vector<TFindHit>& Hits,

@@ -49,9 +49,9 @@ public:
   // The text the terms are looked for in: Text folded (in Buffer) when the query folds, else
   // Text itself.
   std::string_view Subject(std::string_view Text, std::string& Buffer) const;
-  // Sets the bit of every term that occurs in Subject, without collecting hits: the quick test
-  // that rules out most notes. A regular expression is looked for in full.
-  void FindTerms(std::string_view Subject, std::uint64_t& Seen) const;
+  // Whether every term occurs in one of the two subjects, without collecting hits: the quick
+  // test that rules out most notes.
+  bool HasAllTerms(std::string_view First, std::string_view Second) const;
   // Appends the hits in Subject in order, none overlapping another, and sets the bit of every
   // term found in Seen. Returns the number of hits appended.
   std::size_t FindHits(std::string_view Subject, std::vector<TFindHit>& Hits,

@@ -45,7 +45,7 @@ std::vector<TFindRange> SourceRanges(const TFindQuery& Query, std::string_view T
       ranges.push_back({hit.Begin, hit.End});
     return ranges;
   }
-  TFoldedText folded;
+  thread_local TFoldedText folded;
   FoldTextMapped(Text, folded);
   for (const TFindHit& hit : Hits)
     ranges.push_back(folded.SourceRange(Text, hit.Begin, hit.End));
@@ -84,10 +84,8 @@ std::optional<TFindResult> TFindScan::Test(const TFindQuery& Query, const TQVBas
   const std::string_view captionSubject = Query.Subject(caption, captionBuffer);
   const std::string_view textSubject = Query.Subject(text, textBuffer);
   // Most notes lack a term: that is known before any hit is collected.
+  if (!Query.HasAllTerms(captionSubject, textSubject)) return std::nullopt;
   std::uint64_t seen = 0;
-  Query.FindTerms(captionSubject, seen);
-  Query.FindTerms(textSubject, seen);
-  if (seen != Query.AllTerms()) return std::nullopt;
   Query.FindHits(captionSubject, captionHits, seen);
   Query.FindHits(textSubject, textHits, seen);
   TFindResult result;

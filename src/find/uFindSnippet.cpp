@@ -2,6 +2,8 @@
 
 #include "find/uFindFold.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr std::string_view Ellipsis = "\xE2\x80\xA6";
@@ -27,8 +29,9 @@ TFindSnippet MakeFindSnippet(std::string_view Text, const std::vector<TFindRange
                              std::size_t Width) {
   TFindSnippet snippet;
   const std::size_t anchor = Hits.empty() ? 0 : std::min(Hits.front().first, Text.size());
-  const std::size_t newline = anchor == 0 ? std::string_view::npos : Text.rfind('\n', anchor - 1);
-  const std::size_t lineBegin = newline == std::string_view::npos ? 0 : newline + 1;
+  const void* newline = anchor == 0 ? nullptr : memrchr(Text.data(), '\n', anchor);
+  const std::size_t lineBegin =
+      newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - Text.data()) + 1 : 0;
   std::size_t lineEnd = Text.find('\n', anchor);
   if (lineEnd == std::string_view::npos) lineEnd = Text.size();
   // A third of the room before the hit, the rest from it on; near the line's end the room

@@ -114,6 +114,11 @@ TEST(FindQuery, SplitsWordsAndPhrasesAndTellsABadPattern) {
 TEST(FindFold, FoldsAndMapsBackToTheSource) {
   EXPECT_EQ(FoldText("Ærø Ĳssel ÉCOLE ﬁ İ"), FoldText("ærø ijssel école fi i"));
   EXPECT_EQ(FoldText("Straße Ø"), "strasse o");
+  // Eight bytes at a time and one at a time agree, at the edges of the capitals too; a text
+  // that grows as it folds.
+  EXPECT_EQ(FoldText("@AZ[`az{@AZ[`az{XYZ\x7F"), "@az[`az{@az[`az{xyz\x7F");
+  EXPECT_EQ(FoldText("ABCDEFGÉHIJKLMNOP"), "abcdefgehijklmnop");
+  EXPECT_EQ(FoldText("ẞßẞßẞßẞßẞßẞß!"), "ssssssssssssssssssssssss!");
   // Bytes that are not UTF-8 stand for themselves.
   EXPECT_EQ(FoldText("A\xFF\xC3"), "a\xFF\xC3");
   const std::string source = "xSTRAẞE\xCC\x88!";
