@@ -64,7 +64,9 @@ TFindQuery::TFindQuery(std::string_view Text, TFindOptions Options) : FOptions(O
   if (!FOptions.Regex) {
     for (std::string& term : SplitFindTerms(Text)) {
       if (FTerms.size() == MaxTerms) break;
-      FTerms.push_back(Folds() ? FoldText(term) : std::move(term));
+      // A term of marks alone folds to nothing, which would be found everywhere.
+      if (Folds()) term = FoldText(term);
+      if (!term.empty()) FTerms.push_back(std::move(term));
     }
     return;
   }

@@ -47,6 +47,8 @@ TEST(FindQuery, MatchesNotesByCaptionAndText) {
       {"rose tulip", Plain, "", "A rose in the garden", false, 0},
       {"  rose   ", Plain, "", "rose rose rose", true, 3},
       {"", Plain, "rose", "rose", false, 0},
+      {"\xCC\x81", Plain, "rose", "rose", false, 0},
+      {"\xCC\x81 rose", Plain, "", "rose", true, 1},
       // Phrases keep their words together and in order.
       {"\"red rose\"", Plain, "", "a rose that is red", false, 0},
       {"\"red rose\" garden", Plain, "garden", "a red rose", true, 2},
