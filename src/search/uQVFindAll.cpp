@@ -2,7 +2,6 @@
 
 #include "core/uGlobals.h"
 #include "find/uFindQuery.h"
-#include "find/uFindScan.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uQVQt.h"
 #include "search/uQVFindResults.h"
@@ -23,8 +22,8 @@ TffFindAll* ffFindAll = nullptr;
 
 namespace {
 
-// How long one step may test notes: short enough for typing to stay smooth.
-constexpr auto StepTime = std::chrono::milliseconds(12);
+// How often the list takes the rows found meanwhile.
+constexpr qint64 ShowInterval = 150;
 // The pause in typing after which the new text is looked for.
 constexpr int TypingPause = 250;
 
@@ -145,7 +144,9 @@ void TffFindAll::QueryEdited(const QString& Text) {
 void TffFindAll::Begin() {
   FRestart = false;
   FScan.reset();
+  FPending.clear();
   FResults->Clear();
+  FSinceShown.start();
   const TQVBaseData* top = nullptr;
   FWholeDocument = false;
   if (cmbScope->currentIndex() == 1) {
@@ -176,9 +177,9 @@ void TffFindAll::Step() {
     Begin();
     return;
   }
-  std::vector<TFindResult> found;
-  const bool done = FScan->Step(TFindScan::TClock::now() + StepTime, found);
-  FResults->Append(std::move(found));
+  const bool done = FScan->Step(TFindScan::TClock::now() + StepTime, FPending);
+  // The first rows show at once, the rest in batches.
+  if (done || FResults->rowCount() == 0 || FSinceShown.elapsed() >= ShowInterval) ShowPending();
   if (done) {
     FStepTimer->stop();
     FScan.reset();
@@ -189,8 +190,16 @@ void TffFindAll::Step() {
   if (done) emit Finished();
 }
 
+void TffFindAll::ShowPending() {
+  FResults->Append(std::move(FPending));
+  FPending.clear();
+  FSinceShown.start();
+}
+
 void TffFindAll::Cancel() {
   FStepTimer->stop();
+  // What was found stays found.
+  ShowPending();
   FScan.reset();
   FRestart = false;
   ShowStatus();

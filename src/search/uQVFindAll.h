@@ -6,8 +6,10 @@
 // running. A row chosen (click, Enter) is handed to the program, which shows the note.
 
 #include "core/uQVEventFIFO.h"
+#include "find/uFindScan.h"
 #include "find/uFindTextCache.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -19,7 +21,6 @@ class QLabel;
 class QTimer;
 class QTreeView;
 class TFindQuery;
-class TFindScan;
 class TQVBaseData;
 class TQVFindResults;
 
@@ -38,6 +39,8 @@ public:
   QLabel* lbStatus = nullptr;
   QTreeView* List = nullptr;
 
+  // How long one step may test notes: short enough for typing to stay smooth.
+  std::chrono::milliseconds StepTime{12};
   // The note selected in the notes tree, for the second scope; the program sets it.
   std::function<const TQVBaseData*()> SelectedNote;
 
@@ -75,6 +78,10 @@ private:
   TQVFindResults* FResults = nullptr;
   QTimer* FStepTimer = nullptr;
   QTimer* FTypingTimer = nullptr;
+  // Rows found but not yet in the list: the list takes them a few times a second, as every
+  // insertion lays out the view again.
+  std::vector<TFindResult> FPending;
+  QElapsedTimer FSinceShown;
   QString FText;
   QString FPendingText;
   bool FRestart = false;
@@ -84,6 +91,7 @@ private:
   void Begin();
   void Step();
   void ShowStatus();
+  void ShowPending();
 };
 
 // The application's Find all panel; nullptr while there is none.

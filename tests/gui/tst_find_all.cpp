@@ -227,11 +227,24 @@ private slots:
     QVERIFY(!ffFindAll->Running());
     QTRY_COMPARE(program.Paths(), QStringList({QString::fromUtf8("Café Straße")}));
 
+    // Rows show while the pass goes on: with no time to spare, each step tests a few notes.
+    for (int i = 0; i < 200; ++i)
+      AllData->GetNoticeRoot()->CreateChild()->GetParameter("Caption")->SetValue("treasure");
+    ffFindAll->StepTime = std::chrono::milliseconds(0);
+    ffFindAll->Start("treasure");
+    QTRY_VERIFY(ffFindAll->Results().rowCount() > 0);
+    QVERIFY(ffFindAll->Running());
+    QVERIFY(ffFindAll->lbStatus->text().startsWith("Searching... "));
+    QTRY_VERIFY(!ffFindAll->Running());
+    QCOMPARE(ffFindAll->Results().rowCount(), 203);
+    ffFindAll->StepTime = std::chrono::milliseconds(12);
+
     // A note deleted before the pass reached it is not listed (and not touched).
     ffFindAll->Start("treasure");
     Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(8));
     QTRY_VERIFY(!ffFindAll->Running());
-    QCOMPARE(program.Paths(), QStringList({"Alpha/Child", "treasure map"}));
+    QCOMPARE(program.Paths().mid(0, 2), QStringList({"Alpha/Child", "treasure map"}));
+    QCOMPARE(program.Paths().size(), 202);
     // A row whose note went after the pass says so.
     Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(7));
     TBoxAnswerer boxes;
