@@ -11,6 +11,8 @@ namespace {
 // Characters of a line before its first hit that are looked at for the snippet, and twice as
 // many from the hit on: enough for the longest snippet.
 constexpr std::size_t SnippetRoom = 120;
+// Notes whose texts are read ahead together: a few milliseconds of reading at most.
+constexpr std::size_t ReadAhead = 512;
 
 // The notes to test, in tree order; the walk keeps its own stack, for deep trees.
 std::vector<const TQVBaseData*> CollectNotes(const TQVBaseData& Top, TFindScope Scope) {
@@ -61,6 +63,12 @@ TFindScan::TFindScan(const TFindQuery& Query, const TQVBaseData& Top, TFindScope
 bool TFindScan::Step(TClock::time_point Deadline, std::vector<TFindResult>& Results) {
   if (FQuery.Empty()) FNext = FNotes.size();
   while (FNext < FNotes.size()) {
+    if (FNext == FPrepared) {
+      // The texts of the next notes read at once, on every core.
+      const std::size_t count = std::min(ReadAhead, FNotes.size() - FNext);
+      FCache.Prepare(FNotes.data() + FNext, count);
+      FPrepared = FNext + count;
+    }
     if (std::optional<TFindResult> result = Test(FQuery, *FNotes[FNext], FCache))
       Results.push_back(std::move(*result));
     // The clock is read now and then: it costs about as much as testing a short note.

@@ -59,6 +59,8 @@ private:
   TFindTextCache& FCache;
   std::vector<const TQVBaseData*> FNotes;
   std::size_t FNext = 0;
+  // The notes before this one have their texts read ahead.
+  std::size_t FPrepared = 0;
 };
 
 // The hits of Query in one line of text (an editor's paragraph), as byte ranges of Text in

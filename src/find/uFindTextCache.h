@@ -16,6 +16,10 @@ public:
   // The visible text of the note's body, paragraphs and table cells on lines of their own
   // (the editor's blocks); empty without a body.
   const std::string& PlainText(const TQVBaseData& Note);
+  // Reads the bodies of those of the notes whose text is not kept yet, spread over the
+  // processor's cores: the first pass over a large document is mostly this reading. Nothing
+  // else may change the notes meanwhile (the caller waits for it).
+  void Prepare(const TQVBaseData* const* Notes, std::size_t Count);
   // Forgets every entry not asked for since the last call (the notes that went away).
   void Prune();
   void Clear() { FEntries.clear(); }

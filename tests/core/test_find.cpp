@@ -242,6 +242,17 @@ TEST_F(TFindDocument, TheTextOfABodyIsReadAgainOnceItChanges) {
   note->GetParameter("Note")->SetValue("{\\rtf1 pear\\par plum}");
   EXPECT_EQ(Cache.PlainText(*note), "pear\nplum");
   EXPECT_EQ(Cache.Count(), 1u);
+  // Read ahead on several threads, the same texts; a body changed since is read again.
+  std::vector<const TQVBaseData*> notes{note};
+  for (int i = 0; i < 200; ++i)
+    notes.push_back(Add(Root(), "More", ("{\\rtf1 body " + std::to_string(i) + "}").c_str()));
+  note->GetParameter("Note")->SetValue("{\\rtf1 quince}");
+  Cache.Prepare(notes.data(), notes.size());
+  EXPECT_EQ(Cache.Count(), notes.size());
+  EXPECT_EQ(Cache.PlainText(*note), "quince");
+  EXPECT_EQ(Cache.PlainText(*notes[200]), "body 199");
+  for (std::size_t i = 1; i < notes.size(); ++i)
+    Root()->GetChildList()->Remove(const_cast<TQVBaseData*>(notes[i]));
   // A note that goes leaves its entry until the next prune after a pass without it.
   Cache.Prune();
   Root()->GetChildList()->Remove(note);
