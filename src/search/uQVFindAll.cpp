@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TffFindAll* ffFindAll = nullptr;
 
@@ -59,7 +60,7 @@ TffFindAll::TffFindAll(QWidget* Parent) : QWidget(Parent) {
   List->header()->setStretchLastSection(false);
   List->header()->setSectionResizeMode(TQVFindResults::colText, QHeaderView::Stretch);
   List->header()->resizeSection(TQVFindResults::colPath, 220);
-  List->header()->setSectionResizeMode(TQVFindResults::colHits, QHeaderView::ResizeToContents);
+
   List->installEventFilter(this);
   connect(List, &QTreeView::clicked, this, [this](const QModelIndex& I) { ActivateRow(I.row()); });
 
@@ -113,6 +114,12 @@ void TffFindAll::Localize() {
   cmbScope->setItemText(2, text("N80"));
   cmbScope->setAccessibleName(text("N160"));
   FResults->SetHeaders(QStringList{text("N90"), text("N100"), text("N110")});
+  // Wide enough for its title and five digits; measured once, not from every row on every
+  // insertion.
+  const QFontMetrics metrics(List->header()->font());
+  List->header()->resizeSection(
+      TQVFindResults::colHits,
+      std::max(metrics.horizontalAdvance(text("N110")), metrics.horizontalAdvance("99999")) + 16);
   List->setAccessibleName(text("N20"));
   FSearchingText = text("N120");
   FDoneText = text("N130");
