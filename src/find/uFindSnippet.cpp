@@ -2,6 +2,7 @@
 
 #include "find/uFindFold.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -21,6 +22,25 @@ std::size_t ForwardChars(std::string_view Text, std::size_t Pos, std::size_t Cei
   while (Count-- > 0 && Pos < Ceiling)
     DecodeUtf8(Text, Pos);
   return std::min(Pos, Ceiling);
+}
+
+// Appends Part as a row shows it: tabs and line breaks as spaces, objects left out.
+void AppendShown(std::string& Out, std::string_view Part) {
+  const std::size_t at = Out.size();
+  // Line breaks (E2 80 A8) and objects (EF BF BC) are rare: only then character by character.
+  if (Part.find('\xE2') == std::string_view::npos && Part.find('\xEF') == std::string_view::npos) {
+    Out.append(Part);
+  } else {
+    for (std::size_t pos = 0; pos < Part.size();) {
+      const std::size_t start = pos;
+      const char32_t c = DecodeUtf8(Part, pos);
+      if (c == 0x2028)
+        Out += ' ';
+      else if (c != 0xFFFC)
+        Out.append(Part.substr(start, pos - start));
+    }
+  }
+  std::replace(Out.begin() + static_cast<std::ptrdiff_t>(at), Out.end(), '\t', ' ');
 }
 
 } // namespace
@@ -62,12 +82,11 @@ TFindSnippet MakeFindSnippet(std::string_view Text, const std::vector<TFindRange
       open = inside;
       markBegin = snippet.Text.size();
     }
-    const std::size_t start = pos;
-    const char32_t c = DecodeUtf8(Text, pos);
-    if (c == '\t' || c == 0x2028)
-      snippet.Text += ' ';
-    else if (c != 0xFFFC)
-      snippet.Text.append(Text.substr(start, pos - start));
+    // Up to where the mark changes, in one piece.
+    std::size_t next = end;
+    if (hit < Hits.size()) next = std::min(next, inside >= 0 ? Hits[hit].second : Hits[hit].first);
+    AppendShown(snippet.Text, Text.substr(pos, std::max(next, pos + 1) - pos));
+    pos = std::max(next, pos + 1);
   }
   close();
   if (end < lineEnd) snippet.Text += Ellipsis;
