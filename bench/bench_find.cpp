@@ -45,8 +45,8 @@ std::size_t Pass(const TDocument& Document, const TFindQuery& Query, TFindTextCa
   return results.size();
 }
 
-const char* const Queries[] = {"no note holds this", "garden", "garden invoice",
-                               "\"the garden\"", "gard[a-z]n"};
+const char* const Queries[] = {"no note holds this", "garden", "garden invoice", "\"the garden\"",
+                               "gard[a-z]n"};
 
 // Arg 0: the query; arg 1: 1 when the cache starts empty (the first pass after a load).
 void BM_FindAllPass100k(benchmark::State& State) {
