@@ -84,10 +84,13 @@ quillery_layer(quillery_trees
 
 quillery_layer(quillery_windows
   SOURCES
-    windows/uAbout.cpp windows/uAbout.h windows/uLinkText.cpp windows/uLinkText.h
+    windows/uAbout.cpp windows/uAbout.h windows/uFileLockDialog.cpp windows/uFileLockDialog.h
+    windows/uLinkText.cpp windows/uLinkText.h
     windows/uMyInfo.cpp windows/uMyInfo.h windows/uOpenFile.cpp windows/uOpenFile.h
     windows/uQVExtension.cpp windows/uQVExtension.h windows/uQVOptions.cpp windows/uQVOptions.h
     windows/uQVVersionsForm.cpp windows/uQVVersionsForm.h windows/uRecorder.cpp windows/uRecorder.h
+    windows/uQVConflictCopiesDialog.cpp windows/uQVConflictCopiesDialog.h
+    windows/uQVSaveConflictBox.cpp windows/uQVSaveConflictBox.h
   LINKS quillery_qtkit)
 
 quillery_layer(quillery_update
@@ -105,9 +108,10 @@ quillery_layer(quillery_search
 
 quillery_layer(quillery_app
   SOURCES
+    app/uLockKeeper.cpp app/uLockKeeper.h
     app/uMain.cpp app/uMain.h app/uMainFile.cpp app/uMenuAccelerators.cpp app/uMenuAccelerators.h
     app/uOlderVersions.cpp app/uOlderVersions.h app/uFindAllWiring.cpp app/uFindAllWiring.h
-    app/uQVModuleHelp.cpp app/uQVModuleHelp.h
+    app/uQVModuleHelp.cpp app/uQVModuleHelp.h app/uQVOutsideWatch.cpp app/uQVOutsideWatch.h
     app/uQVProgram.cpp app/uQVProgram.h app/uQtTranslations.cpp app/uQtTranslations.h
   LINKS quillery_editor quillery_print quillery_trees quillery_windows quillery_update
     quillery_search)

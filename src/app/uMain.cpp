@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 
 #include "app/uFindAllWiring.h"
+#include "app/uLockKeeper.h"
 #include "app/uMenuAccelerators.h"
 #include "app/uOlderVersions.h"
 #include "core/uGlobals.h"
@@ -82,6 +83,7 @@ TffMain::TffMain(QWidget* Parent) : QMainWindow(Parent) {
 }
 
 TffMain::~TffMain() {
+  DocumentLock().Release();
   // Every window and module goes before the globals they show.
   delete Editor;
   Editor = nullptr;
@@ -405,8 +407,21 @@ void TffMain::FindInEditor(const std::string& Text) {
 }
 
 void TffMain::UpdateCaption() {
-  setWindowTitle(AllData ? QStringLiteral("Quillery - ") + QStr(AllData->FileName)
-                         : QStringLiteral("Quillery"));
+  QString caption = AllData ? QStringLiteral("Quillery - ") + QStr(AllData->FileName)
+                            : QStringLiteral("Quillery");
+  if (IsDocumentReadOnly() && Language)
+    caption += QChar(' ') + QStr(Language->GetMessageText("Lock", "N40"));
+  setWindowTitle(caption);
+}
+
+void TffMain::ApplyReadOnly() {
+  const bool readOnly = IsDocumentReadOnly();
+  acFileSave->setEnabled(!readOnly);
+  acEditUndo->setEnabled(!readOnly);
+  if (Editor) Editor->SetReadOnly(readOnly);
+  if (ffDMNote) ffDMNote->UpdateActionStates();
+  if (ffTreeProps) ffTreeProps->RefreshPanel();
+  UpdateCaption();
 }
 
 void TffMain::Localize() {
@@ -441,6 +456,8 @@ void TffMain::Localize() {
   if (Editor) Editor->SetLanguage(Language->Code);
   if (ffDMNote) ffDMNote->Localize();
   if (TreeHost) TreeHost->Localize();
+  // The caption's read-only mark is in the language just chosen.
+  UpdateCaption();
   LocalizeFindAll();
 }
 
@@ -484,6 +501,7 @@ void TffMain::closeEvent(QCloseEvent* Event) {
     return;
   }
   FClosing = true;
+  DocumentLock().Release();
   FormClose();
   Event->accept();
   // The program ends with its main window, also while the log or another window is open.

@@ -62,7 +62,10 @@ public:
   void StoreNote();
   void EnableForNote(TQVNotice* Note);
   void FindInEditor(const std::string& Text);
+  // The caption shows the file's name, and whether the document is open read-only.
   void UpdateCaption();
+  // Every way to change the document, and Save, follow whether it is open read-only.
+  void ApplyReadOnly();
   void Localize();
   // Accelerators for the menu bar, every menu and the context menus; after every Localize.
   void AssignMenuAccelerators();

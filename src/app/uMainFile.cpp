@@ -1,8 +1,10 @@
 // The main window's file commands: new, open, reopen, save, save as, the hidden XML export,
 // exit, and the save prompt they share with closing the window.
 
+#include "app/uLockKeeper.h"
 #include "app/uMain.h"
 #include "app/uOlderVersions.h"
+#include "app/uQVOutsideWatch.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
@@ -91,6 +93,14 @@ bool TffMain::CheckSave() {
 }
 
 void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
+  // A version opened as a new document is bound to no file, and takes no lock.
+  const TLockKeeper::TOpen open =
+      DocumentLock().BeforeOpen(AsNewDocument ? std::string() : FileName);
+  if (open == TLockKeeper::TOpen::Cancel) {
+    // The open document stays; at start there is none yet, and a new one takes its place.
+    if (!DocumentLock().HasDocument()) LoadFile(std::string());
+    return;
+  }
   bool failed = false, understood = true;
   {
     TBusyScope busy;
@@ -101,9 +111,13 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
       if (ffFindAll) ffFindAll->Reset();
       if (TreeHost) TreeHost->Detach();
       LoadDocument(FileName);
+      AllData->ReadOnly = open == TLockKeeper::TOpen::ReadOnly;
       // Saving a version as a new document must never write over the version; and as it is
       // never saved over its file, no copy of it is kept that the message could promise.
-      if (AsNewDocument) AllData->FileName.clear();
+      if (AsNewDocument) {
+        AllData->FileName.clear();
+        AllData->FileStamp = {};
+      }
       understood = AsNewDocument || !AllData->LoadReport.Changed();
       for (const std::string& finding : AllData->LoadReport.Examples)
         AddLogLine("Open", "out of place or not understood: " + finding);
@@ -130,6 +144,9 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
     }
   }
   if (!failed) {
+    DocumentLock().Opened();
+    ApplyReadOnly();
+    OutsideDocumentLoaded(*this);
     // Said once the document is shown, naming the copy its first save will keep.
     if (!understood && Language)
       ShowInfo(QStr(Language->GetMessageText("Error", "N20"))
@@ -149,14 +166,32 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
 
 void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
   PostEvent(TQVEvent(evStoreNote, nullptr));
-  TSaveVersion version(FileName, Compressed);
-  {
-    TWaitCursor cursor;
-    AllData->SaveToFile(FileName, Compressed, Compressed && Settings && Settings->MakeBackup);
+  // Another program may have changed or removed the file since it was read or written here.
+  std::string target = FileName;
+  switch (OutsideBeforeSave(*this, target)) {
+  case TQVSaveCheck::Save:
+    break;
+  case TQVSaveCheck::Cancel:
+    return;
+  case TQVSaveCheck::AskName:
+    target = StdStr(
+        AskFileName(QStringLiteral("save"), Settings ? QStr(Settings->DefaultDataDir) : QString()));
+    if (target.empty()) return;
+    break;
   }
-  version.Saved();
+  // The version kept is that of a save that may go ahead: not of one refused for a file
+  // another program holds.
+  DocumentLock().Save(target, [&] {
+    TSaveVersion version(target, Compressed);
+    {
+      TWaitCursor cursor;
+      AllData->SaveToFile(target, Compressed, Compressed && Settings && Settings->MakeBackup);
+    }
+    version.Saved();
+  });
+  ApplyReadOnly();
   UpdateCaption();
-  if (Settings) Settings->LastFileList.AddFile(FileName);
+  if (Settings) Settings->LastFileList.AddFile(target);
 }
 
 void TffMain::acFileNewExecute() {
@@ -172,7 +207,8 @@ void TffMain::acFileOpenExecute() {
 
 void TffMain::acFileSaveExecute() {
   if (!AllData) return;
-  if (AllData->FileName.empty()) {
+  // A document open read-only is saved under another name only.
+  if (AllData->FileName.empty() || AllData->ReadOnly) {
     acFileSaveAsExecute();
     return;
   }

@@ -35,6 +35,7 @@ template <typename TStep> void Announced(TStep Step) {
 } // namespace
 
 void TQVCommander::Execute(std::unique_ptr<TQVCommand> Command) {
+  if (IsDocumentReadOnly()) return;
   Announced([&] {
     Command->Commander = this;
     Command->Execute();
@@ -43,7 +44,7 @@ void TQVCommander::Execute(std::unique_ptr<TQVCommand> Command) {
 }
 
 void TQVCommander::Undo() {
-  if (UndoList.empty()) return;
+  if (UndoList.empty() || IsDocumentReadOnly()) return;
   Announced([&] {
     UndoList.back()->Undo();
     RedoList.push_back(std::move(UndoList.back()));
@@ -52,12 +53,20 @@ void TQVCommander::Undo() {
 }
 
 void TQVCommander::Redo() {
-  if (RedoList.empty()) return;
+  if (RedoList.empty() || IsDocumentReadOnly()) return;
   Announced([&] {
     RedoList.back()->Redo();
     UndoList.push_back(std::move(RedoList.back()));
     RedoList.pop_back();
   });
+}
+
+bool TQVCommander::CanUndo() const {
+  return !UndoList.empty() && !IsDocumentReadOnly();
+}
+
+bool TQVCommander::CanRedo() const {
+  return !RedoList.empty() && !IsDocumentReadOnly();
 }
 
 void TQVCommander::Clear() {

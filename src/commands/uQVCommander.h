@@ -33,11 +33,12 @@ public:
   std::vector<std::unique_ptr<TQVCommand>> RedoList;
 
   // Runs the command and keeps it for undo; one that fails is dropped. The redo list stays.
+  // While the document is open for reading only, no command runs, is undone or is redone.
   void Execute(std::unique_ptr<TQVCommand> Command);
   void Undo();
   void Redo();
-  bool CanUndo() const { return !UndoList.empty(); }
-  bool CanRedo() const { return !RedoList.empty(); }
+  bool CanUndo() const;
+  bool CanRedo() const;
   void Clear();
 };
 

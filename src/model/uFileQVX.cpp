@@ -37,8 +37,8 @@ std::string SystemError() {
 
 // Reads the whole regular file FileName into Out. The bytes are read, not mapped: a mapped
 // file that another program truncates kills the reader with SIGBUS. A file that shrinks or
-// grows while it is read is a clear error. Returns which file it was.
-TQVFileIdentity ReadWholeFile(const std::string& FileName, TQVMemory& Out) {
+// grows while it is read is a clear error. Returns the file's stamp.
+TQVFileStamp ReadWholeFile(const std::string& FileName, TQVMemory& Out) {
   const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EQVError("Cannot open " + Quoted(FileName) + ": " + SystemError() + ".");
   struct TCloser {
@@ -66,7 +66,7 @@ TQVFileIdentity ReadWholeFile(const std::string& FileName, TQVMemory& Out) {
     throw EQVError(Quoted(FileName) + " changed while it was read; another program may be " +
                    "writing it. Try again.");
   Out.SetSize(size);
-  return {info.st_dev, info.st_ino};
+  return StampOfBytes(info, Out.Data(), size);
 }
 
 bool LooksLikeText(const unsigned char* Data, std::size_t Size) {
@@ -261,11 +261,13 @@ void VerifyBytes(const char* Data, std::size_t Size, bool Compressed, std::size_
     throw EQVError("the written file does not read back to the notes as they are");
 }
 
-void VerifyWritten(const std::string& Path, bool Compressed, std::size_t XmlSize,
-                   const TQVContentDigest& Expected) {
+// Returns the stamp of the file as read back.
+TQVFileStamp VerifyWritten(const std::string& Path, bool Compressed, std::size_t XmlSize,
+                           const TQVContentDigest& Expected) {
   TQVMemory file;
-  ReadWholeFile(Path, file);
+  const TQVFileStamp stamp = ReadWholeFile(Path, file);
   VerifyBytes(file.Data(), file.Size(), Compressed, XmlSize, Expected);
+  return stamp;
 }
 
 // Writes the file's bytes, compressed or plain; returns the size of the XML text.
@@ -359,9 +361,10 @@ private:
 // For a file with other names (hard links) or in a folder that takes no new files: the new
 // version, made and checked in memory, is written over the file itself after a copy of the old
 // one has been kept; it is read back, and if anything fails the old version is written back.
-void SaveInPlace(const pugi::xml_document& Doc, const std::string& Target,
-                 const std::string& Backup, bool Compressed, bool MakeBackup,
-                 const TQVContentDigest& Expected, mode_t Mode) {
+// Returns the stamp of the file as read back.
+TQVFileStamp SaveInPlace(const pugi::xml_document& Doc, const std::string& Target,
+                         const std::string& Backup, bool Compressed, bool MakeBackup,
+                         const TQVContentDigest& Expected, mode_t Mode) {
   std::string bytes;
   const std::size_t xmlSize =
       WriteContent(Doc, Compressed, [&bytes](const void* Data, std::size_t Size) {
@@ -374,9 +377,10 @@ void SaveInPlace(const pugi::xml_document& Doc, const std::string& Target,
   try {
     OverwriteFile(Target, bytes.data(), bytes.size());
     TQVMemory back;
-    ReadWholeFile(Target, back);
+    const TQVFileStamp stamp = ReadWholeFile(Target, back);
     if (back.Size() != bytes.size() || std::memcmp(back.Data(), bytes.data(), bytes.size()) != 0)
       throw EQVError("the written file does not read back as written");
+    return stamp;
   } catch (const EQVError& error) {
     try {
       OverwriteFile(Target, old.Data(), old.Size());
@@ -389,8 +393,8 @@ void SaveInPlace(const pugi::xml_document& Doc, const std::string& Target,
   }
 }
 
-void Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compressed,
-          bool MakeBackup, const TQVContentDigest& Expected) {
+TQVFileStamp Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compressed,
+                  bool MakeBackup, const TQVContentDigest& Expected) {
   const std::string target = ResolveTarget(FileName);
   // Beside the name the user opened, which for a symbolic link is not beside the file.
   const std::string backup = FileName + ".bak";
@@ -404,9 +408,10 @@ void Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compr
     // A new file renamed into place would leave the file's other names with the old version,
     // and a folder that takes no new files leaves no other way.
     if (exists && (info.st_nlink > 1 || !FolderTakesNewFiles(FolderOf(target)))) {
-      SaveInPlace(Doc, target, backup, Compressed, MakeBackup, Expected, info.st_mode & 07777);
+      const TQVFileStamp stamp =
+          SaveInPlace(Doc, target, backup, Compressed, MakeBackup, Expected, info.st_mode & 07777);
       RemoveStaleTempFiles(target);
-      return;
+      return stamp;
     }
     TQVTempFile temp(target, exists ? info.st_mode & 07777 : DefaultFileMode());
     if (exists) {
@@ -420,7 +425,8 @@ void Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compr
           WriteAll(temp.Fd(), Data, Size);
         });
     temp.Commit();
-    VerifyWritten(temp.Path(), Compressed, size, Expected);
+    // The renamed file is this one: the same inode, bytes and modification time.
+    const TQVFileStamp stamp = VerifyWritten(temp.Path(), Compressed, size, Expected);
     std::optional<TPendingBackup> pending;
     if (MakeBackup) pending.emplace(target, backup);
     temp.RenameTo(target);
@@ -428,6 +434,7 @@ void Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compr
     SyncFolder(FolderOf(target));
     // What an earlier save of this file left when it was cut off is of no use any more.
     RemoveStaleTempFiles(target);
+    return stamp;
   } catch (const EQVError& error) {
     throw EQVError("Could not save " + Quoted(FileName) + ": " + error.what() + ".");
   }
@@ -464,14 +471,15 @@ void TQVFileOperation::LoadTemplate(TQVXmlDocument& Doc) {
   ParseText(Doc, "The template for new documents is damaged");
 }
 
-void TQVFileOperation::SaveCompressed(const pugi::xml_document& Doc, const std::string& FileName,
-                                      bool MakeBackup, const TQVContentDigest& Expected) {
-  Save(Doc, FileName, true, MakeBackup, Expected);
+TQVFileStamp TQVFileOperation::SaveCompressed(const pugi::xml_document& Doc,
+                                              const std::string& FileName, bool MakeBackup,
+                                              const TQVContentDigest& Expected) {
+  return Save(Doc, FileName, true, MakeBackup, Expected);
 }
 
-void TQVFileOperation::SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
-                                 const TQVContentDigest& Expected) {
-  Save(Doc, FileName, false, false, Expected);
+TQVFileStamp TQVFileOperation::SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
+                                         const TQVContentDigest& Expected) {
+  return Save(Doc, FileName, false, false, Expected);
 }
 
 bool TQVFileOperation::BackupFile(const std::string& FileName) {
@@ -498,12 +506,6 @@ std::string TQVFileOperation::KeepOriginal(const std::string& FileName) {
   }
   SyncFolder(FolderOf(copy));
   return copy;
-}
-
-TQVFileIdentity IdentityOf(const std::string& FileName) {
-  struct stat info {};
-  if (stat(FileName.c_str(), &info) != 0) return {};
-  return {info.st_dev, info.st_ino};
 }
 
 void TQVFileOperation::SetWriteFunction(TWriteFunction Function) {

@@ -4,6 +4,7 @@
 // is complete on disk and has been read back.
 
 #include "model/uQVContentDigest.h"
+#include "model/uQVFileStamp.h"
 #include "model/uQVZlib.h"
 
 #include <cstddef>
@@ -11,23 +12,13 @@
 #include <string>
 #include <sys/types.h>
 
-// Which file on disk: the same device and inode are the same file, whatever name leads to it.
-struct TQVFileIdentity {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  bool Known() const { return Inode != 0; }
-  bool operator==(const TQVFileIdentity&) const = default;
-};
-// The file FileName leads to (following links); unknown when there is none.
-TQVFileIdentity IdentityOf(const std::string& FileName);
-
 // A DOM together with the text it was parsed from in place.
 class TQVXmlDocument {
 public:
   pugi::xml_document Dom;
   TQVMemory Text;
-  // The file the text was read from, when it was.
-  TQVFileIdentity Source;
+  // The file the text was read from, as it was read; unknown for the template.
+  TQVFileStamp Source;
   // Frees the text before this point of the parse; the reader has passed it.
   void ReleaseTextBefore(const char* Position);
 };
@@ -41,11 +32,11 @@ public:
   // Writes Doc to FileName through a temporary file in the same folder, flushed to disk and
   // read back: it must parse to the notes and parameters Expected describes, or the old file
   // stays as it was and an EQVError says why. With MakeBackup the old file becomes
-  // FileName + ".bak" first.
-  static void SaveCompressed(const pugi::xml_document& Doc, const std::string& FileName,
-                             bool MakeBackup, const TQVContentDigest& Expected);
-  static void SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
-                        const TQVContentDigest& Expected);
+  // FileName + ".bak" first. Returns the stamp of the file as written.
+  static TQVFileStamp SaveCompressed(const pugi::xml_document& Doc, const std::string& FileName,
+                                     bool MakeBackup, const TQVContentDigest& Expected);
+  static TQVFileStamp SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
+                                const TQVContentDigest& Expected);
 
   // Copies FileName to FileName + ".bak", replacing an older backup; false when it failed.
   static bool BackupFile(const std::string& FileName);

@@ -11,6 +11,7 @@
 
 void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
   FileName = Name;
+  FileStamp = {};
   LoadReport = {};
   OriginalCopy.clear();
   TQVXmlDocument doc;
@@ -24,7 +25,8 @@ void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
   if (std::strcmp(root.name(), "Quillery") != 0)
     throw EQVError("\"" + Name + "\" is not a Quillery document.");
   FormatMark = root.attribute("V").value();
-  FLoadedFile = doc.Source;
+  FLoadedFile = doc.Source.Identity;
+  FileStamp = doc.Source;
   // The text already turned into objects is given back as the reading goes on, which keeps
   // the peak memory of a large document well below text, DOM and objects together.
   ReadTree(
@@ -41,7 +43,6 @@ void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
 void TQVBaseAllData::SaveToFile(const std::string& Name, bool Compressed, bool MakeBackup) {
   pugi::xml_document doc;
   pugi::xml_node root = NewDataDocument(doc);
-  FileName = Name;
   SaveToNode(root);
   // The file as it was read holds what this save leaves out or puts elsewhere.
   if (LoadReport.Changed() && OriginalCopy.empty() && FLoadedFile.Known() &&
@@ -49,10 +50,9 @@ void TQVBaseAllData::SaveToFile(const std::string& Name, bool Compressed, bool M
     OriginalCopy = TQVFileOperation::KeepOriginal(Name);
   // Taken from the objects, not from the DOM made of them, so that the check covers that step.
   const TQVContentDigest expected = DigestOfDocument(*this);
-  if (Compressed)
-    TQVFileOperation::SaveCompressed(doc, Name, MakeBackup, expected);
-  else
-    TQVFileOperation::SavePlain(doc, Name, expected);
+  FileStamp = Compressed ? TQVFileOperation::SaveCompressed(doc, Name, MakeBackup, expected)
+                         : TQVFileOperation::SavePlain(doc, Name, expected);
+  FileName = Name;
   SetModified(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The document object: holds the root of the notes and loads and saves the whole document.
 
+#include "core/uGlobals.h"
 #include "model/uFileQVX.h"
 #include "model/uQVNotData.h"
 
@@ -10,6 +11,9 @@ class TQVBaseAllData : public TQVBaseItem {
 public:
   // The file last loaded or saved; empty for a document made from the template.
   std::string FileName;
+  // That file as this document last read or wrote it, to tell whether another program has
+  // changed it since; unknown for a document made from the template.
+  TQVFileStamp FileStamp;
   // The "V" attribute of the file last loaded (not interpreted).
   std::string FormatMark;
   // What the last load found out of place or not understood. When it changed the document,
@@ -17,12 +21,17 @@ public:
   // TQVFileOperation::KeepOriginal), whose name is then OriginalCopy.
   TQVLoadReport LoadReport;
   std::string OriginalCopy;
+  // Opened for reading only (another program holds the file, or no lock could be made beside
+  // it): the views offer no change and no Save, and the command processor runs no command.
+  // Save as under another name ends it.
+  bool ReadOnly = false;
 
   // Loads FileName (a data file; with Compressed false a plain XML export), or the template
   // when FileName is empty. The document is unmodified afterwards. Throws EQVError.
   virtual void LoadFromFile(const std::string& FileName, bool Compressed = true);
   // Saves as a data file (or plain XML). With MakeBackup the previous data file is kept as
-  // FileName + ".bak". A failure leaves the old file untouched and the document modified.
+  // FileName + ".bak". A failure leaves the old file untouched, the document modified and
+  // bound to the file it was bound to before.
   virtual void SaveToFile(const std::string& FileName, bool Compressed, bool MakeBackup = true);
   void SaveToNode(pugi::xml_node Root);
 
@@ -41,3 +50,8 @@ public:
   // Returns how many repeated identifiers were replaced.
   std::size_t AssignFreshIDs();
 };
+
+// The current document is open for reading only.
+inline bool IsDocumentReadOnly() {
+  return AllData && AllData->ReadOnly;
+}

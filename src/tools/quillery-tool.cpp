@@ -11,6 +11,8 @@
 #include "model/uQVNotData.h"
 #include "program/uGlobalObjects.h"
 #include "rtf/uRtfPlainTextSink.h"
+#include "safety/uQVConflictCopies.h"
+#include "safety/uQVFileLock.h"
 #include "safety/uQVVersions.h"
 #include "settings/uQVSettings.h"
 
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,8 @@ const char* const Usage =
     "       quillery-tool find [--from-xml] [--case] [--words] [--regex] [--tasks] FILE QUERY\n"
     "       quillery-tool versions list FILE\n"
     "       quillery-tool versions restore FILE N OUT\n"
+    "       quillery-tool conflicts FILE\n"
+    "       quillery-tool lock FILE\n"
     "       quillery-tool --version\n"
     "\n"
     "convert  loads IN (a data file, or with --from-xml a plain XML export) and writes OUT\n"
@@ -53,7 +58,13 @@ const char* const Usage =
     "         a line: number, time saved, size, notes and where the version lies.\n"
     "versions restore writes version N of FILE (a number that list prints) to OUT,\n"
     "         byte for byte, once it has been read back; an OUT that is replaced is kept\n"
-    "         as an older version of OUT first.\n";
+    "         as an older version of OUT first.\n"
+    "conflicts\n"
+    "         lists the conflict copies of FILE that sync tools (or Quillery) left beside\n"
+    "         it, newest first: the time of each copy, its size in bytes and its path,\n"
+    "         separated by tabs.\n"
+    "lock     tells whether a program holds FILE open: who, on which computer, which\n"
+    "         process and since when (UTC), and whether that lock is stale.\n";
 
 struct TGlobalsScope {
   TEventFIFO Dispatcher;
@@ -195,6 +206,40 @@ int Find(const TArguments& Args) {
   return 0;
 }
 
+// Who holds a file open, as its lock beside it says.
+int Lock(const TArguments& Args) {
+  if (Args.Files.size() != 1 || Args.New || Args.ToXml || Args.FromXml) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  const std::string path = TQVFileLock::LockPathFor(Args.Files[0]);
+  std::printf("lock: %s\n", path.c_str());
+  std::error_code error;
+  const std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
+  if (type == std::filesystem::file_type::not_found) {
+    std::printf("state: free\n");
+    return 0;
+  }
+  const std::optional<TQVLockOwner> owner = TQVFileLock::ReadLock(path);
+  if (!owner) {
+    // The program asks before it opens such a file, and never removes what lies there.
+    std::printf("state: no lock of Quillery (%s)\n",
+                type == std::filesystem::file_type::directory ? "a directory"
+                : type == std::filesystem::file_type::symlink ? "a symbolic link"
+                                                              : "unreadable or other text");
+    return 0;
+  }
+  const auto value = [](const std::string& Text) {
+    return Text.empty() ? "unknown" : Text.c_str();
+  };
+  std::printf("user: %s\n", value(owner->User));
+  std::printf("computer: %s\n", value(owner->Host));
+  std::printf("process: %lld\n", static_cast<long long>(owner->Pid));
+  std::printf("since: %s\n", owner->Time > 0 ? LockTimeText(owner->Time).c_str() : "unknown");
+  std::printf("state: %s\n", IsStaleOwner(*owner) ? "stale (its program is gone)" : "held");
+  return 0;
+}
+
 std::string LocalTime(std::int64_t Milliseconds) {
   const auto seconds = static_cast<std::time_t>(Milliseconds / 1000);
   std::tm parts{};
@@ -252,6 +297,23 @@ int Versions(const TArguments& Args) {
   return 0;
 }
 
+// The copies are found by name alone: FILE need not read, or even exist any more.
+int Conflicts(const TArguments& Args) {
+  if (Args.Files.size() != 1 || Args.New || Args.ToXml || Args.FromXml) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  for (const TQVConflictCopy& copy : FindConflictCopies(Args.Files[0])) {
+    std::tm local{};
+    localtime_r(&copy.Modified, &local);
+    char time[32];
+    std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
+    std::printf("%s\t%llu\t%s\n", time, static_cast<unsigned long long>(copy.Size),
+                copy.Path.c_str());
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int Argc, char** Argv) {
@@ -276,6 +338,8 @@ int main(int Argc, char** Argv) {
     if (command == "text") return Text(args);
     if (command == "find") return Find(args);
     if (command == "versions") return Versions(args);
+    if (command == "conflicts") return Conflicts(args);
+    if (command == "lock") return Lock(args);
   } catch (const EQVError& error) {
     std::fprintf(stderr, "quillery-tool: %s\n", error.what());
     return 1;

@@ -219,7 +219,11 @@ void TffDMNote::HandleEvent(TQVEvent& Event) {
 void TffDMNote::UpdateActionStates() {
   acNoteUndo->setEnabled(Commander && Commander->CanUndo());
   acNoteRedo->setEnabled(Commander && Commander->CanRedo());
-  const TQVNode* focused = FocusedNotesNode();
+  // A document open read-only offers every look at it, but no change.
+  const bool writable = !IsDocumentReadOnly();
+  for (QAction* action : {acNoteNewMain, acNoteNewSub, acNotePaste, acNoteDone})
+    action->setEnabled(writable);
+  const TQVNode* focused = writable ? FocusedNotesNode() : nullptr;
   const TQVNode* root = ffTreeNotes ? ffTreeNotes->Model().RootNode() : nullptr;
   // The last top-level note cannot go: a document keeps at least one note.
   acNoteDelete->setEnabled(focused &&

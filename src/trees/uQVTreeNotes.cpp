@@ -108,7 +108,9 @@ QString TffTreeNotes::TreeGetHint(const TQVNode& Node) const {
 
 Qt::ItemFlags TffTreeNotes::TreeNodeFlags(const TQVNode& Node) const {
   Qt::ItemFlags flags = TffTreeBase::TreeNodeFlags(Node);
-  if (Node.Data.Item) flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+  // A document open read-only is neither renamed in place nor rearranged by dragging.
+  if (Node.Data.Item && !IsDocumentReadOnly())
+    flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
   return flags;
 }
 
@@ -127,7 +129,7 @@ TQVBaseItem* TffTreeNotes::DropTarget(QPoint Point) const {
 
 bool TffTreeNotes::TreeDragOver(const QObject* Source, QPoint Point) {
   TQVNode* focused = FocusedNode();
-  if (Source != Tree || !focused) return false;
+  if (Source != Tree || !focused || IsDocumentReadOnly()) return false;
   TQVBaseItem* target = DropTarget(Point);
   if (!target) return false;
   if (target == NoticeRoot()) return true;

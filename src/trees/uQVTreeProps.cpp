@@ -1,6 +1,7 @@
 #include "trees/uQVTreeProps.h"
 
 #include "core/uGlobals.h"
+#include "model/uQVAllData.h"
 #include "model/uQVBaseData.h"
 #include "qtkit/myColorSelector.h"
 #include "qtkit/uImages.h"
@@ -281,6 +282,10 @@ void TffTreeProps::RefreshPanel() {
     const TQVParameter* task = Item->FindParameter("Task");
     dtDate->SetChecked(task && task->GetAsBoolean());
     setEnabled(true);
+    // Of a document open read-only the panel shows everything and changes nothing.
+    const bool writable = !IsDocumentReadOnly();
+    for (QWidget* page : {TabTask, TabProperties, TabIcons})
+      page->setEnabled(writable);
   } else {
     AdvColorSelector1->SetSelectedColor(clBlack);
     for (QCheckBox* box : {cbBold, cbItalic, cbUnderline, cbStrikeOut})

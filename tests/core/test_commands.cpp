@@ -288,3 +288,32 @@ TEST_F(TCommandsTest, PendingEditorTextIsKeptByDeleteAndMove) {
   Commander->Undo();
   EXPECT_EQ(Note(id)->FindParameter("Note")->Value, "typed before the move back");
 }
+
+TEST_F(TCommandsTest, ADocumentOpenForReadingOnlyTakesNoCommand) {
+  TQVNotice* a = Child(Welcome(), 0);
+  Run(std::make_unique<TQVParaCommand>(a, "renamed", "Caption"));
+  Run(std::make_unique<TQVParaCommand>(a, "again", "Caption"));
+  Commander->Undo();
+  ASSERT_TRUE(Commander->CanUndo() && Commander->CanRedo());
+  const std::string before = Stable(Root()->SaveToXmlString());
+  const std::size_t undo = Commander->UndoList.size(), redo = Commander->RedoList.size();
+  AllData->SetModified(false);
+  AllData->ReadOnly = true;
+
+  EXPECT_FALSE(Commander->CanUndo());
+  EXPECT_FALSE(Commander->CanRedo());
+  Run(std::make_unique<TQVTreeCreateCmd>(Welcome()->ID));
+  Run(std::make_unique<TQVTreeDeleteCmd>(a->ID));
+  Run(std::make_unique<TQVParaCommand>(a, "changed", "Caption"));
+  Commander->Undo();
+  Commander->Redo();
+  EXPECT_EQ(Stable(Root()->SaveToXmlString()), before);
+  EXPECT_FALSE(AllData->GetModified());
+  EXPECT_EQ(Commander->UndoList.size(), undo);
+  EXPECT_EQ(Commander->RedoList.size(), redo);
+
+  // Once the document may be changed again, so may its history.
+  AllData->ReadOnly = false;
+  Commander->Redo();
+  EXPECT_EQ(a->Caption(), "again");
+}

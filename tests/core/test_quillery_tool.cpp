@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -168,4 +170,22 @@ TEST_F(TGlobalsTest, ToolListsAndRestoresOlderVersions) {
        {std::string("versions"), std::string("versions list"), "versions frob " + file,
         "versions list --xml " + file, "versions restore " + file + " 1"})
     EXPECT_EQ(Tool(args, err).Code, 2) << args;
+}
+
+TEST(QuilleryTool, ConflictsListsTheCopiesBesideAFile) {
+  TTempFolder folder;
+  const std::string err = folder.File("err.txt");
+  const std::string file = folder.File("notes.qvx");
+  WriteFileBytes(file, "not even a data file");
+  EXPECT_EQ(Tool("conflicts " + file, err).Out, "");
+  const std::string copy = folder.File("notes (conflicted copy 2024-05-01 140322).qvx");
+  WriteFileBytes(copy, "12345");
+  // 2024-05-01 12:03:22 UTC, 14:03:22 in Berlin, where the tests run.
+  const timespec times[2] = {{0, UTIME_OMIT}, {1714565002, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+  WriteFileBytes(folder.File("notes.qvx.bak"), "not a copy");
+  const TRun run = Tool("conflicts '" + file + "'", err);
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Out, "2024-05-01 14:03:22\t5\t" + copy + "\n");
+  EXPECT_EQ(Tool("conflicts", err).Code, 2);
 }

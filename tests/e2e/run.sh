@@ -29,6 +29,24 @@ if ! versions versions-first; then
   echo "e2e: the first run of older versions failed; once more"
   versions versions-second
 fi
+# The open file changed under the running program.
+outside() {
+  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/outside_change.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+}
+if ! outside outside-first; then
+  echo "e2e: the first run of the outside change failed; once more"
+  outside outside-second
+fi
+# Two programs on one file, and a lock of another computer.
+writers() {
+  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/two_writers.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/writers-$1"
+}
+if ! writers first; then
+  echo "e2e: the first two-writers run failed; once more"
+  writers second
+fi
 find_all() {
   E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/find_all.py" \
     "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"

@@ -113,7 +113,9 @@ before = os.stat(DOC).st_mtime_ns
 press_menu(app, "File", "Save")
 wait_for(lambda: os.stat(DOC).st_mtime_ns != before, "the file saved again")
 wait_for(lambda: not os.path.exists(stale), "the stale temporary file removed")
-expect(sorted(os.listdir(WORK)) == ["notes.qvx", "notes.qvx.bak"], "only the document and its backup: %r" % os.listdir(WORK))
+# The lock beside the open document belongs there; nothing else may.
+expect(sorted(os.listdir(WORK)) == [".notes.qvx.lock", "notes.qvx", "notes.qvx.bak"],
+       "only the document, its backup and its lock: %r" % os.listdir(WORK))
 saved = open(DOC, "rb").read()
 
 step("File, Older versions...: the oldest opens as a new, unsaved document")

@@ -12,6 +12,7 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
+#include "model/uFileQVX.h"
 #include "model/uQVAllData.h"
 #include "print/uQVPageSetup.h"
 #include "print/uQVQtPrinter.h"
@@ -49,6 +50,7 @@
 #include <QTextEdit>
 #include <QWidgetAction>
 #include <QtTest>
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -431,12 +433,16 @@ private slots:
     program.Start({file});
     program.Select(3);
     program.Type("pending");
-    // The document's folder is not there, so the save cannot write.
-    AllData->FileName = program.Path("no-such-folder/two.qvx").toStdString();
+    // The disk takes no data, so the save cannot write.
+    TQVFileOperation::SetWriteFunction([](int, const void*, std::size_t) -> ssize_t {
+      errno = EIO;
+      return -1;
+    });
     TBoxAnswerer boxes;
     boxes.Expect(QMessageBox::Yes);
     boxes.Expect(QMessageBox::Ok);
     program.Main->acFileNew->trigger();
+    TQVFileOperation::SetWriteFunction(nullptr);
     QCOMPARE(boxes.Texts().size(), 2);
     QVERIFY(AllData->GetModified());
     QVERIFY(program.Main->CurrentNote == program.Note(3));

@@ -466,6 +466,11 @@ void TrvActions::UpdateStates() {
 
   for (QAction* action : findChildren<QAction*>())
     action->setEnabled(on);
+  // Looking, finding and selecting change nothing: a read-only text offers them as well.
+  const bool viewing = Edit->isEnabled();
+  for (QAction* action : {rvActionSelectAll1, rvActionFind1, rvActionFindNext1,
+                          rvActionShowSpecialCharacters1, rvActionPageSetup1})
+    action->setEnabled(viewing);
   rvActionCut1->setEnabled(on && selected);
   rvActionCopy1->setEnabled(Edit->isEnabled() && selected);
   rvActionCharCase1->setEnabled(on && selected);
@@ -476,19 +481,18 @@ void TrvActions::UpdateStates() {
   rvActionItemProperties1->setEnabled(
       on && (table || PictureAt(cursor) >= 0 ||
              block.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)));
-  for (QAction* action : {rvActionTableInsertRowsAbove1,  rvActionTableInsertRowsBelow1,
-                          rvActionTableInsertColLeft1,    rvActionTableInsertColRight1,
-                          rvActionTableDeleteRows1,       rvActionTableDeleteCols1,
-                          rvActionTableDeleteTable1,      rvActionTableSplitCells1,
-                          rvActionTableSelectTable1,      rvActionTableSelectRows1,
-                          rvActionTableSelectCols1,       rvActionTableSelectCell1,
-                          rvActionTableCellVAlignTop1,    rvActionTableCellVAlignMiddle1,
-                          rvActionTableCellVAlignBottom1, rvActionTableCellVAlignDefault1,
-                          rvActionTableCellLeftBorder1,   rvActionTableCellRightBorder1,
-                          rvActionTableCellTopBorder1,    rvActionTableCellBottomBorder1,
-                          rvActionTableCellAllBorders1,   rvActionTableCellNoBorders1,
-                          rvActionTableProperties1})
+  for (QAction* action :
+       {rvActionTableInsertRowsAbove1, rvActionTableInsertRowsBelow1, rvActionTableInsertColLeft1,
+        rvActionTableInsertColRight1, rvActionTableDeleteRows1, rvActionTableDeleteCols1,
+        rvActionTableDeleteTable1, rvActionTableSplitCells1, rvActionTableCellVAlignTop1,
+        rvActionTableCellVAlignMiddle1, rvActionTableCellVAlignBottom1,
+        rvActionTableCellVAlignDefault1, rvActionTableCellLeftBorder1,
+        rvActionTableCellRightBorder1, rvActionTableCellTopBorder1, rvActionTableCellBottomBorder1,
+        rvActionTableCellAllBorders1, rvActionTableCellNoBorders1, rvActionTableProperties1})
     action->setEnabled(on && table);
+  for (QAction* action : {rvActionTableSelectTable1, rvActionTableSelectRows1,
+                          rvActionTableSelectCols1, rvActionTableSelectCell1})
+    action->setEnabled(viewing && table);
   int rows = 0, columns = 0, firstRow = 0, firstColumn = 0;
   cursor.selectedTableCells(&firstRow, &rows, &firstColumn, &columns);
   rvActionTableMergeCells1->setEnabled(on && table && rows * columns > 1);

@@ -240,6 +240,16 @@ void TFormRVMain::SetNoteText(const std::string& Text) {
   Actions->UpdateStates();
 }
 
+void TFormRVMain::SetReadOnly(bool ReadOnly) {
+  RichViewEdit1->setReadOnly(ReadOnly);
+  // The caret still moves and selects from the keyboard: a read-only note is still read.
+  if (ReadOnly)
+    RichViewEdit1->setTextInteractionFlags(RichViewEdit1->textInteractionFlags() |
+                                           Qt::TextSelectableByKeyboard);
+  cmbFont->setEnabled(!ReadOnly);
+  cmbFontSize->setEnabled(!ReadOnly);
+}
+
 void TFormRVMain::SetLanguage(const std::string& Code) {
   SetRvLanguageCode(Code);
   LocalizeEditor();

@@ -26,6 +26,8 @@ public:
   // Reads RTF into the editor (the caller has cleared it); the text starts unmodified and
   // with nothing to undo.
   void SetNoteText(const std::string& Text);
+  // A read-only editor shows, selects and finds, but offers nothing that changes the text.
+  void SetReadOnly(bool ReadOnly);
   // "DEU" or "ENG" switches the editor's texts; any other code keeps the current language.
   void SetLanguage(const std::string& Code);
   void LocalizeEditor();

@@ -148,7 +148,8 @@ void TRichViewEdit::scrollContentsBy(int Dx, int Dy) {
 
 void TRichViewEdit::changeEvent(QEvent* Event) {
   QTextEdit::changeEvent(Event);
-  if (Event->type() == QEvent::EnabledChange) emit EnabledChanged();
+  if (Event->type() == QEvent::EnabledChange || Event->type() == QEvent::ReadOnlyChange)
+    emit EnabledChanged();
 }
 
 void TRichViewEdit::mouseMoveEvent(QMouseEvent* Event) {

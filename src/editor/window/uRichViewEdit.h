@@ -40,6 +40,7 @@ public:
   static void SetOpener(TOpener Opener);
 
 signals:
+  // The editor was enabled or disabled, or made read-only or editable.
   void EnabledChanged();
 
 protected:

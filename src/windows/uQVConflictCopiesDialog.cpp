@@ -1,0 +1,76 @@
+#include "windows/uQVConflictCopiesDialog.h"
+
+#include "core/uGlobals.h"
+#include "qtkit/uQVLocale.h"
+#include "qtkit/uQVQt.h"
+#include "settings/uQVLanguage.h"
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QString Text(const char* Key) {
+  return Language ? QStr(Language->GetMessageText("Outside", Key)) : QString();
+}
+
+// "name - date time, size", in the program's language.
+QString RowText(const TQVConflictCopy& Copy) {
+  const QDateTime modified = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(Copy.Modified));
+  return QStr(Copy.Name) + QStringLiteral("  \u2013  ") + DateTimeText(FromQDateTime(modified)) +
+         QStringLiteral(", ") +
+         ProgramLocale().formattedDataSize(static_cast<qint64>(Copy.Size), 1,
+                                           QLocale::DataSizeTraditionalFormat);
+}
+
+} // namespace
+
+TQVConflictCopiesDialog::TQVConflictCopiesDialog(const QString& FileName,
+                                                 const std::vector<TQVConflictCopy>& Copies,
+                                                 QWidget* Parent)
+    : QDialog(Parent) {
+  setObjectName("ConflictCopiesDialog");
+  setWindowTitle(Text("N60"));
+  auto* layout = new QVBoxLayout(this);
+  auto* label = new QLabel(Text("N61").arg(FileName), this);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  List = new QListWidget(this);
+  List->setObjectName("ConflictCopies");
+  List->setAccessibleName(Text("N60"));
+  for (const TQVConflictCopy& copy : Copies) {
+    auto* item = new QListWidgetItem(RowText(copy), List);
+    item->setData(Qt::UserRole, QStr(copy.Path));
+  }
+  List->setCurrentRow(0);
+  // Every row readable at once where the screen allows, a few rows high.
+  const int frame = 2 * List->frameWidth();
+  List->setMinimumWidth(std::min(List->sizeHintForColumn(0) + frame + 24, 900));
+  List->setFixedHeight(List->sizeHintForRow(0) * std::clamp(List->count(), 3, 8) + frame);
+  layout->addWidget(List);
+  auto* buttons = new QDialogButtonBox(this);
+  OpenButton = buttons->addButton(Text("N62"), QDialogButtonBox::AcceptRole);
+  OpenButton->setObjectName("OpenCopy");
+  DismissButton = buttons->addButton(Text("N63"), QDialogButtonBox::RejectRole);
+  DismissButton->setObjectName("Dismiss");
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    if (QListWidgetItem* item = List->currentItem()) FChosen = item->data(Qt::UserRole).toString();
+    accept();
+  });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(List, &QListWidget::itemDoubleClicked, OpenButton, &QPushButton::click);
+  label->setMinimumWidth(List->minimumWidth());
+  resize(sizeHint());
+}
+
+QString AskConflictCopy(const QString& FileName, const std::vector<TQVConflictCopy>& Copies,
+                        QWidget* Parent) {
+  TQVConflictCopiesDialog dialog(FileName, Copies, Parent);
+  return dialog.exec() == QDialog::Accepted ? dialog.ChosenPath() : QString();
+}
