@@ -31,6 +31,7 @@ quillery_layer(quillery_editor
     editor/editing/uRvBrushColors.cpp editor/editing/uRvBrushColors.h
     editor/editing/uRvCharCase.cpp editor/editing/uRvCharCase.h
     editor/editing/uRvFind.cpp editor/editing/uRvFind.h
+    editor/editing/uRvFindHits.cpp editor/editing/uRvFindHits.h
     editor/editing/uRvFormat.cpp editor/editing/uRvFormat.h
     editor/editing/uRvLinks.cpp editor/editing/uRvLinks.h
     editor/editing/uRvListChoice.cpp editor/editing/uRvListChoice.h
@@ -103,14 +104,16 @@ quillery_layer(quillery_update
   LINKS quillery_qtkit Qt6::Network)
 
 quillery_layer(quillery_search
-  SOURCES search/uQVSearch.cpp search/uQVSearch.h
+  SOURCES search/uQVSearch.cpp search/uQVSearch.h search/uQVFindAll.cpp search/uQVFindAll.h
+    search/uQVFindResults.cpp search/uQVFindResults.h search/uQVSnippetDelegate.cpp
+    search/uQVSnippetDelegate.h
   LINKS quillery_qtkit)
 
 quillery_layer(quillery_app
   SOURCES
     app/uLockKeeper.cpp app/uLockKeeper.h
     app/uMain.cpp app/uMain.h app/uMainFile.cpp app/uMenuAccelerators.cpp app/uMenuAccelerators.h
-    app/uOlderVersions.cpp app/uOlderVersions.h
+    app/uOlderVersions.cpp app/uOlderVersions.h app/uFindAllWiring.cpp app/uFindAllWiring.h
     app/uQVModuleHelp.cpp app/uQVModuleHelp.h app/uQVOutsideWatch.cpp app/uQVOutsideWatch.h
     app/uQVProgram.cpp app/uQVProgram.h app/uQtTranslations.cpp app/uQtTranslations.h
     app/uRecoveryKeeper.cpp app/uRecoveryKeeper.h

@@ -1,5 +1,6 @@
 #include "app/uMain.h"
 
+#include "app/uFindAllWiring.h"
 #include "app/uLockKeeper.h"
 #include "app/uMenuAccelerators.h"
 #include "app/uOlderVersions.h"
@@ -15,6 +16,7 @@
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
+#include "search/uQVFindAll.h"
 #include "search/uQVSearch.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
@@ -298,6 +300,7 @@ void TffMain::FormCreate() {
       ToolBar2->addAction(ffDMNote->acNoteForward);
     }
   });
+  step("FindAll", [this] { SetUpFindAll(*this); });
   step("Register", [this] { EventFIFO->Register(this); });
   step("Extension", [] {
     RegisterDataFileType();
@@ -375,6 +378,7 @@ void TffMain::HandleEvent(TQVEvent& Event) {
     break;
   }
   if (TreeHost) TreeHost->HandleEvent(Event);
+  if (ffFindAll) ffFindAll->HandleEvent(Event);
 }
 
 void TffMain::OpenNoteLink(std::int32_t ID) {
@@ -476,6 +480,7 @@ void TffMain::Localize() {
   if (TreeHost) TreeHost->Localize();
   // The caption's read-only mark is in the language just chosen.
   UpdateCaption();
+  LocalizeFindAll();
 }
 
 void TffMain::AssignMenuAccelerators() {

@@ -20,6 +20,7 @@
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
+#include "search/uQVFindAll.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeMain.h"
@@ -110,6 +111,7 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument,
     try {
       // Nothing may show the old document once it is gone: the trees let go of their nodes,
       // and the editor, the panel and the actions hear that no note is selected.
+      if (ffFindAll) ffFindAll->Reset();
       if (TreeHost) TreeHost->Detach();
       Load ? Load() : LoadDocument(FileName);
       AllData->ReadOnly = open == TLockKeeper::TOpen::ReadOnly;

@@ -10,6 +10,7 @@
 #include "model/uQVXmlParse.h"
 #include "model/uQVXmlWriter.h"
 
+#include <atomic>
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------
@@ -517,7 +518,11 @@ TQVParameter* TQVParameterList::AddParameter(std::string_view Name) {
   return static_cast<TQVParameter*>(Children.Add(std::move(parameter)));
 }
 
-TQVParameter::TQVParameter() : TQVBaseData(kfParameter) {
+namespace {
+std::atomic<std::uint64_t> LastRevision{0};
+} // namespace
+
+TQVParameter::TQVParameter() : TQVBaseData(kfParameter), Revision(++LastRevision) {
   TagName = "Parameter";
 }
 
@@ -532,6 +537,7 @@ void TQVParameter::SetValue(std::string_view Text) {
     for (const char c : Text)
       if (c != '\0') Value += c;
   }
+  Revision = ++LastRevision;
   Modified = true;
   if (!IsBusy()) PostEvent(TQVEvent(evParameterChanged, this));
 }

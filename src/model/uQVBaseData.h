@@ -162,6 +162,9 @@ public:
   TQVParameter();
   std::string Value;
   std::string Name;
+  // New with every value set, and never the same for two parameters: whatever was worked out
+  // from a value holds while its revision is unchanged.
+  std::uint64_t Revision;
 
   // Marks the parameter and, unless busy, announces the change, even for the same text. A NUL
   // in Text is left out: XML cannot hold one.

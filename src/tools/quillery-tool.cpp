@@ -4,6 +4,8 @@
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVEventFIFO.h"
+#include "find/uFindScan.h"
+#include "find/uFindTextCache.h"
 #include "model/uQVAllData.h"
 #include "model/uQVDocumentStats.h"
 #include "model/uQVNotData.h"
@@ -33,6 +35,7 @@ const char* const Usage =
     "       quillery-tool convert --new [--xml] OUT\n"
     "       quillery-tool info [--from-xml] FILE\n"
     "       quillery-tool text [--from-xml] FILE\n"
+    "       quillery-tool find [--from-xml] [--case] [--words] [--regex] [--tasks] FILE QUERY\n"
     "       quillery-tool versions list FILE\n"
     "       quillery-tool versions restore FILE N OUT\n"
     "       quillery-tool conflicts FILE\n"
@@ -50,6 +53,12 @@ const char* const Usage =
     "         understood.\n"
     "text     prints the visible text of every note, in tree order, each line led by the\n"
     "         note's caption path and a colon, as grep shows file names.\n"
+    "find     prints every note that holds QUERY, in tree order, one a line: the note's\n"
+    "         caption path, its number of hits in brackets, a colon and the line of text\n"
+    "         around the first hit. The words of QUERY must all occur, in any order;\n"
+    "         \"quoted words\" together. Case and accents count only with --case;\n"
+    "         --words wants whole words, --regex takes QUERY as one regular expression,\n"
+    "         --tasks looks at the tasks only.\n"
     "versions list prints the older versions the program keeps of FILE, newest first, one\n"
     "         a line: number, time saved, size, notes and where the version lies.\n"
     "versions restore writes version N of FILE (a number that list prints) to OUT,\n"
@@ -81,12 +90,26 @@ struct TGlobalsScope {
 struct TArguments {
   std::vector<std::string> Files;
   bool FromXml = false, ToXml = false, New = false, Backup = false;
+  bool MatchCase = false, WholeWords = false, Regex = false, Tasks = false;
 };
 
 bool Parse(int Argc, char** Argv, TArguments& Args) {
+  bool options = true;
   for (int i = 2; i < Argc; ++i) {
     const std::string arg = Argv[i];
-    if (arg == "--from-xml")
+    if (!options)
+      Args.Files.push_back(arg);
+    else if (arg == "--")
+      options = false;
+    else if (arg == "--case")
+      Args.MatchCase = true;
+    else if (arg == "--words")
+      Args.WholeWords = true;
+    else if (arg == "--regex")
+      Args.Regex = true;
+    else if (arg == "--tasks")
+      Args.Tasks = true;
+    else if (arg == "--from-xml")
       Args.FromXml = true;
     else if (arg == "--xml")
       Args.ToXml = true;
@@ -168,6 +191,27 @@ int Text(const TArguments& Args) {
       start = end + 1;
     }
   });
+  return 0;
+}
+
+int Find(const TArguments& Args) {
+  if (Args.Files.size() != 2 || Args.New || Args.ToXml) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  const TFindQuery query(
+      Args.Files[1],
+      {.MatchCase = Args.MatchCase, .WholeWords = Args.WholeWords, .Regex = Args.Regex});
+  if (!query.Error().empty()) throw EQVError("not a valid regular expression: " + query.Error());
+  TGlobalsScope scope;
+  LoadDocument(Args.Files[0], !Args.FromXml);
+  TFindTextCache cache;
+  TFindScan scan(query, *AllData->GetNoticeRoot(), Args.Tasks ? TFindScope::Tasks : TFindScope::All,
+                 cache);
+  std::vector<TFindResult> results;
+  scan.Step(TFindScan::TClock::time_point::max(), results);
+  for (const TFindResult& result : results)
+    std::printf("%s [%zu]: %s\n", result.Path.c_str(), result.Hits, result.Snippet.Text.c_str());
   return 0;
 }
 
@@ -357,6 +401,7 @@ int main(int Argc, char** Argv) {
     if (command == "convert") return Convert(args);
     if (command == "info") return Info(args);
     if (command == "text") return Text(args);
+    if (command == "find") return Find(args);
     if (command == "versions") return Versions(args);
     if (command == "conflicts") return Conflicts(args);
     if (command == "lock") return Lock(args);

@@ -105,6 +105,7 @@ TffDMNote::TffDMNote(QObject* Parent) : QObject(Parent) {
   acNoteSearch = MakeAction("acNoteSearch", "Note", -1, &TffDMNote::acNoteSearchExecute);
   acNoteDone = MakeAction("acNoteDone", "Note", -1, &TffDMNote::acNoteDoneExecute);
   acNoteGoto = MakeAction("acNoteGoto", "TasksTree", -1, &TffDMNote::acNoteGotoExecute);
+  acNoteFindAll = MakeAction("acNoteFindAll", "Note", -1, &TffDMNote::acNoteFindAllExecute);
   // Never translated.
   acNoteGoto->setText(QString::fromUtf8("Gehe zu Notizen"));
   acNoteCopyLink = MakeAction("acNoteCopyLink", "NotesTree", -1, &TffDMNote::acNoteCopyLinkExecute);
@@ -199,6 +200,8 @@ void TffDMNote::Localize() {
   }
   NotesTreePopup->setAccessibleName(QStr(Language->GetDialogText("TreeSite", "N40")));
   TaskTreePopup->setAccessibleName(QStr(Language->GetDialogText("TreeSite", "N45")));
+  acNoteFindAll->setText(QStr(Language->GetDialogText("FindAll", "N10")));
+  SetHint(acNoteFindAll, Language->GetDialogText("FindAll", "H10"));
   DeleteNoteQuestion = QStr(Language->GetMessageText("Note", "N10"));
   acNoteCopyLink->setText(QStr(Language->GetMenuText("NoteLinks", "N10")));
   SetHint(acNoteCopyLink, Language->GetMenuText("NoteLinks", "H10"));
@@ -463,6 +466,14 @@ void TffDMNote::acNoteSearchExecute() {
   const QString text = FindText();
   if (text.isEmpty()) return;
   PostEvent(TQVEventSearch(evSearchText, StdStr(text)));
+}
+
+void TffDMNote::acNoteFindAllExecute() {
+  const QString text = FindText();
+  if (text.trimmed().isEmpty()) return;
+  // The editor's text is part of what is looked through.
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  emit FindAllRequested(text);
 }
 
 void TffDMNote::SearchNext() {

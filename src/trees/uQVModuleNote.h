@@ -46,6 +46,8 @@ public:
   QAction* acNoteBack = nullptr;
   QAction* acNoteForward = nullptr;
   TQVNoteHistory History;
+  // Find all: every note that holds the find box's text, in a list (FindAllRequested).
+  QAction* acNoteFindAll = nullptr;
 
   // The context menus of the notes tree and of the tasks tree; owned by the module.
   QMenu* NotesTreePopup = nullptr;
@@ -99,10 +101,15 @@ public:
   void acNoteForwardExecute();
   // The delete question for Item: how many notes elsewhere link to it or below it, if any.
   QString DeleteQuestion(const TQVBaseItem& Item) const;
+  void acNoteFindAllExecute();
 
   // The text of a copied note as the clipboard holds it, checked and without identifiers;
   // empty when it is not one note in the program's form.
   static std::string CleanClipboardNote(const QByteArray& Data);
+
+signals:
+  // Find all for the find box's text, which is not empty; the program lists the notes.
+  void FindAllRequested(const QString& Text);
 
 private:
   TffTreeMain* FTreeHost = nullptr;

@@ -84,6 +84,30 @@ TEST(QuilleryTool, InfoSaysWhatIsOutOfPlace) {
       << info.Out;
 }
 
+TEST(QuilleryTool, FindListsTheNotesThatHoldAQuery) {
+  TTempFolder folder;
+  const std::string err = folder.File("err.txt"), file = folder.File("notes.xml");
+  WriteFileBytes(file, R"(<Quillery><NoticeRoot><NoticeList>
+    <Notice><ParameterList><Parameter Name="Caption" Value="Caf&#233;"/>
+      <Parameter Name="Note" Value="{\rtf1 first\par the Stra\'dfe and the strasse}"/></ParameterList>
+      <NoticeList><Notice><ParameterList><Parameter Name="Caption" Value="Inner"/>
+        <Parameter Name="Task" Value="1"/>
+        <Parameter Name="Note" Value="{\rtf1 cafe strasse}"/></ParameterList></Notice></NoticeList>
+    </Notice></NoticeList></NoticeRoot></Quillery>)");
+  const TRun found = Tool("find --from-xml " + file + " 'strasse cafe'", err);
+  EXPECT_EQ(found.Code, 0);
+  EXPECT_EQ(found.Out, "Café [3]: the Straße and the strasse\nCafé/Inner [2]: cafe strasse\n");
+  EXPECT_EQ(Tool("find --from-xml --tasks " + file + " cafe", err).Out,
+            "Café/Inner [1]: cafe strasse\n");
+  EXPECT_EQ(Tool("find --from-xml --case " + file + " Straße", err).Out,
+            "Café [1]: the Straße and the strasse\n");
+  EXPECT_EQ(Tool("find --from-xml --regex " + file + " -- '-?str(a|u)sse$'", err).Out,
+            "Café [1]: the Straße and the strasse\nCafé/Inner [1]: cafe strasse\n");
+  EXPECT_EQ(Tool("find --from-xml --regex " + file + " '('", err).Code, 1);
+  EXPECT_NE(ReadFileBytes(err).find("not a valid regular expression"), std::string::npos);
+  EXPECT_EQ(Tool("find " + file, err).Code, 2);
+}
+
 TEST_F(TGlobalsTest, ToolListsAndRestoresOlderVersions) {
   TTempFolder folder, data, config;
   const settings_test::TEnvScope dataHome("XDG_DATA_HOME", data.Path.string());

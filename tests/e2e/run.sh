@@ -70,3 +70,12 @@ if ! note_links links-first; then
   echo "e2e: the first run of note links failed; once more"
   note_links links-second
 fi
+# Find all: a results list, walked and clicked.
+find_all() {
+  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/find_all.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+}
+if ! find_all find-all-first; then
+  echo "e2e: the first run of find all failed; once more"
+  find_all find-all-second
+fi
