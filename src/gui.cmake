@@ -37,6 +37,8 @@ quillery_layer(quillery_editor
     editor/editing/uRvTableOps.cpp editor/editing/uRvTableOps.h
     editor/editing/uRvUnits.cpp editor/editing/uRvUnits.h
     editor/ruler/uRvRuler.cpp editor/ruler/uRvRuler.h
+    editor/spelling/uRvSpellHighlighter.cpp editor/spelling/uRvSpellHighlighter.h
+    editor/spelling/uRvSpelling.cpp editor/spelling/uRvSpelling.h
     editor/dialogs/uRvBackgroundDialog.cpp editor/dialogs/uRvBackgroundDialog.h
     editor/dialogs/uRvBorderDialog.cpp editor/dialogs/uRvBorderDialog.h
     editor/dialogs/uRvCellAlignBox.cpp editor/dialogs/uRvCellAlignBox.h

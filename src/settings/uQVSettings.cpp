@@ -138,6 +138,13 @@ void TQVSettings::ReadFromXml(pugi::xml_node Root) {
   MakeBackup = ReadChildBool(Root, "MakeBackup", true);
   KeepVersions = ReadChildInt(Root, "KeepVersions", DefaultKeepVersions);
   if (KeepVersions < 0 || KeepVersions > MaxKeepVersions) KeepVersions = DefaultKeepVersions;
+  SpellCheck = ReadChildBool(Root, "SpellCheck", true);
+  SpellDictionary = ReadChildString(Root, "SpellDictionary");
+  // A dictionary is named, never found by a path.
+  if (SpellDictionary.size() > 64 || SpellDictionary.find_first_of("/\\") != std::string::npos)
+    SpellDictionary.clear();
+  ColorScheme = ReadChildString(Root, "ColorScheme");
+  if (ColorScheme != "Light" && ColorScheme != "Dark") ColorScheme = "System";
 }
 
 void TQVSettings::WriteToXml(pugi::xml_node Root) const {
@@ -150,4 +157,7 @@ void TQVSettings::WriteToXml(pugi::xml_node Root) const {
   SetChildString(Root, "DefaultDataDir", DefaultDataDir);
   SetChildBool(Root, "MakeBackup", MakeBackup);
   SetChildInt(Root, "KeepVersions", KeepVersions);
+  SetChildBool(Root, "SpellCheck", SpellCheck);
+  SetChildString(Root, "SpellDictionary", SpellDictionary);
+  SetChildString(Root, "ColorScheme", ColorScheme);
 }

@@ -33,6 +33,13 @@ public:
   // How many older versions of a document its saves keep; 0 keeps none.
   static constexpr int DefaultKeepVersions = 20, MaxKeepVersions = 999;
   int KeepVersions = DefaultKeepVersions;
+  // Misspelt words are underlined as one types.
+  bool SpellCheck = true;
+  // The spelling dictionary: empty for the one of the program's language, "none", or the name
+  // of an installed one ("en_GB").
+  std::string SpellDictionary;
+  // The program's colours: "System" follows the desktop, "Light" or "Dark" keep to one.
+  std::string ColorScheme = "System";
   // Why the last Load could not use the settings file, or empty. Load never fails: whatever
   // could not be read keeps its default.
   std::string LoadWarning;

@@ -50,7 +50,9 @@ const TQVDictionaryInfo* ChooseDictionary(const std::string& Choice,
     return nullptr;
   };
   if (Choice == NoDictionary) return nullptr;
-  if (Choice != DictionaryFollowsLanguage) return named(Choice);
+  // A dictionary that has gone since it was chosen leaves the one of the language.
+  if (Choice != DictionaryFollowsLanguage)
+    if (const TQVDictionaryInfo* d = named(Choice)) return d;
   const std::string language = LanguageCode == "DEU" ? "de" : "en";
   if (const TQVDictionaryInfo* d = named(language == "de" ? "de_DE" : "en_US")) return d;
   for (const TQVDictionaryInfo& d : Installed)

@@ -23,9 +23,9 @@ std::vector<TQVDictionaryInfo> DictionariesIn(const std::vector<std::string>& Fo
 std::vector<std::string> DictionaryFolders();
 std::vector<TQVDictionaryInfo> InstalledDictionaries();
 
-// The dictionary Choice means among Installed: a name itself, or for the program's language
-// (ENG or DEU) en_US or de_DE, else another of that language. Null when none fits or Choice is
-// NoDictionary.
+// The dictionary Choice means among Installed: a name itself; for the program's language (ENG
+// or DEU), or a name that is not installed, en_US or de_DE, else another of that language. Null
+// when none fits or Choice is NoDictionary.
 const TQVDictionaryInfo* ChooseDictionary(const std::string& Choice,
                                           const std::string& LanguageCode,
                                           const std::vector<TQVDictionaryInfo>& Installed);

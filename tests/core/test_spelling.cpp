@@ -152,7 +152,7 @@ TEST(Dictionaries, FoundInFoldersAndChosen) {
       {"", "ENG", &installed, "en_US"},      {"", "DEU", &installed, "de_DE"},
       {"", "DEU", &austrian, "de_AT"},       {"", "ENG", &austrian, "en_GB"},
       {"fr_FR", "ENG", &installed, "fr_FR"}, {"none", "ENG", &installed, ""},
-      {"it_IT", "ENG", &installed, ""},      {"", "ENG", &found, ""},
+      {"it_IT", "DEU", &installed, "de_DE"}, {"", "ENG", &found, ""},
   };
   for (const TCase& c : cases) {
     const TQVDictionaryInfo* d = ChooseDictionary(c.Choice, c.Language, *c.Installed);

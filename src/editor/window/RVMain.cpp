@@ -3,6 +3,7 @@
 #include "editor/actions/RVdmActions.h"
 #include "editor/editing/uRvFormat.h"
 #include "editor/ruler/uRvRuler.h"
+#include "editor/spelling/uRvSpelling.h"
 #include "editor/window/uRichViewEdit.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uRvTexts.h"
@@ -29,6 +30,7 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
   setObjectName("FormRVMain");
   RichViewEdit1 = new TRichViewEdit(this);
   Actions = new TrvActions(RichViewEdit1, this);
+  Spelling = new TRvSpelling(RichViewEdit1);
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setSizeGripEnabled(false);
@@ -169,6 +171,8 @@ void TFormRVMain::CreateMenus() {
   mmFormat->addActions({a->rvActionBackground1, a->rvActionColor1});
   mmFormat->addSeparator();
   mmFormat->addActions({a->rvActionFillColor1, a->rvActionItemProperties1});
+  mmFormat->addSeparator();
+  mmFormat->addAction(Spelling->acCheckSpelling);
 }
 
 void TFormRVMain::CreatePopupMenu() {
@@ -218,6 +222,7 @@ void TFormRVMain::CreatePopupMenu() {
 
 void TFormRVMain::UpdatePopupMenu() {
   Actions->UpdateStates();
+  Spelling->FillMenu(RVAPopupMenu1);
   // The table commands are offered inside a table only.
   FTableMenu->menuAction()->setVisible(RichViewEdit1->textCursor().currentTable() != nullptr);
 }
@@ -268,6 +273,7 @@ void TFormRVMain::LocalizeEditor() {
   FCellBorderMenu->setTitle(RvText("Menu", "N120"));
   RVRuler1->Localize();
   Actions->Localize();
+  Spelling->Localize();
   for (QAction* action : Actions->findChildren<QAction*>()) {
     const std::string name = StdStr(action->objectName());
     if (name.rfind("rvAction", 0) != 0) continue;

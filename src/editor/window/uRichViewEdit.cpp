@@ -71,6 +71,7 @@ TRichViewEdit::TRichViewEdit(QWidget* Parent) : QTextEdit(Parent) {
 
 void TRichViewEdit::LoadDocument(const std::function<void(QTextDocument&)>& Fill) {
   UnhighlightLink();
+  emit DocumentLoading();
   QTextDocument* document = this->document();
   setDocument(FStandIn);
   document->setUndoRedoEnabled(false);
@@ -82,6 +83,7 @@ void TRichViewEdit::LoadDocument(const std::function<void(QTextDocument&)>& Fill
   // Taking a document over gives the caret a typing format of its own; a fresh caret types in
   // the format of the text it stands in.
   setTextCursor(QTextCursor(document));
+  emit DocumentLoaded();
 }
 
 void TRichViewEdit::SetOpener(TOpener Opener_) {
@@ -144,6 +146,11 @@ void TRichViewEdit::scrollContentsBy(int Dx, int Dy) {
   QTextEdit::scrollContentsBy(Dx, Dy);
   // A picture fixed to the viewport must not move with the scrolled pixels.
   if (BackgroundFollowsViewport(*document())) viewport()->update();
+}
+
+void TRichViewEdit::resizeEvent(QResizeEvent* Event) {
+  QTextEdit::resizeEvent(Event);
+  emit ViewResized();
 }
 
 void TRichViewEdit::changeEvent(QEvent* Event) {

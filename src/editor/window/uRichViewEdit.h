@@ -42,9 +42,15 @@ public:
 signals:
   // The editor was enabled or disabled, or made read-only or editable.
   void EnabledChanged();
+  // LoadDocument is about to replace the text; it has replaced it.
+  void DocumentLoading();
+  void DocumentLoaded();
+  // The viewport changed its size: other paragraphs may be in view.
+  void ViewResized();
 
 protected:
   void changeEvent(QEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void scrollContentsBy(int Dx, int Dy) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
