@@ -5,6 +5,7 @@
 #include "model/uQVBaseData.h"
 #include "qtkit/myColorSelector.h"
 #include "qtkit/uImages.h"
+#include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
 #include "trees/myCommons.h"
@@ -32,10 +33,8 @@ QString PropsText(const char* Group, const char* Key) {
   return Language ? QStr(Language->GetNotePropsText(Group, Key)) : QString();
 }
 
-void Paint(QWidget* Tab, const QColor& Color) {
-  QPalette palette = Tab->palette();
-  palette.setColor(QPalette::Window, Color);
-  Tab->setPalette(palette);
+void Paint(QWidget* Tab) {
+  SetSchemeColor(Tab, TQVSchemeColor::Panel);
   Tab->setAutoFillBackground(true);
 }
 
@@ -86,7 +85,7 @@ TffTreeProps::~TffTreeProps() {
 QWidget* TffTreeProps::MakeTaskTab() {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("TabTask"));
-  Paint(tab, QColor(250, 250, 250));
+  Paint(tab);
   dtDate = new TmyDateTimePicker(tab);
   dtDate->setObjectName(QStringLiteral("dtDate"));
   btnResetDate = new QToolButton(tab);
@@ -108,7 +107,7 @@ QWidget* TffTreeProps::MakeTaskTab() {
 QWidget* TffTreeProps::MakeFontTab() {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("TabProperties"));
-  Paint(tab, QColor(250, 250, 250));
+  Paint(tab);
   gbFont = new QGroupBox(tab);
   gbFont->setObjectName(QStringLiteral("gbFont"));
   Label1 = new QLabel(gbFont);
@@ -182,7 +181,7 @@ QWidget* TffTreeProps::MakeIconsTab() {
 QWidget* TffTreeProps::MakeInfoTab() {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("TabInfo"));
-  Paint(tab, QColor(250, 250, 250));
+  Paint(tab);
   lbCCreateDate = new QLabel(tab);
   lblCreateDate = new QLabel(tab);
   lblCreateDate->setObjectName(QStringLiteral("lblCreateDate"));

@@ -2,6 +2,7 @@
 
 #include "core/uGlobals.h"
 #include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVLocale.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uQVResources.h"
@@ -98,9 +99,7 @@ TWebupdateForm::TWebupdateForm(QWidget* Parent)
   Billboard->setAlignment(Qt::AlignCenter);
   Billboard->setPixmap(LogoPixmap(112));
   Billboard->setAutoFillBackground(true);
-  QPalette billboard = Billboard->palette();
-  billboard.setColor(QPalette::Window, QColor(0xe6, 0xea, 0xef));
-  Billboard->setPalette(billboard);
+  SetSchemeColor(Billboard, TQVSchemeColor::Billboard);
   main->addWidget(Billboard);
   PageControl1 = new QStackedWidget(this);
   main->addWidget(PageControl1);

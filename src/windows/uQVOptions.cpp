@@ -1,6 +1,7 @@
 #include "windows/uQVOptions.h"
 
 #include "core/uGlobals.h"
+#include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
@@ -31,9 +32,7 @@ QString Text(const char* Group, const char* Key) {
 TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   setObjectName("OptionsForm");
   setSizeGripEnabled(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, QColor(0xFA, 0xFA, 0xFA));
-  setPalette(p);
+  SetSchemeColor(this, TQVSchemeColor::Panel);
   setAutoFillBackground(true);
   resize(519, 289);
 
@@ -43,7 +42,8 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
 
   Splitter1 = new QSplitter(Qt::Horizontal, this);
   Splitter1->setHandleWidth(3);
-  Splitter1->setStyleSheet("QSplitter::handle { background: #c0c0c0; }");
+  Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
+                               .arg(SchemeColor(TQVSchemeColor::Line).name()));
   ListSections = new QListWidget(Splitter1);
   ListSections->setObjectName("ListSections");
   ListSections->setFrameShape(QFrame::NoFrame);
@@ -126,9 +126,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   Shape1 = new QFrame(this);
   Shape1->setFixedHeight(3);
   Shape1->setAutoFillBackground(true);
-  QPalette line = Shape1->palette();
-  line.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
-  Shape1->setPalette(line);
+  SetSchemeColor(Shape1, TQVSchemeColor::Line);
   layout->addWidget(Shape1);
 
   Panel1 = new QWidget(this);

@@ -2,12 +2,14 @@
 
 #include "editor/editing/uRvFormat.h"
 #include "editor/editing/uRvLinks.h"
+#include "qtkit/uQVColorScheme.h"
 #include "richtext/uRtfDocumentSink.h"
 #include "richtext/uRtfWriter.h"
 #include "richtext/uRvDecorations.h"
 #include "richtext/uRvImages.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -137,7 +139,22 @@ void TRichViewEdit::UnhighlightLink() {
   HoveredItem = -1;
 }
 
+void TRichViewEdit::FollowGround() {
+  // A note's own ground stays the note's in the dark colours too; text without a colour of its
+  // own is then drawn dark on a light ground, as it was written.
+  const QTextFrameFormat root = document()->rootFrame()->frameFormat();
+  QColor text = QApplication::palette(this).color(QPalette::Text);
+  if (root.hasProperty(QTextFormat::BackgroundBrush) && root.background().style() != Qt::NoBrush &&
+      IsDarkScheme() && root.background().color().lightness() >= 128)
+    text = LightPalette().color(QPalette::Text);
+  if (palette().color(QPalette::Text) == text) return;
+  QPalette colors = palette();
+  colors.setColor(QPalette::Text, text);
+  setPalette(colors);
+}
+
 void TRichViewEdit::paintEvent(QPaintEvent* Event) {
+  FollowGround();
   // Paragraph boxes, page breaks and the background picture around Qt's own painting.
   PaintEditorViewport(*this, *Event, [this, Event] { QTextEdit::paintEvent(Event); });
 }

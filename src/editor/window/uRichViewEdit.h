@@ -66,6 +66,7 @@ protected:
 
 private:
   int FPressPosition = -1;
+  void FollowGround();
   QTextDocument* FStandIn = nullptr;
 };
 
