@@ -67,6 +67,10 @@ TffTreeProps::TffTreeProps(QWidget* Parent) : QWidget(Parent) {
   PagesNoteProps = new QTabWidget(this);
   PagesNoteProps->setObjectName(QStringLiteral("PagesNoteProps"));
   PagesNoteProps->setFixedHeight(179);
+  // A narrow panel shortens the tab texts rather than hiding tabs behind scroll arrows: every
+  // page stays one click away, its full name in the tab's tip.
+  PagesNoteProps->setUsesScrollButtons(false);
+  PagesNoteProps->setElideMode(Qt::ElideRight);
   PagesNoteProps->addTab(TabTask = MakeTaskTab(), QString());
   PagesNoteProps->addTab(TabProperties = MakeFontTab(), QString());
   PagesNoteProps->addTab(TabIcons = MakeIconsTab(), QString());
@@ -238,6 +242,8 @@ void TffTreeProps::Localize() {
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabIcons), PropsText("TabIcons", "N10"));
   IconGrid->setAccessibleName(PropsText("TabIcons", "N10"));
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabInfo), PropsText("TabInfo", "N10"));
+  for (int i = 0; i < PagesNoteProps->count(); ++i)
+    PagesNoteProps->setTabToolTip(i, PagesNoteProps->tabText(i));
   lbCCreateDate->setText(PropsText("TabInfo", "N20"));
   lbCChangeDate->setText(PropsText("TabInfo", "N30"));
   if (Item) {

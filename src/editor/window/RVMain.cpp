@@ -61,6 +61,9 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
 void TFormRVMain::CreateToolBar() {
   ToolBar2 = new QToolBar("ToolBar2", this);
   ToolBar2->setObjectName("ToolBar2");
+  // Small icons, as formatting bars have: at the first start size of 800 pixels every button
+  // is shown, none behind an overflow arrow.
+  ToolBar2->setIconSize(QSize(16, 16));
   cmbFont = new QComboBox(ToolBar2);
   cmbFont->setObjectName("cmbFont");
   cmbFont->setAccessibleName("Font name");
