@@ -1,6 +1,7 @@
 #include "update/uQVWebupdate.h"
 
 #include "core/uGlobals.h"
+#include "qtkit/uImages.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVLocale.h"
@@ -35,12 +36,11 @@ QString Text(const char* Key) {
 }
 
 QPixmap LogoPixmap(int Size) {
-  QPixmap pixmap(Size, Size);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = ScreenPixmap(QSize(Size, Size));
   InitQuilleryResources();
   QSvgRenderer renderer(QStringLiteral(":/icons/quillery.svg"));
   QPainter painter(&pixmap);
-  renderer.render(&painter);
+  renderer.render(&painter, QRectF(0, 0, Size, Size));
   return pixmap;
 }
 

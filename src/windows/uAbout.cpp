@@ -1,6 +1,7 @@
 #include "windows/uAbout.h"
 
 #include "core/uGlobals.h"
+#include "qtkit/uImages.h"
 #include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uQVResources.h"
@@ -24,7 +25,7 @@ QString Text(const char* Key) {
 
 // The logo with the program's name beside it, on the window's background.
 QPixmap Banner(const QColor& Background) {
-  QPixmap pixmap(300, 100);
+  QPixmap pixmap = ScreenPixmap(QSize(300, 100));
   pixmap.fill(Background);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
