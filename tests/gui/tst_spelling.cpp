@@ -86,6 +86,15 @@ private slots:
     QVERIFY(!f.Edit->document()->isUndoAvailable());
   }
 
+  void linksReadFromRtfAreNotChecked() {
+    TSpellFixture f;
+    f.Window.SetNoteText(
+        "{\\rtf1 helo {\\field{\\*\\fldinst HYPERLINK \"https://x.org\"}{\\fldrslt wrld}} "
+        "wrld\\par}");
+    f.Spelling->CheckVisible();
+    QCOMPARE(f.Waved(), (QStringList{"helo", "wrld"}));
+  }
+
   void typingChecksTheParagraphAgain() {
     TSpellFixture f;
     f.SetText("<p>hello</p>");
@@ -93,7 +102,8 @@ private slots:
     f.Edit->moveCursor(QTextCursor::End);
     QTest::keyClicks(f.Edit, " wrold");
     QCOMPARE(f.Waved(), QStringList{"wrold"});
-    for (int i = 0; i < 4; ++i) QTest::keyClick(f.Edit, Qt::Key_Backspace);
+    for (int i = 0; i < 4; ++i)
+      QTest::keyClick(f.Edit, Qt::Key_Backspace);
     QTest::keyClicks(f.Edit, "orld");
     QCOMPARE(f.Waved(), QStringList());
   }
