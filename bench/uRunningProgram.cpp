@@ -9,6 +9,7 @@
 TRunningProgram::TRunningProgram(const std::string& File) {
   qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
   qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
+  qputenv("XDG_STATE_HOME", FHome.filePath("state").toUtf8());
   EventFIFO = &FDispatcher;
   Main = new TffMain();
   SetMessageBoxOwner(Main);

@@ -93,6 +93,7 @@ quillery_layer(quillery_windows
     windows/uQVVersionsForm.cpp windows/uQVVersionsForm.h windows/uRecorder.cpp windows/uRecorder.h
     windows/uQVConflictCopiesDialog.cpp windows/uQVConflictCopiesDialog.h
     windows/uQVSaveConflictBox.cpp windows/uQVSaveConflictBox.h
+    windows/uRecoveryDialog.cpp windows/uRecoveryDialog.h
   LINKS quillery_qtkit)
 
 quillery_layer(quillery_update
@@ -113,6 +114,7 @@ quillery_layer(quillery_app
     app/uOlderVersions.cpp app/uOlderVersions.h
     app/uQVModuleHelp.cpp app/uQVModuleHelp.h app/uQVOutsideWatch.cpp app/uQVOutsideWatch.h
     app/uQVProgram.cpp app/uQVProgram.h app/uQtTranslations.cpp app/uQtTranslations.h
+    app/uRecoveryKeeper.cpp app/uRecoveryKeeper.h
   LINKS quillery_editor quillery_print quillery_trees quillery_windows quillery_update
     quillery_search)
 

@@ -3,6 +3,7 @@
 #include "app/uLockKeeper.h"
 #include "app/uMenuAccelerators.h"
 #include "app/uOlderVersions.h"
+#include "app/uRecoveryKeeper.h"
 #include "core/uGlobals.h"
 #include "core/uQVLog.h"
 #include "editor/spelling/uRvSpelling.h"
@@ -526,6 +527,7 @@ bool TffMain::EndSession(bool MayAsk) {
 
 void TffMain::FormClose() {
   hide();
+  if (RecoveryKeeper) RecoveryKeeper->ProgramClosing();
   if (!Settings) return;
   Settings->NoteTreeSettings.TreeWidth = TreeWidth();
   const QRect frame = frameGeometry();

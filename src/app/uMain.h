@@ -74,8 +74,11 @@ public:
   void ConnectHelpActions(const QList<QAction*>& Tools, const QList<QAction*>& Help);
 
   // File commands. AsNewDocument opens the file's content as a new document that was never
-  // saved (an older version): without a file name, modified, not in the recent files.
-  void LoadFile(const std::string& FileName, bool AsNewDocument = false);
+  // saved (an older version): without a file name, modified, not in the recent files. Load,
+  // when given, fills the new document in place of reading FileName (a restore of unsaved
+  // work); the document is still named FileName.
+  void LoadFile(const std::string& FileName, bool AsNewDocument = false,
+                const std::function<void()>& Load = {});
   // Throws EQVError when the document could not be written.
   void SaveFile(const std::string& FileName, bool Compressed);
   // Stores the editor's text into the note, then asks whether to save a modified document;

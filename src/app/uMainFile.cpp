@@ -5,6 +5,7 @@
 #include "app/uMain.h"
 #include "app/uOlderVersions.h"
 #include "app/uQVOutsideWatch.h"
+#include "app/uRecoveryKeeper.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
@@ -91,7 +92,8 @@ bool TffMain::CheckSave() {
   }
 }
 
-void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
+void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument,
+                       const std::function<void()>& Load) {
   // A version opened as a new document is bound to no file, and takes no lock.
   const TLockKeeper::TOpen open =
       DocumentLock().BeforeOpen(AsNewDocument ? std::string() : FileName);
@@ -101,6 +103,7 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
     return;
   }
   bool failed = false, understood = true;
+  if (RecoveryKeeper) RecoveryKeeper->DocumentClosing();
   {
     TBusyScope busy;
     TWaitCursor cursor;
@@ -108,7 +111,7 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
       // Nothing may show the old document once it is gone: the trees let go of their nodes,
       // and the editor, the panel and the actions hear that no note is selected.
       if (TreeHost) TreeHost->Detach();
-      LoadDocument(FileName);
+      Load ? Load() : LoadDocument(FileName);
       AllData->ReadOnly = open == TLockKeeper::TOpen::ReadOnly;
       // Saving a version as a new document must never write over the version; and as it is
       // never saved over its file, no copy of it is kept that the message could promise.
@@ -124,7 +127,7 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
         // The notes tree announces its new selection itself; the tasks page must be asked.
         if (Globals->ActivePage == 1) TreeHost->PagerChange();
       }
-      if (FileName.empty()) {
+      if (FileName.empty() && !Load) {
         const TDateTime now = FromQDateTime(QDateTime::currentDateTime());
         AllData->CreateDate = AllData->ChangeDate = now;
         if (TQVNoticeRoot* root = AllData->GetNoticeRoot())
@@ -136,6 +139,7 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
       if (AsNewDocument) AllData->SetModified(true);
       UpdateCaption();
       if (Settings && !AsNewDocument) Settings->LastFileList.AddFile(FileName);
+      if (RecoveryKeeper) RecoveryKeeper->DocumentOpened();
     } catch (const std::exception& e) {
       AddLogLine("Open failed", e.what());
       failed = true;
@@ -152,7 +156,7 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
     return;
   }
   ShowError(OpenErrorText);
-  if (!FileName.empty()) {
+  if (!FileName.empty() || Load) {
     LoadFile(std::string());
     return;
   }
@@ -160,6 +164,7 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument) {
   NewDocument();
   if (TreeHost) TreeHost->SetRoot(AllData->GetNoticeRoot());
   UpdateCaption();
+  if (RecoveryKeeper) RecoveryKeeper->DocumentOpened();
 }
 
 void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
@@ -188,6 +193,7 @@ void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
     version.Saved();
   });
   ApplyReadOnly();
+  if (RecoveryKeeper) RecoveryKeeper->DocumentSaved();
   UpdateCaption();
   if (Settings) Settings->LastFileList.AddFile(target);
 }

@@ -3,6 +3,7 @@
 #include "app/uMain.h"
 #include "app/uQVModuleHelp.h"
 #include "app/uQtTranslations.h"
+#include "app/uRecoveryKeeper.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "qtkit/uImages.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -51,12 +53,14 @@ void CreateModules(TffMain& Main) {
   new TffDMMain();
   NotesWindow = new TffTreeNotes();
   TasksWindow = new TffTreeTasks();
+  new TRecoveryKeeper(Main);
 }
 
 void FreeModules() {
   // Taking the windows down announces nothing: listeners go one by one, and none may hear of
   // the others' end.
   if (EventFIFO) EventFIFO->Suppressed = true;
+  delete RecoveryKeeper;
   delete TasksWindow.data();
   delete NotesWindow.data();
   delete ffDMMain;
@@ -91,6 +95,10 @@ int RunQuillery(int Argc, char** Argv) {
     CreateModules(*main);
     SetupForms(*main, QApplication::arguments().mid(1));
     main->show();
+    // Work an earlier run left unsaved is offered once the window is there.
+    QTimer::singleShot(0, main, [] {
+      if (RecoveryKeeper) RecoveryKeeper->OfferRecovery();
+    });
     result = QApplication::exec();
     FreeModules();
     SetMessageBoxOwner(nullptr);

@@ -14,6 +14,10 @@ int TEventFIFO::Register(IEvent* Listener) {
   return static_cast<int>(FListeners.size()) - 1;
 }
 
+void TEventFIFO::Unregister(IEvent* Listener) {
+  FListeners.erase(std::remove(FListeners.begin(), FListeners.end(), Listener), FListeners.end());
+}
+
 void TEventFIFO::Post(TQVEvent& Event) {
   if (Suppressed) return;
   // The count is taken once: a listener registered during delivery hears the next event.

@@ -58,6 +58,8 @@ class TEventFIFO {
 public:
   // Adds Listener unless it is registered already; returns its index. Throws for nullptr.
   int Register(IEvent* Listener);
+  // Takes Listener out; nothing when it is not registered.
+  void Unregister(IEvent* Listener);
   // Delivers Event to every listener unless delivery is suppressed. Re-entrant: a listener
   // may post, and that event is delivered completely before the outer delivery goes on.
   void Post(TQVEvent& Event);

@@ -80,15 +80,14 @@ bool LooksLikeText(const unsigned char* Data, std::size_t Size) {
 }
 
 // Inflates the bytes of a data file into Out.
-void InflateFile(const TQVMemory& File, const std::string& FileName, std::size_t Bound,
-                 TQVMemory& Out) {
-  const auto* data = reinterpret_cast<const unsigned char*>(File.Data());
-  if (File.Size() == 0) throw EQVError(Quoted(FileName) + " is empty.");
-  switch (InflateZlib(data, File.Size(), Bound, Out)) {
+void InflateFile(const unsigned char* Data, std::size_t Size, const std::string& FileName,
+                 std::size_t Bound, TQVMemory& Out) {
+  if (Size == 0) throw EQVError(Quoted(FileName) + " is empty.");
+  switch (InflateZlib(Data, Size, Bound, Out)) {
   case TQVInflateResult::Ok:
     return;
   case TQVInflateResult::NotZlib:
-    if (LooksLikeText(data, File.Size()))
+    if (LooksLikeText(Data, Size))
       throw EQVError(Quoted(FileName) + " holds plain XML, not a Quillery data file.");
     throw EQVError(Quoted(FileName) + " is not a Quillery data file.");
   case TQVInflateResult::Damaged:
@@ -451,7 +450,8 @@ void TQVFileOperation::LoadCompressed(TQVXmlDocument& Doc, const std::string& Fi
   {
     TQVMemory file;
     Doc.Source = ReadWholeFile(FileName, file);
-    InflateFile(file, FileName, MaxInflatedSize, Doc.Text);
+    InflateFile(reinterpret_cast<const unsigned char*>(file.Data()), file.Size(), FileName,
+                MaxInflatedSize, Doc.Text);
   }
   ParseText(Doc, Quoted(FileName) + " is damaged");
 }
@@ -469,6 +469,22 @@ void TQVFileOperation::LoadTemplate(TQVXmlDocument& Doc) {
   std::memcpy(Doc.Text.Data(), resource.data(), resource.size());
   Doc.Text.SetSize(resource.size());
   ParseText(Doc, "The template for new documents is damaged");
+}
+
+void TQVFileOperation::LoadFromMemory(TQVXmlDocument& Doc, const void* Data, std::size_t Size,
+                                      const std::string& What) {
+  const auto* bytes = static_cast<const unsigned char*>(Data);
+  if (LooksLikeZlib(bytes, Size)) {
+    InflateFile(bytes, Size, What, MaxInflatedSize, Doc.Text);
+    ParseText(Doc, Quoted(What) + " is damaged");
+    return;
+  }
+  if (Size == 0) throw EQVError(Quoted(What) + " is empty.");
+  if (!Doc.Text.Reserve(Size))
+    throw EQVError("There is not enough memory to open " + Quoted(What) + ".");
+  std::memcpy(Doc.Text.Data(), bytes, Size);
+  Doc.Text.SetSize(Size);
+  ParseText(Doc, Quoted(What) + " is not valid XML");
 }
 
 TQVFileStamp TQVFileOperation::SaveCompressed(const pugi::xml_document& Doc,

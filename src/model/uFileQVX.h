@@ -28,6 +28,10 @@ public:
   static void LoadCompressed(TQVXmlDocument& Doc, const std::string& FileName);
   static void LoadPlain(TQVXmlDocument& Doc, const std::string& FileName);
   static void LoadTemplate(TQVXmlDocument& Doc);
+  // Fills Doc from the bytes of a data file (or of its plain XML form) held in memory; What
+  // names them in errors.
+  static void LoadFromMemory(TQVXmlDocument& Doc, const void* Data, std::size_t Size,
+                             const std::string& What);
 
   // Writes Doc to FileName through a temporary file in the same folder, flushed to disk and
   // read back: it must parse to the notes and parameters Expected describes, or the old file

@@ -21,6 +21,17 @@ void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
     TQVFileOperation::LoadCompressed(doc, Name);
   else
     TQVFileOperation::LoadPlain(doc, Name);
+  ReadDocument(doc, Name);
+}
+
+void TQVBaseAllData::LoadFromXml(TQVXmlDocument& Doc, const std::string& Name) {
+  FileName = Name;
+  LoadReport = {};
+  OriginalCopy.clear();
+  ReadDocument(Doc, Name);
+}
+
+void TQVBaseAllData::ReadDocument(TQVXmlDocument& doc, const std::string& Name) {
   pugi::xml_node root = doc.Dom.document_element();
   if (std::strcmp(root.name(), "Quillery") != 0)
     throw EQVError("\"" + Name + "\" is not a Quillery document.");

@@ -29,6 +29,9 @@ public:
   // Loads FileName (a data file; with Compressed false a plain XML export), or the template
   // when FileName is empty. The document is unmodified afterwards. Throws EQVError.
   virtual void LoadFromFile(const std::string& FileName, bool Compressed = true);
+  // Loads the document Doc holds (parsed, or built in memory) as if it had been read from
+  // FileName, which becomes the document's name. Throws EQVError.
+  void LoadFromXml(TQVXmlDocument& Doc, const std::string& FileName);
   // Saves as a data file (or plain XML). With MakeBackup the previous data file is kept as
   // FileName + ".bak". A failure leaves the old file untouched, the document modified and
   // bound to the file it was bound to before.
@@ -37,6 +40,7 @@ public:
 
 private:
   TQVFileIdentity FLoadedFile;
+  void ReadDocument(TQVXmlDocument& Doc, const std::string& Name);
 };
 
 class TQVAllData : public TQVBaseAllData {

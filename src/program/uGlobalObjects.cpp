@@ -38,11 +38,15 @@ void FreeGlobals() {
 }
 
 void LoadDocument(const std::string& FileName, bool Compressed) {
+  LoadDocument([&](TQVAllData& Document) { Document.LoadFromFile(FileName, Compressed); });
+}
+
+void LoadDocument(const std::function<void(TQVAllData& Document)>& Read) {
   TBusyScope busy;
   Controller->Generator.Reset();
   Commander->Clear();
   NewDocument();
-  AllData->LoadFromFile(FileName, Compressed);
+  Read(*AllData);
   std::int32_t maxID = 0, minID = 0;
   AllData->CollectIdRange(maxID, minID);
   Controller->Generator.SetCounters(maxID, minID);

@@ -138,6 +138,7 @@ void TQVSettings::ReadFromXml(pugi::xml_node Root) {
   MakeBackup = ReadChildBool(Root, "MakeBackup", true);
   KeepVersions = ReadChildInt(Root, "KeepVersions", DefaultKeepVersions);
   if (KeepVersions < 0 || KeepVersions > MaxKeepVersions) KeepVersions = DefaultKeepVersions;
+  KeepRecovery = ReadChildBool(Root, "KeepRecovery", true);
   SpellCheck = ReadChildBool(Root, "SpellCheck", true);
   SpellDictionary = ReadChildString(Root, "SpellDictionary");
   // A dictionary is named, never found by a path.
@@ -157,6 +158,7 @@ void TQVSettings::WriteToXml(pugi::xml_node Root) const {
   SetChildString(Root, "DefaultDataDir", DefaultDataDir);
   SetChildBool(Root, "MakeBackup", MakeBackup);
   SetChildInt(Root, "KeepVersions", KeepVersions);
+  SetChildBool(Root, "KeepRecovery", KeepRecovery);
   SetChildBool(Root, "SpellCheck", SpellCheck);
   SetChildString(Root, "SpellDictionary", SpellDictionary);
   SetChildString(Root, "ColorScheme", ColorScheme);

@@ -33,6 +33,8 @@ public:
   // How many older versions of a document its saves keep; 0 keeps none.
   static constexpr int DefaultKeepVersions = 20, MaxKeepVersions = 999;
   int KeepVersions = DefaultKeepVersions;
+  // Keep a recovery journal of unsaved changes.
+  bool KeepRecovery = true;
   // Misspelt words are underlined as one types.
   bool SpellCheck = true;
   // The spelling dictionary: empty for the one of the program's language, "none", or the name

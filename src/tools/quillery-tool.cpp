@@ -11,6 +11,9 @@
 #include "rtf/uRtfPlainTextSink.h"
 #include "safety/uQVConflictCopies.h"
 #include "safety/uQVFileLock.h"
+#include "safety/uQVJournalRestore.h"
+#include "safety/uQVRecoveryList.h"
+#include "safety/uQVSafetyPaths.h"
 #include "safety/uQVVersions.h"
 #include "settings/uQVSettings.h"
 #include "spell/uQVDictionaries.h"
@@ -39,6 +42,8 @@ const char* const Usage =
     "       quillery-tool versions restore FILE N OUT\n"
     "       quillery-tool conflicts FILE\n"
     "       quillery-tool lock FILE\n"
+    "       quillery-tool recovery list\n"
+    "       quillery-tool recovery restore N OUT\n"
     "       quillery-tool --version\n"
     "\n"
     "convert  loads IN (a data file, or with --from-xml a plain XML export) and writes OUT\n"
@@ -63,7 +68,11 @@ const char* const Usage =
     "         it, newest first: the time of each copy, its size in bytes and its path,\n"
     "         separated by tabs.\n"
     "lock     tells whether a program holds FILE open: who, on which computer, which\n"
-    "         process and since when (UTC), and whether that lock is stale.\n";
+    "         process and since when (UTC), and whether that lock is stale.\n"
+    "recovery list     prints one line per recovery journal: its number, the document\n"
+    "                  (or untitled), the time of its last change and its number of\n"
+    "                  notes, separated by tabs, and what stands in the way of restoring it.\n"
+    "recovery restore  writes the document journal N holds as the data file OUT.\n";
 
 struct TGlobalsScope {
   TEventFIFO Dispatcher;
@@ -306,6 +315,61 @@ int Conflicts(const TArguments& Args) {
   return 0;
 }
 
+// What keeps a journal from being restored as it is, or is worth knowing before.
+std::string Remarks(const TQVJournalEntry& Entry) {
+  std::vector<std::string> remarks;
+  if (!Entry.Problem.empty())
+    remarks.push_back((Entry.Restorable() ? "" : "cannot be restored: ") + Entry.Problem);
+  if (Entry.Program == TQVProcessState::Running) remarks.push_back("its program is running");
+  if (Entry.Program == TQVProcessState::Unknown)
+    remarks.push_back("written on " + Entry.Header.Process.Host);
+  if (Entry.FileMissing) remarks.push_back("the file is gone from disk");
+  if (Entry.FileChanged) remarks.push_back("the file changed on disk after the journal began");
+  std::string text;
+  for (const std::string& remark : remarks)
+    text += (text.empty() ? "" : "; ") + remark;
+  return text;
+}
+
+// Rescue from a shell: the journals of unsaved work, and any of them as a data file.
+int Recovery(int Argc, char** Argv) {
+  const std::string action = Argc > 2 ? Argv[2] : "";
+  const std::vector<TQVJournalEntry> journals = ListJournals(RecoveryFolder());
+  if (action == "list" && Argc == 3) {
+    for (std::size_t i = 0; i < journals.size(); ++i) {
+      const TQVJournalEntry& entry = journals[i];
+      const std::string document = !entry.Readable                 ? entry.Path
+                                   : entry.Header.Document.empty() ? std::string("untitled")
+                                                                   : entry.Header.Document;
+      std::printf("%zu\t%s\t%s\t%zu notes", i + 1, document.c_str(),
+                  entry.Readable ? LocalTime(entry.Changed).c_str() : "-", entry.Notes);
+      const std::string remarks = Remarks(entry);
+      if (!remarks.empty()) std::printf("\t%s", remarks.c_str());
+      std::printf("\n");
+    }
+    return 0;
+  }
+  if (action == "restore" && Argc == 5) {
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(Argv[3], &end, 10);
+    if (!end || *end || number == 0 || number > journals.size()) {
+      std::fprintf(stderr, "quillery-tool: there is no recovery journal %s (see recovery list)\n",
+                   Argv[3]);
+      return 1;
+    }
+    const std::string& path = journals[number - 1].Path;
+    const std::string bytes = ReadJournalFile(path);
+    const TQVJournalContents contents = ReadJournal(bytes);
+    TGlobalsScope scope;
+    RestoreJournal(contents, "the journal " + path,
+                   [](const std::function<void(TQVAllData&)>& Read) { LoadDocument(Read); });
+    AllData->SaveToFile(Argv[4], true, false);
+    return 0;
+  }
+  std::fputs(Usage, stderr);
+  return 2;
+}
+
 } // namespace
 
 int main(int Argc, char** Argv) {
@@ -323,8 +387,9 @@ int main(int Argc, char** Argv) {
     return 0;
   }
   TArguments args;
-  if (!Parse(Argc, Argv, args)) return 2;
+  if (command != "recovery" && !Parse(Argc, Argv, args)) return 2;
   try {
+    if (command == "recovery") return Recovery(Argc, Argv);
     if (command == "convert") return Convert(args);
     if (command == "info") return Info(args);
     if (command == "text") return Text(args);

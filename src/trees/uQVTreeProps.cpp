@@ -314,7 +314,7 @@ void TffTreeProps::ApplyLayout() {
   layout.Font.Style.Strikeout = cbStrikeOut->isChecked();
   if (FIconOfItem && IconGrid->SelectedIndex() >= 0) layout.IconIndex = IconGrid->SelectedIndex();
   layout.Modified = true;
-  PostEvent(TQVEvent(evRefreshTrees, nullptr));
+  PostEvent(TQVEvent(evRefreshTrees, Item));
 }
 
 void TffTreeProps::TaskChange() {

@@ -65,6 +65,8 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   ofDataDir->Kind = TOpenFileKind::ofPath;
   cbBackup = new QCheckBox(TabGeneral);
   cbBackup->setObjectName("cbBackup");
+  cbRecovery = new QCheckBox(TabGeneral);
+  cbRecovery->setObjectName("cbRecovery");
   lbVersions = new QLabel(TabGeneral);
   seVersions = new QSpinBox(TabGeneral);
   seVersions->setObjectName("seVersions");
@@ -76,6 +78,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   versions->addStretch();
   general->addWidget(ofDataDir);
   general->addWidget(cbBackup);
+  general->addWidget(cbRecovery);
   general->addLayout(versions);
   general->addStretch();
   Pages->addWidget(TabGeneral);
@@ -180,6 +183,7 @@ void TOptionsForm::Localize() {
   rbColorsDark->setText(Text("Colors", "N30"));
   // The spin box forgets its old width but does not tell the layout.
   seVersions->updateGeometry();
+  cbRecovery->setText(Text("Recovery", "N10"));
   if (Language) {
     btnOK->setText(QStr(Language->GetCommonText("N10")));
     btnCancel->setText(QStr(Language->GetCommonText("N20")));
@@ -198,6 +202,7 @@ void TOptionsForm::LoadFromSettings() {
   rbDEU->setAutoExclusive(true);
   cbBackup->setChecked(Settings->MakeBackup);
   seVersions->setValue(Settings->KeepVersions);
+  cbRecovery->setChecked(Settings->KeepRecovery);
   cbSpellCheck->setChecked(Settings->SpellCheck);
   cmbDictionary->clear();
   cmbDictionary->addItem(Text("Spelling", "N30"), QString());
@@ -229,6 +234,7 @@ void TOptionsForm::StoreToSettings() {
   if (rbDEU->isChecked()) Settings->Language = "DEU";
   Settings->MakeBackup = cbBackup->isChecked();
   Settings->KeepVersions = seVersions->value();
+  Settings->KeepRecovery = cbRecovery->isChecked();
   Settings->SpellCheck = cbSpellCheck->isChecked();
   Settings->SpellDictionary = StdStr(cmbDictionary->currentData().toString());
   Settings->ColorScheme = rbColorsDark->isChecked()    ? "Dark"

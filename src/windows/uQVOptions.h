@@ -1,7 +1,7 @@
 #pragma once
-// The options dialog of Tools, Options: the default data folder, the backup switch, the number
-// of older versions to keep, the language, spelling and the program's colours. It changes only the settings in memory, and only
-// on OK.
+// The options dialog of Tools, Options: the default data folder, the backup and recovery
+// switches, the number of older versions to keep, the language, spelling and the program's
+// colours. It changes only the settings in memory, and only on OK.
 
 #include <QDialog>
 
@@ -30,6 +30,8 @@ public:
   QCheckBox* cbBackup;
   QLabel* lbVersions;
   QSpinBox* seVersions;
+  // Keep a recovery journal of unsaved work.
+  QCheckBox* cbRecovery;
   QWidget* TabLanguage;
   QRadioButton* rbENG;
   QRadioButton* rbDEU;

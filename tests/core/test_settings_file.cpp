@@ -47,6 +47,7 @@ TEST(SettingsFile, StartWithoutAFileKeepsEveryDefault) {
   EXPECT_EQ(settings.DefaultDataDir, GetAppDir());
   EXPECT_TRUE(settings.MakeBackup);
   EXPECT_EQ(settings.KeepVersions, 20);
+  EXPECT_TRUE(settings.KeepRecovery);
   EXPECT_TRUE(settings.SpellCheck);
   EXPECT_EQ(settings.SpellDictionary, "");
   EXPECT_EQ(settings.ColorScheme, "System");
@@ -71,11 +72,11 @@ TEST(SettingsFile, TheFileWrittenAfterAFirstStartHoldsTheElementsInOrder) {
   pugi::xml_document doc;
   ParseXmlText(doc, text);
   EXPECT_STREQ(doc.document_element().name(), "QuillerySettings");
-  EXPECT_EQ(
-      ChildNames(doc.document_element()),
-      (std::vector<std::string>{"MainWinSize", "NoteTreeSettings", "LastFileList", "PrintSettings",
-                                "PageSettings", "Language", "DefaultDataDir", "MakeBackup",
-                                "KeepVersions", "SpellCheck", "SpellDictionary", "ColorScheme"}));
+  EXPECT_EQ(ChildNames(doc.document_element()),
+            (std::vector<std::string>{"MainWinSize", "NoteTreeSettings", "LastFileList",
+                                      "PrintSettings", "PageSettings", "Language", "DefaultDataDir",
+                                      "MakeBackup", "KeepVersions", "KeepRecovery", "SpellCheck",
+                                      "SpellDictionary", "ColorScheme"}));
   // Written through a temporary file that is gone afterwards.
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(home.Scratch.File("Quillery")))
@@ -153,17 +154,18 @@ TEST(SettingsFile, NoteTreeSettingsAndMakeBackupFallBackPerValue) {
     const char* Xml;
     int TreeWidth;
     bool ShowProps, MakeBackup;
+    bool KeepRecovery = true;
   };
   const TCase cases[] = {
       {"", 230, false, true},
       {"<NoteTreeSettings><ShowProps>True</ShowProps></NoteTreeSettings>", 230, true, true},
       {"<NoteTreeSettings><TreeWidth>312</TreeWidth><ShowProps>maybe</ShowProps>"
-       "</NoteTreeSettings><MakeBackup>False</MakeBackup>",
-       312, false, false},
+       "</NoteTreeSettings><MakeBackup>False</MakeBackup><KeepRecovery>False</KeepRecovery>",
+       312, false, false, false},
       {"<NoteTreeSettings><TreeWidth>-40</TreeWidth></NoteTreeSettings>", 230, false, true},
       {"<NoteTreeSettings><TreeWidth>wide</TreeWidth></NoteTreeSettings>"
-       "<MakeBackup>sometimes</MakeBackup>",
-       230, false, true},
+       "<MakeBackup>sometimes</MakeBackup><KeepRecovery>now and then</KeepRecovery>",
+       230, false, true, true},
   };
   for (const TCase& c : cases) {
     TConfigHome home;
@@ -172,6 +174,7 @@ TEST(SettingsFile, NoteTreeSettingsAndMakeBackupFallBackPerValue) {
     EXPECT_EQ(settings.NoteTreeSettings.TreeWidth, c.TreeWidth) << c.Xml;
     EXPECT_EQ(settings.NoteTreeSettings.ShowProps, c.ShowProps) << c.Xml;
     EXPECT_EQ(settings.MakeBackup, c.MakeBackup) << c.Xml;
+    EXPECT_EQ(settings.KeepRecovery, c.KeepRecovery) << c.Xml;
   }
 }
 
@@ -309,6 +312,7 @@ TEST(SettingsFile, WhatIsSavedIsReadBack) {
     settings.DefaultDataDir = data.Path.string();
     settings.MakeBackup = false;
     settings.KeepVersions = 0;
+    settings.KeepRecovery = false;
     settings.PrintSettings.PreviewMaximized = true;
     settings.PageSettings.Margins.Left = 25;
     settings.Save();
@@ -325,6 +329,7 @@ TEST(SettingsFile, WhatIsSavedIsReadBack) {
   EXPECT_EQ(settings.DefaultDataDir, data.Path.string());
   EXPECT_FALSE(settings.MakeBackup);
   EXPECT_EQ(settings.KeepVersions, 0);
+  EXPECT_FALSE(settings.KeepRecovery);
   EXPECT_TRUE(settings.PrintSettings.PreviewMaximized);
   EXPECT_TRUE(settings.PageSettings.Loaded);
   EXPECT_EQ(settings.PageSettings.Margins.Left, 25);

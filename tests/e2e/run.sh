@@ -47,3 +47,17 @@ if ! writers first; then
   echo "e2e: the first two-writers run failed; once more"
   writers second
 fi
+# Unsaved work restored after SIGKILL at random moments. A second try only when the desktop was
+# too slow to answer (75), never when work went missing.
+kill_recovery() {
+  E2E_SHOTS="$shots" timeout 600 "$here/session.sh" /usr/bin/python3 "$here/kill_recovery.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+}
+status=0
+kill_recovery kill-first || status=$?
+if [ "$status" -eq 75 ]; then
+  echo "e2e: the first kill recovery run timed out on the desktop; once more"
+  kill_recovery kill-second
+elif [ "$status" -ne 0 ]; then
+  exit "$status"
+fi

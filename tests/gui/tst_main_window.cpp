@@ -158,6 +158,7 @@ public:
   explicit TProgram(const QStringList& Arguments = {}, bool Start = true) {
     qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
+    qputenv("XDG_STATE_HOME", FHome.filePath("state").toUtf8());
     EventFIFO = &FDispatcher;
     if (Start) this->Start(Arguments);
   }

@@ -50,6 +50,7 @@ private slots:
   void init() {
     qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
+    qputenv("XDG_STATE_HOME", FHome.filePath("state").toUtf8());
     EventFIFO = &FDispatcher;
     FMain = new TffMain();
     SetMessageBoxOwner(FMain);

@@ -1,0 +1,298 @@
+#include "app/uRecoveryKeeper.h"
+
+#include "app/uMain.h"
+#include "core/uBuildInfo.h"
+#include "core/uGlobals.h"
+#include "core/uQVError.h"
+#include "core/uQVLog.h"
+#include "editor/window/RVMain.h"
+#include "editor/window/uRichViewEdit.h"
+#include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
+#include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVQt.h"
+#include "safety/uQVJournalRestore.h"
+#include "safety/uQVSafetyPaths.h"
+#include "settings/uQVLanguage.h"
+#include "settings/uQVSettings.h"
+#include "windows/uRecoveryDialog.h"
+
+#include <QTextDocument>
+#include <chrono>
+#include <memory>
+
+TRecoveryKeeper* RecoveryKeeper = nullptr;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// A slice of copying: short enough that typing never waits for it.
+constexpr auto SliceBudget = std::chrono::milliseconds(8);
+// Pieces the writer may hold before copying waits for it: memory stays bounded while a large
+// document is copied whole.
+constexpr std::size_t MaxQueued = 4;
+
+QString Text(const char* Key) {
+  return Language ? QStr(Language->GetDialogText("Recovery", Key)) : QString();
+}
+
+double Ms(TClock::duration Duration) {
+  return std::chrono::duration<double, std::milli>(Duration).count();
+}
+
+} // namespace
+
+TRecoveryKeeper::TRecoveryKeeper(TffMain& Main)
+    : FMain(Main), FWriter(std::make_unique<TQVJournalWriter>(RecoveryFolder(), OwnJournalName())) {
+  RecoveryKeeper = this;
+  FTimer.setInterval(1000);
+  connect(&FTimer, &QTimer::timeout, this, &TRecoveryKeeper::Tick);
+  FTimer.start();
+}
+
+TRecoveryKeeper::~TRecoveryKeeper() {
+  FTimer.stop();
+  FWriter.reset();
+  if (RecoveryKeeper == this) RecoveryKeeper = nullptr;
+}
+
+void TRecoveryKeeper::ForgetJournal() {
+  ++FGeneration;
+  FWriting = false;
+  if (FBegun) FWriter->Remove();
+  FBegun = false;
+  // The user decided about the work: saved it, or chose not to.
+  if (!FRetire.empty()) DiscardJournal(FRetire);
+  FRetire.clear();
+}
+
+void TRecoveryKeeper::DocumentClosing() {
+  ForgetJournal();
+  FTracker.Follow(nullptr);
+}
+
+void TRecoveryKeeper::DocumentOpened() {
+  ++FGeneration;
+  FWriting = false;
+  FTracker.Follow(AllData);
+  FHeader = {};
+  FHeader.Document = AllData ? AllData->FileName : std::string();
+  if (FRestoring) {
+    // The restored work is in no file: all of it goes into this program's journal at once.
+    FHeader.File = FRestoring->Header.File;
+    FHeader.Begun = FRestoring->Header.Begun;
+    FFileBase = false;
+    FTracker.TakeAll();
+  } else {
+    FFileBase = !FHeader.Document.empty();
+    FHeader.File = JournalStampOf(FHeader.Document);
+  }
+  FEditorHeld = false;
+  FEditorChange = 0;
+}
+
+void TRecoveryKeeper::DocumentSaved() {
+  ForgetJournal();
+  // The file is what memory holds: changes from now on stand on it.
+  DocumentOpened();
+}
+
+void TRecoveryKeeper::ProgramClosing() {
+  FTimer.stop();
+  DocumentClosing();
+}
+
+bool TRecoveryKeeper::EditorChanged() {
+  if (!FMain.Editor) return false;
+  const QTextDocument* document = FMain.Editor->RichViewEdit1->document();
+  if (!document->isModified() || !FMain.CurrentNote) return FEditorHeld;
+  return !FEditorHeld || document != FEditorDocument || document->revision() != FEditorRevision;
+}
+
+void TRecoveryKeeper::ReportErrors() {
+  const std::string error = FWriter->TakeError();
+  if (error.empty()) return;
+  AddLogLine("Recovery information not written", error);
+  if (FErrorShown) return;
+  FErrorShown = true;
+  ShowError(Text("N140").arg(QStr(error)));
+}
+
+void TRecoveryKeeper::Tick() {
+  if (FInTick || FWriting) return;
+  FInTick = true;
+  if (FWriter->TakeBaseFailed()) {
+    // The file changed on disk before its copy was taken: the journal holds everything.
+    FBegun = false;
+    FFileBase = false;
+    FTracker.TakeAll();
+  }
+  ReportErrors();
+  if (StartWrite()) Continue(FGeneration);
+  FInTick = false;
+}
+
+void TRecoveryKeeper::Continue(unsigned Generation) {
+  if (Generation != FGeneration || !FWriting) return;
+  // The slices follow each other through the event loop, so input is handled in between; they
+  // wait while the writer is behind, or while the document is being re-created.
+  const auto later = [this, Generation] { Continue(Generation); };
+  if (FWriter->Queued() > MaxQueued || IsBusy()) {
+    QTimer::singleShot(20, this, later);
+    return;
+  }
+  if (!WriteSlice(Generation, false)) QTimer::singleShot(0, this, later);
+}
+
+bool TRecoveryKeeper::StartWrite() {
+  if (!AllData || FTracker.Document() != AllData || IsBusy()) return false;
+  if (!Settings || !Settings->KeepRecovery) {
+    if (FBegun) {
+      // Whatever it held is gone: a journal begun again must hold everything.
+      ForgetJournal();
+      FFileBase = false;
+    }
+    return false;
+  }
+  if (!FWriter->Idle()) return false;
+  const bool editor = EditorChanged();
+  if (!FTracker.Pending() && !editor) return false;
+  if (editor) FEditorChange = JournalNow();
+  if (!FBegun) {
+    FHeader.Process = ThisProcess();
+    FHeader.Program = QUILLERY_VERSION_STRING;
+    if (FHeader.Begun == 0) FHeader.Begun = JournalNow();
+    FHeader.HasBase = FFileBase;
+    if (!FFileBase) FTracker.TakeAll();
+    FWriter->Begin(FHeader);
+    if (!FRetire.empty()) FWriter->Retire(FRetire);
+    FBegun = true;
+  }
+  FWriting = true;
+  FLastWriteMs = FLongestSliceMs = 0;
+  return true;
+}
+
+bool TRecoveryKeeper::WriteSlice(unsigned Generation, bool Whole) {
+  if (Generation != FGeneration || !FWriting || FTracker.Document() != AllData) {
+    FWriting = false;
+    return true;
+  }
+  // A document being loaded or re-created is copied once it is whole again.
+  if (IsBusy()) return false;
+  const auto start = TClock::now();
+  auto records = std::make_unique<pugi::xml_document>();
+  std::size_t copied = 0;
+  const bool done = FTracker.Capture(records->append_child("Records"),
+                                     Whole ? TClock::duration::max() : SliceBudget, &copied);
+  if (copied) FWriter->Append(std::move(records));
+  if (done) Commit();
+  const double took = Ms(TClock::now() - start);
+  FLastWriteMs += took;
+  if (took > FLongestSliceMs) FLongestSliceMs = took;
+  if (done) FWriting = false;
+  return done;
+}
+
+void TRecoveryKeeper::Commit() {
+  TQVJournalCommit commit;
+  commit.Changed = std::max(FTracker.LastChange(), FEditorChange);
+  if (commit.Changed == 0) commit.Changed = JournalNow();
+  commit.Notes = FTracker.Notes();
+  if (const TQVNoticeRoot* root = AllData->GetNoticeRoot()) commit.LastID = root->LastID;
+  FEditorHeld = false;
+  if (FMain.Editor && FMain.CurrentNote) {
+    const QTextDocument* document = FMain.Editor->RichViewEdit1->document();
+    if (document->isModified()) {
+      // The editor's text is read as it is, without storing it: its state stays the user's.
+      if (document != FTextDocument || document->revision() != FTextRevision) {
+        FEditorText = FMain.Editor->GetNoteText();
+        FTextDocument = document;
+        FTextRevision = document->revision();
+      }
+      commit.EditorNote = FMain.CurrentNote->ID;
+      commit.EditorText = FEditorText;
+      FEditorHeld = true;
+      FEditorDocument = document;
+      FEditorRevision = document->revision();
+    }
+  }
+  FWriter->Commit(commit);
+}
+
+void TRecoveryKeeper::WriteNow() {
+  if (IsBusy()) return;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    // A write under way is finished at once, then whatever changed since is written.
+    if (FWriting)
+      while (!WriteSlice(FGeneration, true)) {
+      }
+    FWriter->Wait();
+    if (StartWrite()) WriteSlice(FGeneration, true);
+    FWriter->Wait();
+    ReportErrors();
+    if (!FWriter->TakeBaseFailed()) return;
+    FBegun = false;
+    FFileBase = false;
+    FTracker.TakeAll();
+  }
+}
+
+void TRecoveryKeeper::OfferRecovery() {
+  std::vector<TQVJournalEntry> offered;
+  for (TQVJournalEntry& entry : ListJournals(RecoveryFolder())) {
+    if (entry.Path == FWriter->Path()) continue;
+    if (!entry.Readable) {
+      AddLogLine("Recovery journal not read", entry.Path + ": " + entry.Problem);
+      continue;
+    }
+    if (entry.Program != TQVProcessState::Gone) continue;
+    if (!entry.Restorable()) {
+      // Begun, but ended before it held a change: nothing in it but, at most, a copy of a
+      // file that is still as it was.
+      if (!entry.FileChanged && !entry.FileMissing) DiscardJournal(entry.Path);
+      continue;
+    }
+    offered.push_back(std::move(entry));
+  }
+  if (offered.empty()) return;
+  TRecoveryDialog dialog(std::move(offered), &FMain);
+  if (dialog.exec() != QDialog::Accepted || !dialog.Selected()) return;
+  Restore(*dialog.Selected());
+}
+
+bool TRecoveryKeeper::Restore(const TQVJournalEntry& Entry) {
+  if (!FMain.CheckSave()) return false;
+  std::string bytes;
+  TQVJournalContents contents;
+  try {
+    const std::string claimed = ClaimJournal(Entry.Path);
+    FRetire.clear();
+    bytes = ReadJournalFile(claimed);
+    contents = ReadJournal(bytes);
+    // Every part must read before the open document goes.
+    if (contents.Commits == 0) throw EQVError("it holds no changes");
+    TQVJournalState check(contents);
+    std::string failure;
+    FRestoring = &contents;
+    FMain.LoadFile(contents.Header.Document, false, [&] {
+      try {
+        RestoreJournal(contents, "the work",
+                       [](const std::function<void(TQVAllData&)>& Read) { LoadDocument(Read); });
+      } catch (const std::exception& error) {
+        failure = error.what();
+        throw;
+      }
+    });
+    FRestoring = nullptr;
+    if (!failure.empty()) throw EQVError(failure);
+    // Once this program's journal holds the work, the earlier one goes.
+    FRetire = claimed;
+    return true;
+  } catch (const std::exception& error) {
+    FRestoring = nullptr;
+    ShowError(Text("N130").arg(QStr(error.what())));
+    return false;
+  }
+}

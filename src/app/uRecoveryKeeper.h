@@ -1,0 +1,95 @@
+#pragma once
+// Keeps the recovery journal of the open document while the program runs. Once a second it
+// looks whether the document or the editor's unstored text changed; if so, it copies what
+// changed in slices of a few milliseconds and hands them to the journal's writer thread,
+// then commits them with the editor's text. A document opened from a file stands on a copy of
+// that file; any other (a new one, a restored one) is copied whole, slice by slice.
+//
+// The file commands tell it when a document goes (the user saved it or chose not to) and comes,
+// when it was saved, and when the program closes: each of these removes the journal. A
+// program that is killed leaves it, and the next start offers it (OfferRecovery).
+
+#include "safety/uQVJournalFormat.h"
+#include "safety/uQVJournalWriter.h"
+#include "safety/uQVRecoveryList.h"
+#include "safety/uQVRecoveryTracker.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QTextDocument;
+class TffMain;
+
+class TRecoveryKeeper : public QObject {
+  Q_OBJECT
+public:
+  explicit TRecoveryKeeper(TffMain& Main);
+  // What was handed to the writer is written; the journal stays.
+  ~TRecoveryKeeper() override;
+
+  // The open document is about to be replaced (the save question was answered).
+  void DocumentClosing();
+  // A new document is open (AllData).
+  void DocumentOpened();
+  // The document was saved.
+  void DocumentSaved();
+  // The main window closes after the save question.
+  void ProgramClosing();
+
+  // Offers the journals of programs that ended without saving; restores the one chosen.
+  void OfferRecovery();
+  // Replaces the open document (after the save question) by the work a journal holds, bound
+  // to its file name and modified. False when it was not restored (a message said why).
+  bool Restore(const TQVJournalEntry& Entry);
+
+  // Writes what changed now and waits until it is on disk (tests and benchmarks).
+  void WriteNow();
+  std::string JournalPath() const { return FWriter->Path(); }
+  // What the user-interface thread spent on the last write, in all and in its longest slice
+  // (milliseconds).
+  double LastWriteMs() const { return FLastWriteMs; }
+  double LongestSliceMs() const { return FLongestSliceMs; }
+
+private:
+  TffMain& FMain;
+  TQVRecoveryTracker FTracker;
+  std::unique_ptr<TQVJournalWriter> FWriter;
+  QTimer FTimer;
+  // Counts documents and saves: slices of a write that began before either stop.
+  unsigned FGeneration = 0;
+  bool FBegun = false, FWriting = false, FInTick = false, FErrorShown = false;
+  // The header of the journal the next write begins; whether it stands on the document file.
+  TQVJournalHeader FHeader;
+  bool FFileBase = false;
+  // The journal of an earlier run this one took over by restoring it; removed once this
+  // program's own journal holds the work.
+  std::string FRetire;
+  const TQVJournalContents* FRestoring = nullptr;
+  // The editor as the last commit saw it, and its text by document and revision.
+  const QTextDocument* FEditorDocument = nullptr;
+  int FEditorRevision = -1;
+  bool FEditorHeld = false;
+  std::int64_t FEditorChange = 0;
+  const QTextDocument* FTextDocument = nullptr;
+  int FTextRevision = -1;
+  std::string FEditorText;
+  double FLastWriteMs = 0, FLongestSliceMs = 0;
+
+  void Tick();
+  // Starts a write when something changed; false when there is nothing to write.
+  bool StartWrite();
+  // Goes on with the write under way, one slice at a time.
+  void Continue(unsigned Generation);
+  // Copies one slice; true when the write is complete (and committed).
+  bool WriteSlice(unsigned Generation, bool Whole);
+  void Commit();
+  bool EditorChanged();
+  void ForgetJournal();
+  void ReportErrors();
+};
+
+// The keeper, while the program runs.
+extern TRecoveryKeeper* RecoveryKeeper;
