@@ -5,9 +5,9 @@
 set -euo pipefail
 
 build_pkgs=(build-essential cmake ninja-build ccache pkg-config
-  libpugixml-dev zlib1g-dev libisal-dev libdeflate-dev libpcre2-dev
+  libpugixml-dev zlib1g-dev libisal-dev libdeflate-dev libpcre2-dev libnuspell-dev
   qt6-base-dev qt6-svg-dev libqt6svg6-dev qt6-translations-l10n)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils hunspell-en-us hunspell-de-de)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 e2e_pkgs=(xvfb xauth dbus at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
   libglib2.0-bin xdotool imagemagick poppler-utils)

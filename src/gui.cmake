@@ -6,6 +6,7 @@ set(CMAKE_AUTOMOC ON)
 quillery_layer(quillery_qtkit
   SOURCES
     qtkit/myColorSelector.cpp qtkit/myColorSelector.h qtkit/uImages.cpp qtkit/uImages.h
+    qtkit/uQVColorScheme.cpp qtkit/uQVColorScheme.h
     qtkit/uMessageBoxes.cpp qtkit/uMessageBoxes.h qtkit/uQVLocale.cpp qtkit/uQVLocale.h
     qtkit/uQVOwnerAccessible.cpp qtkit/uQVOwnerAccessible.h qtkit/uQVQt.cpp qtkit/uQVQt.h
     qtkit/uQVResources.cpp qtkit/uQVResources.h qtkit/uRvTexts.cpp qtkit/uRvTexts.h
@@ -38,6 +39,8 @@ quillery_layer(quillery_editor
     editor/editing/uRvTableOps.cpp editor/editing/uRvTableOps.h
     editor/editing/uRvUnits.cpp editor/editing/uRvUnits.h
     editor/ruler/uRvRuler.cpp editor/ruler/uRvRuler.h
+    editor/spelling/uRvSpellHighlighter.cpp editor/spelling/uRvSpellHighlighter.h
+    editor/spelling/uRvSpelling.cpp editor/spelling/uRvSpelling.h
     editor/dialogs/uRvBackgroundDialog.cpp editor/dialogs/uRvBackgroundDialog.h
     editor/dialogs/uRvBorderDialog.cpp editor/dialogs/uRvBorderDialog.h
     editor/dialogs/uRvCellAlignBox.cpp editor/dialogs/uRvCellAlignBox.h

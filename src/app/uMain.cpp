@@ -7,6 +7,7 @@
 #include "app/uRecoveryKeeper.h"
 #include "core/uGlobals.h"
 #include "core/uQVLog.h"
+#include "editor/spelling/uRvSpelling.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "model/uQVAllData.h"
@@ -259,6 +260,9 @@ void TffMain::FormCreate() {
     connect(
         Editor, &TFormRVMain::NoteLinkClicked, this,
         [this](qint32 ID) { Guarded([this, ID] { OpenNoteLink(ID); }); }, Qt::QueuedConnection);
+    connect(Editor->Spelling, &TRvSpelling::AsYouTypeChanged, this, [](bool On) {
+      if (Settings) Settings->SpellCheck = On;
+    });
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     // The formatting bar is long: it gets a row of its own under the file and note buttons.
@@ -475,7 +479,12 @@ void TffMain::Localize() {
   SaveChangesPrompt = QStr(Language->GetMessageText("Document", "N10")) + QChar('\n') +
                       QStr(Language->GetMessageText("Document", "N11"));
   OpenErrorText = QStr(Language->GetMessageText("Error", "N10"));
-  if (Editor) Editor->SetLanguage(Language->Code);
+  if (Editor) {
+    Editor->SetLanguage(Language->Code);
+    // The dictionary follows the language unless the options name one.
+    if (Settings)
+      Editor->Spelling->Configure(Settings->SpellCheck, Settings->SpellDictionary, Language->Code);
+  }
   if (ffDMNote) ffDMNote->Localize();
   if (TreeHost) TreeHost->Localize();
   // The caption's read-only mark is in the language just chosen.

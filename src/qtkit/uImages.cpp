@@ -2,6 +2,7 @@
 
 #include "qtkit/uQVResources.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <iterator>
 #include <string>
@@ -35,6 +36,14 @@ const char* const TffDMMain::NoteIconNames[NoteIconCount] = {
     "blue_6",       "blue_7",     "blue_8",    "blue_9",      "blue_0",     "alerts",
     "car",          "Internet1",  "Internet2", "Paar1",       "Enterprise",
 };
+
+QPixmap ScreenPixmap(const QSize& Size) {
+  const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap(Size * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  return pixmap;
+}
 
 QIcon TQVImageList::Icon(int Index) const {
   if (Index < 0 || Index >= Count()) return {};

@@ -18,6 +18,10 @@
 #include "safety/uQVSafetyPaths.h"
 #include "safety/uQVVersions.h"
 #include "settings/uQVSettings.h"
+#include "spell/uQVDictionaries.h"
+#include "spell/uQVPersonalWords.h"
+#include "spell/uQVSpellChecker.h"
+#include "spell/uQVSpellWords.h"
 
 #include <algorithm>
 #include <charconv>
@@ -36,6 +40,7 @@ const char* const Usage =
     "       quillery-tool info [--from-xml] FILE\n"
     "       quillery-tool text [--from-xml] FILE\n"
     "       quillery-tool find [--from-xml] [--case] [--words] [--regex] [--tasks] FILE QUERY\n"
+    "       quillery-tool spell [--from-xml] FILE\n"
     "       quillery-tool versions list FILE\n"
     "       quillery-tool versions restore FILE N OUT\n"
     "       quillery-tool conflicts FILE\n"
@@ -59,6 +64,9 @@ const char* const Usage =
     "         \"quoted words\" together. Case and accents count only with --case;\n"
     "         --words wants whole words, --regex takes QUERY as one regular expression,\n"
     "         --tasks looks at the tasks only.\n"
+    "spell    prints the misspelt words of every note, each led by the note's caption\n"
+    "         path and a colon, with the dictionary the program would use (the options'\n"
+    "         choice, or the one of the program's language) and the personal dictionary.\n"
     "versions list prints the older versions the program keeps of FILE, newest first, one\n"
     "         a line: number, time saved, size, notes and where the version lies.\n"
     "versions restore writes version N of FILE (a number that list prints) to OUT,\n"
@@ -212,6 +220,34 @@ int Find(const TArguments& Args) {
   scan.Step(TFindScan::TClock::time_point::max(), results);
   for (const TFindResult& result : results)
     std::printf("%s [%zu]: %s\n", result.Path.c_str(), result.Hits, result.Snippet.Text.c_str());
+  return 0;
+}
+
+int Spell(const TArguments& Args) {
+  if (Args.Files.size() != 1 || Args.New || Args.ToXml) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  TGlobalsScope scope;
+  Settings->Load();
+  const std::vector<TQVDictionaryInfo> installed = InstalledDictionaries();
+  const TQVDictionaryInfo* dictionary =
+      ChooseDictionary(Settings->SpellDictionary, Settings->Language, installed);
+  if (!dictionary) throw EQVError("no spelling dictionary is installed or chosen");
+  TQVPersonalWords personal(PersonalWordsFileName());
+  TQVSpellChecker checker(dictionary->AffPath, &personal);
+  LoadDocument(Args.Files[0], !Args.FromXml);
+  ForEachNoticePath(*AllData, [&checker](const TQVNotice& Note, std::string_view Path) {
+    const TQVParameter* body = Note.FindParameter("Note");
+    const std::u16string text = Utf8ToUtf16(body ? RtfToPlainText(body->Value) : std::string());
+    for (const TQVWordSpan& span : SpellWords(text)) {
+      const std::string word =
+          Utf16ToUtf8(std::u16string_view(text).substr(span.Start, span.Length));
+      if (checker.IsCorrect(word)) continue;
+      std::fwrite(Path.data(), 1, Path.size(), stdout);
+      std::printf(": %s\n", word.c_str());
+    }
+  });
   return 0;
 }
 
@@ -402,6 +438,7 @@ int main(int Argc, char** Argv) {
     if (command == "info") return Info(args);
     if (command == "text") return Text(args);
     if (command == "find") return Find(args);
+    if (command == "spell") return Spell(args);
     if (command == "versions") return Versions(args);
     if (command == "conflicts") return Conflicts(args);
     if (command == "lock") return Lock(args);

@@ -6,6 +6,7 @@
 #include "model/uQVNoteLinks.h"
 #include "qtkit/myColorSelector.h"
 #include "qtkit/uImages.h"
+#include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
 #include "settings/uQVLanguage.h"
@@ -35,10 +36,8 @@ QString PropsText(const char* Group, const char* Key) {
   return Language ? QStr(Language->GetNotePropsText(Group, Key)) : QString();
 }
 
-void Paint(QWidget* Tab, const QColor& Color) {
-  QPalette palette = Tab->palette();
-  palette.setColor(QPalette::Window, Color);
-  Tab->setPalette(palette);
+void Paint(QWidget* Tab) {
+  SetSchemeColor(Tab, TQVSchemeColor::Panel);
   Tab->setAutoFillBackground(true);
 }
 
@@ -71,6 +70,10 @@ TffTreeProps::TffTreeProps(QWidget* Parent) : QWidget(Parent) {
   PagesNoteProps = new QTabWidget(this);
   PagesNoteProps->setObjectName(QStringLiteral("PagesNoteProps"));
   PagesNoteProps->setFixedHeight(179);
+  // A narrow panel shortens the tab texts rather than hiding tabs behind scroll arrows: every
+  // page stays one click away, its full name in the tab's tip.
+  PagesNoteProps->setUsesScrollButtons(false);
+  PagesNoteProps->setElideMode(Qt::ElideRight);
   PagesNoteProps->addTab(TabTask = MakeTaskTab(), QString());
   PagesNoteProps->addTab(TabProperties = MakeFontTab(), QString());
   PagesNoteProps->addTab(TabIcons = MakeIconsTab(), QString());
@@ -90,7 +93,7 @@ TffTreeProps::~TffTreeProps() {
 QWidget* TffTreeProps::MakeTaskTab() {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("TabTask"));
-  Paint(tab, QColor(250, 250, 250));
+  Paint(tab);
   dtDate = new TmyDateTimePicker(tab);
   dtDate->setObjectName(QStringLiteral("dtDate"));
   btnResetDate = new QToolButton(tab);
@@ -112,7 +115,7 @@ QWidget* TffTreeProps::MakeTaskTab() {
 QWidget* TffTreeProps::MakeFontTab() {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("TabProperties"));
-  Paint(tab, QColor(250, 250, 250));
+  Paint(tab);
   gbFont = new QGroupBox(tab);
   gbFont->setObjectName(QStringLiteral("gbFont"));
   Label1 = new QLabel(gbFont);
@@ -186,7 +189,7 @@ QWidget* TffTreeProps::MakeIconsTab() {
 QWidget* TffTreeProps::MakeInfoTab() {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("TabInfo"));
-  Paint(tab, QColor(250, 250, 250));
+  Paint(tab);
   lbCCreateDate = new QLabel(tab);
   lblCreateDate = new QLabel(tab);
   lblCreateDate->setObjectName(QStringLiteral("lblCreateDate"));
@@ -278,6 +281,8 @@ void TffTreeProps::Localize() {
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabIcons), PropsText("TabIcons", "N10"));
   IconGrid->setAccessibleName(PropsText("TabIcons", "N10"));
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabInfo), PropsText("TabInfo", "N10"));
+  for (int i = 0; i < PagesNoteProps->count(); ++i)
+    PagesNoteProps->setTabToolTip(i, PagesNoteProps->tabText(i));
   lbCCreateDate->setText(PropsText("TabInfo", "N20"));
   lbCChangeDate->setText(PropsText("TabInfo", "N30"));
   lbCBacklinks->setText(PropsText("TabLinks", "N10"));

@@ -51,10 +51,13 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidgetAction>
 #include <QtTest>
 #include <cerrno>
@@ -891,6 +894,44 @@ private slots:
     QCOMPARE(wizard.Answered, 1);
     QCOMPARE(cancel, QString("Abbrechen"));
     QCOMPARE(page1, QString("TabSheet1"));
+  }
+
+  void atTheFirstStartSizeNothingIsHidden_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::newRow("English") << QByteArray("ENG");
+    QTest::newRow("German") << QByteArray("DEU");
+  }
+  // 800 x 600: every tool bar button is shown, none behind an overflow arrow, and every tab of
+  // the properties panel is shown in full, none behind scroll arrows.
+  void atTheFirstStartSizeNothingIsHidden() {
+    QFETCH(QByteArray, language);
+    TProgram program;
+    Settings->Language = language.toStdString();
+    Language->Code = Settings->Language;
+    LocalizeForms();
+    program.Main->resize(800, 600);
+    if (!ffDMNote->acNoteShowProps->isChecked()) ffDMNote->acNoteShowProps->trigger();
+    QTRY_VERIFY(ffTreeProps->PagesNoteProps->isVisible());
+    QApplication::processEvents();
+    for (QToolBar* bar : program.Main->findChildren<QToolBar*>()) {
+      if (!bar->isVisible()) continue;
+      for (QAction* action : bar->actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        QWidget* button = bar->widgetForAction(action);
+        QVERIFY2(button && button->isVisible() && bar->rect().contains(button->geometry()),
+                 qPrintable(bar->objectName() + ": " + action->objectName()));
+      }
+      for (QWidget* overflow : bar->findChildren<QWidget*>("qt_toolbar_ext_button"))
+        QVERIFY2(!overflow->isVisible(), qPrintable(bar->objectName()));
+    }
+    QTabBar* tabs = ffTreeProps->PagesNoteProps->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+      QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+      // A shortened text keeps its full form in the tip.
+      QCOMPARE(tabs->tabToolTip(i), tabs->tabText(i));
+    }
+    for (QWidget* arrow : tabs->findChildren<QToolButton*>())
+      QVERIFY(!arrow->isVisible());
   }
 
   void optionsCancelChangesNoText() {

@@ -6,6 +6,7 @@
 #include "editor/editing/uRvFormat.h"
 #include "editor/editing/uRvLinks.h"
 #include "editor/ruler/uRvRuler.h"
+#include "editor/spelling/uRvSpelling.h"
 #include "editor/window/uRichViewEdit.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNoteLinks.h"
@@ -34,6 +35,7 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
   setObjectName("FormRVMain");
   RichViewEdit1 = new TRichViewEdit(this);
   Actions = new TrvActions(RichViewEdit1, this);
+  Spelling = new TRvSpelling(RichViewEdit1);
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setSizeGripEnabled(false);
@@ -65,6 +67,9 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
 void TFormRVMain::CreateToolBar() {
   ToolBar2 = new QToolBar("ToolBar2", this);
   ToolBar2->setObjectName("ToolBar2");
+  // Small icons, as formatting bars have: at the first start size of 800 pixels every button
+  // is shown, none behind an overflow arrow.
+  ToolBar2->setIconSize(QSize(16, 16));
   cmbFont = new QComboBox(ToolBar2);
   cmbFont->setObjectName("cmbFont");
   cmbFont->setAccessibleName("Font name");
@@ -175,6 +180,8 @@ void TFormRVMain::CreateMenus() {
   mmFormat->addActions({a->rvActionBackground1, a->rvActionColor1});
   mmFormat->addSeparator();
   mmFormat->addActions({a->rvActionFillColor1, a->rvActionItemProperties1});
+  mmFormat->addSeparator();
+  mmFormat->addAction(Spelling->acCheckSpelling);
 }
 
 void TFormRVMain::CreatePopupMenu() {
@@ -227,6 +234,7 @@ void TFormRVMain::CreatePopupMenu() {
 
 void TFormRVMain::UpdatePopupMenu() {
   Actions->UpdateStates();
+  Spelling->FillMenu(RVAPopupMenu1);
   // The table commands are offered inside a table only.
   FTableMenu->menuAction()->setVisible(RichViewEdit1->textCursor().currentTable() != nullptr);
 }
@@ -278,6 +286,7 @@ void TFormRVMain::LocalizeEditor() {
   FCellBorderMenu->setTitle(RvText("Menu", "N120"));
   RVRuler1->Localize();
   Actions->Localize();
+  Spelling->Localize();
   for (QAction* action : Actions->findChildren<QAction*>()) {
     const std::string name = StdStr(action->objectName());
     if (name.rfind("rvAction", 0) != 0) continue;

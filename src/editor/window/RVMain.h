@@ -15,6 +15,7 @@ class QToolBar;
 class QToolButton;
 class TRichViewEdit;
 class TRvRuler;
+class TRvSpelling;
 class TrvActions;
 
 class TFormRVMain : public QWidget {
@@ -39,6 +40,7 @@ public:
 
   TRichViewEdit* RichViewEdit1;
   TrvActions* Actions;
+  TRvSpelling* Spelling;
   QToolBar* ToolBar2;
   QComboBox* cmbFont;
   QComboBox* cmbFontSize;

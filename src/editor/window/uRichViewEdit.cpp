@@ -2,12 +2,14 @@
 
 #include "editor/editing/uRvFormat.h"
 #include "editor/editing/uRvLinks.h"
+#include "qtkit/uQVColorScheme.h"
 #include "richtext/uRtfDocumentSink.h"
 #include "richtext/uRtfWriter.h"
 #include "richtext/uRvDecorations.h"
 #include "richtext/uRvImages.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -72,6 +74,7 @@ TRichViewEdit::TRichViewEdit(QWidget* Parent) : QTextEdit(Parent) {
 
 void TRichViewEdit::LoadDocument(const std::function<void(QTextDocument&)>& Fill) {
   UnhighlightLink();
+  emit DocumentLoading();
   QTextDocument* document = this->document();
   setDocument(FStandIn);
   document->setUndoRedoEnabled(false);
@@ -83,6 +86,7 @@ void TRichViewEdit::LoadDocument(const std::function<void(QTextDocument&)>& Fill
   // Taking a document over gives the caret a typing format of its own; a fresh caret types in
   // the format of the text it stands in.
   setTextCursor(QTextCursor(document));
+  emit DocumentLoaded();
 }
 
 void TRichViewEdit::SetOpener(TOpener Opener_) {
@@ -136,7 +140,22 @@ void TRichViewEdit::UnhighlightLink() {
   HoveredItem = -1;
 }
 
+void TRichViewEdit::FollowGround() {
+  // A note's own ground stays the note's in the dark colours too; text without a colour of its
+  // own is then drawn dark on a light ground, as it was written.
+  const QTextFrameFormat root = document()->rootFrame()->frameFormat();
+  QColor text = QApplication::palette(this).color(QPalette::Text);
+  if (root.hasProperty(QTextFormat::BackgroundBrush) && root.background().style() != Qt::NoBrush &&
+      IsDarkScheme() && root.background().color().lightness() >= 128)
+    text = LightPalette().color(QPalette::Text);
+  if (palette().color(QPalette::Text) == text) return;
+  QPalette colors = palette();
+  colors.setColor(QPalette::Text, text);
+  setPalette(colors);
+}
+
 void TRichViewEdit::paintEvent(QPaintEvent* Event) {
+  FollowGround();
   // Paragraph boxes, page breaks and the background picture around Qt's own painting.
   PaintEditorViewport(*this, *Event, [this, Event] { QTextEdit::paintEvent(Event); });
   PaintBrokenNoteLinks();
@@ -179,6 +198,11 @@ void TRichViewEdit::scrollContentsBy(int Dx, int Dy) {
   QTextEdit::scrollContentsBy(Dx, Dy);
   // A picture fixed to the viewport must not move with the scrolled pixels.
   if (BackgroundFollowsViewport(*document())) viewport()->update();
+}
+
+void TRichViewEdit::resizeEvent(QResizeEvent* Event) {
+  QTextEdit::resizeEvent(Event);
+  emit ViewResized();
 }
 
 void TRichViewEdit::changeEvent(QEvent* Event) {
