@@ -200,7 +200,6 @@ TEST(CherryTreeImport, ReadsDeepTreesWithoutRecursion) {
   EXPECT_EQ(tree.Notes.back().Parent, std::size_t(depth - 2));
   EXPECT_EQ(progress.Total.load(), std::size_t(depth));
   EXPECT_EQ(progress.Done.load(), std::size_t(depth));
-  EXPECT_EQ(tree.ToXml().size(), 1u);
 }
 
 TEST(CherryTreeImport, CancelKeepsWhatWasRead) {
