@@ -24,7 +24,9 @@ LEVELS = [
     ["app"],
     ["main.cpp"],
 ]
-CORE = {"core", "model", "rtf", "settings", "commands", "program", "safety", "convert", "tools"}
+CORE = {
+    "core", "model", "rtf", "settings", "commands", "program", "safety", "convert", "tools"
+}
 # The tool is a program of its own: nothing of the front end sits on it.
 NOT_BELOW = {"tools"}
 
