@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <pugixml.hpp>
@@ -42,8 +42,8 @@ long long ToNumber(const char* Text) {
 }
 
 // What a node is called and how its name looks, common to both forms.
-TQVImportNote NoteHead(std::string Name, bool Bold, std::string_view Foreground,
-                       long long Created, long long Changed) {
+TQVImportNote NoteHead(std::string Name, bool Bold, std::string_view Foreground, long long Created,
+                       long long Changed) {
   TQVImportNote note;
   note.Caption = std::move(Name);
   note.CaptionStyle.Bold = Bold;
@@ -135,11 +135,10 @@ void ImportCherryTreeXml(std::string_view Text, const std::string& Source, TQVIm
     if (Cancelled(Progress, Tree)) return;
     const auto [node, parent] = pending.back();
     pending.pop_back();
-    TQVImportNote note =
-        NoteHead(node.attribute("name").value(), node.attribute("is_bold").as_int() != 0,
-                 node.attribute("foreground").value(),
-                 ToNumber(node.attribute("ts_creation").value()),
-                 ToNumber(node.attribute("ts_lastsave").value()));
+    TQVImportNote note = NoteHead(
+        node.attribute("name").value(), node.attribute("is_bold").as_int() != 0,
+        node.attribute("foreground").value(), ToNumber(node.attribute("ts_creation").value()),
+        ToNumber(node.attribute("ts_lastsave").value()));
     const bool rich = std::string_view(node.attribute("prog_lang").value()) == "custom-colors";
     note.Body = CherryTreeBody(XmlRuns(node), XmlObjects(node, Tree, note.Caption), rich, Tree,
                                note.Caption);
@@ -155,8 +154,7 @@ class TDatabase {
 public:
   explicit TDatabase(const std::string& FileName) : FName(FileName) {
     // Read-only: the source is never changed, not even by a journal left behind.
-    if (sqlite3_open_v2(FileName.c_str(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      Fail();
+    if (sqlite3_open_v2(FileName.c_str(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) Fail();
   }
   ~TDatabase() { sqlite3_close(FDb); }
   TDatabase(const TDatabase&) = delete;
@@ -253,15 +251,19 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
     if (!node.Step()) continue;
     const long long flags = node.Int(3);
     const std::string name = node.Text(0);
-    TQVImportNote note = NoteHead(name, flags & 2, (flags & 4) ? Hex6(static_cast<std::uint32_t>(flags >> 3)) : "",
-                                  node.Int(7), node.Int(8));
+    TQVImportNote note =
+        NoteHead(name, flags & 2, (flags & 4) ? Hex6(static_cast<std::uint32_t>(flags >> 3)) : "",
+                 node.Int(7), node.Int(8));
     const bool rich = node.Text(2) == "custom-colors";
     std::vector<TQVCtObject> objects;
     if (node.Int(4)) {
       codebox.Bind(id);
       while (codebox.Step())
-        objects.push_back({TQVCtObject::Code, static_cast<std::size_t>(codebox.Int(0)),
-                           codebox.Text(1), codebox.Text(2), {}});
+        objects.push_back({TQVCtObject::Code,
+                           static_cast<std::size_t>(codebox.Int(0)),
+                           codebox.Text(1),
+                           codebox.Text(2),
+                           {}});
     }
     if (node.Int(5)) {
       grid.Bind(id);
@@ -269,15 +271,18 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
         pugi::xml_document table;
         const std::string text = grid.Text(2);
         table.load_buffer(text.data(), text.size(), ParseOptions, pugi::encoding_utf8);
-        objects.push_back({TQVCtObject::Table, static_cast<std::size_t>(grid.Int(0)),
-                           grid.Text(1), {}, CherryTreeTableRows(table.child("table"))});
+        objects.push_back({TQVCtObject::Table,
+                           static_cast<std::size_t>(grid.Int(0)),
+                           grid.Text(1),
+                           {},
+                           CherryTreeTableRows(table.child("table"))});
       }
     }
     if (node.Int(6)) {
       image.Bind(id);
       while (image.Step()) {
-        TQVCtObject object{TQVCtObject::Skipped, static_cast<std::size_t>(image.Int(0)),
-                           image.Text(1), {}, {}};
+        TQVCtObject object{
+            TQVCtObject::Skipped, static_cast<std::size_t>(image.Int(0)), image.Text(1), {}, {}};
         const std::string file = image.Text(4);
         if (!file.empty())
           Tree.Skip(TQVSkipReason::ContentLeftOut, name + ": " + file);

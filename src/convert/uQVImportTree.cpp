@@ -35,13 +35,16 @@ pugi::xml_node WriteNote(pugi::xml_node Parent, const TQVImportNote& Note, TDate
   SetAttrDate(element, "CreateDate", Note.Created > 0 ? Note.Created : Now);
   SetAttrDate(element, "ChangeDate", Note.Changed > 0 ? Note.Changed : Now);
   pugi::xml_node layout = element.append_child("Layout");
-  if (Note.CaptionColor || Note.CaptionStyle != TFontStyles{}) {
+  if (Note.CaptionColor || Note.CaptionStyle != TFontStyles{} || Note.CaptionFont ||
+      Note.CaptionSize) {
     TXFont font;
+    if (Note.CaptionFont && !Note.CaptionFont->empty()) font.Name = *Note.CaptionFont;
+    if (Note.CaptionSize && *Note.CaptionSize > 0) font.Size = *Note.CaptionSize;
     if (Note.CaptionColor) {
       // Stored blue-green-red.
       const std::uint32_t rgb = *Note.CaptionColor;
-      font.Color = static_cast<std::int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) |
-                                             ((rgb >> 16) & 0xFF));
+      font.Color =
+          static_cast<std::int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
     }
     font.Style = Note.CaptionStyle;
     font.WriteToXml(layout);

@@ -27,17 +27,19 @@ struct TQVImportNote {
   // The caption's colour (0xRRGGBB) and style in the trees; the default font without them.
   std::optional<std::uint32_t> CaptionColor;
   TFontStyles CaptionStyle;
+  std::optional<std::string> CaptionFont;
+  std::optional<int> CaptionSize;
 };
 
 enum class TQVSkipReason {
-  NotReadable,      // a file or folder that could not be opened or read
-  NotUnderstood,    // a file that is not what its name says
-  TooLarge,         // over the size an import reads
-  Link,             // a symbolic link, not followed
-  TooMany,          // past the number of entries an import takes from one folder
-  TooDeep,          // below the deepest level an import goes
-  PictureLeftOut,   // a picture that could not be read or found
-  ContentLeftOut,   // a part of a note that has no counterpart here
+  NotReadable,    // a file or folder that could not be opened or read
+  NotUnderstood,  // a file that is not what its name says
+  TooLarge,       // over the size an import reads
+  Link,           // a symbolic link, not followed
+  TooMany,        // past the number of entries an import takes from one folder
+  TooDeep,        // below the deepest level an import goes
+  PictureLeftOut, // a picture that could not be read or found
+  ContentLeftOut, // a part of a note that has no counterpart here
 };
 
 struct TQVImportSkip {

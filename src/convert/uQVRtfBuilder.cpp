@@ -20,7 +20,11 @@ constexpr int MaxLevel = 8;
 std::uint32_t NextCodePoint(std::string_view Text, std::size_t& At) {
   const auto byte = [&](std::size_t I) { return static_cast<unsigned char>(Text[I]); };
   const unsigned char lead = byte(At);
-  int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+  int extra = lead < 0x80         ? 0
+              : (lead >> 5) == 6  ? 1
+              : (lead >> 4) == 14 ? 2
+              : (lead >> 3) == 30 ? 3
+                                  : -1;
   if (extra <= 0 || At + extra >= Text.size()) {
     ++At;
     return 0xFFFD;
@@ -200,8 +204,8 @@ void TQVRtfBuilder::Paragraph(const TQVParaFormat& Format, bool InTable, const c
     ++list.Counters[level];
     std::fill(list.Counters.begin() + level + 1, list.Counters.end(), 0);
     out += "{\\pntext\\pard\\plain\\f0\\fs" + std::to_string(DefaultHalfPoints) + " ";
-    out += list.Kind == TQVListKind::Bullet ? "\\u8226?"
-                                            : std::to_string(list.Counters[level]) + ".";
+    out +=
+        list.Kind == TQVListKind::Bullet ? "\\u8226?" : std::to_string(list.Counters[level]) + ".";
     out += "\\tab}";
   }
   out += FPending;

@@ -1,5 +1,8 @@
 // quillery-tool: converts and inspects Quillery data files from the shell.
 
+#include "convert/uQVImport.h"
+#include "convert/uQVImportCmd.h"
+#include "convert/uQVImportTexts.h"
 #include "core/uBuildInfo.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
@@ -29,6 +32,7 @@ const char* const Usage =
     "       quillery-tool text [--from-xml] FILE\n"
     "       quillery-tool versions list FILE\n"
     "       quillery-tool versions restore FILE N OUT\n"
+    "       quillery-tool import --from markdown|cherrytree SRC OUT\n"
     "       quillery-tool --version\n"
     "\n"
     "convert  loads IN (a data file, or with --from-xml a plain XML export) and writes OUT\n"
@@ -44,7 +48,10 @@ const char* const Usage =
     "         a line: number, time saved, size, notes and where the version lies.\n"
     "versions restore writes version N of FILE (a number that list prints) to OUT,\n"
     "         byte for byte, once it has been read back; an OUT that is replaced is kept\n"
-    "         as an older version of OUT first.\n";
+    "         as an older version of OUT first.\n"
+    "import   makes OUT a new document with the notes of SRC at the top level: a folder\n"
+    "         of Markdown and text files, or a CherryTree document (.ctd or .ctb). What\n"
+    "         was left out is listed; SRC is only read.\n";
 
 struct TGlobalsScope {
   TEventFIFO Dispatcher;
@@ -208,6 +215,39 @@ int Versions(const TArguments& Args) {
   return 0;
 }
 
+int Import(int Argc, char** Argv) {
+  std::string from;
+  std::vector<std::string> files;
+  for (int i = 2; i < Argc; ++i) {
+    const std::string arg = Argv[i];
+    if (arg == "--from" && i + 1 < Argc)
+      from = Argv[++i];
+    else if (arg.rfind("--from=", 0) == 0)
+      from = arg.substr(7);
+    else if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "quillery-tool: unknown option %s\n", arg.c_str());
+      return 2;
+    } else
+      files.push_back(arg);
+  }
+  if ((from != "markdown" && from != "cherrytree") || files.size() != 2) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  TGlobalsScope scope;
+  const TQVImportTree tree = ReadImport(
+      from == "markdown" ? TQVImportSource::Markdown : TQVImportSource::CherryTree, files[0]);
+  LoadDocument(std::string());
+  TQVImportCmd(AllData->GetNoticeRoot()->ID, tree.ToXml()).Execute();
+  AllData->SaveToFile(files[1], true, false);
+  std::printf("%zu notes imported from %s into %s\n", tree.Notes.size(), files[0].c_str(),
+              files[1].c_str());
+  if (!tree.Skipped.empty()) std::printf("%s\n", ImportText(*Language, "N90", "ENG").c_str());
+  for (const TQVImportSkip& skip : tree.Skipped)
+    std::printf("  %s\n", ImportSkipText(*Language, skip, "ENG").c_str());
+  return 0;
+}
+
 } // namespace
 
 int main(int Argc, char** Argv) {
@@ -225,12 +265,14 @@ int main(int Argc, char** Argv) {
     return 0;
   }
   TArguments args;
-  if (!Parse(Argc, Argv, args)) return 2;
+  // import reads its own options.
+  if (command != "import" && !Parse(Argc, Argv, args)) return 2;
   try {
     if (command == "convert") return Convert(args);
     if (command == "info") return Info(args);
     if (command == "text") return Text(args);
     if (command == "versions") return Versions(args);
+    if (command == "import") return Import(Argc, Argv);
   } catch (const EQVError& error) {
     std::fprintf(stderr, "quillery-tool: %s\n", error.what());
     return 1;

@@ -135,7 +135,8 @@ TEST_P(CherryTreeFixture, KeepsFormatsLinksPicturesAndCode) {
   // A link to another node stays text.
   EXPECT_THAT(events, Not(HasSubstr("link node")));
   EXPECT_THAT(events, HasSubstr("par qc")) << "the centred line";
-  EXPECT_THAT(Events(Note(tree, "script.sh").Body), HasSubstr("text \"echo \"a <b>\"\" fs20 font=Courier New"));
+  EXPECT_THAT(Events(Note(tree, "script.sh").Body),
+              HasSubstr("text \"echo \"a <b>\"\" fs20 font=Courier New"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, CherryTreeFixture,

@@ -1,0 +1,24 @@
+#pragma once
+// Markdown (CommonMark with GitHub's tables, strike-through, task lists and bare links) as a
+// note body, through md4c: headings, paragraphs, line breaks, bold, italic, strike-through,
+// code, links, bullet and numbered lists with nesting, quotes, code blocks, tables (a <br> in
+// a cell breaks its line) and PNG pictures.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The PNG bytes of the picture a Markdown file links to (its link as written), or nothing to
+// leave the picture out.
+using TQVPictureSource = std::function<std::optional<std::string>(std::string_view Link)>;
+
+struct TQVMarkdownBody {
+  std::string Rtf;
+  // Pictures that were linked but not embedded.
+  std::size_t PicturesLeftOut = 0;
+};
+
+TQVMarkdownBody MarkdownToRtf(std::string_view Markdown, const TQVPictureSource& Pictures = {});
+// Plain text (a .txt file) as a body: one paragraph a line.
+std::string PlainTextToRtf(std::string_view Text);
