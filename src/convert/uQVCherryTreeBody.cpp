@@ -101,7 +101,11 @@ public:
   TBodyWriter(bool Rich, TQVImportTree& Tree, const std::string& Where)
       : FRich(Rich), FTree(Tree), FWhere(Where) {}
   void Runs(const std::vector<TQVCtRun>& Runs, std::vector<TQVCtObject>& Objects);
-  std::string Finish() { return FBuilder.Finish(); }
+  std::string Finish() {
+    // The last line keeps its format even without a line end.
+    if (FOpen) EndParagraph();
+    return FBuilder.Finish();
+  }
 
 private:
   bool FRich;

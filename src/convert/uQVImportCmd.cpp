@@ -18,8 +18,14 @@ void TQVImportCmd::Insert() {
   TQVBaseItem* parent = FindItem(ParentID);
   if (!parent) throw EQVError("The note to import into is gone.");
   CreatedIDs.clear();
-  for (const std::string& xml : XmlTexts)
-    CreatedIDs.push_back(parent->InsertChildFromXml(xml, nullptr)->ID);
+  for (const std::string& xml : XmlTexts) {
+    TQVBaseItem* created = parent->InsertChildFromXml(xml, nullptr);
+    // The notes keep the times they were made and last changed where they come from: a save
+    // gives a note it marks changed the time of that save. The list they joined stays marked,
+    // so the document still has to be saved.
+    created->SetModified(false);
+    CreatedIDs.push_back(created->ID);
+  }
 }
 
 void TQVImportCmd::Execute() {
