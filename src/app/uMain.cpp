@@ -1,5 +1,6 @@
 #include "app/uMain.h"
 
+#include "app/uExportMenu.h"
 #include "app/uMenuAccelerators.h"
 #include "app/uOlderVersions.h"
 #include "core/uGlobals.h"
@@ -172,6 +173,8 @@ void TffMain::CreateMenus() {
   SpeichernunterXML = acFileSaveAsXML;
   mmFile->addAction(SpeichernunterXML);
   mmFile->addAction(acFileVersions);
+  mmFile->addSeparator();
+  ExportMenu = new TExportMenu(*this, mmFile, nullptr);
   mmFile->addSeparator();
   mmFile->addAction(acFilePageSetup);
   mmFile->addAction(acFilePrint);
@@ -427,6 +430,7 @@ void TffMain::Localize() {
   const std::string versionsHint = Language->GetDialogText("Versions", "H10");
   acFileVersions->setToolTip(QStr(GetShortHint(versionsHint)));
   acFileVersions->setStatusTip(QStr(GetLongHint(versionsHint)));
+  if (ExportMenu) ExportMenu->Localize();
   acEditUndo->setText(menu("Edit", "N20"));
   mmNote->setTitle(menu("Note", "N10"));
   mmTools->setTitle(menu("Tools", "N10"));

@@ -16,6 +16,7 @@ class QAction;
 class QMenu;
 class QSplitter;
 class QToolBar;
+class TExportMenu;
 class TFormRVMain;
 class TQVBaseData;
 class TQVNotice;
@@ -46,6 +47,8 @@ public:
       *acFilePageSetup, *acFilePrint, *acFileQuickPrint, *acFileExit, *acEditUndo, *acEditShowXml;
   // File, Older versions...
   QAction* acFileVersions;
+  // File, Export.
+  TExportMenu* ExportMenu = nullptr;
   // Shift+F7 and Shift+F8, with any other modifiers held as well.
   QAction *acShowLog, *acShowNoteInfo;
 
