@@ -85,8 +85,9 @@ quillery_layer(quillery_windows
   SOURCES
     windows/uAbout.cpp windows/uAbout.h windows/uLinkText.cpp windows/uLinkText.h
     windows/uMyInfo.cpp windows/uMyInfo.h windows/uOpenFile.cpp windows/uOpenFile.h
-    windows/uQVImportProgress.cpp windows/uQVImportProgress.h
-    windows/uQVExtension.cpp windows/uQVExtension.h windows/uQVOptions.cpp windows/uQVOptions.h
+    windows/uQVExportProgressForm.cpp windows/uQVExportProgressForm.h windows/uQVExtension.cpp
+    windows/uQVExtension.h windows/uQVImportProgress.cpp windows/uQVImportProgress.h
+    windows/uQVOptions.cpp windows/uQVOptions.h
     windows/uQVVersionsForm.cpp windows/uQVVersionsForm.h windows/uRecorder.cpp windows/uRecorder.h
   LINKS quillery_qtkit)
 
@@ -104,7 +105,8 @@ quillery_layer(quillery_search
 quillery_layer(quillery_app
   SOURCES
     app/uMain.cpp app/uMain.h app/uMainFile.cpp app/uMenuAccelerators.cpp app/uMenuAccelerators.h
-    app/uImportNotes.cpp app/uImportNotes.h app/uOlderVersions.cpp app/uOlderVersions.h
+    app/uExportMenu.cpp app/uExportMenu.h app/uImportNotes.cpp app/uImportNotes.h
+    app/uOlderVersions.cpp app/uOlderVersions.h
     app/uQVModuleHelp.cpp app/uQVModuleHelp.h
     app/uQVProgram.cpp app/uQVProgram.h app/uQtTranslations.cpp app/uQtTranslations.h
   LINKS quillery_editor quillery_print quillery_trees quillery_windows quillery_update

@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 
 #include "app/uImportNotes.h"
+#include "app/uExportMenu.h"
 #include "app/uMenuAccelerators.h"
 #include "app/uOlderVersions.h"
 #include "core/uGlobals.h"
@@ -184,6 +185,7 @@ void TffMain::CreateMenus() {
   mmImport->setObjectName("mmImport");
   mmImport->addAction(acFileImportMarkdown);
   mmImport->addAction(acFileImportCherryTree);
+  ExportMenu = new TExportMenu(*this, mmFile, nullptr);
   mmFile->addSeparator();
   mmFile->addAction(acFilePageSetup);
   mmFile->addAction(acFilePrint);
@@ -447,6 +449,7 @@ void TffMain::Localize() {
     action->setToolTip(QStr(GetShortHint(hint)));
     action->setStatusTip(QStr(GetLongHint(hint)));
   }
+  if (ExportMenu) ExportMenu->Localize();
   acEditUndo->setText(menu("Edit", "N20"));
   mmNote->setTitle(menu("Note", "N10"));
   mmTools->setTitle(menu("Tools", "N10"));

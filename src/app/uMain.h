@@ -16,6 +16,7 @@ class QAction;
 class QMenu;
 class QSplitter;
 class QToolBar;
+class TExportMenu;
 class TFormRVMain;
 class TQVBaseData;
 class TQVNotice;
@@ -49,6 +50,8 @@ public:
   QAction* acFileImportMarkdown;
   QAction* acFileImportCherryTree;
   QMenu* mmImport;
+  // File, Export.
+  TExportMenu* ExportMenu = nullptr;
   // Shift+F7 and Shift+F8, with any other modifiers held as well.
   QAction *acShowLog, *acShowNoteInfo;
 

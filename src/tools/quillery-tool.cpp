@@ -3,6 +3,8 @@
 #include "convert/uQVImport.h"
 #include "convert/uQVImportCmd.h"
 #include "convert/uQVImportTexts.h"
+#include "convert/uQVExport.h"
+#include "convert/uQVExportTexts.h"
 #include "core/uBuildInfo.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
@@ -13,6 +15,7 @@
 #include "program/uGlobalObjects.h"
 #include "rtf/uRtfPlainTextSink.h"
 #include "safety/uQVVersions.h"
+#include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 
 #include <algorithm>
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,7 @@ const char* const Usage =
     "       quillery-tool convert --new [--xml] OUT\n"
     "       quillery-tool info [--from-xml] FILE\n"
     "       quillery-tool text [--from-xml] FILE\n"
+    "       quillery-tool export --to markdown|html|text [--note ID [--alone]] FILE OUT\n"
     "       quillery-tool versions list FILE\n"
     "       quillery-tool versions restore FILE N OUT\n"
     "       quillery-tool import --from markdown|cherrytree SRC OUT\n"
@@ -44,6 +49,10 @@ const char* const Usage =
     "         understood.\n"
     "text     prints the visible text of every note, in tree order, each line led by the\n"
     "         note's caption path and a colon, as grep shows file names.\n"
+    "export   writes the notes of FILE to OUT: a new folder of Markdown files (one a note,\n"
+    "         sub-notes in a folder of the same name, pictures in attachments/), one HTML\n"
+    "         page, or one text file. --note writes the note with that identifier and its\n"
+    "         sub-notes, with --alone the note alone. Nothing is left at OUT on an error.\n"
     "versions list prints the older versions the program keeps of FILE, newest first, one\n"
     "         a line: number, time saved, size, notes and where the version lies.\n"
     "versions restore writes version N of FILE (a number that list prints) to OUT,\n"
@@ -67,7 +76,8 @@ struct TGlobalsScope {
 
 struct TArguments {
   std::vector<std::string> Files;
-  bool FromXml = false, ToXml = false, New = false, Backup = false;
+  bool FromXml = false, ToXml = false, New = false, Backup = false, Alone = false;
+  std::string To, Note; // export's --to and --note
 };
 
 bool Parse(int Argc, char** Argv, TArguments& Args) {
@@ -81,6 +91,10 @@ bool Parse(int Argc, char** Argv, TArguments& Args) {
       Args.New = true;
     else if (arg == "--backup")
       Args.Backup = true;
+    else if (arg == "--alone")
+      Args.Alone = true;
+    else if ((arg == "--to" || arg == "--note") && i + 1 < Argc)
+      (arg == "--to" ? Args.To : Args.Note) = Argv[++i];
     else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       std::fprintf(stderr, "quillery-tool: unknown option %s\n", arg.c_str());
       return false;
@@ -155,6 +169,51 @@ int Text(const TArguments& Args) {
       start = end + 1;
     }
   });
+  return 0;
+}
+
+// export --to FORMAT [--note ID [--alone]] FILE OUT
+int Export(const TArguments& Args) {
+  TQVExportFormat format;
+  if (Args.To == "markdown")
+    format = TQVExportFormat::Markdown;
+  else if (Args.To == "html")
+    format = TQVExportFormat::Html;
+  else if (Args.To == "text")
+    format = TQVExportFormat::Text;
+  else {
+    std::fprintf(stderr, "quillery-tool: export needs --to markdown, html or text\n");
+    return 2;
+  }
+  if (Args.Files.size() != 2 || Args.New || Args.ToXml || Args.Backup ||
+      (Args.Alone && Args.Note.empty())) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  TGlobalsScope scope;
+  Settings->Load();
+  Language->Load();
+  Language->Code = Settings->Language;
+  LoadDocument(Args.Files[0], !Args.FromXml);
+  const TQVBaseData* top = AllData;
+  TQVExportScope what = TQVExportScope::All;
+  if (!Args.Note.empty()) {
+    std::int32_t id = 0;
+    const TQVBaseData* note = TextToInt(Args.Note, id) ? AllData->FindByID(id) : nullptr;
+    if (!note || !note->IsNotice() || (note->Kind & kfRoot)) {
+      std::fprintf(stderr, "quillery-tool: \"%s\" has no note with the identifier %s\n",
+                   Args.Files[0].c_str(), Args.Note.c_str());
+      return 1;
+    }
+    top = note;
+    what = Args.Alone ? TQVExportScope::Note : TQVExportScope::Branch;
+  }
+  TQVExportTexts texts = ExportTexts(*Language);
+  texts.Title = std::filesystem::path(Args.Files[0]).stem().string();
+  const TQVExportResult result = ExportNotes(*top, what, format, Args.Files[1], texts);
+  std::printf("%zu notes", result.Notes);
+  if (result.Pictures) std::printf(" and %zu pictures", result.Pictures);
+  std::printf(" written to %s\n", Args.Files[1].c_str());
   return 0;
 }
 
@@ -271,6 +330,7 @@ int main(int Argc, char** Argv) {
     if (command == "convert") return Convert(args);
     if (command == "info") return Info(args);
     if (command == "text") return Text(args);
+    if (command == "export") return Export(args);
     if (command == "versions") return Versions(args);
     if (command == "import") return Import(Argc, Argv);
   } catch (const EQVError& error) {
