@@ -79,7 +79,7 @@ private:
   int FQuote = 0;
   int FImage = 0; // inside a picture's alternative text, which shows nothing
   int FHeading = 0;
-  bool FCodeBlock = false, FInCell = false, FHeaderCell = false;
+  bool FCodeBlock = false, FInCell = false;
   TQVAlign FCellAlign = TQVAlign::Left;
   std::vector<TList> FLists;
   bool FPending = false; // the paragraph being read has content
@@ -87,7 +87,7 @@ private:
 
   TQVRunFormat Format() const {
     TQVRunFormat f;
-    f.Bold = FBold > 0 || FHeaderCell;
+    f.Bold = FBold > 0;
     f.Italic = FItalic > 0;
     f.Strike = FStrike > 0;
     f.Monospace = FCode > 0 || FCodeBlock;
@@ -225,7 +225,6 @@ int TConverter::EnterBlock(MD_BLOCKTYPE Type, void* Detail) {
   case MD_BLOCK_TH:
   case MD_BLOCK_TD: {
     FInCell = true;
-    FHeaderCell = Type == MD_BLOCK_TH;
     const MD_ALIGN align = static_cast<const MD_BLOCK_TD_DETAIL*>(Detail)->align;
     FCellAlign = align == MD_ALIGN_CENTER  ? TQVAlign::Center
                  : align == MD_ALIGN_RIGHT ? TQVAlign::Right
@@ -268,7 +267,7 @@ int TConverter::LeaveBlock(MD_BLOCKTYPE Type, void*) {
     cell.Align = FCellAlign;
     FBuilder.EndCell(cell);
     FPending = false;
-    FInCell = FHeaderCell = false;
+    FInCell = false;
     break;
   }
   case MD_BLOCK_TR:
