@@ -63,7 +63,8 @@ std::string AttributeText(const MD_ATTRIBUTE& A) {
 
 class TConverter {
 public:
-  explicit TConverter(const TQVPictureSource& Pictures) : FPictures(Pictures) {}
+  TConverter(const TQVPictureSource& Pictures, std::size_t MaxBytes)
+      : FPictures(Pictures), FMaxBytes(MaxBytes) {}
   TQVMarkdownBody Run(std::string_view Markdown);
 
 private:
@@ -72,6 +73,8 @@ private:
     int ItemParagraphs = 0;
   };
   const TQVPictureSource& FPictures;
+  std::size_t FMaxBytes;
+  bool FCut = false;
   TQVRtfBuilder FBuilder;
   std::size_t FLeftOut = 0;
   TQVRunFormat FFormat;
@@ -134,20 +137,26 @@ private:
   int LeaveSpan(MD_SPANTYPE Type, void* Detail);
   int OnText(MD_TEXTTYPE Type, const MD_CHAR* Text, MD_SIZE Size);
 
+  // Once the body is cut, nothing more is taken, whether or not md4c stops at once.
   static int EnterBlockCb(MD_BLOCKTYPE T, void* D, void* U) {
-    return static_cast<TConverter*>(U)->EnterBlock(T, D);
+    auto* self = static_cast<TConverter*>(U);
+    return self->FCut ? 1 : self->EnterBlock(T, D);
   }
   static int LeaveBlockCb(MD_BLOCKTYPE T, void* D, void* U) {
-    return static_cast<TConverter*>(U)->LeaveBlock(T, D);
+    auto* self = static_cast<TConverter*>(U);
+    return self->FCut ? 1 : self->LeaveBlock(T, D);
   }
   static int EnterSpanCb(MD_SPANTYPE T, void* D, void* U) {
-    return static_cast<TConverter*>(U)->EnterSpan(T, D);
+    auto* self = static_cast<TConverter*>(U);
+    return self->FCut ? 1 : self->EnterSpan(T, D);
   }
   static int LeaveSpanCb(MD_SPANTYPE T, void* D, void* U) {
-    return static_cast<TConverter*>(U)->LeaveSpan(T, D);
+    auto* self = static_cast<TConverter*>(U);
+    return self->FCut ? 1 : self->LeaveSpan(T, D);
   }
   static int TextCb(MD_TEXTTYPE T, const MD_CHAR* Text, MD_SIZE Size, void* U) {
-    return static_cast<TConverter*>(U)->OnText(T, Text, Size);
+    auto* self = static_cast<TConverter*>(U);
+    return self->FCut ? 1 : self->OnText(T, Text, Size);
   }
 };
 
@@ -238,6 +247,11 @@ int TConverter::EnterBlock(MD_BLOCKTYPE Type, void* Detail) {
 }
 
 int TConverter::LeaveBlock(MD_BLOCKTYPE Type, void*) {
+  if (FBuilder.Size() > FMaxBytes) {
+    // md4c stops at a non-zero answer.
+    FCut = true;
+    return 1;
+  }
   switch (Type) {
   case MD_BLOCK_QUOTE:
     EndParagraph();
@@ -387,13 +401,14 @@ TQVMarkdownBody TConverter::Run(std::string_view Markdown) {
   const std::string valid = ValidUtf8(Markdown);
   md_parse(valid.data(), static_cast<MD_SIZE>(valid.size()), &parser, this);
   EndParagraph();
-  return {FBuilder.Finish(), FLeftOut};
+  return {FBuilder.Finish(), FLeftOut, FCut};
 }
 
 } // namespace
 
-TQVMarkdownBody MarkdownToRtf(std::string_view Markdown, const TQVPictureSource& Pictures) {
-  return TConverter(Pictures).Run(Markdown);
+TQVMarkdownBody MarkdownToRtf(std::string_view Markdown, const TQVPictureSource& Pictures,
+                              std::size_t MaxRtfBytes) {
+  return TConverter(Pictures, MaxRtfBytes).Run(Markdown);
 }
 
 std::string PlainTextToRtf(std::string_view Text) {

@@ -17,8 +17,12 @@ struct TQVMarkdownBody {
   std::string Rtf;
   // Pictures that were linked but not embedded.
   std::size_t PicturesLeftOut = 0;
+  // The body grew past the size a note takes: it ends where the text did not fit any more.
+  bool Cut = false;
 };
 
-TQVMarkdownBody MarkdownToRtf(std::string_view Markdown, const TQVPictureSource& Pictures = {});
+// A note body is cut once it grows past MaxRtfBytes, so that a huge file costs bounded memory.
+TQVMarkdownBody MarkdownToRtf(std::string_view Markdown, const TQVPictureSource& Pictures = {},
+                              std::size_t MaxRtfBytes = std::size_t(256) << 20);
 // Plain text (a .txt file) as a body: one paragraph a line.
 std::string PlainTextToRtf(std::string_view Text);

@@ -235,10 +235,11 @@ void TWalker::Read(const TPending& Item) {
       note.CaptionFont = matter.CaptionFont;
       note.CaptionSize = matter.CaptionSize;
       const fs::path folder = entry.File.parent_path();
-      const TQVMarkdownBody body =
-          MarkdownToRtf(std::string_view(text).substr(read.BodyStart),
-                        [&](std::string_view Link) { return Picture(folder, Link); });
+      const TQVMarkdownBody body = MarkdownToRtf(
+          std::string_view(text).substr(read.BodyStart),
+          [&](std::string_view Link) { return Picture(folder, Link); }, FLimits.MaxBodyBytes);
       note.Body = body.Rtf;
+      if (body.Cut) FTree.Skip(TQVSkipReason::TooLarge, Where(entry.File));
       if (body.PicturesLeftOut) FTree.Skip(TQVSkipReason::PictureLeftOut, Where(entry.File));
     }
   }

@@ -14,6 +14,8 @@
 struct TQVMarkdownLimits {
   std::uintmax_t MaxFileBytes = std::uintmax_t(64) << 20;
   std::uintmax_t MaxPictureBytes = std::uintmax_t(32) << 20;
+  // A note body that grows past this is cut there.
+  std::size_t MaxBodyBytes = std::size_t(256) << 20;
   std::size_t MaxNotes = 250000;
   std::size_t MaxDepth = 1000;
 };

@@ -275,11 +275,17 @@ std::string TQVRtfBuilder::Header() const {
             "\\blue" + std::to_string(rgb & 0xFF) + ";";
   head += "}\r\n";
   if (FLists.empty()) return head;
+  // One definition per kind of list, and one override per list: each override is a list of
+  // its own to a reader, numbered afresh, while the definitions are written once.
+  const auto listId = [](TQVListKind Kind) { return Kind == TQVListKind::Bullet ? 1001 : 1002; };
   head += "{\\*\\listtable";
-  for (std::size_t i = 0; i < FLists.size(); ++i) {
-    const std::string id = std::to_string(1001 + i);
+  for (const TQVListKind kind : {TQVListKind::Bullet, TQVListKind::Numbered}) {
+    if (std::none_of(FLists.begin(), FLists.end(),
+                     [kind](const TList& List) { return List.Kind == kind; }))
+      continue;
+    const std::string id = std::to_string(listId(kind));
     head += "\r\n{\\list\\listtemplateid" + id;
-    const bool bullet = FLists[i].Kind == TQVListKind::Bullet;
+    const bool bullet = kind == TQVListKind::Bullet;
     for (int level = 0; level <= MaxLevel; ++level) {
       const std::string nfc = bullet ? "23" : "0";
       head += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
@@ -298,8 +304,8 @@ std::string TQVRtfBuilder::Header() const {
   }
   head += "}\r\n{\\*\\listoverridetable";
   for (std::size_t i = 0; i < FLists.size(); ++i)
-    head += "{\\listoverride\\listid" + std::to_string(1001 + i) + "\\listoverridecount0\\ls" +
-            std::to_string(i + 1) + "}";
+    head += "{\\listoverride\\listid" + std::to_string(listId(FLists[i].Kind)) +
+            "\\listoverridecount0\\ls" + std::to_string(i + 1) + "}";
   head += "}\r\n";
   return head;
 }

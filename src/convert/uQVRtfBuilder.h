@@ -60,6 +60,8 @@ public:
   void EndCell(const TQVParaFormat& Format = {});
   void EndRow();
 
+  // The length of what has been written so far, in bytes.
+  std::size_t Size() const { return FBody.size() + FPending.size(); }
   // Whether nothing has been written yet.
   bool Empty() const { return FBody.empty() && FPending.empty(); }
   // The whole RTF text; the builder is spent.

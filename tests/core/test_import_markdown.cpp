@@ -7,6 +7,7 @@
 #include "test_rtf_recorder.h"
 #include "uTestGlobals.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -185,7 +186,12 @@ TEST(MarkdownFolder, StopsAtItsLimitsAndSaysSo) {
     deep /= "d";
   fs::create_directories(deep);
   WriteFileBytes(temp.File("big.md"), std::string(2000, 'x'));
+  std::string paragraphs;
+  for (int i = 0; i < 60; ++i)
+    paragraphs += "Paragraph " + std::to_string(i) + "\n\n";
+  WriteFileBytes(temp.File("long.md"), paragraphs);
   TQVMarkdownLimits limits;
+  limits.MaxBodyBytes = 1000;
   limits.MaxNotes = 20;
   limits.MaxDepth = 5;
   limits.MaxFileBytes = 1000;
@@ -199,9 +205,15 @@ TEST(MarkdownFolder, StopsAtItsLimitsAndSaysSo) {
   ImportMarkdownFolder(temp.Path.string(), all, nullptr, limits);
   const auto skips = Skips(all);
   EXPECT_EQ(skips.at(TQVSkipReason::TooDeep).size(), 1u);
-  EXPECT_EQ(skips.at(TQVSkipReason::TooLarge), std::vector<std::string>{"big.md"});
-  // The large file is still a note, without its text.
-  EXPECT_EQ(all.Notes.size(), 30u + 1u + 5u);
+  EXPECT_EQ(skips.at(TQVSkipReason::TooLarge), (std::vector<std::string>{"big.md", "long.md"}));
+  // The large file is still a note, without its text; the long one has its first part.
+  EXPECT_EQ(all.Notes.size(), 30u + 2u + 5u);
+  const auto cut = std::find_if(all.Notes.begin(), all.Notes.end(),
+                                [](const TQVImportNote& Note) { return Note.Caption == "long"; });
+  ASSERT_NE(cut, all.Notes.end());
+  const std::string text = RtfToPlainText(cut->Body);
+  EXPECT_EQ(text.rfind("Paragraph 0\nParagraph 1\n", 0), 0u);
+  EXPECT_EQ(text.find("Paragraph 59"), std::string::npos);
 }
 
 TEST(MarkdownFolder, RefusesWhatIsNoFolder) {

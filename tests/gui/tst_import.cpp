@@ -25,8 +25,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QTimer>
 #include <QtTest>
@@ -139,7 +141,8 @@ private slots:
     QDir(folder.path()).mkpath("01 First");
     QFile file(folder.filePath("01 First.md"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("---\ncaption: \"First note\"\n---\n**hello**\n");
+    file.write("---\ncaption: \"First note\"\n---\n**hello**\n\n1. one\n2. two\n   - inner\n\n"
+               "between\n\n1. again\n");
     file.close();
     QFile link(folder.filePath("02 Second.md"));
     QVERIFY(link.open(QIODevice::WriteOnly));
@@ -153,6 +156,17 @@ private slots:
     QCOMPARE(Captions(AllData->GetNoticeRoot()), (QStringList{"Welcome", "First note", "Second"}));
     QCOMPARE(boxes.Texts().size(), 1);
     QVERIFY(boxes.Texts()[0].endsWith(QStringLiteral("Left out:\nloop: a link, not followed")));
+
+    // Each list is a list of its own in the editor: the second numbers from 1 again.
+    FMain->SelectNote(Child(AllData->GetNoticeRoot(), 1));
+    const QTextDocument& shown = *FMain->Editor->RichViewEdit1->document();
+    QStringList items;
+    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
+      if (QTextList* list = block.textList())
+        items << (list->format().style() == QTextListFormat::ListDisc ? QStringLiteral("*")
+                                                                      : list->itemText(block)) +
+                     block.text();
+    QCOMPARE(items, (QStringList{"1.one", "2.two", "*inner", "1.again"}));
   }
 
   void aFileOfAnotherKindChangesNothing() {
