@@ -294,6 +294,8 @@ int Import(int Argc, char** Argv) {
     return 2;
   }
   TGlobalsScope scope;
+  // The words of what was left out come from the language document.
+  Language->Load();
   const TQVImportTree tree = ReadImport(
       from == "markdown" ? TQVImportSource::Markdown : TQVImportSource::CherryTree, files[0]);
   LoadDocument(std::string());

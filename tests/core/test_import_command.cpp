@@ -107,6 +107,15 @@ TEST(QuilleryToolImport, MakesADocumentOrSaysWhyNotInOneLine) {
   const TRun text = Tool("text " + out, folder);
   EXPECT_THAT(text.Out, testing::HasSubstr("Garden/Compost & soil: Turn it every two weeks.\n"));
 
+  // What was left out is listed, in words.
+  std::filesystem::create_directories(folder.File("md"));
+  WriteFileBytes(folder.File("md/a.md"), "*a*\n");
+  std::filesystem::create_directory_symlink(".", folder.File("md/loop"));
+  const TRun markdown =
+      Tool("import --from markdown " + folder.File("md") + " " + folder.File("md.qvx"), folder);
+  EXPECT_EQ(markdown.Code, 0) << markdown.Err;
+  EXPECT_THAT(markdown.Out, testing::EndsWith("Left out:\n  loop: a link, not followed\n"));
+
   WriteFileBytes(folder.File("fake.ctd"), "not xml at all");
   const struct {
     std::string Arguments;
