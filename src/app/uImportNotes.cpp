@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,7 @@ void ImportNotesFrom(TffMain& Main, TQVImportSource Source, const QString& Path)
   if (!AllData || !Commander) return;
   TQVImportProgress progress;
   TQVImportTree tree;
+  std::vector<std::string> notes;
   std::exception_ptr failure;
   const std::string path = Path.toStdString();
   TImportProgressForm::Run(
@@ -54,6 +56,8 @@ void ImportNotesFrom(TffMain& Main, TQVImportSource Source, const QString& Path)
       [&] {
         try {
           tree = ReadImport(Source, path, &progress);
+          // The notes' XML is made here too: only their insertion needs the main thread.
+          if (!tree.Cancelled) notes = tree.ToXml();
         } catch (...) {
           failure = std::current_exception();
         }
@@ -75,7 +79,7 @@ void ImportNotesFrom(TffMain& Main, TQVImportSource Source, const QString& Path)
     TWaitCursor cursor;
     TQVBaseData* parent =
         Main.CurrentNote ? static_cast<TQVBaseData*>(Main.CurrentNote) : AllData->GetNoticeRoot();
-    Commander->Execute(std::make_unique<TQVImportCmd>(parent->ID, tree.ToXml()));
+    Commander->Execute(std::make_unique<TQVImportCmd>(parent->ID, std::move(notes)));
   }
   ShowInfo(Summary(tree, Path));
 }
