@@ -72,12 +72,15 @@ std::vector<std::string> TQVImportTree::ToXml() const {
     if (doc.document_element()) texts.push_back(XmlToText(doc));
     doc.reset();
   };
+  // The first note of the top-level note being written: a note whose parent lies before it
+  // belongs to a text already written and goes to the top level instead.
+  std::size_t first = 0;
   for (std::size_t i = 0; i < Notes.size(); ++i) {
     const TQVImportNote& note = Notes[i];
-    if (note.Parent == TQVImportNote::NoParent || note.Parent >= i) {
+    if (note.Parent == TQVImportNote::NoParent || note.Parent >= i || note.Parent < first) {
       flush();
-      pugi::xml_node top = NewDataDocument(doc);
-      lists[i] = WriteNote(top, note, now);
+      first = i;
+      lists[i] = WriteNote(NewDataDocument(doc), note, now);
     } else {
       lists[i] = WriteNote(lists[note.Parent], note, now);
     }

@@ -119,7 +119,6 @@ void TWalker::List(const fs::path& Folder, std::size_t Parent, std::size_t Depth
     FTree.Skip(TQVSkipReason::NotReadable, Where(Folder));
     return;
   }
-  std::size_t count = 0;
   for (; it != fs::directory_iterator(); it.increment(error)) {
     if (error) {
       FTree.Skip(TQVSkipReason::NotReadable, Where(Folder));
@@ -162,7 +161,6 @@ void TWalker::List(const fs::path& Folder, std::size_t Parent, std::size_t Depth
     } else {
       FTree.Skip(TQVSkipReason::NotReadable, Where(path));
     }
-    ++count;
   }
   std::vector<std::pair<TOrder, TEntry>> ordered;
   ordered.reserve(entries.size());

@@ -80,6 +80,26 @@ TEST_F(ImportCommand, TasksAndDatesArrive) {
   EXPECT_EQ(kept->ChangeDate, changed.Changed) << "a save keeps the time of the last change";
 }
 
+TEST_F(ImportCommand, ANoteAddedAfterAnotherTopLevelNoteGoesToTheTopLevel) {
+  OpenTemplate();
+  TQVImportTree tree;
+  const auto add = [&tree](std::size_t Parent, const char* Caption) {
+    TQVImportNote note;
+    note.Caption = Caption;
+    return tree.Add(Parent, note);
+  };
+  const std::size_t a = add(TQVImportNote::NoParent, "A");
+  add(a, "A1");
+  add(TQVImportNote::NoParent, "B");
+  add(a, "late");
+  const std::vector<std::string> xml = tree.ToXml();
+  ASSERT_EQ(xml.size(), 3u);
+  Commander->Execute(std::make_unique<TQVImportCmd>(Welcome()->ID, xml));
+  EXPECT_EQ(Captions(*Welcome()), (std::vector<std::string>{"A", "B", "late"}));
+  EXPECT_EQ(Captions(*static_cast<TQVNotice*>(Welcome()->GetChildList()->Children[0])),
+            std::vector<std::string>{"A1"});
+}
+
 struct TRun {
   int Code;
   std::string Out, Err;
