@@ -314,11 +314,14 @@ int TConverter::EnterSpan(MD_SPANTYPE Type, void* Detail) {
   case MD_SPAN_IMG: {
     if (FImage++ > 0) break;
     const std::string link = AttributeText(static_cast<MD_SPAN_IMG_DETAIL*>(Detail)->src);
-    std::optional<std::string> png;
-    if (FPictures) png = FPictures(link);
+    std::optional<std::string> data;
+    if (FPictures) data = FPictures(link);
     int width = 0, height = 0;
-    if (png && PngSize(*png, width, height)) {
-      FBuilder.Picture(*png, width, height);
+    if (data && PngSize(*data, width, height)) {
+      FBuilder.Picture(*data, width, height);
+      FPending = true;
+    } else if (data && JpegSize(*data, width, height)) {
+      FBuilder.Picture(*data, width, height, true);
       FPending = true;
     } else {
       ++FLeftOut;

@@ -2,14 +2,14 @@
 // Markdown (CommonMark with GitHub's tables, strike-through, task lists and bare links) as a
 // note body, through md4c: headings, paragraphs, line breaks, bold, italic, strike-through,
 // code, links, bullet and numbered lists with nesting, quotes, code blocks, tables (a <br> in
-// a cell breaks its line) and PNG pictures.
+// a cell breaks its line) and PNG and JPEG pictures.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// The PNG bytes of the picture a Markdown file links to (its link as written), or nothing to
+// The bytes of the picture a Markdown file links to (its link as written), or nothing to
 // leave the picture out.
 using TQVPictureSource = std::function<std::optional<std::string>(std::string_view Link)>;
 

@@ -22,7 +22,8 @@ struct TEntry {
   fs::path File, Folder;
 };
 
-// "01 Garden" orders as 1 and reads "Garden"; a name without a number orders after those.
+// "01 Garden" orders as 1 and reads "Garden", "07" orders as 7 and reads "07"; a name without
+// a number orders after those.
 struct TOrder {
   bool Numbered = false;
   unsigned long long Number = 0;
@@ -35,10 +36,12 @@ TOrder OrderOf(const std::string& Stem) {
     ++digits;
   TOrder order;
   order.Name = Stem;
-  if (digits > 0 && digits + 1 < Stem.size() && Stem[digits] == ' ') {
+  // A number alone orders too and stays the caption (a note without a caption has its empty
+  // caption in its front matter).
+  if (digits > 0 && (digits == Stem.size() || (digits + 1 < Stem.size() && Stem[digits] == ' '))) {
     order.Numbered = true;
     order.Number = std::stoull(Stem.substr(0, digits));
-    order.Name = Stem.substr(digits + 1);
+    order.Name = digits == Stem.size() ? Stem : Stem.substr(digits + 1);
   }
   return order;
 }

@@ -154,19 +154,20 @@ void TQVRtfBuilder::EndLink() {
   FInLink = false;
 }
 
-void TQVRtfBuilder::Picture(std::string_view Png, int Width, int Height) {
+void TQVRtfBuilder::Picture(std::string_view Data, int Width, int Height, bool Jpeg) {
   CloseGroup();
   Width = std::max(Width, 1);
   Height = std::max(Height, 1);
-  FPending += "{\\f0\\fs" + std::to_string(DefaultHalfPoints) + "{\\pict\\pngblip\\picw" +
+  FPending += "{\\f0\\fs" + std::to_string(DefaultHalfPoints) +
+              (Jpeg ? "{\\pict\\jpegblip\\picw" : "{\\pict\\pngblip\\picw") +
               std::to_string(Width) + "\\pich" + std::to_string(Height) + "\\picwgoal" +
               std::to_string(Width * TwipsPerPixel) + "\\pichgoal" +
               std::to_string(Height * TwipsPerPixel);
   static const char digits[] = "0123456789abcdef";
-  FPending.reserve(FPending.size() + Png.size() * 2 + Png.size() / 32 + 4);
-  for (std::size_t i = 0; i < Png.size(); ++i) {
+  FPending.reserve(FPending.size() + Data.size() * 2 + Data.size() / 32 + 4);
+  for (std::size_t i = 0; i < Data.size(); ++i) {
     if (i % 64 == 0) FPending += "\r\n";
-    const auto byte = static_cast<unsigned char>(Png[i]);
+    const auto byte = static_cast<unsigned char>(Data[i]);
     FPending += digits[byte >> 4];
     FPending += digits[byte & 15];
   }
@@ -335,4 +336,36 @@ bool PngSize(std::string_view Data, int& Width, int& Height) {
   Width = static_cast<int>(w);
   Height = static_cast<int>(h);
   return true;
+}
+
+bool JpegSize(std::string_view Data, int& Width, int& Height) {
+  const auto byte = [&](std::size_t At) { return static_cast<unsigned char>(Data[At]); };
+  if (Data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) return false;
+  std::size_t at = 2;
+  while (at + 3 < Data.size()) {
+    if (byte(at) != 0xFF) return false;
+    const unsigned char marker = byte(at + 1);
+    if (marker == 0xFF) { // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) { // no length
+      at += 2;
+      continue;
+    }
+    const std::size_t length = (std::size_t(byte(at + 2)) << 8) | byte(at + 3);
+    if (length < 2) return false;
+    // The frame headers: every SOF except the huffman, arithmetic and JPEG-LS tables.
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      if (at + 9 > Data.size()) return false;
+      const int height = (byte(at + 5) << 8) | byte(at + 6);
+      const int width = (byte(at + 7) << 8) | byte(at + 8);
+      if (width <= 0 || height <= 0) return false;
+      Width = width;
+      Height = height;
+      return true;
+    }
+    at += 2 + length;
+  }
+  return false;
 }

@@ -46,8 +46,8 @@ public:
   // Runs between these belong to a link to Target.
   void BeginLink(std::string_view Target);
   void EndLink();
-  // A PNG picture of Width by Height pixels, shown at that size.
-  void Picture(std::string_view Png, int Width, int Height);
+  // A PNG (or with Jpeg set, a JPEG) picture of Width by Height pixels, shown at that size.
+  void Picture(std::string_view Data, int Width, int Height, bool Jpeg = false);
   void EndParagraph(const TQVParaFormat& Format = {});
 
   // A new list; its paragraphs name the number returned. Numbered lists count from 1 on
@@ -98,3 +98,5 @@ void AppendRtfEscaped(std::string& Out, std::string_view Utf8);
 
 // The size in pixels of a PNG picture; false when Data is not one.
 bool PngSize(std::string_view Data, int& Width, int& Height);
+// The same for a JPEG picture, from its frame header.
+bool JpegSize(std::string_view Data, int& Width, int& Height);

@@ -72,16 +72,27 @@ TEST(MarkdownBody, GivesTheFormatsAsTheEditorReadsThem) {
   }
 }
 
+// The start of a JPEG file of 3 by 2 pixels: its frame header is what gives the size.
+std::string SmallJpeg() {
+  static const unsigned char bytes[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x4A, 0x46,
+                                        0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x02, 0x00,
+                                        0x03, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
 TEST(MarkdownBody, EmbedsPicturesItIsGivenAndCountsTheOthers) {
   const TQVMarkdownBody body =
-      MarkdownToRtf("![a dot](dot.png) and ![gone](missing.png)\n",
+      MarkdownToRtf("![a dot](dot.png) ![photo](p.jpg) and ![gone](missing.png) ![not](x.png)\n",
                     [](std::string_view Link) -> std::optional<std::string> {
                       if (Link == "dot.png") return SmallPng();
+                      if (Link == "p.jpg") return SmallJpeg();
+                      if (Link == "x.png") return std::string("GIF89a");
                       return std::nullopt;
                     });
-  EXPECT_EQ(body.PicturesLeftOut, 1u);
+  EXPECT_EQ(body.PicturesLeftOut, 2u);
   const std::string events = Events(body.Rtf);
-  EXPECT_THAT(events, HasSubstr("pict png"));
+  EXPECT_THAT(events, HasSubstr("pict png 70 bytes 30x15"));
+  EXPECT_THAT(events, HasSubstr("pict jpeg 23 bytes 45x30"));
   // The alternative text is not shown beside the picture.
   EXPECT_THAT(events, testing::Not(HasSubstr("a dot")));
 }
@@ -147,6 +158,7 @@ TEST(MarkdownFolder, MakesTheTreeInOrderWithValuesPicturesAndOddNames) {
                  "![dot](attachments/dot.png) ![out](../../outside.png)\n");
   WriteFileBytes((root / "02 Work" / "a.md").string(), "a\n");
   WriteFileBytes((root / "notes.md").string(), "no number\n");
+  WriteFileBytes((root / "3.md").string(), "a number alone\n");
   WriteFileBytes((root / "bin.md").string(), std::string("\x89PNG\0\0\0", 7));
   WriteFileBytes((root / "line\nbreak \xFF.md").string(), "odd\n");
   WriteFileBytes((root / ".hidden.md").string(), "hidden\n");
@@ -159,7 +171,7 @@ TEST(MarkdownFolder, MakesTheTreeInOrderWithValuesPicturesAndOddNames) {
   TQVImportTree tree;
   TQVImportProgress progress;
   ImportMarkdownFolder(root.string(), tree, &progress);
-  EXPECT_EQ(Shape(tree), "Garden plans\n  Sooner\n  Later\n  Pictures\nWork\n  a\n"
+  EXPECT_EQ(Shape(tree), "Garden plans\n  Sooner\n  Later\n  Pictures\nWork\n  a\n3\n"
                          "line\nbreak \xEF\xBF\xBD\nnotes\n");
   EXPECT_EQ(progress.Done.load(), tree.Notes.size());
   const TQVImportNote& garden = tree.Notes[0];

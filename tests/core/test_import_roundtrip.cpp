@@ -3,6 +3,7 @@
 
 #include "convert/uQVExport.h"
 #include "convert/uQVMarkdownFolder.h"
+#include "convert/uQVRtfBuilder.h"
 #include "model/uQVNotData.h"
 #include "rtf/uRtfPlainTextSink.h"
 #include "rtf/uRtfReader.h"
@@ -93,6 +94,15 @@ class ImportRoundTrip : public TGlobalsTest {};
 
 TEST_F(ImportRoundTrip, ExportedMarkdownImportsAsItWas) {
   LoadDocument(std::string(QV_TEST_DATA_DIR) + "/export/notes.xml", false);
+  // A JPEG picture travels as a file of its own kind.
+  static const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x02,
+                                       0x00, 0x03, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
+  TQVRtfBuilder photo;
+  photo.Text("Photo: ", {});
+  photo.Picture(std::string_view(reinterpret_cast<const char*>(jpeg), sizeof jpeg), 3, 2, true);
+  TQVBaseItem* added = Root()->CreateChild();
+  added->SetParameter("Caption", "Photo");
+  added->SetParameter("Note", photo.Finish());
   const std::vector<TFlatNote> original = Flatten(*Root());
   ASSERT_GE(original.size(), 3u);
   TTempFolder temp;
@@ -114,12 +124,14 @@ TEST_F(ImportRoundTrip, ExportedMarkdownImportsAsItWas) {
     EXPECT_EQ(imported.Task, note.IsTask());
     const TQVParameter* due = note.FindParameter("TaskDT");
     EXPECT_EQ(Seconds(imported.Due), Seconds(due ? due->GetAsDateTime() : 0));
-    EXPECT_EQ(Seconds(imported.Created), Seconds(note.CreateDate));
-    EXPECT_EQ(Seconds(imported.Changed), Seconds(note.ChangeDate));
+    // Kept to the second.
+    EXPECT_NEAR(imported.Created * 86400, note.CreateDate * 86400, 1.0);
+    EXPECT_NEAR(imported.Changed * 86400, note.ChangeDate * 86400, 1.0);
     EXPECT_EQ(imported.Icon, note.Layout.IconIndex);
     EXPECT_EQ(RtfToPlainText(imported.Body), RtfToPlainText(Body(note)));
     EXPECT_EQ(ShapeOf(imported.Body), ShapeOf(Body(note)));
   }
+  EXPECT_EQ(ShapeOf(tree.Notes.back().Body), "par Photo: {picture 17}\n");
 }
 
 } // namespace
