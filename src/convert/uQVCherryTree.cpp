@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <pugixml.hpp>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -219,6 +220,19 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
   }
   for (auto& [parent, list] : children)
     std::sort(list.begin(), list.end());
+  // Nodes whose parent is in no list (a damaged document) are not lost: they go to the top.
+  std::unordered_set<long long> listed;
+  for (const auto& entry : children)
+    for (const auto& child : entry.second)
+      listed.insert(child.second);
+  std::vector<long long> lost;
+  for (const auto& entry : children)
+    if (entry.first != 0 && !listed.count(entry.first)) lost.push_back(entry.first);
+  std::sort(lost.begin(), lost.end());
+  for (const long long parent : lost) {
+    auto& top = children[0];
+    top.insert(top.end(), children[parent].begin(), children[parent].end());
+  }
   std::size_t total = 0;
   for (const auto& entry : children)
     total += entry.second.size();
@@ -240,7 +254,14 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
       pending.emplace_back(c->second, Note);
   };
   pushChildren(0, TQVImportNote::NoParent);
-  while (!pending.empty()) {
+  // Nodes in a circle of parents are reached from nowhere: each goes to the top, once.
+  std::vector<long long> rest(listed.begin(), listed.end());
+  std::sort(rest.begin(), rest.end(), std::greater<>());
+  while (!pending.empty() || !rest.empty()) {
+    if (pending.empty()) {
+      pending.emplace_back(rest.back(), TQVImportNote::NoParent);
+      rest.pop_back();
+    }
     if (Cancelled(Progress, Tree)) return;
     const auto [id, parent] = pending.back();
     pending.pop_back();

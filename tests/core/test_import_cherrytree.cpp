@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sqlite3.h>
 #include <sstream>
 
 namespace {
@@ -210,6 +211,36 @@ TEST(CherryTreeImport, CancelKeepsWhatWasRead) {
   ImportCherryTree(Fixture("garden.ctb"), tree, &progress);
   EXPECT_TRUE(tree.Cancelled);
   EXPECT_TRUE(tree.Notes.empty());
+}
+
+} // namespace
+
+namespace {
+
+void Sql(const std::string& File, const char* Statement) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(File.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, Statement, nullptr, nullptr, nullptr), SQLITE_OK) << Statement;
+  sqlite3_close(db);
+}
+
+TEST(CherryTreeImport, ADamagedTreeOfNodesLosesNoneAndNeverLoops) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-ct-damaged";
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "garden.ctb").string();
+  std::filesystem::copy_file(Fixture("garden.ctb"), file,
+                             std::filesystem::copy_options::overwrite_existing);
+  // Garden's parent is gone; Compost and a new node are each other's parent; a node is its
+  // own parent.
+  Sql(file, "UPDATE children SET father_id = 99 WHERE node_id = 1;"
+            "INSERT INTO children VALUES (5, 2, 1); INSERT INTO node (node_id, name, txt, syntax,"
+            " is_richtxt) VALUES (5, 'Loop', 'x', 'plain-text', 0);"
+            "UPDATE children SET father_id = 5 WHERE node_id = 2;"
+            "INSERT INTO children VALUES (6, 6, 1);");
+  TQVImportTree tree;
+  ImportCherryTree(file, tree);
+  EXPECT_EQ(Shape(tree), "Plain notes\nGarden\n  script.sh\nCompost & soil\n  Loop\n");
+  std::filesystem::remove_all(dir);
 }
 
 } // namespace
