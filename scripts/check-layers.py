@@ -16,7 +16,7 @@ LEVELS = [
     ["core"],
     ["model", "rtf"],
     ["settings", "commands"],
-    ["program", "safety", "find", "spell"],
+    ["program", "safety", "find", "spell", "convert"],
     ["tools"],
     ["qtkit"],
     ["richtext"],
@@ -25,7 +25,7 @@ LEVELS = [
     ["main.cpp"],
 ]
 CORE = {"core", "model", "rtf", "settings", "commands", "program", "safety", "find", "spell",
-        "tools"}
+        "convert", "tools"}
 # The tool is a program of its own: nothing of the front end sits on it.
 NOT_BELOW = {"tools"}
 

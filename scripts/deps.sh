@@ -6,6 +6,7 @@ set -euo pipefail
 
 build_pkgs=(build-essential cmake ninja-build ccache pkg-config
   libpugixml-dev zlib1g-dev libisal-dev libdeflate-dev libpcre2-dev libnuspell-dev
+  libsqlite3-dev libmd4c-dev
   qt6-base-dev qt6-svg-dev libqt6svg6-dev qt6-translations-l10n)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils hunspell-en-us hunspell-de-de)
 fuzz_pkgs=(clang libclang-rt-14-dev)

@@ -92,7 +92,9 @@ quillery_layer(quillery_windows
     windows/uAbout.cpp windows/uAbout.h windows/uFileLockDialog.cpp windows/uFileLockDialog.h
     windows/uLinkText.cpp windows/uLinkText.h
     windows/uMyInfo.cpp windows/uMyInfo.h windows/uOpenFile.cpp windows/uOpenFile.h
-    windows/uQVExtension.cpp windows/uQVExtension.h windows/uQVOptions.cpp windows/uQVOptions.h
+    windows/uQVExportProgressForm.cpp windows/uQVExportProgressForm.h windows/uQVExtension.cpp
+    windows/uQVExtension.h windows/uQVImportProgress.cpp windows/uQVImportProgress.h
+    windows/uQVOptions.cpp windows/uQVOptions.h
     windows/uQVVersionsForm.cpp windows/uQVVersionsForm.h windows/uRecorder.cpp windows/uRecorder.h
     windows/uQVConflictCopiesDialog.cpp windows/uQVConflictCopiesDialog.h
     windows/uQVSaveConflictBox.cpp windows/uQVSaveConflictBox.h
@@ -116,6 +118,7 @@ quillery_layer(quillery_app
   SOURCES
     app/uLockKeeper.cpp app/uLockKeeper.h
     app/uMain.cpp app/uMain.h app/uMainFile.cpp app/uMenuAccelerators.cpp app/uMenuAccelerators.h
+    app/uExportMenu.cpp app/uExportMenu.h app/uImportNotes.cpp app/uImportNotes.h
     app/uOlderVersions.cpp app/uOlderVersions.h app/uFindAllWiring.cpp app/uFindAllWiring.h
     app/uQVModuleHelp.cpp app/uQVModuleHelp.h app/uQVOutsideWatch.cpp app/uQVOutsideWatch.h
     app/uQVProgram.cpp app/uQVProgram.h app/uQtTranslations.cpp app/uQtTranslations.h

@@ -2,6 +2,8 @@
 
 #include "app/uFindAllWiring.h"
 #include "app/uLockKeeper.h"
+#include "app/uImportNotes.h"
+#include "app/uExportMenu.h"
 #include "app/uMenuAccelerators.h"
 #include "app/uOlderVersions.h"
 #include "app/uRecoveryKeeper.h"
@@ -119,6 +121,8 @@ void TffMain::CreateActions() {
   acFilePrint = make("acFilePrint", tiFilePrint);
   acFileQuickPrint = make("acFileQuickPrint", tiFileQuickPrint);
   acFileVersions = make("acFileVersions", -1);
+  acFileImportMarkdown = make("acFileImportMarkdown", -1);
+  acFileImportCherryTree = make("acFileImportCherryTree", -1);
   acFileExit = make("acFileExit", -1);
   acFileExit->setMenuRole(QAction::QuitRole);
   acEditUndo = make("acEditUndo", -1);
@@ -152,6 +156,10 @@ void TffMain::CreateActions() {
           [this] { Guarded([this] { acFilePageSetupExecute(); }); });
   connect(acFileVersions, &QAction::triggered, this,
           [this] { Guarded([this] { OpenOlderVersion(*this); }); });
+  connect(acFileImportMarkdown, &QAction::triggered, this,
+          [this] { Guarded([this] { ImportNotes(*this, TQVImportSource::Markdown); }); });
+  connect(acFileImportCherryTree, &QAction::triggered, this,
+          [this] { Guarded([this] { ImportNotes(*this, TQVImportSource::CherryTree); }); });
   connect(acFileExit, &QAction::triggered, this, [this] { acFileExitExecute(); });
   connect(acEditUndo, &QAction::triggered, this, [this] { acEditUndoExecute(); });
   connect(acEditShowXml, &QAction::triggered, this, [this] { acEditShowXmlExecute(); });
@@ -179,6 +187,12 @@ void TffMain::CreateMenus() {
   SpeichernunterXML = acFileSaveAsXML;
   mmFile->addAction(SpeichernunterXML);
   mmFile->addAction(acFileVersions);
+  mmFile->addSeparator();
+  mmImport = mmFile->addMenu(QString());
+  mmImport->setObjectName("mmImport");
+  mmImport->addAction(acFileImportMarkdown);
+  mmImport->addAction(acFileImportCherryTree);
+  ExportMenu = new TExportMenu(*this, mmFile, nullptr);
   mmFile->addSeparator();
   mmFile->addAction(acFilePageSetup);
   mmFile->addAction(acFilePrint);
@@ -472,6 +486,15 @@ void TffMain::Localize() {
   const std::string versionsHint = Language->GetDialogText("Versions", "H10");
   acFileVersions->setToolTip(QStr(GetShortHint(versionsHint)));
   acFileVersions->setStatusTip(QStr(GetLongHint(versionsHint)));
+  mmImport->setTitle(QStr(Language->GetDialogText("Import", "N10")));
+  for (const auto& [action, key] :
+       {std::pair{acFileImportMarkdown, "20"}, std::pair{acFileImportCherryTree, "30"}}) {
+    action->setText(QStr(Language->GetDialogText("Import", std::string("N") + key)));
+    const std::string hint = Language->GetDialogText("Import", std::string("H") + key);
+    action->setToolTip(QStr(GetShortHint(hint)));
+    action->setStatusTip(QStr(GetLongHint(hint)));
+  }
+  if (ExportMenu) ExportMenu->Localize();
   acEditUndo->setText(menu("Edit", "N20"));
   mmNote->setTitle(menu("Note", "N10"));
   mmTools->setTitle(menu("Tools", "N10"));

@@ -57,6 +57,13 @@ void TffMain::SetFileDialog(TFileDialog Dialog) {
 
 QString TffMain::AskFileName(const QString& Kind, const QString& Folder) {
   if (FileDialog()) return FileDialog()(Kind, Folder);
+  if (Kind == QLatin1String("import markdown"))
+    return QFileDialog::getExistingDirectory(this, QStr(Language->GetDialogText("Import", "N40")),
+                                             Folder);
+  if (Kind == QLatin1String("import cherrytree"))
+    return QFileDialog::getOpenFileName(this, QString(), Folder,
+                                        QStr(Language->GetDialogText("Import", "N50")) +
+                                            QStringLiteral(";;* (*)"));
   if (Kind == QLatin1String("open"))
     return QFileDialog::getOpenFileName(this, QString(), Folder,
                                         QStringLiteral("Quillery (*.qvx)"));
