@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 # Safe to run again and again; works as root or through sudo.
-#   deps.sh [build|test|gui|e2e|fuzz]...   (default: build)
+#   deps.sh [build|test|gui|e2e|fuzz|package]...   (default: build)
 set -euo pipefail
 
 build_pkgs=(build-essential cmake ninja-build ccache pkg-config
   libpugixml-dev zlib1g-dev libisal-dev libdeflate-dev libpcre2-dev libnuspell-dev
   libsqlite3-dev libmd4c-dev
-  qt6-base-dev qt6-svg-dev libqt6svg6-dev qt6-translations-l10n)
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils hunspell-en-us hunspell-de-de)
 fuzz_pkgs=(clang libclang-rt-14-dev)
+# Building the Debian package and checking it as Debian and the desktop would.
+package_pkgs=(dpkg-dev file lintian desktop-file-utils appstream shared-mime-info man-db)
 e2e_pkgs=(xvfb xauth dbus at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
   libglib2.0-bin xdotool imagemagick poppler-utils)
 
@@ -21,6 +23,7 @@ for set_name in "$@"; do
     test) wanted+=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
     fuzz) wanted+=("${fuzz_pkgs[@]}") ;;
     e2e) wanted+=("${e2e_pkgs[@]}") ;;
+    package) wanted+=("${package_pkgs[@]}") ;;
     *) echo "deps.sh: unknown package set '$set_name'" >&2; exit 2 ;;
   esac
 done

@@ -5,7 +5,7 @@
 # seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh test e2e fuzz
+scripts/deps.sh test e2e fuzz package
 jobs=${QUILLERY_JOBS:-$(nproc)}
 
 # Every include stays within its layer or below (docs/architecture.md).
@@ -16,6 +16,12 @@ cmake --build build/debug -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/debug --output-on-failure -j "$jobs"
 # The program used as a person would, on a headless desktop.
 tests/e2e/run.sh build/debug
+
+# The Debian package, made from the Debug tree just built (what is checked is the packaging;
+# scripts/package.sh without arguments makes the optimised package), checked as Debian and the
+# desktop see it.
+scripts/package.sh build/debug
+tests/package/check.sh build/package/quillery_*.deb
 
 # Every test once more under the sanitizers, the windows' tests too: a use after free in a view
 # or a leak anywhere fails the run.

@@ -23,11 +23,15 @@ constexpr int MaxGlobWeight = 100;
 constexpr int MaxPackages = 256;
 constexpr qint64 MaxPackageSize = 1 << 20;
 constexpr qint64 MaxDesktopEntrySize = 64 << 10;
+constexpr qint64 MaxGlobsSize = 4 << 20;
+constexpr int MaxDataDirs = 64;
 constexpr int RefreshTimeout = 5000;
 
 struct TGlobClaim {
   QString Type;
   int Weight = DefaultGlobWeight;
+  // Made by this program's own registration: our package in the user's folder, or the
+  // system's database when the installed package put the type there.
   bool Ours = false;
 };
 
@@ -37,9 +41,10 @@ QByteArray ReadSmallFile(const QString& FileName, qint64 MaxSize) {
   return file.read(MaxSize);
 }
 
-// Every claim of the user's MIME packages on "*.<Extension>" (patterns match without case).
-QList<TGlobClaim> GlobClaims(const QString& DataHome, const QString& Extension) {
-  QList<TGlobClaim> claims;
+// The claims of the user's MIME packages on "*.<Extension>" (patterns match without case).
+// They are read rather than the compiled database because that may not have been refreshed.
+void UserGlobClaims(const QString& DataHome, const QString& Extension, const QString& FileType,
+                    QList<TGlobClaim>& Claims) {
   const QString pattern = ("*." + Extension).toLower();
   const QString ours = QFileInfo(DataHome + '/' + MimePackagePath).absoluteFilePath();
   const QFileInfoList packages =
@@ -54,9 +59,38 @@ QList<TGlobClaim> GlobClaims(const QString& DataHome, const QString& Extension) 
       for (pugi::xml_node glob : type.children("glob")) {
         if (QString::fromUtf8(glob.attribute("pattern").value()).toLower() != pattern) continue;
         const int weight = glob.attribute("weight").as_int(DefaultGlobWeight);
-        claims.append({QString::fromUtf8(type.attribute("type").value()), weight, isOurs});
+        const QString name = QString::fromUtf8(type.attribute("type").value());
+        Claims.append({name, weight, isOurs && name == FileType});
       }
   }
+}
+
+// The claims of a system data folder's compiled database (mime/globs2, lines of
+// "weight:type:pattern[:flags]"): what the desktop itself goes by once a package is installed.
+void SystemGlobClaims(const QString& DataDir, const QString& Extension, const QString& FileType,
+                      QList<TGlobClaim>& Claims) {
+  const QString pattern = "*." + Extension;
+  const QList<QByteArray> lines = ReadSmallFile(DataDir + "/mime/globs2", MaxGlobsSize).split('\n');
+  for (const QByteArray& line : lines) {
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    const QStringList fields = QString::fromUtf8(line).split(':');
+    if (fields.size() < 3) continue;
+    const bool caseSensitive = fields.size() > 3 && fields[3].split(',').contains("cs");
+    if (fields[2].compare(pattern, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
+      continue;
+    bool ok = false;
+    const int weight = fields[0].toInt(&ok);
+    if (!ok) continue;
+    Claims.append({fields[1], weight, fields[1] == FileType});
+  }
+}
+
+// Every claim on "*.<Extension>": the user's own packages, then the system's data folders.
+QList<TGlobClaim> GlobClaims(const QString& DataHome, const TExtensionInfo& Info) {
+  QList<TGlobClaim> claims;
+  UserGlobClaims(DataHome, Info.Extension, Info.FileType, claims);
+  for (const QString& dir : XdgDataDirs())
+    SystemGlobClaims(dir, Info.Extension, Info.FileType, claims);
   return claims;
 }
 
@@ -67,6 +101,15 @@ bool DesktopEntryHandles(const QString& FileName, const QString& FileType) {
     if (line.startsWith("MimeType="))
       return line.mid(9).trimmed().split(';', Qt::SkipEmptyParts).contains(FileType);
   return false;
+}
+
+// The desktop entry the desktop finds under our name: the user's own shadows the system's.
+QString FindDesktopEntry(const QString& DataHome) {
+  for (const QString& dir : QStringList{DataHome} + XdgDataDirs()) {
+    const QString entry = dir + '/' + DesktopEntryPath;
+    if (QFileInfo(entry).isFile()) return entry;
+  }
+  return {};
 }
 
 bool WriteFile(const QString& FileName, const QByteArray& Content) {
@@ -147,6 +190,15 @@ QString XdgDataHome() {
   return QDir::cleanPath(home + "/.local/share");
 }
 
+QStringList XdgDataDirs() {
+  QString value = qEnvironmentVariable("XDG_DATA_DIRS");
+  if (value.isEmpty()) value = QStringLiteral("/usr/local/share:/usr/share");
+  QStringList dirs;
+  for (const QString& dir : value.split(':', Qt::SkipEmptyParts))
+    if (QDir::isAbsolutePath(dir) && dirs.size() < MaxDataDirs) dirs.append(QDir::cleanPath(dir));
+  return dirs;
+}
+
 QString DesktopExecArgument(const QString& Path) {
   QString quoted = "\"";
   for (const QChar c : Path) {
@@ -175,7 +227,7 @@ QString DesktopExecArgument(const QString& Path) {
 bool IsExtensionRegistered(const TExtensionInfo& Info) {
   const QString home = XdgDataHome();
   if (home.isEmpty()) return false;
-  const QList<TGlobClaim> claims = GlobClaims(home, Info.Extension);
+  const QList<TGlobClaim> claims = GlobClaims(home, Info);
   int top = -1;
   for (const TGlobClaim& c : claims)
     top = std::max(top, c.Weight);
@@ -185,7 +237,8 @@ bool IsExtensionRegistered(const TExtensionInfo& Info) {
     if (c.Type != Info.FileType) return false;
     oursOnTop = oursOnTop || c.Ours;
   }
-  return oursOnTop && DesktopEntryHandles(home + '/' + DesktopEntryPath, Info.FileType);
+  const QString entry = FindDesktopEntry(home);
+  return oursOnTop && !entry.isEmpty() && DesktopEntryHandles(entry, Info.FileType);
 }
 
 bool WriteExtensionKeys(const TExtensionInfo& Info) {
@@ -193,7 +246,7 @@ bool WriteExtensionKeys(const TExtensionInfo& Info) {
   if (home.isEmpty()) return false;
   // Taking the pattern over from another type: one more than its strongest claim.
   int weight = DefaultGlobWeight;
-  for (const TGlobClaim& c : GlobClaims(home, Info.Extension))
+  for (const TGlobClaim& c : GlobClaims(home, Info))
     if (!c.Ours && c.Type != Info.FileType) weight = std::max(weight, c.Weight + 1);
   weight = std::min(weight, MaxGlobWeight);
 

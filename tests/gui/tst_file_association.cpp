@@ -1,6 +1,7 @@
 // Registering the data file type with the desktop: what a first start writes below the user's
-// data folder, that a second writes nothing, that another type's claim is taken over, that the
-// desktop's own tools accept what we wrote, and that failures stay silent.
+// data folder, that a second writes nothing, that nothing is written where an installed package
+// already registers the type, that another type's claim is taken over, that the desktop's own
+// tools accept what we wrote, and that failures stay silent.
 
 #include "windows/uQVExtension.h"
 
@@ -50,12 +51,15 @@ class TestFileAssociation : public QObject {
   QString Data() const { return FHome->filePath("data"); }
   QString Package() const { return Data() + '/' + MimePackagePath; }
   QString Entry() const { return Data() + '/' + DesktopEntryPath; }
+  // Stands for /usr/share: the test never sees what is installed on the machine.
+  QString System() const { return FHome->filePath("system"); }
 
 private slots:
   void init() {
     FHome = std::make_unique<QTemporaryDir>();
     qputenv("HOME", FHome->path().toUtf8());
     qputenv("XDG_DATA_HOME", Data().toUtf8());
+    qputenv("XDG_DATA_DIRS", System().toUtf8());
   }
   void cleanup() { FHome.reset(); }
 
@@ -125,6 +129,60 @@ private slots:
     Write(Data() + "/mime/packages/binary.xml", QByteArray(4096, '\0'));
     QCOMPARE(RegisterExtension(Info), TRegisterResult::Written);
     QVERIFY(IsExtensionRegistered(Info));
+  }
+
+  // What an installed package leaves in a system data folder once dpkg's triggers have run.
+  void systemRegistrationIsRespected_data() {
+    QTest::addColumn<QByteArray>("globs");
+    QTest::addColumn<bool>("entry");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("ourWeight");
+    const QByteArray ours = "50:application/x-quillery:*.qvx\n";
+    QTest::newRow("installed") << "# comment\n" + ours << true << false << "";
+    QTest::newRow("type without entry") << ours << false << true << "";
+    QTest::newRow("entry without type")
+        << QByteArray("50:text/plain:*.txt\n") << true << true << "";
+    QTest::newRow("other type outweighs") << ours + "60:application/x-other:*.QVX\n"
+                                          << true << true << "61";
+    QTest::newRow("case-sensitive other type") << ours + "60:application/x-other:*.QVX:cs\n"
+                                               << true << false << "";
+    QTest::newRow("damaged lines")
+        << "x\n::\nabc:application/x-other:*.qvx\n" + ours << true << false << "";
+  }
+  void systemRegistrationIsRespected() {
+    QFETCH(QByteArray, globs);
+    QFETCH(bool, entry);
+    QFETCH(bool, written);
+    QFETCH(QString, ourWeight);
+    // The second of two system folders, as in "/usr/local/share:/usr/share".
+    qputenv("XDG_DATA_DIRS", (FHome->filePath("local") + ':' + System()).toUtf8());
+    Write(System() + "/mime/globs2", globs);
+    if (entry)
+      Write(System() + '/' + DesktopEntryPath,
+            "[Desktop Entry]\nType=Application\nName=Quillery\nExec=quillery %f\n"
+            "MimeType=application/x-quillery;\n");
+    QCOMPARE(RegisterExtension(Info),
+             written ? TRegisterResult::Written : TRegisterResult::AlreadyRegistered);
+    // Writing nothing means nothing: not even the data folder appears.
+    QCOMPARE(QDir(Data()).exists(), written);
+    if (!ourWeight.isEmpty())
+      QVERIFY(QString(Read(Package())).contains("weight=\"" + ourWeight + "\""));
+  }
+
+  void userEntryShadowsTheSystems() {
+    Write(System() + "/mime/globs2", "50:application/x-quillery:*.qvx\n");
+    Write(System() + '/' + DesktopEntryPath, "[Desktop Entry]\nMimeType=application/x-quillery;\n");
+    QVERIFY(IsExtensionRegistered(Info));
+    // The user's entry of the same name hides the system's, and it opens no data files.
+    Write(Entry(), "[Desktop Entry]\nMimeType=text/plain;\n");
+    QVERIFY(!IsExtensionRegistered(Info));
+  }
+
+  void dataDirsFollowTheEnvironment() {
+    qputenv("XDG_DATA_DIRS", "/opt/share/:relative::/usr/share");
+    QCOMPARE(XdgDataDirs(), QStringList({"/opt/share", "/usr/share"}));
+    qunsetenv("XDG_DATA_DIRS");
+    QCOMPARE(XdgDataDirs(), QStringList({"/usr/local/share", "/usr/share"}));
   }
 
   void unwritableFolderFailsSilently() {
