@@ -67,6 +67,22 @@ std::size_t PreviousUtf8Sequence(std::string_view Text, std::size_t Pos) {
   return at == Pos ? start : Pos - 1;
 }
 
+bool IsCharBoundary(std::string_view Text, std::size_t Pos) {
+  if (Pos == 0 || Pos >= Text.size() || (static_cast<unsigned char>(Text[Pos]) & 0xC0) != 0x80)
+    return true;
+  // A continuation byte: inside a character when a valid sequence that began before it runs
+  // past it.
+  for (std::size_t back = 1; back <= 3 && back <= Pos; ++back) {
+    const auto byte = static_cast<unsigned char>(Text[Pos - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    if (byte < 0x80) return true;
+    std::size_t at = Pos - back;
+    DecodeUtf8(Text, at);
+    return at <= Pos;
+  }
+  return true;
+}
+
 bool IsWordChar(char32_t C) {
   if (C < 0x80)
     return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_';

@@ -27,6 +27,10 @@ inline std::size_t PreviousUtf8(std::string_view Text, std::size_t Pos) {
   return PreviousUtf8Sequence(Text, Pos);
 }
 
+// Whether a character begins at Pos (or Pos is the end): not inside a valid sequence. A term
+// made of stray bytes must not hit the middle of a character.
+bool IsCharBoundary(std::string_view Text, std::size_t Pos);
+
 // A letter, a digit, a mark or the underscore.
 bool IsWordChar(char32_t C);
 // Whether the hit [Begin, End) of Text stands between word boundaries.

@@ -117,7 +117,8 @@ bool TFindQuery::FindTerm(std::string_view Subject, int Term, std::vector<TFindH
     if (!at) break;
     pos = static_cast<std::size_t>(static_cast<const char*>(at) - Subject.data());
     const std::size_t end = pos + term.size();
-    if (!FOptions.WholeWords || IsWholeWord(Subject, pos, end)) {
+    const bool whole = IsCharBoundary(Subject, pos) && IsCharBoundary(Subject, end);
+    if (whole && (!FOptions.WholeWords || IsWholeWord(Subject, pos, end))) {
       if (!Hits) return true;
       Hits->push_back({pos, end, Term});
       found = true;

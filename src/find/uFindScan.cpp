@@ -49,8 +49,15 @@ std::vector<TFindRange> SourceRanges(const TFindQuery& Query, std::string_view T
   }
   thread_local TFoldedText folded;
   FoldTextMapped(Text, folded);
-  for (const TFindHit& hit : Hits)
-    ranges.push_back(folded.SourceRange(Text, hit.Begin, hit.End));
+  for (const TFindHit& hit : Hits) {
+    const auto [begin, end] = folded.SourceRange(Text, hit.Begin, hit.End);
+    // Hits in what one character folded to ("s" twice in the "ss" of "ß") mark it once.
+    if (!ranges.empty() && begin < ranges.back().second) {
+      ranges.back().second = std::max(ranges.back().second, end);
+      continue;
+    }
+    ranges.push_back({begin, end});
+  }
   return ranges;
 }
 

@@ -132,6 +132,31 @@ TEST(FindFold, FoldsAndMapsBackToTheSource) {
   EXPECT_EQ(source.substr(first, last - first), "ẞE\xCC\x88");
 }
 
+TEST(FindRanges, AreOrderedApartAndWholeCharacters) {
+  struct TCase {
+    const char* Query;
+    const char* Text;
+    std::vector<std::string> Marked;
+  };
+  const TCase cases[] = {
+      // Both "s" of the "ss" that "ß" folds to: the one character, marked once.
+      {"s", "Straße", {"S", "ß"}},
+      {"ss s", "aßb", {"ß"}},
+      // A query of stray bytes never hits the middle of a character, but hits them where they
+      // stand alone.
+      {"\xEF \xBC", "\xEF\xBF\xBC", {}},
+      {"\xEF \xBC", "\xEF a \xBC", {"\xEF", "\xBC"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Query);
+    const TFindQuery query(c.Query, {});
+    std::vector<std::string> marked;
+    for (const auto& [b, e] : FindRangesInText(query, c.Text))
+      marked.push_back(std::string(c.Text).substr(b, e - b));
+    EXPECT_EQ(marked, c.Marked);
+  }
+}
+
 TEST(FindSnippet, CutsTheLineOfTheFirstHitAndMarksTheHits) {
   struct TCase {
     const char* Query;
