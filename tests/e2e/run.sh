@@ -29,3 +29,12 @@ if ! versions versions-first; then
   echo "e2e: the first run of older versions failed; once more"
   versions versions-second
 fi
+export_run() {
+  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/export.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1" \
+    "$here/../data/export/notes.xml"
+}
+if ! export_run export-first; then
+  echo "e2e: the first run of the export failed; once more"
+  export_run export-second
+fi
