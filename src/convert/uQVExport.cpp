@@ -424,20 +424,24 @@ std::string ExportFileStem(std::string_view Caption, std::size_t Number, std::si
 TQVExportResult ExportNotes(const TQVBaseData& Top, TQVExportScope Scope, TQVExportFormat Format,
                             const std::string& Out, const TQVExportTexts& Texts,
                             const TQVExportProgress& Progress) {
-  if (Out.empty()) throw EQVError("no place to write to was given");
+  // "notes/" names the folder "notes": its temporary twin goes beside it, not into it.
+  std::string out = Out;
+  while (out.size() > 1 && out.back() == '/')
+    out.pop_back();
+  if (out.empty()) throw EQVError("no place to write to was given");
   const std::vector<TEntry> entries = CollectNotes(Top, Scope);
-  if (Format == TQVExportFormat::Markdown) return ExportMarkdown(entries, Out, Progress);
+  if (Format == TQVExportFormat::Markdown) return ExportMarkdown(entries, out, Progress);
   TQVExportResult result;
   struct stat info {};
-  if (::stat(Out.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    throw EQVError("\"" + Out + "\" is a folder; give the name of a file");
+  if (::stat(out.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    throw EQVError("\"" + out + "\" is a folder; give the name of a file");
   const std::string text = Format == TQVExportFormat::Html
                                ? HtmlPage(entries, Texts, Progress, result)
                                : TextFile(entries, Progress, result);
   if (result.Cancelled) return result;
-  TQVTempFile file(Out, 0644, "export-");
-  WriteAll(file.Fd(), text, Out);
+  TQVTempFile file(out, 0644, "export-");
+  WriteAll(file.Fd(), text, out);
   file.Commit();
-  file.RenameTo(Out);
+  file.RenameTo(out);
   return result;
 }

@@ -90,6 +90,13 @@ TEST(Export, Scopes) {
   EXPECT_EQ(Tree(folder.Path / "b").size(), 6u); // three notes, a folder, attachments with one
   EXPECT_TRUE(fs::exists(folder.Path / "b/01 Garden/02 Roses.md"));
 
+  // A folder named with a trailing "/" is made beside, not inside, itself.
+  const TRun slash = Tool("export --to markdown --note 4 --alone --from-xml " + Fixture + " " +
+                              folder.File("s") + "/",
+                          folder);
+  ASSERT_EQ(slash.Code, 0) << slash.Err;
+  EXPECT_TRUE(fs::exists(folder.Path / "s/01 Roses.md"));
+
   const TRun alone =
       Tool("export --to text --note 3 --alone --from-xml " + Fixture + " " + folder.File("a.txt"),
            folder);

@@ -79,3 +79,13 @@ if ! find_all find-all-first; then
   echo "e2e: the first run of find all failed; once more"
   find_all find-all-second
 fi
+# Export from the menus: Markdown, HTML and text written, checked against the tool.
+export_run() {
+  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/export.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1" \
+    "$here/../data/export/notes.xml"
+}
+if ! export_run export-first; then
+  echo "e2e: the first run of the export failed; once more"
+  export_run export-second
+fi
