@@ -6,6 +6,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
+#include "model/uQVIdIndex.h"
 #include "program/uGlobalObjects.h"
 #include "uBenchFiles.h"
 
@@ -191,9 +192,10 @@ void BM_LoadMemory(benchmark::State& State) {
 }
 BENCHMARK(BM_LoadMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Delete and undo of a note with 1,000 descendants, in a document of range(0) notes.
 void BM_UndoRedoDelete(benchmark::State& State) {
   TGlobalsOnce globals;
-  LoadDocument(BenchDataFile(10000));
+  LoadDocument(BenchDataFile(static_cast<std::size_t>(State.range(0))));
   TQVBaseItem* big = AllData->GetNoticeRoot()->CreateChild();
   for (int i = 0; i < 100; ++i) {
     TQVBaseItem* child = big->CreateChild();
@@ -215,7 +217,7 @@ void BM_UndoRedoDelete(benchmark::State& State) {
   State.counters["undo_ms"] = 1000 * undo / n;
   State.counters["redo_ms"] = 1000 * redo / n;
 }
-BENCHMARK(BM_UndoRedoDelete)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoDelete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_FindByID(benchmark::State& State) {
   TGlobalsOnce globals;
@@ -234,6 +236,16 @@ void BM_FindByID(benchmark::State& State) {
   }();
 }
 BENCHMARK(BM_FindByID)->Unit(benchmark::kMicrosecond);
+
+// What the identifier index adds to a load of the 100,000-note document: building it anew.
+void BM_IdIndexRebuild(benchmark::State& State) {
+  TGlobalsOnce globals;
+  LoadDocument(BenchDataFile(100000));
+  for (auto _ : State)
+    AllData->IdIndex()->Rebuild(*AllData);
+  State.counters["objects"] = static_cast<double>(AllData->IdIndex()->Size());
+}
+BENCHMARK(BM_IdIndexRebuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

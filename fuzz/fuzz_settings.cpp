@@ -27,6 +27,9 @@ void CheckRanges(const TQVSettings& Settings) {
   for (const std::string& file : Settings.LastFileList.Items())
     Check(!file.empty());
   Check(Settings.KeepVersions >= 0 && Settings.KeepVersions <= TQVSettings::MaxKeepVersions);
+  Check(Settings.SpellDictionary.find('/') == std::string::npos);
+  Check(Settings.ColorScheme == "System" || Settings.ColorScheme == "Light" ||
+        Settings.ColorScheme == "Dark");
 }
 
 } // namespace
@@ -59,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   Check(again.DefaultDataDir == settings.DefaultDataDir);
   Check(again.MakeBackup == settings.MakeBackup);
   Check(again.KeepVersions == settings.KeepVersions);
+  Check(again.SpellCheck == settings.SpellCheck);
+  Check(again.SpellDictionary == settings.SpellDictionary);
+  Check(again.ColorScheme == settings.ColorScheme);
   Check(again.LastFileList.Items() == settings.LastFileList.Items());
   Check(again.NoteTreeSettings.TreeWidth == settings.NoteTreeSettings.TreeWidth);
   Check(again.MainWinSize.Left == settings.MainWinSize.Left &&

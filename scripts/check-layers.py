@@ -16,7 +16,7 @@ LEVELS = [
     ["core"],
     ["model", "rtf"],
     ["settings", "commands"],
-    ["program", "safety"],
+    ["program", "safety", "find", "spell", "convert"],
     ["tools"],
     ["qtkit"],
     ["richtext"],
@@ -24,7 +24,8 @@ LEVELS = [
     ["app"],
     ["main.cpp"],
 ]
-CORE = {"core", "model", "rtf", "settings", "commands", "program", "safety", "tools"}
+CORE = {"core", "model", "rtf", "settings", "commands", "program", "safety", "find", "spell",
+        "convert", "tools"}
 # The tool is a program of its own: nothing of the front end sits on it.
 NOT_BELOW = {"tools"}
 

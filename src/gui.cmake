@@ -6,6 +6,7 @@ set(CMAKE_AUTOMOC ON)
 quillery_layer(quillery_qtkit
   SOURCES
     qtkit/myColorSelector.cpp qtkit/myColorSelector.h qtkit/uImages.cpp qtkit/uImages.h
+    qtkit/uQVColorScheme.cpp qtkit/uQVColorScheme.h
     qtkit/uMessageBoxes.cpp qtkit/uMessageBoxes.h qtkit/uQVLocale.cpp qtkit/uQVLocale.h
     qtkit/uQVOwnerAccessible.cpp qtkit/uQVOwnerAccessible.h qtkit/uQVQt.cpp qtkit/uQVQt.h
     qtkit/uQVResources.cpp qtkit/uQVResources.h qtkit/uRvTexts.cpp qtkit/uRvTexts.h
@@ -31,12 +32,15 @@ quillery_layer(quillery_editor
     editor/editing/uRvBrushColors.cpp editor/editing/uRvBrushColors.h
     editor/editing/uRvCharCase.cpp editor/editing/uRvCharCase.h
     editor/editing/uRvFind.cpp editor/editing/uRvFind.h
+    editor/editing/uRvFindHits.cpp editor/editing/uRvFindHits.h
     editor/editing/uRvFormat.cpp editor/editing/uRvFormat.h
     editor/editing/uRvLinks.cpp editor/editing/uRvLinks.h
     editor/editing/uRvListChoice.cpp editor/editing/uRvListChoice.h
     editor/editing/uRvTableOps.cpp editor/editing/uRvTableOps.h
     editor/editing/uRvUnits.cpp editor/editing/uRvUnits.h
     editor/ruler/uRvRuler.cpp editor/ruler/uRvRuler.h
+    editor/spelling/uRvSpellHighlighter.cpp editor/spelling/uRvSpellHighlighter.h
+    editor/spelling/uRvSpelling.cpp editor/spelling/uRvSpelling.h
     editor/dialogs/uRvBackgroundDialog.cpp editor/dialogs/uRvBackgroundDialog.h
     editor/dialogs/uRvBorderDialog.cpp editor/dialogs/uRvBorderDialog.h
     editor/dialogs/uRvCellAlignBox.cpp editor/dialogs/uRvCellAlignBox.h
@@ -47,6 +51,7 @@ quillery_layer(quillery_editor
     editor/dialogs/uRvFindDialog.cpp editor/dialogs/uRvFindDialog.h
     editor/dialogs/uRvFontDialog.cpp editor/dialogs/uRvFontDialog.h
     editor/dialogs/uRvHyperlinkDialog.cpp editor/dialogs/uRvHyperlinkDialog.h
+    editor/dialogs/uRvNoteLinkDialog.cpp editor/dialogs/uRvNoteLinkDialog.h
     editor/dialogs/uRvListDialog.cpp editor/dialogs/uRvListDialog.h
     editor/dialogs/uRvObjectDialog.cpp editor/dialogs/uRvObjectDialog.h
     editor/dialogs/uRvParagraphDialog.cpp editor/dialogs/uRvParagraphDialog.h
@@ -74,6 +79,7 @@ quillery_layer(quillery_trees
   SOURCES
     trees/myCommons.cpp trees/myCommons.h trees/uQVIconGrid.cpp trees/uQVIconGrid.h
     trees/uQVModuleNote.cpp trees/uQVModuleNote.h trees/uQVNodeModel.cpp trees/uQVNodeModel.h
+    trees/uQVNoteHistory.cpp trees/uQVNoteHistory.h
     trees/uQVNoticeWalk.h trees/uQVPopupAccessible.cpp trees/uQVPopupAccessible.h
     trees/uQVTaskCaption.h trees/uQVTreeBase.cpp trees/uQVTreeBase.h
     trees/uQVTreeMain.cpp trees/uQVTreeMain.h trees/uQVTreeNotes.cpp trees/uQVTreeNotes.h
@@ -86,7 +92,9 @@ quillery_layer(quillery_windows
     windows/uAbout.cpp windows/uAbout.h windows/uFileLockDialog.cpp windows/uFileLockDialog.h
     windows/uLinkText.cpp windows/uLinkText.h
     windows/uMyInfo.cpp windows/uMyInfo.h windows/uOpenFile.cpp windows/uOpenFile.h
-    windows/uQVExtension.cpp windows/uQVExtension.h windows/uQVOptions.cpp windows/uQVOptions.h
+    windows/uQVExportProgressForm.cpp windows/uQVExportProgressForm.h windows/uQVExtension.cpp
+    windows/uQVExtension.h windows/uQVImportProgress.cpp windows/uQVImportProgress.h
+    windows/uQVOptions.cpp windows/uQVOptions.h
     windows/uQVVersionsForm.cpp windows/uQVVersionsForm.h windows/uRecorder.cpp windows/uRecorder.h
     windows/uQVConflictCopiesDialog.cpp windows/uQVConflictCopiesDialog.h
     windows/uQVSaveConflictBox.cpp windows/uQVSaveConflictBox.h
@@ -101,14 +109,17 @@ quillery_layer(quillery_update
   LINKS quillery_qtkit Qt6::Network)
 
 quillery_layer(quillery_search
-  SOURCES search/uQVSearch.cpp search/uQVSearch.h
+  SOURCES search/uQVSearch.cpp search/uQVSearch.h search/uQVFindAll.cpp search/uQVFindAll.h
+    search/uQVFindResults.cpp search/uQVFindResults.h search/uQVSnippetDelegate.cpp
+    search/uQVSnippetDelegate.h
   LINKS quillery_qtkit)
 
 quillery_layer(quillery_app
   SOURCES
     app/uLockKeeper.cpp app/uLockKeeper.h
     app/uMain.cpp app/uMain.h app/uMainFile.cpp app/uMenuAccelerators.cpp app/uMenuAccelerators.h
-    app/uOlderVersions.cpp app/uOlderVersions.h
+    app/uExportMenu.cpp app/uExportMenu.h app/uImportNotes.cpp app/uImportNotes.h
+    app/uOlderVersions.cpp app/uOlderVersions.h app/uFindAllWiring.cpp app/uFindAllWiring.h
     app/uQVModuleHelp.cpp app/uQVModuleHelp.h app/uQVOutsideWatch.cpp app/uQVOutsideWatch.h
     app/uQVProgram.cpp app/uQVProgram.h app/uQtTranslations.cpp app/uQtTranslations.h
     app/uRecoveryKeeper.cpp app/uRecoveryKeeper.h

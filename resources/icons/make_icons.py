@@ -446,6 +446,26 @@ def _note_redo(ic):
     curved_arrow(ic, mirror=True)
 
 
+def history_arrow(ic, mirror=False):
+    """Back (Forward mirrored): a white arrow on a green disc, as browsers have them."""
+    light, base, dark = PALETTE["green"]
+    ic.circle(8, 8, 6.5, fill=ic.grad(light, base), stroke=dark, sw=1)
+    arrow = poly([(3.5, 8), (8, 3.5), (8, 6.5), (12.5, 6.5), (12.5, 9.5), (8, 9.5), (8, 12.5)])
+    if mirror:
+        arrow = arrow.mirror()
+    ic.path(arrow, fill=WHITE, stroke=dark, sw=0.6, join="round")
+
+
+@icon("actions", "note-back", "Note / Back to the note selected before")
+def _note_back(ic):
+    history_arrow(ic)
+
+
+@icon("actions", "note-forward", "Note / Forward to the note selected after")
+def _note_forward(ic):
+    history_arrow(ic, mirror=True)
+
+
 @icon("actions", "note-find", "Note / Find and find next in captions and texts")
 def _note_find(ic):
     magnifier(ic)
@@ -1153,6 +1173,7 @@ ACTION_NAMES = {
     "note-collapse-all": "acNoteCollapseAll", "note-copy": "acNoteCopy",
     "note-paste": "acNotePaste", "note-properties": "acNoteShowProps",
     "note-goto": "acNoteGoto", "note-done": "acNoteDone",
+    "note-back": "acNoteBack", "note-forward": "acNoteForward",
     "edit-undo": "rvActionUndo1", "edit-redo": "rvActionRedo1", "edit-cut": "rvActionCut1",
     "edit-copy": "rvActionCopy1", "edit-paste": "rvActionPaste1, rvActionPasteSpecial1",
     "edit-select-all": "rvActionSelectAll1", "edit-find": "rvActionFind1",

@@ -1,19 +1,25 @@
 #include "app/uMain.h"
 
+#include "app/uFindAllWiring.h"
 #include "app/uLockKeeper.h"
+#include "app/uImportNotes.h"
+#include "app/uExportMenu.h"
 #include "app/uMenuAccelerators.h"
 #include "app/uOlderVersions.h"
 #include "app/uRecoveryKeeper.h"
 #include "core/uGlobals.h"
 #include "core/uQVLog.h"
+#include "editor/spelling/uRvSpelling.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "model/uQVAllData.h"
 #include "print/uQVQtPrinter.h"
 #include "program/uGlobalObjects.h"
 #include "qtkit/uImages.h"
+#include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
+#include "search/uQVFindAll.h"
 #include "search/uQVSearch.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
@@ -115,6 +121,8 @@ void TffMain::CreateActions() {
   acFilePrint = make("acFilePrint", tiFilePrint);
   acFileQuickPrint = make("acFileQuickPrint", tiFileQuickPrint);
   acFileVersions = make("acFileVersions", -1);
+  acFileImportMarkdown = make("acFileImportMarkdown", -1);
+  acFileImportCherryTree = make("acFileImportCherryTree", -1);
   acFileExit = make("acFileExit", -1);
   acFileExit->setMenuRole(QAction::QuitRole);
   acEditUndo = make("acEditUndo", -1);
@@ -148,6 +156,10 @@ void TffMain::CreateActions() {
           [this] { Guarded([this] { acFilePageSetupExecute(); }); });
   connect(acFileVersions, &QAction::triggered, this,
           [this] { Guarded([this] { OpenOlderVersion(*this); }); });
+  connect(acFileImportMarkdown, &QAction::triggered, this,
+          [this] { Guarded([this] { ImportNotes(*this, TQVImportSource::Markdown); }); });
+  connect(acFileImportCherryTree, &QAction::triggered, this,
+          [this] { Guarded([this] { ImportNotes(*this, TQVImportSource::CherryTree); }); });
   connect(acFileExit, &QAction::triggered, this, [this] { acFileExitExecute(); });
   connect(acEditUndo, &QAction::triggered, this, [this] { acEditUndoExecute(); });
   connect(acEditShowXml, &QAction::triggered, this, [this] { acEditShowXmlExecute(); });
@@ -175,6 +187,12 @@ void TffMain::CreateMenus() {
   SpeichernunterXML = acFileSaveAsXML;
   mmFile->addAction(SpeichernunterXML);
   mmFile->addAction(acFileVersions);
+  mmFile->addSeparator();
+  mmImport = mmFile->addMenu(QString());
+  mmImport->setObjectName("mmImport");
+  mmImport->addAction(acFileImportMarkdown);
+  mmImport->addAction(acFileImportCherryTree);
+  ExportMenu = new TExportMenu(*this, mmFile, nullptr);
   mmFile->addSeparator();
   mmFile->addAction(acFilePageSetup);
   mmFile->addAction(acFilePrint);
@@ -252,6 +270,13 @@ void TffMain::FormCreate() {
     // The editor's page setup is the program's: the printer lives here.
     connect(Editor, &TFormRVMain::PageSetupRequested, this,
             [this] { Guarded([this] { acFilePageSetupExecute(); }); });
+    // Queued: selecting the note replaces the text whose click is still being handled.
+    connect(
+        Editor, &TFormRVMain::NoteLinkClicked, this,
+        [this](qint32 ID) { Guarded([this, ID] { OpenNoteLink(ID); }); }, Qt::QueuedConnection);
+    connect(Editor->Spelling, &TRvSpelling::AsYouTypeChanged, this, [](bool On) {
+      if (Settings) Settings->SpellCheck = On;
+    });
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     // The formatting bar is long: it gets a row of its own under the file and note buttons.
@@ -277,7 +302,8 @@ void TffMain::FormCreate() {
   step("TreeHost", [this] {
     if (ffDMNote) ffDMNote->SetTreeHost(TreeHost);
     if (ffDMNote) {
-      // The note tool bar: new sub-note, delete, the four moves, undo and redo.
+      // The note tool bar: new sub-note, delete, the four moves, undo and redo, back and
+      // forward.
       for (QAction* action : {ffDMNote->acNoteNewSub, ffDMNote->acNoteDelete})
         ToolBar2->addAction(action);
       ToolBar2->addSeparator();
@@ -287,8 +313,12 @@ void TffMain::FormCreate() {
       ToolBar2->addSeparator();
       ToolBar2->addAction(ffDMNote->acNoteUndo);
       ToolBar2->addAction(ffDMNote->acNoteRedo);
+      ToolBar2->addSeparator();
+      ToolBar2->addAction(ffDMNote->acNoteBack);
+      ToolBar2->addAction(ffDMNote->acNoteForward);
     }
   });
+  step("FindAll", [this] { SetUpFindAll(*this); });
   step("Register", [this] { EventFIFO->Register(this); });
   step("Extension", [] {
     RegisterDataFileType();
@@ -346,6 +376,9 @@ void TffMain::HandleEvent(TQVEvent& Event) {
   case evRefreshTrees:
     // A change after the session's question is asked about again.
     FSessionAnswered = false;
+    // A link in the text may have lost or found its note.
+    if (Editor && (Event.Kind == evItemAdded || Event.Kind == evItemRemoved))
+      Editor->RichViewEdit1->viewport()->update();
     break;
   case evItemLeaving:
     StoreNote();
@@ -363,6 +396,16 @@ void TffMain::HandleEvent(TQVEvent& Event) {
     break;
   }
   if (TreeHost) TreeHost->HandleEvent(Event);
+  if (ffFindAll) ffFindAll->HandleEvent(Event);
+}
+
+void TffMain::OpenNoteLink(std::int32_t ID) {
+  TQVBaseData* note = AllData ? AllData->FindByID(ID) : nullptr;
+  if (note && note->IsNotice() && !(note->Kind & kfRoot)) {
+    PostEvent(TQVEvent(evGotoItem, note));
+    return;
+  }
+  ShowInfo(QStr(Language ? Language->GetMessageText("NoteLinks", "N10") : std::string()));
 }
 
 void TffMain::SelectNote(TQVBaseData* Item) {
@@ -443,6 +486,15 @@ void TffMain::Localize() {
   const std::string versionsHint = Language->GetDialogText("Versions", "H10");
   acFileVersions->setToolTip(QStr(GetShortHint(versionsHint)));
   acFileVersions->setStatusTip(QStr(GetLongHint(versionsHint)));
+  mmImport->setTitle(QStr(Language->GetDialogText("Import", "N10")));
+  for (const auto& [action, key] :
+       {std::pair{acFileImportMarkdown, "20"}, std::pair{acFileImportCherryTree, "30"}}) {
+    action->setText(QStr(Language->GetDialogText("Import", std::string("N") + key)));
+    const std::string hint = Language->GetDialogText("Import", std::string("H") + key);
+    action->setToolTip(QStr(GetShortHint(hint)));
+    action->setStatusTip(QStr(GetLongHint(hint)));
+  }
+  if (ExportMenu) ExportMenu->Localize();
   acEditUndo->setText(menu("Edit", "N20"));
   mmNote->setTitle(menu("Note", "N10"));
   mmTools->setTitle(menu("Tools", "N10"));
@@ -450,11 +502,17 @@ void TffMain::Localize() {
   SaveChangesPrompt = QStr(Language->GetMessageText("Document", "N10")) + QChar('\n') +
                       QStr(Language->GetMessageText("Document", "N11"));
   OpenErrorText = QStr(Language->GetMessageText("Error", "N10"));
-  if (Editor) Editor->SetLanguage(Language->Code);
+  if (Editor) {
+    Editor->SetLanguage(Language->Code);
+    // The dictionary follows the language unless the options name one.
+    if (Settings)
+      Editor->Spelling->Configure(Settings->SpellCheck, Settings->SpellDictionary, Language->Code);
+  }
   if (ffDMNote) ffDMNote->Localize();
   if (TreeHost) TreeHost->Localize();
   // The caption's read-only mark is in the language just chosen.
   UpdateCaption();
+  LocalizeFindAll();
 }
 
 void TffMain::AssignMenuAccelerators() {

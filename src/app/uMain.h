@@ -16,6 +16,7 @@ class QAction;
 class QMenu;
 class QSplitter;
 class QToolBar;
+class TExportMenu;
 class TFormRVMain;
 class TQVBaseData;
 class TQVNotice;
@@ -46,6 +47,11 @@ public:
       *acFilePageSetup, *acFilePrint, *acFileQuickPrint, *acFileExit, *acEditUndo, *acEditShowXml;
   // File, Older versions...
   QAction* acFileVersions;
+  QAction* acFileImportMarkdown;
+  QAction* acFileImportCherryTree;
+  QMenu* mmImport;
+  // File, Export.
+  TExportMenu* ExportMenu = nullptr;
   // Shift+F7 and Shift+F8, with any other modifiers held as well.
   QAction *acShowLog, *acShowNoteInfo;
 
@@ -62,6 +68,9 @@ public:
   void StoreNote();
   void EnableForNote(TQVNotice* Note);
   void FindInEditor(const std::string& Text);
+  // A link to a note was clicked: the note is selected in the notes tree, or the user hears
+  // that it no longer exists.
+  void OpenNoteLink(std::int32_t ID);
   // The caption shows the file's name, and whether the document is open read-only.
   void UpdateCaption();
   // Every way to change the document, and Save, follow whether it is open read-only.
@@ -106,10 +115,12 @@ public:
   bool EditorModified() const;
   int TreeWidth() const;
 
-  // What the file dialogs ask the user; tests answer in their place. Kind is "open", "save"
-  // or "xml"; an empty result is a cancelled dialog.
+  // What the file dialogs ask the user; tests answer in their place. Kind is "open", "save",
+  // "xml", "import markdown" (a folder) or "import cherrytree"; an empty result is a cancelled
+  // dialog.
   using TFileDialog = std::function<QString(const QString& Kind, const QString& Folder)>;
   static void SetFileDialog(TFileDialog Dialog);
+  QString AskFileName(const QString& Kind, const QString& Folder);
 
 protected:
   bool event(QEvent* Event) override;
@@ -130,7 +141,6 @@ private:
   void CreateMenus();
   void CreateToolBars();
   void FormClose();
-  QString AskFileName(const QString& Kind, const QString& Folder);
   // Runs a file command whose failure is shown with its own message.
   void Guarded(const std::function<void()>& Command);
 };

@@ -20,6 +20,7 @@
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
+#include "search/uQVFindAll.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeMain.h"
@@ -56,6 +57,13 @@ void TffMain::SetFileDialog(TFileDialog Dialog) {
 
 QString TffMain::AskFileName(const QString& Kind, const QString& Folder) {
   if (FileDialog()) return FileDialog()(Kind, Folder);
+  if (Kind == QLatin1String("import markdown"))
+    return QFileDialog::getExistingDirectory(this, QStr(Language->GetDialogText("Import", "N40")),
+                                             Folder);
+  if (Kind == QLatin1String("import cherrytree"))
+    return QFileDialog::getOpenFileName(this, QString(), Folder,
+                                        QStr(Language->GetDialogText("Import", "N50")) +
+                                            QStringLiteral(";;* (*)"));
   if (Kind == QLatin1String("open"))
     return QFileDialog::getOpenFileName(this, QString(), Folder,
                                         QStringLiteral("Quillery (*.qvx)"));
@@ -110,6 +118,7 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument,
     try {
       // Nothing may show the old document once it is gone: the trees let go of their nodes,
       // and the editor, the panel and the actions hear that no note is selected.
+      if (ffFindAll) ffFindAll->Reset();
       if (TreeHost) TreeHost->Detach();
       Load ? Load() : LoadDocument(FileName);
       AllData->ReadOnly = open == TLockKeeper::TOpen::ReadOnly;

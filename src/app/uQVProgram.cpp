@@ -8,8 +8,10 @@
 #include "core/uQVEventFIFO.h"
 #include "qtkit/uImages.h"
 #include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVResources.h"
 #include "settings/uQVLanguage.h"
+#include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
@@ -31,6 +33,8 @@ QPointer<TffTreeTasks> TasksWindow;
 } // namespace
 
 void LocalizeForms() {
+  // The colours first: what is localised below is then laid out and painted once.
+  if (Settings) ApplyColorScheme(ColorSchemeFromName(Settings->ColorScheme));
   if (Language) ApplyQtTranslations(Language->Code);
   if (ffMain) ffMain->Localize();
   if (ffDMHelp) ffDMHelp->Localize();

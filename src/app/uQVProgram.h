@@ -6,7 +6,7 @@
 
 class TffMain;
 
-// The language pass over every window, at start and after the options changed the language.
+// The colours and the language of every window, at start and after the options changed them.
 void LocalizeForms();
 // The wiring once every window exists: texts, the properties panel, the start document given
 // by Arguments (or the most recent one), the trees on their pages, the remaining listeners.

@@ -1,14 +1,38 @@
 #include "commands/uQVNoticeClipboard.h"
 
 #include "core/uQVError.h"
+#include "model/uController.h"
+#include "model/uQVNoteLinks.h"
 #include "model/uQVXML.h"
 #include "model/uQVXmlWriter.h"
 
 #include <cstring>
 #include <pugixml.hpp>
+#include <unordered_map>
 #include <vector>
 
-std::string CleanPastedNotice(std::string_view Block) {
+namespace {
+
+// Points the links in the bodies below Top that name a key of Map at its value.
+void RemapBodies(pugi::xml_node Top, const std::unordered_map<std::int32_t, std::int32_t>& Map) {
+  std::vector<pugi::xml_node> pending{Top};
+  while (!pending.empty()) {
+    pugi::xml_node node = pending.back();
+    pending.pop_back();
+    if (std::strcmp(node.name(), "Parameter") == 0 &&
+        std::strcmp(node.attribute("Name").value(), "Note") == 0) {
+      pugi::xml_attribute value = node.attribute("Value");
+      const std::string remapped = RemapNoteLinks(value.value(), Map);
+      value.set_value(remapped.c_str(), remapped.size());
+    }
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+      if (child.type() == pugi::node_element) pending.push_back(child);
+  }
+}
+
+} // namespace
+
+std::string CleanPastedNotice(std::string_view Block, TQVGenerator* Fresh) {
   const std::size_t end = Block.find('\0');
   if (end != std::string_view::npos) Block = Block.substr(0, end);
   pugi::xml_document doc;
@@ -23,14 +47,27 @@ std::string CleanPastedNotice(std::string_view Block) {
     top = top.next_sibling();
   if (!top || std::strcmp(top.name(), "Notice") != 0) return {};
   // Identifiers from another document (or another program) would collide with ours.
+  std::unordered_map<std::int32_t, std::int32_t> renumbered;
   std::vector<pugi::xml_node> pending{doc.document_element()};
   while (!pending.empty()) {
     pugi::xml_node node = pending.back();
     pending.pop_back();
+    std::int32_t old = 0;
+    const bool named = Fresh && std::strcmp(node.name(), "Notice") == 0 &&
+                       TextToInt(node.attribute("ID").value(), old) && old > 0;
     while (node.remove_attribute("ID")) {
     }
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    if (named) {
+      const std::int32_t fresh = Fresh->NextPositive();
+      // Of several notes with one identifier, the first in document order keeps the links, as
+      // it would in the document they came from.
+      renumbered.emplace(old, fresh);
+      SetAttrInt(node, "ID", fresh);
+    }
+    // Last child first, so that the notes are met in document order.
+    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
       if (child.type() == pugi::node_element) pending.push_back(child);
   }
+  if (!renumbered.empty()) RemapBodies(doc.document_element(), renumbered);
   return XmlToText(doc);
 }

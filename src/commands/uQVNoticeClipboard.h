@@ -4,8 +4,13 @@
 #include <string>
 #include <string_view>
 
+class TQVGenerator;
+
 // The XML of one note as a paste inserts it (TQVTreeAddXmlCmd): the block ends at its first
 // zero byte, must parse, and must hold a Notice as the first element below the document
 // element. Every identifier is removed, so the pasted notes draw new ones. Empty when the block
 // is not a note; an EQVError when it is too large for the memory.
-std::string CleanPastedNotice(std::string_view Block);
+// With Fresh, every note of the block instead gets a new identifier drawn from it now, and the
+// links between the block's notes are pointed at the new identifiers: the copies link to each
+// other as the originals did, and the paste's redo brings back the same identifiers.
+std::string CleanPastedNotice(std::string_view Block, TQVGenerator* Fresh = nullptr);

@@ -3,11 +3,17 @@
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "model/uController.h"
+#include "model/uQVIdIndex.h"
 #include "model/uQVWritePass.h"
 
 #include <cstring>
 #include <unordered_set>
 #include <vector>
+
+TQVBaseAllData::TQVBaseAllData() : FIdIndex(std::make_unique<TQVIdIndex>()) {}
+
+// Here, where the index is a complete type.
+TQVBaseAllData::~TQVBaseAllData() = default;
 
 void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
   FileName = Name;
@@ -122,6 +128,7 @@ std::size_t TQVAllData::AssignFreshIDs() {
   // The counters stand beyond every identifier the document holds (see LoadDocument).
   TIdentifierSet seen(Controller->Generator.LastNegative, Controller->Generator.LastPositive);
   std::size_t repeated = 0;
+  bool changed = false;
   // Document order, so that the first of several objects with one identifier keeps it.
   std::vector<TQVBaseData*> pending;
   for (auto it = Children.Raw().rbegin(); it != Children.Raw().rend(); ++it)
@@ -132,6 +139,7 @@ std::size_t TQVAllData::AssignFreshIDs() {
     if (object->IsParameterLike() && !object->IsList()) continue;
     const bool fresh = object->ID == 0 || !seen.Insert(object->ID);
     if (fresh) {
+      changed = true;
       if (object->ID != 0) ++repeated;
       object->ID = object->IsItem() ? Controller->Generator.NextPositive()
                                     : Controller->Generator.NextNegative();
@@ -139,5 +147,6 @@ std::size_t TQVAllData::AssignFreshIDs() {
     for (auto it = object->Children.Raw().rbegin(); it != object->Children.Raw().rend(); ++it)
       pending.push_back(it->get());
   }
+  if (changed) IdIndex()->Rebuild(*this);
   return repeated;
 }

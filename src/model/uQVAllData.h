@@ -5,10 +5,15 @@
 #include "model/uFileQVX.h"
 #include "model/uQVNotData.h"
 
+#include <memory>
 #include <string>
 
 class TQVBaseAllData : public TQVBaseItem {
 public:
+  TQVBaseAllData();
+  ~TQVBaseAllData() override;
+  TQVIdIndex* IdIndex() const override { return FIdIndex.get(); }
+
   // The file last loaded or saved; empty for a document made from the template.
   std::string FileName;
   // That file as this document last read or wrote it, to tell whether another program has
@@ -41,6 +46,7 @@ public:
 private:
   TQVFileIdentity FLoadedFile;
   void ReadDocument(TQVXmlDocument& Doc, const std::string& Name);
+  std::unique_ptr<TQVIdIndex> FIdIndex;
 };
 
 class TQVAllData : public TQVBaseAllData {

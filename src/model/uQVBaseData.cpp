@@ -4,11 +4,13 @@
 #include "core/uQVError.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uController.h"
+#include "model/uQVIdIndex.h"
 #include "model/uQVNotData.h"
 #include "model/uQVWritePass.h"
 #include "model/uQVXmlParse.h"
 #include "model/uQVXmlWriter.h"
 
+#include <atomic>
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------
@@ -67,7 +69,9 @@ TQVItemList* NoticeListFor(TQVBaseData& Object) {
   std::unique_ptr<TQVBaseData> root = CreateDataObjectByTag("NoticeRoot");
   root->Owner = &Object;
   root->List = nullptr;
-  return static_cast<TQVBaseItem*>(Object.Children.Add(std::move(root)))->GetChildList();
+  auto* added = static_cast<TQVBaseItem*>(Object.Children.Add(std::move(root)));
+  if (TQVIdIndex* index = DocumentIdIndex(Object)) index->Add(*added);
+  return added->GetChildList();
 }
 
 // Puts the notes and parameters found out of place below Object where their kind belongs.
@@ -163,6 +167,12 @@ void TQVBaseData::ReadFromXml(pugi::xml_node Node) {
 void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Context,
                            TQVLoadReport* Report) {
   ReadAttributes(Node);
+  // Reading into a document: the index starts from what the document holds already.
+  TQVBaseData* top = this;
+  while (top->Owner)
+    top = top->Owner;
+  TQVIdIndex* index = top->IdIndex();
+  if (index) index->Rebuild(*top);
   // Iterative: a file may nest notes far deeper than the stack would allow.
   struct TFrame {
     TQVBaseData* Object;
@@ -249,6 +259,8 @@ void TQVBaseData::ReadTree(pugi::xml_node Node, TReadProgress Progress, void* Co
     }
     if (object->IsItem()) static_cast<TQVBaseItem*>(object)->Layout.ReadFromXml(child);
     object->ReadAttributes(child);
+    // Taken in while the object is at hand: a walk afterwards would cost a good part of a load.
+    if (index && !object->IsParameterLike()) index->Add(*object);
     const std::size_t index = stack.size();
     const std::size_t noteKeeper = object->IsItem() ? index : stack.back().NoteKeeper;
     stack.push_back({object, child.first_child(), false, index, noteKeeper, {}});
@@ -280,6 +292,11 @@ void TQVBaseData::CollectIdRange(std::int32_t& MaxID, std::int32_t& MinID) const
 }
 
 TQVBaseData* TQVBaseData::FindByID(std::int32_t SearchID) const {
+  if (const TQVIdIndex* index = IdIndex()) return index->Find(SearchID, *this);
+  return WalkForID(SearchID);
+}
+
+TQVBaseData* TQVBaseData::WalkForID(std::int32_t SearchID) const {
   struct TFrame {
     const TQVBaseData* Object;
     std::size_t Next;
@@ -399,6 +416,8 @@ TQVBaseData* TQVBaseList::Insert(std::unique_ptr<TQVBaseData> Item, TQVBaseData*
   item->Owner = Owner;
   item->List = this;
   Modified = true;
+  // Listeners of the announcement may look the new object up already.
+  if (TQVIdIndex* index = DocumentIdIndex(*this)) index->AddSubtree(*item);
   PostEvent(TQVEvent(evItemAdded, item));
   return item;
 }
@@ -409,7 +428,10 @@ void TQVBaseList::Remove(TQVBaseData* Item) {
   // Listeners still see the intact object.
   PostEvent(TQVEvent(evItemRemoved, Item));
   index = Children.IndexOf(Item);
-  if (index >= 0) Children.Delete(static_cast<std::size_t>(index));
+  if (index >= 0) {
+    if (TQVIdIndex* ids = DocumentIdIndex(*this)) ids->RemoveSubtree(*Item);
+    Children.Delete(static_cast<std::size_t>(index));
+  }
   Modified = true;
 }
 
@@ -496,7 +518,11 @@ TQVParameter* TQVParameterList::AddParameter(std::string_view Name) {
   return static_cast<TQVParameter*>(Children.Add(std::move(parameter)));
 }
 
-TQVParameter::TQVParameter() : TQVBaseData(kfParameter) {
+namespace {
+std::atomic<std::uint64_t> LastRevision{0};
+} // namespace
+
+TQVParameter::TQVParameter() : TQVBaseData(kfParameter), Revision(++LastRevision) {
   TagName = "Parameter";
 }
 
@@ -511,6 +537,7 @@ void TQVParameter::SetValue(std::string_view Text) {
     for (const char c : Text)
       if (c != '\0') Value += c;
   }
+  Revision = ++LastRevision;
   Modified = true;
   if (!IsBusy()) PostEvent(TQVEvent(evParameterChanged, this));
 }
@@ -577,7 +604,9 @@ TQVItemList* TQVBaseItem::CreateChildList() {
   std::unique_ptr<TQVItemList> list = ChildListClass();
   list->Owner = this;
   list->List = nullptr;
-  return static_cast<TQVItemList*>(Children.Add(std::move(list)));
+  auto* added = static_cast<TQVItemList*>(Children.Add(std::move(list)));
+  if (TQVIdIndex* index = DocumentIdIndex(*this)) index->AddSubtree(*added);
+  return added;
 }
 
 TQVItemList* TQVBaseItem::GetChildList() {

@@ -20,6 +20,7 @@ class TQVItemList;
 class TQVParameterList;
 class TQVParameter;
 class TQVBaseItem;
+class TQVIdIndex;
 
 // Owns its entries: removing one destroys it with its subtree.
 class TDataObjectList {
@@ -94,8 +95,13 @@ public:
   virtual void WriteToXml(pugi::xml_node Parent);
 
   void CollectIdRange(std::int32_t& MaxID, std::int32_t& MinID) const;
-  // First descendant in document order with this identifier; parameters are never found.
+  // First descendant in document order with this identifier; parameters are never found. A
+  // document answers from its index, any other object walks its subtree.
   TQVBaseData* FindByID(std::int32_t ID) const;
+  // The same answer, always by walking the subtree.
+  TQVBaseData* WalkForID(std::int32_t ID) const;
+  // The identifier index this object keeps for everything below it: only a document has one.
+  virtual TQVIdIndex* IdIndex() const { return nullptr; }
   TQVBaseData* NextSibling() const;
   std::int32_t NextSiblingID() const;
   std::ptrdiff_t IndexInList() const;
@@ -135,6 +141,9 @@ public:
   virtual void Remove(TQVBaseData* Item);
   // Moves Item by Delta places; throws when the target is outside the list.
   void Move(TQVBaseData* Item, int Delta);
+  // The index of the document the list belongs to, set by the index as the list joins and
+  // leaves it: finding it by walking up would cost as much as the tree is deep.
+  TQVIdIndex* DocumentIndex = nullptr;
 };
 
 class TQVItemList : public TQVBaseList {};
@@ -153,6 +162,9 @@ public:
   TQVParameter();
   std::string Value;
   std::string Name;
+  // New with every value set, and never the same for two parameters: whatever was worked out
+  // from a value holds while its revision is unchanged.
+  std::uint64_t Revision;
 
   // Marks the parameter and, unless busy, announces the change, even for the same text. A NUL
   // in Text is left out: XML cannot hold one.

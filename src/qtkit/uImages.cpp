@@ -2,6 +2,7 @@
 
 #include "qtkit/uQVResources.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <iterator>
 #include <string>
@@ -23,7 +24,8 @@ const char* const ToolImagePaths[] = {
     "actions/note-delete.svg",     "actions/note-new-main.svg",   "actions/note-copy.svg",
     "actions/note-paste.svg",      "actions/note-expand-all.svg", "actions/note-collapse-all.svg",
     "actions/note-properties.svg", "actions/note-find.svg",       "actions/note-done.svg",
-    "actions/note-goto.svg",       "misc/date-reset.svg",
+    "actions/note-goto.svg",       "misc/date-reset.svg",         "actions/note-back.svg",
+    "actions/note-forward.svg",
 };
 
 } // namespace
@@ -34,6 +36,14 @@ const char* const TffDMMain::NoteIconNames[NoteIconCount] = {
     "blue_6",       "blue_7",     "blue_8",    "blue_9",      "blue_0",     "alerts",
     "car",          "Internet1",  "Internet2", "Paar1",       "Enterprise",
 };
+
+QPixmap ScreenPixmap(const QSize& Size) {
+  const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap(Size * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  return pixmap;
+}
 
 QIcon TQVImageList::Icon(int Index) const {
   if (Index < 0 || Index >= Count()) return {};

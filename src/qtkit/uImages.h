@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPixmap>
 #include <vector>
 
 // An ordered list of icons; the position is the index stored or used elsewhere.
@@ -44,6 +45,8 @@ enum TQVToolImage : int {
   tiNoteDone = 20,
   tiNoteGoto = 21,
   tiDateReset = 22,
+  tiNoteBack = 23,
+  tiNoteForward = 24,
 };
 
 class TffDMMain : public QObject {
@@ -65,6 +68,10 @@ public:
   // Clears List and fills it with the note icons in index order.
   static void LoadNoteIcons(TQVImageList& List);
 };
+
+// A transparent pixmap of Size in logical pixels, made for the screen's pixel ratio, so that
+// what is painted on it stays sharp at any scale.
+QPixmap ScreenPixmap(const QSize& Size);
 
 // The application's images module; nullptr while there is none.
 extern TffDMMain* ffDMMain;

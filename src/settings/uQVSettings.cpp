@@ -139,6 +139,13 @@ void TQVSettings::ReadFromXml(pugi::xml_node Root) {
   KeepVersions = ReadChildInt(Root, "KeepVersions", DefaultKeepVersions);
   if (KeepVersions < 0 || KeepVersions > MaxKeepVersions) KeepVersions = DefaultKeepVersions;
   KeepRecovery = ReadChildBool(Root, "KeepRecovery", true);
+  SpellCheck = ReadChildBool(Root, "SpellCheck", true);
+  SpellDictionary = ReadChildString(Root, "SpellDictionary");
+  // A dictionary is named, never found by a path.
+  if (SpellDictionary.size() > 64 || SpellDictionary.find_first_of("/\\") != std::string::npos)
+    SpellDictionary.clear();
+  ColorScheme = ReadChildString(Root, "ColorScheme");
+  if (ColorScheme != "Light" && ColorScheme != "Dark") ColorScheme = "System";
 }
 
 void TQVSettings::WriteToXml(pugi::xml_node Root) const {
@@ -152,4 +159,7 @@ void TQVSettings::WriteToXml(pugi::xml_node Root) const {
   SetChildBool(Root, "MakeBackup", MakeBackup);
   SetChildInt(Root, "KeepVersions", KeepVersions);
   SetChildBool(Root, "KeepRecovery", KeepRecovery);
+  SetChildBool(Root, "SpellCheck", SpellCheck);
+  SetChildString(Root, "SpellDictionary", SpellDictionary);
+  SetChildString(Root, "ColorScheme", ColorScheme);
 }

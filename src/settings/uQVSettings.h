@@ -35,6 +35,13 @@ public:
   int KeepVersions = DefaultKeepVersions;
   // Keep a recovery journal of unsaved changes.
   bool KeepRecovery = true;
+  // Misspelt words are underlined as one types.
+  bool SpellCheck = true;
+  // The spelling dictionary: empty for the one of the program's language, "none", or the name
+  // of an installed one ("en_GB").
+  std::string SpellDictionary;
+  // The program's colours: "System" follows the desktop, "Light" or "Dark" keep to one.
+  std::string ColorScheme = "System";
   // Why the last Load could not use the settings file, or empty. Load never fails: whatever
   // could not be read keeps its default.
   std::string LoadWarning;

@@ -1,9 +1,16 @@
 // quillery-tool: converts and inspects Quillery data files from the shell.
 
+#include "convert/uQVExport.h"
+#include "convert/uQVExportTexts.h"
+#include "convert/uQVImport.h"
+#include "convert/uQVImportCmd.h"
+#include "convert/uQVImportTexts.h"
 #include "core/uBuildInfo.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVEventFIFO.h"
+#include "find/uFindScan.h"
+#include "find/uFindTextCache.h"
 #include "model/uQVAllData.h"
 #include "model/uQVDocumentStats.h"
 #include "model/uQVNotData.h"
@@ -15,7 +22,12 @@
 #include "safety/uQVRecoveryList.h"
 #include "safety/uQVSafetyPaths.h"
 #include "safety/uQVVersions.h"
+#include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
+#include "spell/uQVDictionaries.h"
+#include "spell/uQVPersonalWords.h"
+#include "spell/uQVSpellChecker.h"
+#include "spell/uQVSpellWords.h"
 
 #include <algorithm>
 #include <charconv>
@@ -33,12 +45,16 @@ const char* const Usage =
     "       quillery-tool convert --new [--xml] OUT\n"
     "       quillery-tool info [--from-xml] FILE\n"
     "       quillery-tool text [--from-xml] FILE\n"
+    "       quillery-tool find [--from-xml] [--case] [--words] [--regex] [--tasks] FILE QUERY\n"
+    "       quillery-tool spell [--from-xml] FILE\n"
     "       quillery-tool versions list FILE\n"
     "       quillery-tool versions restore FILE N OUT\n"
     "       quillery-tool conflicts FILE\n"
     "       quillery-tool lock FILE\n"
     "       quillery-tool recovery list\n"
     "       quillery-tool recovery restore N OUT\n"
+    "       quillery-tool export --to markdown|html|text [--note ID [--alone]] FILE OUT\n"
+    "       quillery-tool import --from markdown|cherrytree SRC OUT\n"
     "       quillery-tool --version\n"
     "\n"
     "convert  loads IN (a data file, or with --from-xml a plain XML export) and writes OUT\n"
@@ -50,6 +66,19 @@ const char* const Usage =
     "         understood.\n"
     "text     prints the visible text of every note, in tree order, each line led by the\n"
     "         note's caption path and a colon, as grep shows file names.\n"
+    "find     prints every note that holds QUERY, in tree order, one a line: the note's\n"
+    "         caption path, its number of hits in brackets, a colon and the line of text\n"
+    "         around the first hit. The words of QUERY must all occur, in any order;\n"
+    "         \"quoted words\" together. Case and accents count only with --case;\n"
+    "         --words wants whole words, --regex takes QUERY as one regular expression,\n"
+    "         --tasks looks at the tasks only.\n"
+    "spell    prints the misspelt words of every note, each led by the note's caption\n"
+    "         path and a colon, with the dictionary the program would use (the options'\n"
+    "         choice, or the one of the program's language) and the personal dictionary.\n"
+    "export   writes the notes of FILE to OUT: a new folder of Markdown files (one a note,\n"
+    "         sub-notes in a folder of the same name, pictures in attachments/), one HTML\n"
+    "         page, or one text file. --note writes the note with that identifier and its\n"
+    "         sub-notes, with --alone the note alone. Nothing is left at OUT on an error.\n"
     "versions list prints the older versions the program keeps of FILE, newest first, one\n"
     "         a line: number, time saved, size, notes and where the version lies.\n"
     "versions restore writes version N of FILE (a number that list prints) to OUT,\n"
@@ -64,7 +93,10 @@ const char* const Usage =
     "recovery list     prints one line per recovery journal: its number, the document\n"
     "                  (or untitled), the time of its last change and its number of\n"
     "                  notes, separated by tabs, and what stands in the way of restoring it.\n"
-    "recovery restore  writes the document journal N holds as the data file OUT.\n";
+    "recovery restore  writes the document journal N holds as the data file OUT.\n"
+    "import   makes OUT a new document with the notes of SRC at the top level: a folder\n"
+    "         of Markdown and text files, or a CherryTree document (.ctd or .ctb). What\n"
+    "         was left out is listed; SRC is only read.\n";
 
 struct TGlobalsScope {
   TEventFIFO Dispatcher;
@@ -80,13 +112,28 @@ struct TGlobalsScope {
 
 struct TArguments {
   std::vector<std::string> Files;
-  bool FromXml = false, ToXml = false, New = false, Backup = false;
+  bool FromXml = false, ToXml = false, New = false, Backup = false, Alone = false;
+  bool MatchCase = false, WholeWords = false, Regex = false, Tasks = false;
+  std::string To, Note; // export's --to and --note
 };
 
 bool Parse(int Argc, char** Argv, TArguments& Args) {
+  bool options = true;
   for (int i = 2; i < Argc; ++i) {
     const std::string arg = Argv[i];
-    if (arg == "--from-xml")
+    if (!options)
+      Args.Files.push_back(arg);
+    else if (arg == "--")
+      options = false;
+    else if (arg == "--case")
+      Args.MatchCase = true;
+    else if (arg == "--words")
+      Args.WholeWords = true;
+    else if (arg == "--regex")
+      Args.Regex = true;
+    else if (arg == "--tasks")
+      Args.Tasks = true;
+    else if (arg == "--from-xml")
       Args.FromXml = true;
     else if (arg == "--xml")
       Args.ToXml = true;
@@ -94,6 +141,10 @@ bool Parse(int Argc, char** Argv, TArguments& Args) {
       Args.New = true;
     else if (arg == "--backup")
       Args.Backup = true;
+    else if (arg == "--alone")
+      Args.Alone = true;
+    else if ((arg == "--to" || arg == "--note") && i + 1 < Argc)
+      (arg == "--to" ? Args.To : Args.Note) = Argv[++i];
     else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       std::fprintf(stderr, "quillery-tool: unknown option %s\n", arg.c_str());
       return false;
@@ -166,6 +217,55 @@ int Text(const TArguments& Args) {
       std::fputc('\n', stdout);
       if (end == text.size()) break;
       start = end + 1;
+    }
+  });
+  return 0;
+}
+
+int Find(const TArguments& Args) {
+  if (Args.Files.size() != 2 || Args.New || Args.ToXml) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  const TFindQuery query(
+      Args.Files[1],
+      {.MatchCase = Args.MatchCase, .WholeWords = Args.WholeWords, .Regex = Args.Regex});
+  if (!query.Error().empty()) throw EQVError("not a valid regular expression: " + query.Error());
+  TGlobalsScope scope;
+  LoadDocument(Args.Files[0], !Args.FromXml);
+  TFindTextCache cache;
+  TFindScan scan(query, *AllData->GetNoticeRoot(), Args.Tasks ? TFindScope::Tasks : TFindScope::All,
+                 cache);
+  std::vector<TFindResult> results;
+  scan.Step(TFindScan::TClock::time_point::max(), results);
+  for (const TFindResult& result : results)
+    std::printf("%s [%zu]: %s\n", result.Path.c_str(), result.Hits, result.Snippet.Text.c_str());
+  return 0;
+}
+
+int Spell(const TArguments& Args) {
+  if (Args.Files.size() != 1 || Args.New || Args.ToXml) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  TGlobalsScope scope;
+  Settings->Load();
+  const std::vector<TQVDictionaryInfo> installed = InstalledDictionaries();
+  const TQVDictionaryInfo* dictionary =
+      ChooseDictionary(Settings->SpellDictionary, Settings->Language, installed);
+  if (!dictionary) throw EQVError("no spelling dictionary is installed or chosen");
+  TQVPersonalWords personal(PersonalWordsFileName());
+  TQVSpellChecker checker(dictionary->AffPath, &personal);
+  LoadDocument(Args.Files[0], !Args.FromXml);
+  ForEachNoticePath(*AllData, [&checker](const TQVNotice& Note, std::string_view Path) {
+    const TQVParameter* body = Note.FindParameter("Note");
+    const std::u16string text = Utf8ToUtf16(body ? RtfToPlainText(body->Value) : std::string());
+    for (const TQVWordSpan& span : SpellWords(text)) {
+      const std::string word =
+          Utf16ToUtf8(std::u16string_view(text).substr(span.Start, span.Length));
+      if (checker.IsCorrect(word)) continue;
+      std::fwrite(Path.data(), 1, Path.size(), stdout);
+      std::printf(": %s\n", word.c_str());
     }
   });
   return 0;
@@ -334,6 +434,86 @@ int Recovery(int Argc, char** Argv) {
   return 2;
 }
 
+// export --to FORMAT [--note ID [--alone]] FILE OUT
+int Export(const TArguments& Args) {
+  TQVExportFormat format;
+  if (Args.To == "markdown")
+    format = TQVExportFormat::Markdown;
+  else if (Args.To == "html")
+    format = TQVExportFormat::Html;
+  else if (Args.To == "text")
+    format = TQVExportFormat::Text;
+  else {
+    std::fprintf(stderr, "quillery-tool: export needs --to markdown, html or text\n");
+    return 2;
+  }
+  if (Args.Files.size() != 2 || Args.New || Args.ToXml || Args.Backup ||
+      (Args.Alone && Args.Note.empty())) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  TGlobalsScope scope;
+  Settings->Load();
+  Language->Load();
+  Language->Code = Settings->Language;
+  LoadDocument(Args.Files[0], !Args.FromXml);
+  const TQVBaseData* top = AllData;
+  TQVExportScope what = TQVExportScope::All;
+  if (!Args.Note.empty()) {
+    std::int32_t id = 0;
+    const TQVBaseData* note = TextToInt(Args.Note, id) ? AllData->FindByID(id) : nullptr;
+    if (!note || !note->IsNotice() || (note->Kind & kfRoot)) {
+      std::fprintf(stderr, "quillery-tool: \"%s\" has no note with the identifier %s\n",
+                   Args.Files[0].c_str(), Args.Note.c_str());
+      return 1;
+    }
+    top = note;
+    what = Args.Alone ? TQVExportScope::Note : TQVExportScope::Branch;
+  }
+  TQVExportTexts texts = ExportTexts(*Language);
+  texts.Title = std::filesystem::path(Args.Files[0]).stem().string();
+  const TQVExportResult result = ExportNotes(*top, what, format, Args.Files[1], texts);
+  std::printf("%zu notes", result.Notes);
+  if (result.Pictures) std::printf(" and %zu pictures", result.Pictures);
+  std::printf(" written to %s\n", Args.Files[1].c_str());
+  return 0;
+}
+
+int Import(int Argc, char** Argv) {
+  std::string from;
+  std::vector<std::string> files;
+  for (int i = 2; i < Argc; ++i) {
+    const std::string arg = Argv[i];
+    if (arg == "--from" && i + 1 < Argc)
+      from = Argv[++i];
+    else if (arg.rfind("--from=", 0) == 0)
+      from = arg.substr(7);
+    else if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "quillery-tool: unknown option %s\n", arg.c_str());
+      return 2;
+    } else
+      files.push_back(arg);
+  }
+  if ((from != "markdown" && from != "cherrytree") || files.size() != 2) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  TGlobalsScope scope;
+  // The words of what was left out come from the language document.
+  Language->Load();
+  const TQVImportTree tree = ReadImport(
+      from == "markdown" ? TQVImportSource::Markdown : TQVImportSource::CherryTree, files[0]);
+  LoadDocument(std::string());
+  TQVImportCmd(AllData->GetNoticeRoot()->ID, tree.ToXml()).Execute();
+  AllData->SaveToFile(files[1], true, false);
+  std::printf("%zu notes imported from %s into %s\n", tree.Notes.size(), files[0].c_str(),
+              files[1].c_str());
+  if (!tree.Skipped.empty()) std::printf("%s\n", ImportText(*Language, "N90", "ENG").c_str());
+  for (const TQVImportSkip& skip : tree.Skipped)
+    std::printf("  %s\n", ImportSkipText(*Language, skip, "ENG").c_str());
+  return 0;
+}
+
 } // namespace
 
 int main(int Argc, char** Argv) {
@@ -351,15 +531,20 @@ int main(int Argc, char** Argv) {
     return 0;
   }
   TArguments args;
-  if (command != "recovery" && !Parse(Argc, Argv, args)) return 2;
+  // recovery and import read their own options.
+  if (command != "recovery" && command != "import" && !Parse(Argc, Argv, args)) return 2;
   try {
     if (command == "recovery") return Recovery(Argc, Argv);
     if (command == "convert") return Convert(args);
     if (command == "info") return Info(args);
     if (command == "text") return Text(args);
+    if (command == "find") return Find(args);
+    if (command == "spell") return Spell(args);
     if (command == "versions") return Versions(args);
     if (command == "conflicts") return Conflicts(args);
     if (command == "lock") return Lock(args);
+    if (command == "export") return Export(args);
+    if (command == "import") return Import(Argc, Argv);
   } catch (const EQVError& error) {
     std::fprintf(stderr, "quillery-tool: %s\n", error.what());
     return 1;

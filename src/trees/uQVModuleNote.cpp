@@ -4,8 +4,10 @@
 #include "commands/uQVNoticeClipboard.h"
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
+#include "model/uController.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
+#include "model/uQVNoteLinks.h"
 #include "qtkit/uImages.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
@@ -57,6 +59,11 @@ TQVBaseItem* FocusedNote() {
   return ffTreeNotes ? ffTreeNotes->FocusedItem() : nullptr;
 }
 
+bool PlaceExists(const TQVHistoryPlace& Place) {
+  const TQVBaseData* item = AllData ? AllData->FindByID(Place.ID) : nullptr;
+  return item && item->IsNotice() && !(item->Kind & kfRoot);
+}
+
 void SetHint(QAction* Action, const std::string& Hint) {
   Action->setToolTip(QStr(GetShortHint(Hint)));
   Action->setStatusTip(QStr(GetLongHint(Hint)));
@@ -98,15 +105,22 @@ TffDMNote::TffDMNote(QObject* Parent) : QObject(Parent) {
   acNoteSearch = MakeAction("acNoteSearch", "Note", -1, &TffDMNote::acNoteSearchExecute);
   acNoteDone = MakeAction("acNoteDone", "Note", -1, &TffDMNote::acNoteDoneExecute);
   acNoteGoto = MakeAction("acNoteGoto", "TasksTree", -1, &TffDMNote::acNoteGotoExecute);
+  acNoteFindAll = MakeAction("acNoteFindAll", "Note", -1, &TffDMNote::acNoteFindAllExecute);
   // Never translated.
   acNoteGoto->setText(QString::fromUtf8("Gehe zu Notizen"));
+  acNoteCopyLink = MakeAction("acNoteCopyLink", "NotesTree", -1, &TffDMNote::acNoteCopyLinkExecute);
+  acNoteBack = MakeAction("acNoteBack", "Note", tiNoteBack, &TffDMNote::acNoteBackExecute);
+  acNoteForward =
+      MakeAction("acNoteForward", "Note", tiNoteForward, &TffDMNote::acNoteForwardExecute);
+  acNoteBack->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+  acNoteForward->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
 
   NotesTreePopup = new QMenu;
   NotesTreePopup->setObjectName(QStringLiteral("NotesTreePopup"));
   for (QAction* action : {acNoteNewMain, acNoteNewSub, acNoteDelete, static_cast<QAction*>(nullptr),
-                          acNoteCopy, acNotePaste, static_cast<QAction*>(nullptr), acNoteExpandALL,
-                          acNoteCollapseAll, static_cast<QAction*>(nullptr), acNoteUndo, acNoteRedo,
-                          static_cast<QAction*>(nullptr), acNoteShowProps})
+                          acNoteCopy, acNotePaste, acNoteCopyLink, static_cast<QAction*>(nullptr),
+                          acNoteExpandALL, acNoteCollapseAll, static_cast<QAction*>(nullptr),
+                          acNoteUndo, acNoteRedo, static_cast<QAction*>(nullptr), acNoteShowProps})
     if (action)
       NotesTreePopup->addAction(action);
     else
@@ -157,7 +171,7 @@ QList<QAction*> TffDMNote::Actions() const {
   return {acNoteNewMain,  acNoteNewSub,    acNoteDelete,    acNoteMoveUp,      acNoteMoveDown,
           acNoteMoveLeft, acNoteMoveRight, acNoteExpandALL, acNoteCollapseAll, acNoteCopy,
           acNotePaste,    acNoteShowProps, acNoteUndo,      acNoteRedo,        acNoteSearch,
-          acNoteDone,     acNoteGoto};
+          acNoteDone,     acNoteGoto,      acNoteCopyLink,  acNoteBack,        acNoteForward};
 }
 
 void TffDMNote::SetTreeHost(TffTreeMain* Host) {
@@ -186,19 +200,34 @@ void TffDMNote::Localize() {
   }
   NotesTreePopup->setAccessibleName(QStr(Language->GetDialogText("TreeSite", "N40")));
   TaskTreePopup->setAccessibleName(QStr(Language->GetDialogText("TreeSite", "N45")));
+  acNoteFindAll->setText(QStr(Language->GetDialogText("FindAll", "N10")));
+  SetHint(acNoteFindAll, Language->GetDialogText("FindAll", "H10"));
   DeleteNoteQuestion = QStr(Language->GetMessageText("Note", "N10"));
+  acNoteCopyLink->setText(QStr(Language->GetMenuText("NoteLinks", "N10")));
+  SetHint(acNoteCopyLink, Language->GetMenuText("NoteLinks", "H10"));
+  acNoteBack->setText(QStr(Language->GetMenuText("NoteLinks", "N20")));
+  SetHint(acNoteBack, Language->GetMenuText("NoteLinks", "H20"));
+  acNoteForward->setText(QStr(Language->GetMenuText("NoteLinks", "N30")));
+  SetHint(acNoteForward, Language->GetMenuText("NoteLinks", "H30"));
+  LinkedNoteText = QStr(Language->GetMessageText("NoteLinks", "N20"));
+  LinkedNotesText = QStr(Language->GetMessageText("NoteLinks", "N21"));
   NoMoreItemsText = QStr(Language->GetDialogText("TreeSite", "N20"));
 }
 
 void TffDMNote::RegisterListener() {
   if (EventFIFO) EventFIFO->Register(this);
   // The trees announced the start document's selection before this module listened.
+  if (const TQVBaseItem* note = FocusedNote(); note && Globals)
+    History.Visit({note->ID, Globals->ActivePage});
   UpdateActionStates();
 }
 
 void TffDMNote::HandleEvent(TQVEvent& Event) {
   switch (Event.Kind) {
   case evItemSelected:
+    if (!FGoing && Event.Data && Globals) History.Visit({Event.Data->ID, Globals->ActivePage});
+    UpdateActionStates();
+    break;
   case evCommandsChanged: // also for commands run by the trees (rename, drag and drop)
     UpdateActionStates();
     break;
@@ -229,6 +258,9 @@ void TffDMNote::UpdateActionStates() {
   acNoteMoveDown->setEnabled(focused && focused->NextSibling());
   acNoteMoveLeft->setEnabled(focused && focused->Parent() != root);
   acNoteMoveRight->setEnabled(focused && focused->PrevSibling());
+  acNoteCopyLink->setEnabled(focused != nullptr);
+  acNoteBack->setEnabled(History.CanBack(PlaceExists));
+  acNoteForward->setEnabled(History.CanForward(PlaceExists));
 }
 
 void TffDMNote::CreateNote(int ParentID) {
@@ -253,9 +285,58 @@ void TffDMNote::acNoteDeleteExecute() {
                                                           : static_cast<TffTreeBase*>(ffTreeNotes);
   if (!tree || !Commander) return;
   TQVBaseItem* item = tree->FocusedItem();
-  if (!item || !AskYesNo(DeleteNoteQuestion)) return;
+  if (!item || !AskYesNo(DeleteQuestion(*item))) return;
   // The question may have let events through: the note is found again by its identifier.
   Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(item->ID));
+  UpdateActionStates();
+}
+
+QString TffDMNote::DeleteQuestion(const TQVBaseItem& Item) const {
+  if (!AllData) return DeleteNoteQuestion;
+  TWaitCursor wait;
+  // The text being edited may hold links as well.
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  const std::size_t linking = FindBacklinks(*AllData, Item).size();
+  if (linking == 0) return DeleteNoteQuestion;
+  return DeleteNoteQuestion + QStringLiteral("\n\n") +
+         (linking == 1 ? LinkedNoteText : LinkedNotesText.arg(linking));
+}
+
+void TffDMNote::acNoteCopyLinkExecute() {
+  const TQVBaseItem* note = FocusedNote();
+  if (!note || !note->IsNotice()) return;
+  const std::string caption = static_cast<const TQVNotice*>(note)->Caption();
+  const QString target = QString::fromStdString(NoteLinkTarget(note->ID));
+  auto* data = new QMimeData;
+  const std::string rtf = NoteLinkRtf(note->ID, caption);
+  data->setData(QStringLiteral("text/rtf"),
+                QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+  data->setHtml(QStringLiteral("<a href=\"%1\">%2</a>").arg(target, QStr(caption).toHtmlEscaped()));
+  data->setText(target);
+  QApplication::clipboard()->setMimeData(data);
+}
+
+void TffDMNote::GoTo(const TQVHistoryPlace& Place) {
+  TQVBaseData* item = AllData ? AllData->FindByID(Place.ID) : nullptr;
+  if (!item || !FTreeHost) return;
+  TFlagScope going(FGoing);
+  // A note that is no task any more is found in the notes tree.
+  TQVNode* task = Place.Page == 1 && ffTreeTasks ? ffTreeTasks->NodeOfItem(item) : nullptr;
+  if (task) {
+    FTreeHost->ShowPage(1);
+    ffTreeTasks->FocusNode(task);
+  } else {
+    PostEvent(TQVEvent(evGotoItem, item));
+  }
+}
+
+void TffDMNote::acNoteBackExecute() {
+  if (const std::optional<TQVHistoryPlace> place = History.Back(PlaceExists)) GoTo(*place);
+  UpdateActionStates();
+}
+
+void TffDMNote::acNoteForwardExecute() {
+  if (const std::optional<TQVHistoryPlace> place = History.Forward(PlaceExists)) GoTo(*place);
   UpdateActionStates();
 }
 
@@ -330,11 +411,9 @@ void TffDMNote::acNoteCopyExecute() {
   PostEvent(TQVEvent(evStoreNote, nullptr));
   TQVBaseItem* note = FocusedNote();
   if (!note || !Globals) return;
-  std::string text;
-  {
-    TFlagScope noIDs(Globals->NoIDs);
-    text = note->SaveToXmlString();
-  }
+  // With their identifiers: a paste draws new ones and points the links between the copied
+  // notes at the copies.
+  const std::string text = note->SaveToXmlString();
   QByteArray block(text.data(), static_cast<qsizetype>(text.size()));
   block.append('\0');
   auto* data = new QMimeData;
@@ -345,7 +424,8 @@ void TffDMNote::acNoteCopyExecute() {
 
 std::string TffDMNote::CleanClipboardNote(const QByteArray& Data) {
   return CleanPastedNotice(
-      std::string_view(Data.constData(), static_cast<std::size_t>(Data.size())));
+      std::string_view(Data.constData(), static_cast<std::size_t>(Data.size())),
+      Controller ? &Controller->Generator : nullptr);
 }
 
 void TffDMNote::acNotePasteExecute() {
@@ -386,6 +466,14 @@ void TffDMNote::acNoteSearchExecute() {
   const QString text = FindText();
   if (text.isEmpty()) return;
   PostEvent(TQVEventSearch(evSearchText, StdStr(text)));
+}
+
+void TffDMNote::acNoteFindAllExecute() {
+  const QString text = FindText();
+  if (text.trimmed().isEmpty()) return;
+  // The editor's text is part of what is looked through.
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  emit FindAllRequested(text);
 }
 
 void TffDMNote::SearchNext() {

@@ -4,6 +4,7 @@
 // and turns them into commands.
 
 #include "core/uQVEventFIFO.h"
+#include "trees/uQVNoteHistory.h"
 
 #include <QObject>
 #include <QString>
@@ -13,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class TQVBaseItem;
 class TffTreeMain;
 
 class TffDMNote : public QObject, public IEvent {
@@ -38,6 +40,14 @@ public:
   QAction* acNoteSearch = nullptr;
   QAction* acNoteDone = nullptr;
   QAction* acNoteGoto = nullptr;
+  // "Copy link to note": a link to the focused note onto the clipboard, as rich text.
+  QAction* acNoteCopyLink = nullptr;
+  // Back and Forward through the notes selected in either tree (Alt+Left, Alt+Right).
+  QAction* acNoteBack = nullptr;
+  QAction* acNoteForward = nullptr;
+  TQVNoteHistory History;
+  // Find all: every note that holds the find box's text, in a list (FindAllRequested).
+  QAction* acNoteFindAll = nullptr;
 
   // The context menus of the notes tree and of the tasks tree; owned by the module.
   QMenu* NotesTreePopup = nullptr;
@@ -46,6 +56,9 @@ public:
   // Module texts, set by Localize.
   QString DeleteNoteQuestion = QStringLiteral("Do you want to delete this Note?");
   QString NoMoreItemsText = QStringLiteral("No more items found");
+  // Added to the delete question when other notes link into what goes; %1 is their number.
+  QString LinkedNoteText = QStringLiteral("One other note links to this note or its sub-notes.");
+  QString LinkedNotesText = QStringLiteral("%1 other notes link to this note or its sub-notes.");
 
   // The tests of the find box's text against a caption and a note's RTF body. They belong to
   // the search, which the program supplies at start; the module only walks the tree. Without
@@ -83,15 +96,28 @@ public:
   void acNoteSearchExecute();
   void acNoteDoneExecute();
   void acNoteGotoExecute();
+  void acNoteCopyLinkExecute();
+  void acNoteBackExecute();
+  void acNoteForwardExecute();
+  // The delete question for Item: how many notes elsewhere link to it or below it, if any.
+  QString DeleteQuestion(const TQVBaseItem& Item) const;
+  void acNoteFindAllExecute();
 
   // The text of a copied note as the clipboard holds it, checked and without identifiers;
   // empty when it is not one note in the program's form.
   static std::string CleanClipboardNote(const QByteArray& Data);
 
+signals:
+  // Find all for the find box's text, which is not empty; the program lists the notes.
+  void FindAllRequested(const QString& Text);
+
 private:
   TffTreeMain* FTreeHost = nullptr;
   // Set while the notes are walked: a walk requested from inside it ends the press.
   bool FSearching = false;
+  // Set while Back or Forward selects a note: that selection is no new step.
+  bool FGoing = false;
+  void GoTo(const TQVHistoryPlace& Place);
 
   QAction* MakeAction(const char* Name, const char* Category, int Image,
                       void (TffDMNote::*Handler)());

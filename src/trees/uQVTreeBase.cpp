@@ -6,6 +6,7 @@
 #include "model/uQVNotData.h"
 #include "qtkit/uImages.h"
 #include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVQt.h"
 #include "trees/uQVNoticeWalk.h"
 #include "trees/uQVPopupAccessible.h"
@@ -353,7 +354,11 @@ QVariant TffTreeBase::NodeData(const TQVNode& Node, int Role) const {
     if (item) return LayoutFont(item->Layout.Font, Tree->font());
     return {};
   case Qt::ForegroundRole:
-    if (item) return QBrush(ToQColor(item->Layout.Font.Color));
+    // A caption colour chosen on a light ground may vanish on a dark one.
+    if (item)
+      return QBrush(IsDarkScheme() ? ReadableOn(ToQColor(item->Layout.Font.Color),
+                                                Tree->palette().color(QPalette::Base))
+                                   : ToQColor(item->Layout.Font.Color));
     return {};
   case Qt::BackgroundRole:
     return TreeBeforeCellPaint(Node);

@@ -58,11 +58,17 @@ TffTreeMain::TffTreeMain(QWidget* Parent) : QWidget(Parent) {
   Button1->setToolButtonStyle(Qt::ToolButtonTextOnly);
   Button1->setFixedSize(60, 25);
   if (ffDMNote) Button1->setDefaultAction(ffDMNote->acNoteSearch);
+  Button2 = new QToolButton(Panel1);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Button2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  Button2->setFixedHeight(25);
+  if (ffDMNote) Button2->setDefaultAction(ffDMNote->acNoteFindAll);
   auto* top = new QHBoxLayout(Panel1);
   top->setContentsMargins(4, 2, 2, 2);
   top->setSpacing(4);
   top->addWidget(Edit1, 1);
   top->addWidget(Button1);
+  top->addWidget(Button2);
 
   Pager = new QTabWidget(this);
   Pager->setObjectName(QStringLiteral("Pager"));
@@ -99,11 +105,26 @@ TffTreeMain::~TffTreeMain() {
 void TffTreeMain::BuildNoteMenu() {
   if (!ffDMNote) return;
   TffDMNote& m = *ffDMNote;
-  for (QAction* action :
-       {m.acNoteNewMain, m.acNoteNewSub, m.acNoteDelete, static_cast<QAction*>(nullptr),
-        m.acNoteCopy, m.acNotePaste, static_cast<QAction*>(nullptr), m.acNoteMoveUp,
-        m.acNoteMoveDown, m.acNoteMoveLeft, m.acNoteMoveRight, static_cast<QAction*>(nullptr),
-        m.acNoteUndo, m.acNoteRedo, static_cast<QAction*>(nullptr), m.acNoteShowProps})
+  for (QAction* action : {m.acNoteNewMain,
+                          m.acNoteNewSub,
+                          m.acNoteDelete,
+                          static_cast<QAction*>(nullptr),
+                          m.acNoteCopy,
+                          m.acNotePaste,
+                          m.acNoteCopyLink,
+                          static_cast<QAction*>(nullptr),
+                          m.acNoteMoveUp,
+                          m.acNoteMoveDown,
+                          m.acNoteMoveLeft,
+                          m.acNoteMoveRight,
+                          static_cast<QAction*>(nullptr),
+                          m.acNoteUndo,
+                          m.acNoteRedo,
+                          static_cast<QAction*>(nullptr),
+                          m.acNoteBack,
+                          m.acNoteForward,
+                          static_cast<QAction*>(nullptr),
+                          m.acNoteShowProps})
     if (action)
       mmNote->addAction(action);
     else
@@ -125,6 +146,8 @@ void TffTreeMain::EmbedProps(QWidget* Panel) {
 
 void TffTreeMain::SetRoot(TQVBaseItem* Root) {
   auto* root = Root && (Root->Kind & kfRoot) ? Root : nullptr;
+  // The steps of Back and Forward name notes of the document before.
+  if (ffDMNote) ffDMNote->History.Clear();
   if (ffTreeNotes) ffTreeNotes->SetRoot(root);
   if (ffTreeTasks) ffTreeTasks->LoadTasks(root);
 }
@@ -198,15 +221,17 @@ void TffTreeMain::ShowPage(int Page) {
   PagerChange();
 }
 
-bool TffTreeMain::Edit1KeyPress(int Key) {
+bool TffTreeMain::Edit1KeyPress(int Key, Qt::KeyboardModifiers Modifiers) {
   if (Key != Qt::Key_Return && Key != Qt::Key_Enter) return false;
-  if (ffDMNote) ffDMNote->acNoteSearch->trigger();
+  if (ffDMNote)
+    (Modifiers & Qt::ShiftModifier ? ffDMNote->acNoteFindAll : ffDMNote->acNoteSearch)->trigger();
   return true;
 }
 
 bool TffTreeMain::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == Edit1 && Event->type() == QEvent::KeyPress &&
-      Edit1KeyPress(static_cast<QKeyEvent*>(Event)->key()))
+      Edit1KeyPress(static_cast<QKeyEvent*>(Event)->key(),
+                    static_cast<QKeyEvent*>(Event)->modifiers()))
     return true;
   return QWidget::eventFilter(Watched, Event);
 }

@@ -23,6 +23,8 @@ public:
   QLineEdit* Edit1 = nullptr;
   // Bound to the note actions' search.
   QToolButton* Button1 = nullptr;
+  // Bound to the note actions' Find all.
+  QToolButton* Button2 = nullptr;
   QTabWidget* Pager = nullptr;
   QWidget* NotesSheet = nullptr;
   QWidget* TaskSheet = nullptr;
@@ -53,8 +55,9 @@ public:
   void PagerChange();
   // Shows a page from code, with the page-change handling (0 notes, 1 tasks).
   void ShowPage(int Page);
-  // The find box's key handling; true when the key was swallowed (Enter searches).
-  bool Edit1KeyPress(int Key);
+  // The find box's key handling; true when the key was swallowed (Enter searches, Shift+Enter
+  // finds all).
+  bool Edit1KeyPress(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

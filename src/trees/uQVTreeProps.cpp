@@ -3,9 +3,12 @@
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
 #include "model/uQVBaseData.h"
+#include "model/uQVNoteLinks.h"
 #include "qtkit/myColorSelector.h"
 #include "qtkit/uImages.h"
+#include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uWaitCursor.h"
 #include "settings/uQVLanguage.h"
 #include "trees/myCommons.h"
 #include "trees/uQVIconGrid.h"
@@ -17,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTabWidget>
@@ -32,10 +36,8 @@ QString PropsText(const char* Group, const char* Key) {
   return Language ? QStr(Language->GetNotePropsText(Group, Key)) : QString();
 }
 
-void Paint(QWidget* Tab, const QColor& Color) {
-  QPalette palette = Tab->palette();
-  palette.setColor(QPalette::Window, Color);
-  Tab->setPalette(palette);
+void Paint(QWidget* Tab) {
+  SetSchemeColor(Tab, TQVSchemeColor::Panel);
   Tab->setAutoFillBackground(true);
 }
 
@@ -68,11 +70,16 @@ TffTreeProps::TffTreeProps(QWidget* Parent) : QWidget(Parent) {
   PagesNoteProps = new QTabWidget(this);
   PagesNoteProps->setObjectName(QStringLiteral("PagesNoteProps"));
   PagesNoteProps->setFixedHeight(179);
+  // A narrow panel shortens the tab texts rather than hiding tabs behind scroll arrows: every
+  // page stays one click away, its full name in the tab's tip.
+  PagesNoteProps->setUsesScrollButtons(false);
+  PagesNoteProps->setElideMode(Qt::ElideRight);
   PagesNoteProps->addTab(TabTask = MakeTaskTab(), QString());
   PagesNoteProps->addTab(TabProperties = MakeFontTab(), QString());
   PagesNoteProps->addTab(TabIcons = MakeIconsTab(), QString());
   PagesNoteProps->addTab(TabInfo = MakeInfoTab(), QString());
   PagesNoteProps->setCurrentWidget(TabTask);
+  connect(PagesNoteProps, &QTabWidget::currentChanged, this, [this] { RefreshBacklinks(); });
   layout->addWidget(PagesNoteProps);
   // The panel is as high as its contents: hiding the pages leaves the caption bar.
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -86,7 +93,7 @@ TffTreeProps::~TffTreeProps() {
 QWidget* TffTreeProps::MakeTaskTab() {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("TabTask"));
-  Paint(tab, QColor(250, 250, 250));
+  Paint(tab);
   dtDate = new TmyDateTimePicker(tab);
   dtDate->setObjectName(QStringLiteral("dtDate"));
   btnResetDate = new QToolButton(tab);
@@ -108,7 +115,7 @@ QWidget* TffTreeProps::MakeTaskTab() {
 QWidget* TffTreeProps::MakeFontTab() {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("TabProperties"));
-  Paint(tab, QColor(250, 250, 250));
+  Paint(tab);
   gbFont = new QGroupBox(tab);
   gbFont->setObjectName(QStringLiteral("gbFont"));
   Label1 = new QLabel(gbFont);
@@ -182,7 +189,7 @@ QWidget* TffTreeProps::MakeIconsTab() {
 QWidget* TffTreeProps::MakeInfoTab() {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("TabInfo"));
-  Paint(tab, QColor(250, 250, 250));
+  Paint(tab);
   lbCCreateDate = new QLabel(tab);
   lblCreateDate = new QLabel(tab);
   lblCreateDate->setObjectName(QStringLiteral("lblCreateDate"));
@@ -193,15 +200,50 @@ QWidget* TffTreeProps::MakeInfoTab() {
   lbCChangeDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbCCreateDate->setBuddy(lblCreateDate);
   lbCChangeDate->setBuddy(lblChangeDate);
+  lbCBacklinks = new QLabel(tab);
+  lwBacklinks = new QListWidget(tab);
+  lwBacklinks->setObjectName(QStringLiteral("lwBacklinks"));
+  lwBacklinks->setCursor(Qt::PointingHandCursor);
+  lbCBacklinks->setBuddy(lwBacklinks);
+  connect(lwBacklinks, &QListWidget::itemClicked, this, &TffTreeProps::BacklinkActivated);
+  connect(lwBacklinks, &QListWidget::itemActivated, this, &TffTreeProps::BacklinkActivated);
   auto* grid = new QGridLayout(tab);
   grid->setContentsMargins(6, 8, 6, 6);
   grid->addWidget(lbCCreateDate, 0, 0);
   grid->addWidget(lblCreateDate, 0, 1);
   grid->addWidget(lbCChangeDate, 1, 0);
   grid->addWidget(lblChangeDate, 1, 1);
+  grid->addWidget(lbCBacklinks, 2, 0, 1, 2);
+  grid->addWidget(lwBacklinks, 3, 0, 1, 2);
   grid->setColumnStretch(1, 1);
-  grid->setRowStretch(2, 1);
+  grid->setRowStretch(3, 1);
   return tab;
+}
+
+void TffTreeProps::RefreshBacklinks() {
+  if (!lwBacklinks || PagesNoteProps->currentWidget() != TabInfo) return;
+  lwBacklinks->clear();
+  if (!Item || !AllData) return;
+  TWaitCursor wait;
+  // The text being edited holds links too.
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  for (const TQVNotice* note : FindBacklinks(*AllData, *Item)) {
+    std::string path = GetCaptionPath(*note);
+    if (!path.empty()) path += '/';
+    path += note->Caption();
+    auto* row = new QListWidgetItem(QStr(path), lwBacklinks);
+    row->setData(Qt::UserRole, note->ID);
+  }
+  if (lwBacklinks->count() == 0) {
+    auto* row = new QListWidgetItem(PropsText("TabLinks", "N20"), lwBacklinks);
+    row->setFlags(Qt::NoItemFlags);
+  }
+}
+
+void TffTreeProps::BacklinkActivated(QListWidgetItem* Row) {
+  if (!Row || !AllData || !(Row->flags() & Qt::ItemIsEnabled)) return;
+  TQVBaseData* note = AllData->FindByID(Row->data(Qt::UserRole).toInt());
+  if (note && note->IsNotice()) PostEvent(TQVEvent(evGotoItem, note));
 }
 
 void TffTreeProps::InitPanel() {
@@ -239,8 +281,13 @@ void TffTreeProps::Localize() {
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabIcons), PropsText("TabIcons", "N10"));
   IconGrid->setAccessibleName(PropsText("TabIcons", "N10"));
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabInfo), PropsText("TabInfo", "N10"));
+  for (int i = 0; i < PagesNoteProps->count(); ++i)
+    PagesNoteProps->setTabToolTip(i, PagesNoteProps->tabText(i));
   lbCCreateDate->setText(PropsText("TabInfo", "N20"));
   lbCChangeDate->setText(PropsText("TabInfo", "N30"));
+  lbCBacklinks->setText(PropsText("TabLinks", "N10"));
+  lwBacklinks->setAccessibleName(PropsText("TabLinks", "N10"));
+  RefreshBacklinks();
   if (Item) {
     lblCreateDate->setText(DateTimeText(Item->CreateDate));
     lblChangeDate->setText(DateTimeText(Item->ChangeDate));
@@ -297,6 +344,7 @@ void TffTreeProps::RefreshPanel() {
     setEnabled(false);
   }
   Updating = false;
+  RefreshBacklinks();
 }
 
 void TffTreeProps::ApplyLayout() {

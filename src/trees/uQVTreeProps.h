@@ -11,6 +11,8 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QTabWidget;
 class QToolButton;
 class TQVBaseItem;
@@ -63,12 +65,18 @@ public:
   QLabel* lblCreateDate = nullptr;
   QLabel* lbCChangeDate = nullptr;
   QLabel* lblChangeDate = nullptr;
+  // On the information page: the notes that link to the shown note or a note below it, by
+  // caption path; a row goes to its note. Filled while the page is shown, as it reads every
+  // note's text.
+  QLabel* lbCBacklinks = nullptr;
+  QListWidget* lwBacklinks = nullptr;
 
   // Once at start: the shared note icons into the grid, the panel a listener.
   void InitPanel();
   void Localize();
   void HandleEvent(TQVEvent& Event) override;
   void RefreshPanel();
+  void RefreshBacklinks();
   void ApplyLayout();
   void TaskChange();
   void btnResetDateClick();
@@ -88,6 +96,7 @@ private:
   QWidget* MakeFontTab();
   QWidget* MakeIconsTab();
   QWidget* MakeInfoTab();
+  void BacklinkActivated(QListWidgetItem* Row);
 };
 
 // The application's properties panel; nullptr while there is none.

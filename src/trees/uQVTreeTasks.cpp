@@ -2,6 +2,7 @@
 
 #include "core/uGlobals.h"
 #include "model/uQVNotData.h"
+#include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
 #include "trees/myCommons.h"
@@ -256,10 +257,10 @@ QString TffTreeTasks::GroupText(TDateTime Date) const {
 
 QColor TffTreeTasks::GroupColor(TDateTime Date) const {
   const TDateTime today = Today();
-  if (Date == 0) return {238, 238, 255};
-  if (today > Date) return {255, 221, 221}; // overdue
-  if (today == Date) return {221, 255, 255};
-  return {238, 238, 255};
+  if (Date == 0) return SchemeColor(TQVSchemeColor::TaskLater);
+  if (today > Date) return SchemeColor(TQVSchemeColor::TaskOverdue);
+  if (today == Date) return SchemeColor(TQVSchemeColor::TaskToday);
+  return SchemeColor(TQVSchemeColor::TaskLater);
 }
 
 QString TffTreeTasks::TreeGetText(const TQVNode& Node) const {

@@ -1,7 +1,9 @@
 #include "update/uQVWebupdate.h"
 
 #include "core/uGlobals.h"
+#include "qtkit/uImages.h"
 #include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVLocale.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uQVResources.h"
@@ -34,12 +36,11 @@ QString Text(const char* Key) {
 }
 
 QPixmap LogoPixmap(int Size) {
-  QPixmap pixmap(Size, Size);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = ScreenPixmap(QSize(Size, Size));
   InitQuilleryResources();
   QSvgRenderer renderer(QStringLiteral(":/icons/quillery.svg"));
   QPainter painter(&pixmap);
-  renderer.render(&painter);
+  renderer.render(&painter, QRectF(0, 0, Size, Size));
   return pixmap;
 }
 
@@ -98,9 +99,7 @@ TWebupdateForm::TWebupdateForm(QWidget* Parent)
   Billboard->setAlignment(Qt::AlignCenter);
   Billboard->setPixmap(LogoPixmap(112));
   Billboard->setAutoFillBackground(true);
-  QPalette billboard = Billboard->palette();
-  billboard.setColor(QPalette::Window, QColor(0xe6, 0xea, 0xef));
-  Billboard->setPalette(billboard);
+  SetSchemeColor(Billboard, TQVSchemeColor::Billboard);
   main->addWidget(Billboard);
   PageControl1 = new QStackedWidget(this);
   main->addWidget(PageControl1);

@@ -1,6 +1,8 @@
 #include "windows/uAbout.h"
 
 #include "core/uGlobals.h"
+#include "qtkit/uImages.h"
+#include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uQVResources.h"
 #include "settings/myVersionInfo.h"
@@ -23,7 +25,7 @@ QString Text(const char* Key) {
 
 // The logo with the program's name beside it, on the window's background.
 QPixmap Banner(const QColor& Background) {
-  QPixmap pixmap(300, 100);
+  QPixmap pixmap = ScreenPixmap(QSize(300, 100));
   pixmap.fill(Background);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -33,7 +35,7 @@ QPixmap Banner(const QColor& Background) {
   font.setPixelSize(40);
   font.setBold(true);
   painter.setFont(font);
-  painter.setPen(QColor(0x1d, 0x4c, 0x93));
+  painter.setPen(SchemeColor(TQVSchemeColor::Title));
   painter.drawText(QRect(108, 0, 192, 100), Qt::AlignVCenter | Qt::AlignLeft,
                    QStringLiteral("Quillery"));
   return pixmap;
@@ -43,10 +45,8 @@ QPixmap Banner(const QColor& Background) {
 
 TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName("AboutForm");
-  const QColor background(192, 192, 255);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, background);
-  setPalette(p);
+  const QColor background = SchemeColor(TQVSchemeColor::About);
+  SetSchemeColor(this, TQVSchemeColor::About);
   setAutoFillBackground(true);
 
   Image1 = new QLabel(this);
@@ -103,7 +103,7 @@ void TAboutForm::showEvent(QShowEvent* Event) {
 void TAboutForm::paintEvent(QPaintEvent* Event) {
   QDialog::paintEvent(Event);
   QPainter painter(this);
-  painter.setPen(QColor(0x5f, 0x68, 0x72));
+  painter.setPen(SchemeColor(TQVSchemeColor::Frame));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

@@ -1,5 +1,7 @@
 #include "windows/uLinkText.h"
 
+#include "qtkit/uQVColorScheme.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -25,7 +27,8 @@ void TLinkText::SetLinkEnabled(bool Value) {
 void TLinkText::SetHot(bool Value) {
   FHot = Value;
   QPalette p = palette();
-  p.setColor(QPalette::WindowText, Value ? QColor(Qt::red) : QColor(Qt::blue));
+  p.setColor(QPalette::WindowText,
+             SchemeColor(Value ? TQVSchemeColor::HotLink : TQVSchemeColor::Link));
   setPalette(p);
   update();
 }

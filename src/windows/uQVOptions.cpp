@@ -1,12 +1,15 @@
 #include "windows/uQVOptions.h"
 
 #include "core/uGlobals.h"
+#include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
+#include "spell/uQVDictionaries.h"
 #include "windows/uOpenFile.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,9 +32,7 @@ QString Text(const char* Group, const char* Key) {
 TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   setObjectName("OptionsForm");
   setSizeGripEnabled(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, QColor(0xFA, 0xFA, 0xFA));
-  setPalette(p);
+  SetSchemeColor(this, TQVSchemeColor::Panel);
   setAutoFillBackground(true);
   resize(519, 289);
 
@@ -41,7 +42,8 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
 
   Splitter1 = new QSplitter(Qt::Horizontal, this);
   Splitter1->setHandleWidth(3);
-  Splitter1->setStyleSheet("QSplitter::handle { background: #c0c0c0; }");
+  Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
+                               .arg(SchemeColor(TQVSchemeColor::Line).name()));
   ListSections = new QListWidget(Splitter1);
   ListSections->setObjectName("ListSections");
   ListSections->setFrameShape(QFrame::NoFrame);
@@ -93,12 +95,41 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   language->addStretch();
   Pages->addWidget(TabLanguage);
 
+  TabSpelling = new QWidget(Pages);
+  TabSpelling->setObjectName("TabSpelling");
+  auto* spelling = new QVBoxLayout(TabSpelling);
+  cbSpellCheck = new QCheckBox(TabSpelling);
+  cbSpellCheck->setObjectName("cbSpellCheck");
+  lbDictionary = new QLabel(TabSpelling);
+  cmbDictionary = new QComboBox(TabSpelling);
+  cmbDictionary->setObjectName("cmbDictionary");
+  lbDictionary->setBuddy(cmbDictionary);
+  auto* dictionary = new QHBoxLayout();
+  dictionary->addWidget(lbDictionary);
+  dictionary->addWidget(cmbDictionary, 1);
+  spelling->addWidget(cbSpellCheck);
+  spelling->addLayout(dictionary);
+  spelling->addStretch();
+  Pages->addWidget(TabSpelling);
+
+  TabColors = new QWidget(Pages);
+  TabColors->setObjectName("TabColors");
+  auto* colors = new QVBoxLayout(TabColors);
+  rbColorsSystem = new QRadioButton(TabColors);
+  rbColorsSystem->setObjectName("rbColorsSystem");
+  rbColorsLight = new QRadioButton(TabColors);
+  rbColorsLight->setObjectName("rbColorsLight");
+  rbColorsDark = new QRadioButton(TabColors);
+  rbColorsDark->setObjectName("rbColorsDark");
+  for (QRadioButton* button : {rbColorsSystem, rbColorsLight, rbColorsDark})
+    colors->addWidget(button);
+  colors->addStretch();
+  Pages->addWidget(TabColors);
+
   Shape1 = new QFrame(this);
   Shape1->setFixedHeight(3);
   Shape1->setAutoFillBackground(true);
-  QPalette line = Shape1->palette();
-  line.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
-  Shape1->setPalette(line);
+  SetSchemeColor(Shape1, TQVSchemeColor::Line);
   layout->addWidget(Shape1);
 
   Panel1 = new QWidget(this);
@@ -132,7 +163,8 @@ void TOptionsForm::Localize() {
   const struct {
     const char* Key;
     QWidget* Page;
-  } sections[] = {{"N10", TabGeneral}, {"N20", TabLanguage}};
+  } sections[] = {
+      {"N10", TabGeneral}, {"N20", TabLanguage}, {"N30", TabSpelling}, {"N40", TabColors}};
   for (const auto& s : sections) {
     auto* item = new QListWidgetItem(Text("Sections", s.Key), ListSections);
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<QObject*>(s.Page)));
@@ -144,6 +176,11 @@ void TOptionsForm::Localize() {
   cbBackup->setText(Text("General", "N20"));
   lbVersions->setText(Text("Versions", "N10"));
   seVersions->setSpecialValueText(Text("Versions", "N20"));
+  cbSpellCheck->setText(Text("Spelling", "N10"));
+  lbDictionary->setText(Text("Spelling", "N20"));
+  rbColorsSystem->setText(Text("Colors", "N10"));
+  rbColorsLight->setText(Text("Colors", "N20"));
+  rbColorsDark->setText(Text("Colors", "N30"));
   // The spin box forgets its old width but does not tell the layout.
   seVersions->updateGeometry();
   cbRecovery->setText(Text("Recovery", "N10"));
@@ -166,6 +203,19 @@ void TOptionsForm::LoadFromSettings() {
   cbBackup->setChecked(Settings->MakeBackup);
   seVersions->setValue(Settings->KeepVersions);
   cbRecovery->setChecked(Settings->KeepRecovery);
+  cbSpellCheck->setChecked(Settings->SpellCheck);
+  cmbDictionary->clear();
+  cmbDictionary->addItem(Text("Spelling", "N30"), QString());
+  cmbDictionary->addItem(Text("Spelling", "N40"), QString(NoDictionary));
+  for (const TQVDictionaryInfo& d : InstalledDictionaries())
+    cmbDictionary->addItem(QStr(d.Name), QStr(d.Name));
+  // A dictionary chosen once and gone since stays the choice until another is made.
+  const QString chosen = QStr(Settings->SpellDictionary);
+  if (cmbDictionary->findData(chosen) < 0) cmbDictionary->addItem(chosen, chosen);
+  cmbDictionary->setCurrentIndex(cmbDictionary->findData(chosen));
+  rbColorsLight->setChecked(Settings->ColorScheme == "Light");
+  rbColorsDark->setChecked(Settings->ColorScheme == "Dark");
+  rbColorsSystem->setChecked(!rbColorsLight->isChecked() && !rbColorsDark->isChecked());
 }
 
 void TOptionsForm::ListSectionsClick() {
@@ -185,6 +235,11 @@ void TOptionsForm::StoreToSettings() {
   Settings->MakeBackup = cbBackup->isChecked();
   Settings->KeepVersions = seVersions->value();
   Settings->KeepRecovery = cbRecovery->isChecked();
+  Settings->SpellCheck = cbSpellCheck->isChecked();
+  Settings->SpellDictionary = StdStr(cmbDictionary->currentData().toString());
+  Settings->ColorScheme = rbColorsDark->isChecked()    ? "Dark"
+                          : rbColorsLight->isChecked() ? "Light"
+                                                       : "System";
 }
 
 void TOptionsForm::btnOKClick() {

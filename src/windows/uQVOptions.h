@@ -1,11 +1,12 @@
 #pragma once
 // The options dialog of Tools, Options: the default data folder, the backup and recovery
-// switches, the number of older versions to keep and the language. It changes only the settings
-// in memory, and only on OK.
+// switches, the number of older versions to keep, the language, spelling and the program's
+// colours. It changes only the settings in memory, and only on OK.
 
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -34,6 +35,13 @@ public:
   QWidget* TabLanguage;
   QRadioButton* rbENG;
   QRadioButton* rbDEU;
+  QWidget* TabSpelling;
+  QCheckBox* cbSpellCheck;
+  QLabel* lbDictionary;
+  // Its items carry the settings' value: "" for the language's, "none", or a name.
+  QComboBox* cmbDictionary;
+  QWidget* TabColors;
+  QRadioButton *rbColorsSystem, *rbColorsLight, *rbColorsDark;
   QFrame* Shape1;
   QWidget* Panel1;
   QPushButton* btnOK;

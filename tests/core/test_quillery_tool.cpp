@@ -84,6 +84,30 @@ TEST(QuilleryTool, InfoSaysWhatIsOutOfPlace) {
       << info.Out;
 }
 
+TEST(QuilleryTool, FindListsTheNotesThatHoldAQuery) {
+  TTempFolder folder;
+  const std::string err = folder.File("err.txt"), file = folder.File("notes.xml");
+  WriteFileBytes(file, R"(<Quillery><NoticeRoot><NoticeList>
+    <Notice><ParameterList><Parameter Name="Caption" Value="Caf&#233;"/>
+      <Parameter Name="Note" Value="{\rtf1 first\par the Stra\'dfe and the strasse}"/></ParameterList>
+      <NoticeList><Notice><ParameterList><Parameter Name="Caption" Value="Inner"/>
+        <Parameter Name="Task" Value="1"/>
+        <Parameter Name="Note" Value="{\rtf1 cafe strasse}"/></ParameterList></Notice></NoticeList>
+    </Notice></NoticeList></NoticeRoot></Quillery>)");
+  const TRun found = Tool("find --from-xml " + file + " 'strasse cafe'", err);
+  EXPECT_EQ(found.Code, 0);
+  EXPECT_EQ(found.Out, "Café [3]: the Straße and the strasse\nCafé/Inner [2]: cafe strasse\n");
+  EXPECT_EQ(Tool("find --from-xml --tasks " + file + " cafe", err).Out,
+            "Café/Inner [1]: cafe strasse\n");
+  EXPECT_EQ(Tool("find --from-xml --case " + file + " Straße", err).Out,
+            "Café [1]: the Straße and the strasse\n");
+  EXPECT_EQ(Tool("find --from-xml --regex " + file + " -- '-?str(a|u)sse$'", err).Out,
+            "Café [1]: the Straße and the strasse\nCafé/Inner [1]: cafe strasse\n");
+  EXPECT_EQ(Tool("find --from-xml --regex " + file + " '('", err).Code, 1);
+  EXPECT_NE(ReadFileBytes(err).find("not a valid regular expression"), std::string::npos);
+  EXPECT_EQ(Tool("find " + file, err).Code, 2);
+}
+
 TEST_F(TGlobalsTest, ToolListsAndRestoresOlderVersions) {
   TTempFolder folder, data, config;
   const settings_test::TEnvScope dataHome("XDG_DATA_HOME", data.Path.string());
@@ -164,4 +188,54 @@ TEST(QuilleryTool, ConflictsListsTheCopiesBesideAFile) {
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Out, "2024-05-01 14:03:22\t5\t" + copy + "\n");
   EXPECT_EQ(Tool("conflicts", err).Code, 2);
+}
+
+TEST(QuilleryTool, SpellListsTheMisspeltWordsOfEveryNote) {
+  TTempFolder folder;
+  const std::string err = folder.File("err.txt"), xml = folder.File("doc.xml");
+  settings_test::WriteText(xml, R"(<?xml version="1.0" encoding="UTF-8"?>
+<Quillery V="V3.0">
+  <NoticeRoot ID="2">
+    <NoticeList ID="-1">
+      <Notice ID="3">
+        <ParameterList ID="-2">
+          <Parameter Name="Caption" Value="Garden"/>
+          <Parameter Name="Note" Value="{\rtf1 helo world wrld2 https://wrld.org\par hello wrld\par}"/>
+        </ParameterList>
+      </Notice>
+    </NoticeList>
+  </NoticeRoot>
+</Quillery>
+)");
+  const std::string env = "DICPATH=" + std::string(QV_TEST_DATA_DIR) +
+                          "/spell XDG_CONFIG_HOME=" + folder.File("config") + " ";
+  const auto settings = [&](const std::string& Dictionary) {
+    std::filesystem::create_directories(folder.File("config/Quillery"));
+    settings_test::WriteText(folder.File("config/Quillery/Quillery.settings"),
+              "<QuillerySettings><SpellDictionary>" + Dictionary +
+                  "</SpellDictionary></QuillerySettings>");
+  };
+  settings("xx_TEST");
+  const std::string tool = std::string(QV_TOOL_PATH);
+  const auto run = [&](const std::string& Arguments) {
+    const std::string command = env + tool + " " + Arguments + " 2>" + err;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+      out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    return TRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  };
+  const TRun found = run("spell --from-xml " + xml);
+  EXPECT_EQ(found.Code, 0);
+  EXPECT_EQ(found.Out, "Garden: helo\nGarden: wrld\n");
+  // The personal dictionary counts.
+  settings_test::WriteText(folder.File("config/Quillery/personal.dic"), "wrld\n");
+  EXPECT_EQ(run("spell --from-xml " + xml).Out, "Garden: helo\n");
+  settings("none");
+  const TRun none = run("spell --from-xml " + xml);
+  EXPECT_EQ(none.Code, 1);
+  EXPECT_EQ(ReadFileBytes(err), "quillery-tool: no spelling dictionary is installed or chosen\n");
 }

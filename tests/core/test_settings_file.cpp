@@ -48,6 +48,9 @@ TEST(SettingsFile, StartWithoutAFileKeepsEveryDefault) {
   EXPECT_TRUE(settings.MakeBackup);
   EXPECT_EQ(settings.KeepVersions, 20);
   EXPECT_TRUE(settings.KeepRecovery);
+  EXPECT_TRUE(settings.SpellCheck);
+  EXPECT_EQ(settings.SpellDictionary, "");
+  EXPECT_EQ(settings.ColorScheme, "System");
   EXPECT_TRUE(settings.LoadWarning.empty());
   EXPECT_FALSE(fs::exists(home.SettingsFile()));
 }
@@ -72,7 +75,8 @@ TEST(SettingsFile, TheFileWrittenAfterAFirstStartHoldsTheElementsInOrder) {
   EXPECT_EQ(ChildNames(doc.document_element()),
             (std::vector<std::string>{"MainWinSize", "NoteTreeSettings", "LastFileList",
                                       "PrintSettings", "PageSettings", "Language", "DefaultDataDir",
-                                      "MakeBackup", "KeepVersions", "KeepRecovery"}));
+                                      "MakeBackup", "KeepVersions", "KeepRecovery", "SpellCheck",
+                                      "SpellDictionary", "ColorScheme"}));
   // Written through a temporary file that is gone afterwards.
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(home.Scratch.File("Quillery")))
@@ -193,6 +197,34 @@ TEST(SettingsFile, TheNumberOfVersionsToKeepFallsBackOutsideItsRange) {
     TQVSettings settings;
     ReadSettings(settings, std::string("<QuillerySettings>") + c.Xml + "</QuillerySettings>");
     EXPECT_EQ(settings.KeepVersions, c.KeepVersions) << c.Xml;
+  }
+}
+
+TEST(SettingsFile, SpellingAndColoursTakeTheirDefaultsWhereTheyDoNotRead) {
+  const struct {
+    const char* Xml;
+    bool SpellCheck;
+    const char* Dictionary;
+    const char* Scheme;
+  } cases[] = {
+      {"", true, "", "System"},
+      {"<SpellCheck>False</SpellCheck><SpellDictionary>de_AT</SpellDictionary>"
+       "<ColorScheme>Dark</ColorScheme>",
+       false, "de_AT", "Dark"},
+      {"<SpellDictionary>none</SpellDictionary><ColorScheme>Light</ColorScheme>", true, "none",
+       "Light"},
+      // A path is no dictionary name; nor are colours the program does not know.
+      {"<SpellDictionary>../../etc/x</SpellDictionary><ColorScheme>dark</ColorScheme>", true, "",
+       "System"},
+      {"<SpellCheck>maybe</SpellCheck><ColorScheme>Purple</ColorScheme>", true, "", "System"},
+  };
+  for (const auto& c : cases) {
+    TConfigHome home;
+    TQVSettings settings;
+    ReadSettings(settings, std::string("<QuillerySettings>") + c.Xml + "</QuillerySettings>");
+    EXPECT_EQ(settings.SpellCheck, c.SpellCheck) << c.Xml;
+    EXPECT_EQ(settings.SpellDictionary, c.Dictionary) << c.Xml;
+    EXPECT_EQ(settings.ColorScheme, c.Scheme) << c.Xml;
   }
 }
 

@@ -61,3 +61,31 @@ if [ "$status" -eq 75 ]; then
 elif [ "$status" -ne 0 ]; then
   exit "$status"
 fi
+# A link clicked, a backlink followed, back and forward.
+note_links() {
+  E2E_SHOTS="$shots" timeout 180 "$here/session.sh" /usr/bin/python3 "$here/note_links.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+}
+if ! note_links links-first; then
+  echo "e2e: the first run of note links failed; once more"
+  note_links links-second
+fi
+# Find all: a results list, walked and clicked.
+find_all() {
+  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/find_all.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+}
+if ! find_all find-all-first; then
+  echo "e2e: the first run of find all failed; once more"
+  find_all find-all-second
+fi
+# Export from the menus: Markdown, HTML and text written, checked against the tool.
+export_run() {
+  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/export.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1" \
+    "$here/../data/export/notes.xml"
+}
+if ! export_run export-first; then
+  echo "e2e: the first run of the export failed; once more"
+  export_run export-second
+fi

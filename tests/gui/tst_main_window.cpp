@@ -5,9 +5,13 @@
 #include "app/uMain.h"
 #include "app/uQVModuleHelp.h"
 #include "app/uQVProgram.h"
+#include "commands/uQVCommander.h"
+#include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "editor/actions/RVdmActions.h"
+#include "editor/dialogs/uRvNoteLinkDialog.h"
+#include "editor/editing/uRvLinks.h"
 #include "editor/ruler/uRvRuler.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
@@ -38,6 +42,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -45,9 +51,13 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidgetAction>
 #include <QtTest>
 #include <cerrno>
@@ -143,6 +153,58 @@ const char* const TaskNote = R"(<?xml version="1.0" encoding="UTF-8"?>
   </NoticeRoot>
 </Quillery>
 )";
+
+// A (whose text links to B), B, and the task C. (The slashes of the link are written as
+// character references: moc reads two of them in a raw string as the start of a comment.)
+const char* const LinkNotes = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Quillery V="V3.0">
+  <NoticeRoot ID="2">
+    <NoticeList ID="-1">
+      <Notice ID="3">
+        <ParameterList ID="-2">
+          <Parameter Name="Caption" Value="A"/>
+          <Parameter Name="Note" Value="{\rtf1 see {\field{\*\fldinst{HYPERLINK &quot;quillery:&#47;&#47;note/4&quot;}}{\fldrslt{the second}}} here\par}"/>
+        </ParameterList>
+      </Notice>
+      <Notice ID="4">
+        <ParameterList ID="-3">
+          <Parameter Name="Caption" Value="B"/>
+        </ParameterList>
+      </Notice>
+      <Notice ID="5">
+        <ParameterList ID="-4">
+          <Parameter Name="Caption" Value="C"/>
+          <Parameter Name="TaskDT" Value="2026-12-13T09:00:00"/>
+          <Parameter Name="Task" Value="1"/>
+        </ParameterList>
+      </Notice>
+    </NoticeList>
+  </NoticeRoot>
+</Quillery>
+)";
+
+// The first link of the editor's text: where to click it, and its target.
+std::pair<QPoint, QString> FirstLink(QTextEdit* Edit) {
+  for (QTextBlock block = Edit->document()->begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isAnchor()) {
+        QTextCursor cursor(Edit->document());
+        cursor.setPosition(it.fragment().position() + 1);
+        return {Edit->cursorRect(cursor).center() + QPoint(2, 0),
+                it.fragment().charFormat().anchorHref()};
+      }
+  return {};
+}
+
+// How many pixels of the editor's viewport show Color.
+int PixelsOf(QTextEdit* Edit, const QColor& Color) {
+  const QImage image = Edit->viewport()->grab().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      count += image.pixelColor(x, y) == Color;
+  return count;
+}
 
 // No notes at all.
 const char* const NoNotes = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -834,6 +896,44 @@ private slots:
     QCOMPARE(page1, QString("TabSheet1"));
   }
 
+  void atTheFirstStartSizeNothingIsHidden_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::newRow("English") << QByteArray("ENG");
+    QTest::newRow("German") << QByteArray("DEU");
+  }
+  // 800 x 600: every tool bar button is shown, none behind an overflow arrow, and every tab of
+  // the properties panel is shown in full, none behind scroll arrows.
+  void atTheFirstStartSizeNothingIsHidden() {
+    QFETCH(QByteArray, language);
+    TProgram program;
+    Settings->Language = language.toStdString();
+    Language->Code = Settings->Language;
+    LocalizeForms();
+    program.Main->resize(800, 600);
+    if (!ffDMNote->acNoteShowProps->isChecked()) ffDMNote->acNoteShowProps->trigger();
+    QTRY_VERIFY(ffTreeProps->PagesNoteProps->isVisible());
+    QApplication::processEvents();
+    for (QToolBar* bar : program.Main->findChildren<QToolBar*>()) {
+      if (!bar->isVisible()) continue;
+      for (QAction* action : bar->actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        QWidget* button = bar->widgetForAction(action);
+        QVERIFY2(button && button->isVisible() && bar->rect().contains(button->geometry()),
+                 qPrintable(bar->objectName() + ": " + action->objectName()));
+      }
+      for (QWidget* overflow : bar->findChildren<QWidget*>("qt_toolbar_ext_button"))
+        QVERIFY2(!overflow->isVisible(), qPrintable(bar->objectName()));
+    }
+    QTabBar* tabs = ffTreeProps->PagesNoteProps->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+      QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+      // A shortened text keeps its full form in the tip.
+      QCOMPARE(tabs->tabToolTip(i), tabs->tabText(i));
+    }
+    for (QWidget* arrow : tabs->findChildren<QToolButton*>())
+      QVERIFY(!arrow->isVisible());
+  }
+
   void optionsCancelChangesNoText() {
     TProgram program;
     TDialogAnswerer<TOptionsForm> options([](TOptionsForm* Dialog) {
@@ -949,6 +1049,121 @@ private slots:
           QVERIFY2(!text.contains("13.12.") && !text.contains("01.03."), qPrintable(text));
       }
     }
+  }
+
+  // A click on a link to a note selects it; once the note is gone the link is struck through
+  // and a click says so.
+  void noteLinkClickSelectsItsNoteOrSaysItIsGone() {
+    TProgram program({}, false);
+    program.Start({program.WriteDocument("links.qvx", LinkNotes)});
+    program.Select(3);
+    TBoxAnswerer boxes;
+    const auto [point, target] = FirstLink(program.Edit());
+    QCOMPARE(target, QString("quillery://note/4"));
+    QCOMPARE(PixelsOf(program.Edit(), RvBrokenLinkColor), 0);
+    QCOMPARE(RvLinkToolTip(target), QString("B"));
+    QTest::mouseClick(program.Edit()->viewport(), Qt::LeftButton, {}, point);
+    QTRY_COMPARE(ffTreeNotes->FocusedItem(), program.Note(4));
+
+    program.Select(3);
+    Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(4));
+    QVERIFY(PixelsOf(program.Edit(), RvBrokenLinkColor) > 0);
+    QCOMPARE(RvLinkToolTip(target), QString("This note no longer exists."));
+    QTest::mouseClick(program.Edit()->viewport(), Qt::LeftButton, {},
+                      FirstLink(program.Edit()).first);
+    QTRY_COMPARE(boxes.Texts(), QStringList{"The note this link points to no longer exists."});
+    QCOMPARE(ffTreeNotes->FocusedItem(), program.Note(3));
+    Commander->Undo();
+    QTRY_COMPARE(PixelsOf(program.Edit(), RvBrokenLinkColor), 0);
+  }
+
+  // "Copy link to note" pastes as a link; the picker of "Link to note..." narrows the notes as
+  // one types and inserts a link to the chosen one.
+  void copiedAndPickedNoteLinksBecomeLinks() {
+    TProgram program({}, false);
+    program.Start({program.WriteDocument("links.qvx", LinkNotes)});
+    program.Select(4);
+    ffDMNote->acNoteCopyLink->trigger();
+    program.Select(5);
+    program.Edit()->setFocus();
+    program.Edit()->paste();
+    QCOMPARE(FirstLink(program.Edit()).second, QString("quillery://note/4"));
+    QCOMPARE(program.Edit()->toPlainText(), QString("B"));
+
+    program.Edit()->moveCursor(QTextCursor::End);
+    TDialogAnswerer<TRvNoteLinkDialog> picker([](TRvNoteLinkDialog* Dialog) {
+      QTest::keyClicks(Dialog->edFilter, "a");
+      QCOMPARE(Dialog->lvNotes->model()->rowCount(), 1);
+      QCOMPARE(Dialog->ChosenID(), 3);
+      Dialog->accept();
+    });
+    program.Main->Editor->acInsertNoteLink->trigger();
+    QCOMPARE(picker.Answered, 1);
+    QCOMPARE(program.Edit()->toPlainText(), QString("BA"));
+    program.Select(3);
+    const std::string body = TProgram::Body(program.Note(5));
+    QVERIFY(body.find("quillery://note/4") != std::string::npos);
+    QVERIFY(body.find("quillery://note/3") != std::string::npos);
+  }
+
+  // The properties panel lists the notes that link to the selected one and goes to them; the
+  // delete question counts them.
+  void backlinksGoToTheirNotesAndTheDeleteQuestionCountsThem() {
+    TProgram program({}, false);
+    program.Start({program.WriteDocument("links.qvx", LinkNotes)});
+    program.Select(4);
+    ffTreeProps->PagesNoteProps->setCurrentWidget(ffTreeProps->TabInfo);
+    QCOMPARE(ffTreeProps->lwBacklinks->count(), 1);
+    QCOMPARE(ffTreeProps->lwBacklinks->item(0)->text(), QString("A"));
+    program.Select(5);
+    QCOMPARE(ffTreeProps->lwBacklinks->item(0)->text(), QString("No note links to this note."));
+    program.Select(4);
+    emit ffTreeProps->lwBacklinks->itemClicked(ffTreeProps->lwBacklinks->item(0));
+    QCOMPARE(ffTreeNotes->FocusedItem(), program.Note(3));
+
+    program.Select(4);
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::No);
+    ffDMNote->acNoteDelete->trigger();
+    QCOMPARE(boxes.Texts(), QStringList{"Do you want to delete this Note?\n\nOne other note links "
+                                        "to this note or its sub-notes."});
+    QVERIFY(program.Note(4));
+  }
+
+  // Back and Forward walk the selections of both trees as a browser walks pages; a new
+  // selection after going back drops the steps ahead.
+  void backAndForwardWalkTheSelectionsOfBothTrees() {
+    TProgram program({}, false);
+    program.Start({program.WriteDocument("links.qvx", LinkNotes)});
+    program.Main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(program.Main));
+    program.Select(3);
+    program.Select(4);
+    ffTreeMain->ShowPage(1);
+    ffTreeTasks->FocusNode(ffTreeTasks->NodeOfItem(program.Note(5)));
+    const auto at = [&](int Page, int ID) {
+      const TffTreeBase* tree = Page == 1 ? static_cast<TffTreeBase*>(ffTreeTasks)
+                                          : static_cast<TffTreeBase*>(ffTreeNotes);
+      return ffTreeMain->Pager->currentIndex() == Page && tree->FocusedItem() == program.Note(ID);
+    };
+    QVERIFY(at(1, 5));
+    QTest::keyClick(program.Main, Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(at(0, 4));
+    ffDMNote->acNoteBack->trigger();
+    QVERIFY(at(0, 3));
+    QTest::keyClick(program.Main, Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(at(0, 4));
+    QVERIFY(ffDMNote->acNoteForward->isEnabled());
+    ffDMNote->acNoteForward->trigger();
+    QVERIFY(at(1, 5));
+    QVERIFY(!ffDMNote->acNoteForward->isEnabled());
+    ffDMNote->acNoteBack->trigger();
+    ffDMNote->acNoteBack->trigger();
+    QVERIFY(at(0, 3));
+    program.Select(5);
+    QVERIFY(!ffDMNote->acNoteForward->isEnabled());
+    ffDMNote->acNoteBack->trigger();
+    QVERIFY(at(0, 3));
   }
 
   void shiftF7ShowsTheLogWithOrWithoutCtrl() {

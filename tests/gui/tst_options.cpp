@@ -7,7 +7,9 @@
 #include "windows/uOpenFile.h"
 #include "windows/uQVOptions.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +43,15 @@ private slots:
     Settings->MakeBackup = false;
     Settings->KeepVersions = 7;
     Settings->Language = language.toStdString();
+    Settings->SpellCheck = false;
+    Settings->SpellDictionary = "xx_GONE";
+    Settings->ColorScheme = "Dark";
     TOptionsForm dialog;
+    QVERIFY(!dialog.cbSpellCheck->isChecked());
+    // A dictionary that is not installed stays the choice.
+    QCOMPARE(dialog.cmbDictionary->currentData().toString(), QString("xx_GONE"));
+    QVERIFY(dialog.rbColorsDark->isChecked());
+    QVERIFY(!dialog.rbColorsSystem->isChecked());
     QCOMPARE(dialog.ofDataDir->FileName(), QString("/srv/notes"));
     QVERIFY(!dialog.cbBackup->isChecked());
     QCOMPARE(dialog.seVersions->value(), 7);
@@ -56,6 +66,8 @@ private slots:
     dialog.btnOK->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(QString::fromStdString(Settings->Language), language);
+    QCOMPARE(Settings->SpellDictionary, std::string("xx_GONE"));
+    QCOMPARE(Settings->ColorScheme, std::string("Dark"));
   }
 
   void listSwitchesPages() {
@@ -95,6 +107,32 @@ private slots:
     QCOMPARE(Settings->Language, std::string("DEU"));
   }
 
+  void spellingAndColoursAreChosenOnTheirPages() {
+    TGuiTestGlobals globals;
+    qputenv("DICPATH", QByteArray(QV_TEST_DATA_DIR) + "/spell");
+    TOptionsForm dialog;
+    QVERIFY(dialog.cbSpellCheck->isChecked());
+    QVERIFY(dialog.rbColorsSystem->isChecked());
+    // The language's dictionary first, then none, then every installed one.
+    QCOMPARE(dialog.cmbDictionary->currentIndex(), 0);
+    QCOMPARE(dialog.cmbDictionary->itemText(0), QString("As the program's language"));
+    QCOMPARE(dialog.cmbDictionary->itemData(1).toString(), QString("none"));
+    const int test = dialog.cmbDictionary->findData(QString("xx_TEST"));
+    QVERIFY(test >= 2);
+    dialog.ListSections->setCurrentRow(2);
+    QCOMPARE(dialog.Pages->currentWidget(), dialog.TabSpelling);
+    dialog.cbSpellCheck->click();
+    dialog.cmbDictionary->setCurrentIndex(test);
+    dialog.ListSections->setCurrentRow(3);
+    QCOMPARE(dialog.Pages->currentWidget(), dialog.TabColors);
+    dialog.rbColorsLight->click();
+    dialog.btnOK->click();
+    QVERIFY(!Settings->SpellCheck);
+    QCOMPARE(Settings->SpellDictionary, std::string("xx_TEST"));
+    QCOMPARE(Settings->ColorScheme, std::string("Light"));
+    qunsetenv("DICPATH");
+  }
+
   void cancelAndCloseStoreNothing_data() {
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("Cancel") << false;
@@ -132,7 +170,10 @@ private slots:
                                         "Make Backup", "English",
                                         "German",      "OK",
                                         "Cancel",      "Older versions to keep:",
-                                        "none"};
+                                        "none",        "Spelling",
+                                        "Colours",     "Check spelling as you type",
+                                        "Dictionary:", "As the desktop",
+                                        "Light",       "Dark"};
     QTest::newRow("DEU") << QByteArray("DEU")
                          << QStringList{"Einstellungen",
                                         "Allgemein",
@@ -144,19 +185,30 @@ private slots:
                                         "OK",
                                         "Abbruch",
                                         "Ältere Versionen aufbewahren:",
-                                        "keine"};
+                                        "keine",
+                                        "Rechtschreibung",
+                                        "Farben",
+                                        "Rechtschreibung während der Eingabe prüfen",
+                                        "Wörterbuch:",
+                                        "Wie der Desktop",
+                                        "Hell",
+                                        "Dunkel"};
   }
   void textsInBothLanguages() {
     QFETCH(QByteArray, language);
     QFETCH(QStringList, texts);
     TGuiTestGlobals globals(language.constData());
     TOptionsForm dialog;
-    QCOMPARE((QStringList{dialog.windowTitle(), dialog.ListSections->item(0)->text(),
-                          dialog.ListSections->item(1)->text(), dialog.ofDataDir->Caption(),
-                          dialog.cbBackup->text(), dialog.rbENG->text(), dialog.rbDEU->text(),
-                          dialog.btnOK->text(), dialog.btnCancel->text(), dialog.lbVersions->text(),
-                          dialog.seVersions->specialValueText()}),
-             texts);
+    QCOMPARE(
+        (QStringList{dialog.windowTitle(), dialog.ListSections->item(0)->text(),
+                     dialog.ListSections->item(1)->text(), dialog.ofDataDir->Caption(),
+                     dialog.cbBackup->text(), dialog.rbENG->text(), dialog.rbDEU->text(),
+                     dialog.btnOK->text(), dialog.btnCancel->text(), dialog.lbVersions->text(),
+                     dialog.seVersions->specialValueText(), dialog.ListSections->item(2)->text(),
+                     dialog.ListSections->item(3)->text(), dialog.cbSpellCheck->text(),
+                     dialog.lbDictionary->text(), dialog.rbColorsSystem->text(),
+                     dialog.rbColorsLight->text(), dialog.rbColorsDark->text()}),
+        texts);
   }
 
   void layoutOfTheDialog() {
@@ -168,11 +220,19 @@ private slots:
     QCOMPARE(dialog.ListSections->width(), 120);
     QCOMPARE(dialog.ListSections->visualItemRect(dialog.ListSections->item(1)).height(), 18);
     QVERIFY(dialog.btnOK->isDefault());
-    // Every text fits its control.
-    for (QWidget* w : QList<QWidget*>{dialog.cbBackup, dialog.rbENG, dialog.rbDEU, dialog.btnOK,
-                                      dialog.btnCancel, dialog.ofDataDir->Label(),
-                                      dialog.lbVersions, dialog.seVersions})
-      QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
+    // Every text fits its control, page by page as each is shown.
+    const QList<QList<QWidget*>> pages = {
+        {dialog.cbBackup, dialog.btnOK, dialog.btnCancel, dialog.ofDataDir->Label(),
+         dialog.lbVersions, dialog.seVersions},
+        {dialog.rbENG, dialog.rbDEU},
+        {dialog.cbSpellCheck, dialog.lbDictionary},
+        {dialog.rbColorsSystem, dialog.rbColorsLight, dialog.rbColorsDark}};
+    for (int row = 0; row < pages.size(); ++row) {
+      dialog.ListSections->setCurrentRow(row);
+      QApplication::processEvents();
+      for (QWidget* w : pages[row])
+        QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
+    }
   }
 
   void pathFieldArrangesItsParts() {

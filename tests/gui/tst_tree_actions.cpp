@@ -187,7 +187,9 @@ private slots:
     const QByteArray block =
         QApplication::clipboard()->mimeData()->data(QString::fromLatin1(QuilleryNoticeFormat));
     QVERIFY(block.endsWith('\0'));
-    QVERIFY(!block.contains("ID="));
+    // The block names the copied notes as they are, so that a paste can point the links
+    // between them at the copies; the paste itself draws fresh identifiers (below).
+    QVERIFY(block.contains("ID=\"" + QByteArray::number(d.W2->ID) + "\""));
     f.Notes->FocusNode(f.NodeOf(d.X));
     f.Note->acNotePaste->trigger();
     QCOMPARE(f.Shape(*f.Notes).mid(4), QStringList({"X", "/W2", "//W21"}));
@@ -411,10 +413,26 @@ private slots:
     QStringList names;
     for (QAction* a : f.Host->mmNote->actions())
       names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    QCOMPARE(names, QStringList({"acNoteNewMain", "acNoteNewSub", "acNoteDelete", "-", "acNoteCopy",
-                                 "acNotePaste", "-", "acNoteMoveUp", "acNoteMoveDown",
-                                 "acNoteMoveLeft", "acNoteMoveRight", "-", "acNoteUndo",
-                                 "acNoteRedo", "-", "acNoteShowProps"}));
+    QCOMPARE(names, QStringList({"acNoteNewMain",
+                                 "acNoteNewSub",
+                                 "acNoteDelete",
+                                 "-",
+                                 "acNoteCopy",
+                                 "acNotePaste",
+                                 "acNoteCopyLink",
+                                 "-",
+                                 "acNoteMoveUp",
+                                 "acNoteMoveDown",
+                                 "acNoteMoveLeft",
+                                 "acNoteMoveRight",
+                                 "-",
+                                 "acNoteUndo",
+                                 "acNoteRedo",
+                                 "-",
+                                 "acNoteBack",
+                                 "acNoteForward",
+                                 "-",
+                                 "acNoteShowProps"}));
     QMenu target;
     target.addAction(QStringLiteral("old"));
     f.Host->CopyNoteMenu(&target);

@@ -1,5 +1,10 @@
 #include "editor/editing/uRvLinks.h"
 
+#include "core/uGlobals.h"
+#include "model/uQVAllData.h"
+#include "model/uQVNoteLinks.h"
+#include "qtkit/uRvTexts.h"
+
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -122,4 +127,23 @@ void RvEndLink(QTextCursor& Cursor) {
   const QTextCharFormat format = Cursor.charFormat();
   if (!format.isAnchor()) return;
   Cursor.setCharFormat(RvPlainFormat(format));
+}
+
+std::int32_t RvNoteLinkID(const QString& Target) {
+  return ParseNoteLink(Target.trimmed().toStdString()).value_or(0);
+}
+
+bool RvNoteExists(std::int32_t ID) {
+  const TQVBaseData* found = AllData && ID ? AllData->FindByID(ID) : nullptr;
+  return found && found->IsNotice() && !(found->Kind & kfRoot);
+}
+
+QString RvLinkToolTip(const QString& Target) {
+  const std::int32_t id = RvNoteLinkID(Target);
+  if (!id) return Target;
+  if (!RvNoteExists(id)) return RvText("NoteLinks", "N50");
+  const auto* note = static_cast<const TQVNotice*>(AllData->FindByID(id));
+  std::string path = GetCaptionPath(*note);
+  if (!path.empty()) path += '/';
+  return QString::fromStdString(path + note->Caption());
 }

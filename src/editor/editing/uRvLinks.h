@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QString>
 #include <QTextCharFormat>
+#include <cstdint>
 
 class QTextCursor;
 class QTextDocument;
@@ -13,6 +14,8 @@ class QUrl;
 
 inline const QColor RvLinkColor{0, 0, 255};
 inline const QColor RvHoverColor{255, 0, 0};
+// The dashed line drawn through a link to a note that no longer exists.
+inline const QColor RvBrokenLinkColor{220, 0, 0};
 
 // A link's range of characters in the document: [Start, End). Empty (Start == End) for none.
 struct TRvLinkRange {
@@ -35,6 +38,14 @@ TRvLinkRange RvLinkAt(const QTextDocument& Document, int Position);
 // What opening a target means: a URL with a scheme as it is, "www." as a web address, anything
 // else as a local path.
 QUrl RvTargetUrl(const QString& Target);
+
+// The identifier of the note a link target names, 0 when it names none.
+std::int32_t RvNoteLinkID(const QString& Target);
+// Whether the open document holds a note with this identifier.
+bool RvNoteExists(std::int32_t ID);
+// What a link's tool tip says: for a note, its caption path, or that it no longer exists; any
+// other target as it is.
+QString RvLinkToolTip(const QString& Target);
 
 // A URL (with a scheme such as https: or mailto:, or starting with "www.") that ends at the
 // cursor, not yet a link, becomes one; trailing punctuation stays outside. True when it did.

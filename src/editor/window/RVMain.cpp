@@ -1,9 +1,15 @@
 #include "editor/window/RVMain.h"
 
+#include "core/uGlobals.h"
 #include "editor/actions/RVdmActions.h"
+#include "editor/dialogs/uRvNoteLinkDialog.h"
 #include "editor/editing/uRvFormat.h"
+#include "editor/editing/uRvLinks.h"
 #include "editor/ruler/uRvRuler.h"
+#include "editor/spelling/uRvSpelling.h"
 #include "editor/window/uRichViewEdit.h"
+#include "model/uQVAllData.h"
+#include "model/uQVNoteLinks.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uRvTexts.h"
 #include "richtext/uRtfDocumentSink.h"
@@ -29,6 +35,7 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
   setObjectName("FormRVMain");
   RichViewEdit1 = new TRichViewEdit(this);
   Actions = new TrvActions(RichViewEdit1, this);
+  Spelling = new TRvSpelling(RichViewEdit1);
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setSizeGripEnabled(false);
@@ -52,6 +59,7 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
   // changing the caret's.
   connect(RichViewEdit1, &QTextEdit::selectionChanged, this, &TFormRVMain::CurTextStyleChanged);
   connect(Actions, &TrvActions::PageSetupRequested, this, &TFormRVMain::PageSetupRequested);
+  connect(RichViewEdit1, &TRichViewEdit::NoteLinkClicked, this, &TFormRVMain::NoteLinkClicked);
   LocalizeEditor();
   CurTextStyleChanged();
 }
@@ -59,6 +67,9 @@ TFormRVMain::TFormRVMain(QWidget* Parent) : QWidget(Parent) {
 void TFormRVMain::CreateToolBar() {
   ToolBar2 = new QToolBar("ToolBar2", this);
   ToolBar2->setObjectName("ToolBar2");
+  // Small icons, as formatting bars have: at the first start size of 800 pixels every button
+  // is shown, none behind an overflow arrow.
+  ToolBar2->setIconSize(QSize(16, 16));
   cmbFont = new QComboBox(ToolBar2);
   cmbFont->setObjectName("cmbFont");
   cmbFont->setAccessibleName("Font name");
@@ -169,6 +180,8 @@ void TFormRVMain::CreateMenus() {
   mmFormat->addActions({a->rvActionBackground1, a->rvActionColor1});
   mmFormat->addSeparator();
   mmFormat->addActions({a->rvActionFillColor1, a->rvActionItemProperties1});
+  mmFormat->addSeparator();
+  mmFormat->addAction(Spelling->acCheckSpelling);
 }
 
 void TFormRVMain::CreatePopupMenu() {
@@ -182,7 +195,10 @@ void TFormRVMain::CreatePopupMenu() {
   RVAPopupMenu1->addSeparator();
   FInsertMenu = RVAPopupMenu1->addMenu(QString());
   FInsertMenu->setObjectName("mmInsert");
-  FInsertMenu->addActions({a->rvActionInsertPicture1, a->rvActionInsertHyperlink1,
+  acInsertNoteLink = new QAction(this);
+  acInsertNoteLink->setObjectName("acInsertNoteLink");
+  connect(acInsertNoteLink, &QAction::triggered, this, &TFormRVMain::acInsertNoteLinkExecute);
+  FInsertMenu->addActions({a->rvActionInsertPicture1, a->rvActionInsertHyperlink1, acInsertNoteLink,
                            a->rvActionInsertTable1, a->rvActionInsertHLine1,
                            a->rvActionInsertSymbol1, a->rvActionInsertFile1});
   FTableMenu = RVAPopupMenu1->addMenu(QString());
@@ -218,6 +234,7 @@ void TFormRVMain::CreatePopupMenu() {
 
 void TFormRVMain::UpdatePopupMenu() {
   Actions->UpdateStates();
+  Spelling->FillMenu(RVAPopupMenu1);
   // The table commands are offered inside a table only.
   FTableMenu->menuAction()->setVisible(RichViewEdit1->textCursor().currentTable() != nullptr);
 }
@@ -263,11 +280,13 @@ void TFormRVMain::LocalizeEditor() {
   mmPara->setTitle(RvText("Menu", "N50"));
   mmFormat->setTitle(RvText("Menu", "N60"));
   FInsertMenu->setTitle(RvText("Menu", "N90"));
+  acInsertNoteLink->setText(RvText("NoteLinks", "N10"));
   FTableMenu->setTitle(RvText("Menu", "N100"));
   FCellAlignMenu->setTitle(RvText("Menu", "N110"));
   FCellBorderMenu->setTitle(RvText("Menu", "N120"));
   RVRuler1->Localize();
   Actions->Localize();
+  Spelling->Localize();
   for (QAction* action : Actions->findChildren<QAction*>()) {
     const std::string name = StdStr(action->objectName());
     if (name.rfind("rvAction", 0) != 0) continue;
@@ -376,4 +395,31 @@ bool TFormRVMain::eventFilter(QObject* Watched, QEvent* Event) {
     }
   }
   return QWidget::eventFilter(Watched, Event);
+}
+
+void TFormRVMain::acInsertNoteLinkExecute() {
+  const TQVBaseData* root = AllData ? AllData->GetNoticeRoot() : nullptr;
+  if (!root || RichViewEdit1->isReadOnly()) return;
+  TRvNoteLinkDialog dialog(*root, this);
+  if (dialog.exec() != QDialog::Accepted || !dialog.ChosenID()) return;
+  const TQVBaseData* note = AllData->FindByID(dialog.ChosenID());
+  if (!note || !note->IsNotice()) return;
+  InsertNoteLink(note->ID, QString::fromStdString(static_cast<const TQVNotice*>(note)->Caption()));
+}
+
+void TFormRVMain::InsertNoteLink(std::int32_t ID, const QString& Text) {
+  const QString target = QString::fromStdString(NoteLinkTarget(ID));
+  QTextCursor cursor = RichViewEdit1->textCursor();
+  cursor.beginEditBlock();
+  if (cursor.hasSelection()) {
+    // Only the link's own properties: the selection keeps its fonts.
+    cursor.mergeCharFormat(RvLinkFormat(QTextCharFormat(), target));
+  } else {
+    // A note without caption still gets a link one can see and click.
+    cursor.insertText(Text.isEmpty() ? target : Text, RvLinkFormat(cursor.charFormat(), target));
+    RvEndLink(cursor);
+  }
+  cursor.endEditBlock();
+  RichViewEdit1->setTextCursor(cursor);
+  RichViewEdit1->setFocus();
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <string>
 
 class QComboBox;
@@ -14,6 +15,7 @@ class QToolBar;
 class QToolButton;
 class TRichViewEdit;
 class TRvRuler;
+class TRvSpelling;
 class TrvActions;
 
 class TFormRVMain : public QWidget {
@@ -38,6 +40,7 @@ public:
 
   TRichViewEdit* RichViewEdit1;
   TrvActions* Actions;
+  TRvSpelling* Spelling;
   QToolBar* ToolBar2;
   QComboBox* cmbFont;
   QComboBox* cmbFontSize;
@@ -45,6 +48,8 @@ public:
   TRvRuler* RVRuler1;
   QMenu *mmEdit, *mmFont, *mmStyle, *mmSize, *mmPara, *mmFormat;
   QMenu* RVAPopupMenu1;
+  // Insert, "Link to note...": a picker of the document's notes, then a link to the chosen one.
+  QAction* acInsertNoteLink;
   // Set while the font boxes are filled from the caret's format.
   bool UpdatingFontBoxes = false;
 
@@ -54,10 +59,17 @@ public:
   void cmbFontClick();
   // A choice in the font size box, or leaving it.
   void cmbFontSizeClick();
+  // Runs the picker of acInsertNoteLink.
+  void acInsertNoteLinkExecute();
+  // Makes the selection a link to the note with this identifier, or inserts Text as one at the
+  // caret when nothing is selected.
+  void InsertNoteLink(std::int32_t ID, const QString& Text);
 
 signals:
   // Page setup was chosen in the editor; the owner of the printer runs it and calls ShowPage.
   void PageSetupRequested();
+  // A link to a note was clicked (see TRichViewEdit::NoteLinkClicked).
+  void NoteLinkClicked(qint32 ID);
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -2,12 +2,14 @@
 
 #include "editor/editing/uRvFormat.h"
 #include "editor/editing/uRvLinks.h"
+#include "qtkit/uQVColorScheme.h"
 #include "richtext/uRtfDocumentSink.h"
 #include "richtext/uRtfWriter.h"
 #include "richtext/uRvDecorations.h"
 #include "richtext/uRvImages.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -71,6 +74,7 @@ TRichViewEdit::TRichViewEdit(QWidget* Parent) : QTextEdit(Parent) {
 
 void TRichViewEdit::LoadDocument(const std::function<void(QTextDocument&)>& Fill) {
   UnhighlightLink();
+  emit DocumentLoading();
   QTextDocument* document = this->document();
   setDocument(FStandIn);
   document->setUndoRedoEnabled(false);
@@ -82,6 +86,7 @@ void TRichViewEdit::LoadDocument(const std::function<void(QTextDocument&)>& Fill
   // Taking a document over gives the caret a typing format of its own; a fresh caret types in
   // the format of the text it stands in.
   setTextCursor(QTextCursor(document));
+  emit DocumentLoaded();
 }
 
 void TRichViewEdit::SetOpener(TOpener Opener_) {
@@ -135,15 +140,69 @@ void TRichViewEdit::UnhighlightLink() {
   HoveredItem = -1;
 }
 
+void TRichViewEdit::FollowGround() {
+  // A note's own ground stays the note's in the dark colours too; text without a colour of its
+  // own is then drawn dark on a light ground, as it was written.
+  const QTextFrameFormat root = document()->rootFrame()->frameFormat();
+  QColor text = QApplication::palette(this).color(QPalette::Text);
+  if (root.hasProperty(QTextFormat::BackgroundBrush) && root.background().style() != Qt::NoBrush &&
+      IsDarkScheme() && root.background().color().lightness() >= 128)
+    text = LightPalette().color(QPalette::Text);
+  if (palette().color(QPalette::Text) == text) return;
+  QPalette colors = palette();
+  colors.setColor(QPalette::Text, text);
+  setPalette(colors);
+}
+
 void TRichViewEdit::paintEvent(QPaintEvent* Event) {
+  FollowGround();
   // Paragraph boxes, page breaks and the background picture around Qt's own painting.
   PaintEditorViewport(*this, *Event, [this, Event] { QTextEdit::paintEvent(Event); });
+  PaintBrokenNoteLinks();
+}
+
+void TRichViewEdit::PaintBrokenNoteLinks() {
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  const qreal bottom = scroll.y() + viewport()->height();
+  QPainter painter(viewport());
+  painter.setPen(QPen(RvBrokenLinkColor, 1.5, Qt::DashLine));
+  for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+       block = block.next()) {
+    const QRectF box = layout->blockBoundingRect(block);
+    if (box.top() > bottom) break;
+    const QTextLayout* text = block.layout();
+    if (!text) continue;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const QTextCharFormat format = fragment.charFormat();
+      if (!fragment.isValid() || !format.isAnchor()) continue;
+      const std::int32_t id = RvNoteLinkID(format.anchorHref());
+      if (!id || RvNoteExists(id)) continue;
+      const int start = fragment.position() - block.position();
+      const int end = start + fragment.length();
+      for (int i = 0; i < text->lineCount(); ++i) {
+        const QTextLine line = text->lineAt(i);
+        const int from = std::max(start, line.textStart());
+        const int to = std::min(end, line.textStart() + line.textLength());
+        if (from >= to) continue;
+        const qreal y = box.top() + line.y() + line.ascent() * 0.65 - scroll.y();
+        const qreal x = box.left() - scroll.x();
+        painter.drawLine(QPointF(x + line.cursorToX(from), y), QPointF(x + line.cursorToX(to), y));
+      }
+    }
+  }
 }
 
 void TRichViewEdit::scrollContentsBy(int Dx, int Dy) {
   QTextEdit::scrollContentsBy(Dx, Dy);
   // A picture fixed to the viewport must not move with the scrolled pixels.
   if (BackgroundFollowsViewport(*document())) viewport()->update();
+}
+
+void TRichViewEdit::resizeEvent(QResizeEvent* Event) {
+  QTextEdit::resizeEvent(Event);
+  emit ViewResized();
 }
 
 void TRichViewEdit::changeEvent(QEvent* Event) {
@@ -191,7 +250,11 @@ void TRichViewEdit::mouseReleaseEvent(QMouseEvent* Event) {
   const int at = CharacterAt(Event->position().toPoint());
   if (at < 0 || at != FPressPosition) return;
   const TRvLinkRange link = RvLinkAt(*document(), at);
-  if (!link.IsEmpty()) Opener()(RvTargetUrl(link.Target));
+  if (link.IsEmpty()) return;
+  if (const std::int32_t id = RvNoteLinkID(link.Target))
+    emit NoteLinkClicked(id);
+  else
+    Opener()(RvTargetUrl(link.Target));
 }
 
 void TRichViewEdit::keyPressEvent(QKeyEvent* Event) {
@@ -233,7 +296,7 @@ bool TRichViewEdit::event(QEvent* Event) {
     if (link.IsEmpty())
       QToolTip::hideText();
     else
-      QToolTip::showText(help->globalPos(), link.Target, this);
+      QToolTip::showText(help->globalPos(), RvLinkToolTip(link.Target), this);
     return true;
   }
   return QTextEdit::event(Event);

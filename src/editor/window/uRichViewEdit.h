@@ -42,9 +42,17 @@ public:
 signals:
   // The editor was enabled or disabled, or made read-only or editable.
   void EnabledChanged();
+  // A link to a note was clicked; the note may no longer exist.
+  void NoteLinkClicked(qint32 ID);
+  // LoadDocument is about to replace the text; it has replaced it.
+  void DocumentLoading();
+  void DocumentLoaded();
+  // The viewport changed its size: other paragraphs may be in view.
+  void ViewResized();
 
 protected:
   void changeEvent(QEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void scrollContentsBy(int Dx, int Dy) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
@@ -60,6 +68,9 @@ protected:
 
 private:
   int FPressPosition = -1;
+  // Draws a dashed line through the visible links whose note no longer exists.
+  void PaintBrokenNoteLinks();
+  void FollowGround();
   QTextDocument* FStandIn = nullptr;
 };
 

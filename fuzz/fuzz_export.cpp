@@ -1,0 +1,63 @@
+// Fuzzes the Markdown and HTML writers of note bodies over whatever the RTF reader makes of
+// any input: they must finish without a crash or a leak, give valid UTF-8, and never let text
+// out as markup (no element of the body's own making, no raw script).
+
+#include "convert/uQVHtmlSink.h"
+#include "convert/uQVMarkdownSink.h"
+#include "rtf/uRtfReader.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Check(bool Condition) {
+  if (!Condition) std::abort();
+}
+
+bool ValidUtf8(std::string_view Text) {
+  for (std::size_t i = 0; i < Text.size();) {
+    const auto c = static_cast<unsigned char>(Text[i]);
+    const std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (n == 0 || i + n > Text.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(Text[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Every "<" of the fragment starts one of the elements the writer makes.
+bool OnlyOwnElements(std::string_view Html) {
+  static constexpr std::string_view Own[] = {
+      "p>",     "p ",      "/p>",  "span ", "/span>", "a>",   "a ",  "/a>", "br>",
+      "img ",   "ul>",     "/ul>", "ol>",   "ol ",    "/ol>", "li>", "li ", "/li>",
+      "table>", "/table>", "tr>",  "/tr>",  "td>",    "td ",  "/td>"};
+  for (std::size_t at = Html.find('<'); at != std::string_view::npos; at = Html.find('<', at + 1)) {
+    const std::string_view rest = Html.substr(at + 1);
+    bool known = false;
+    for (const std::string_view own : Own)
+      known = known || rest.substr(0, own.size()) == own;
+    if (!known) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  const std::string_view rtf(reinterpret_cast<const char*>(Data), Size);
+  std::size_t pictures = 0;
+  const std::string markdown = RtfToMarkdown(rtf, [&pictures](const TRtfPicture& Picture) {
+    Check(!Picture.Data.empty());
+    return "attachments/p" + std::to_string(++pictures) + ".png";
+  });
+  Check(ValidUtf8(markdown));
+  Check(markdown.empty() || markdown.back() == '\n');
+  const std::string html = RtfToHtml(rtf);
+  Check(ValidUtf8(html));
+  Check(OnlyOwnElements(html));
+  return 0;
+}

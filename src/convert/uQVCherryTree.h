@@ -1,0 +1,21 @@
+#pragma once
+// CherryTree documents as notes: the XML form (.ctd) and the SQLite form (.ctb). The node
+// tree keeps its shape and order; names become captions, bold or coloured names keep their
+// look, the times of creation and last change are kept. The source is only read.
+
+#include "convert/uQVImportTree.h"
+
+#include <string>
+#include <string_view>
+
+// Reads FileName by its content (an SQLite database or XML), whatever its name ends in.
+// Throws EQVImportError when it is neither a CherryTree document nor readable. Progress, when
+// given, counts nodes and is asked to cancel between them.
+void ImportCherryTree(const std::string& FileName, TQVImportTree& Tree,
+                      TQVImportProgress* Progress = nullptr);
+// The XML form from memory; Source names it in messages.
+void ImportCherryTreeXml(std::string_view Text, const std::string& Source, TQVImportTree& Tree,
+                         TQVImportProgress* Progress = nullptr);
+// The SQLite form from a file.
+void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
+                              TQVImportProgress* Progress = nullptr);

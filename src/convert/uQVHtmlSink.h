@@ -1,0 +1,63 @@
+#pragma once
+// A note body as an HTML fragment that keeps its look: fonts, sizes, colours, highlights,
+// underline, strike-through, raised and lowered text, alignment, indents and spacing, lists
+// with their nesting, tables with cell colours and merged cells, links, and pictures as data
+// URIs, so that the page needs no other file. Links that would run script are left out.
+
+#include "rtf/uRtfSink.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TQVHtmlSink : public TRtfSink {
+public:
+  // After End: the fragment (block elements, one a line).
+  std::string TakeHtml() { return std::move(FOut); }
+  // The body's own background colour, or -1.
+  std::int32_t Background() const { return FTables ? FTables->Background : -1; }
+
+  void Begin(const TRtfTables& Tables) override { FTables = &Tables; }
+  void Text(std::string_view Utf8, const TRtfCharFormat& Format) override;
+  void Tab(const TRtfCharFormat& Format) override;
+  void LineBreak(const TRtfCharFormat& Format) override;
+  void Picture(const TRtfPicture& Picture, const TRtfCharFormat& Format) override;
+  void LinkBegin(std::string_view Target) override;
+  void LinkEnd() override;
+  void ParagraphEnd(const TRtfParaFormat& Format) override;
+  void RowBegin(const TRtfRowFormat& Row) override;
+  void CellEnd(const TRtfParaFormat& Format) override;
+  void RowEnd(const TRtfRowFormat& Row) override;
+  void TableEnd() override;
+  void End() override;
+
+private:
+  struct TOpenList {
+    int Level;
+    int Override;
+    bool Numbered;
+  };
+  const TRtfTables* FTables = nullptr;
+  std::string FOut;
+  std::string FPara; // the paragraph's content so far
+  bool FLinkOpen = false;
+  bool FSpanOpen = false;
+  std::string FSpanStyle;        // of the open span
+  std::vector<TOpenList> FLists; // each with an open <li>
+  std::vector<std::string> FCells;
+  std::string FCell;
+  bool FInRow = false, FInTable = false;
+
+  void CloseSpan();
+  void CloseLists(std::size_t Keep);
+  std::string ParagraphStyle(const TRtfParaFormat& Format) const;
+  std::string TakeParagraph();
+};
+
+// The fragment of an RTF body (or of plain text).
+std::string RtfToHtml(std::string_view Rtf);
+
+// Text with &, <, > and " as character references.
+void AppendHtmlEscaped(std::string& Out, std::string_view Text);
+// 0xRRGGBB as #rrggbb.
+std::string HtmlColor(std::int32_t Rgb);

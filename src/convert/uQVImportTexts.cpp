@@ -1,0 +1,68 @@
+#include "convert/uQVImportTexts.h"
+
+#include "settings/uQVLanguage.h"
+
+std::string ImportText(const TQVLanguage& Language, const char* Key,
+                       const std::string& LanguageCode) {
+  return LanguageCode.empty()
+             ? Language.GetDialogText("Import", Key)
+             : Language.GetTextIn(LanguageCode, TQVLanguageSection::Dialogs, "Import", Key);
+}
+
+std::string ReplacePlaceholder(std::string Text, const std::string& Value) {
+  const std::size_t at = Text.find("%1");
+  if (at != std::string::npos) Text.replace(at, 2, Value);
+  return Text;
+}
+
+std::string ImportSkipText(const TQVLanguage& Language, const TQVImportSkip& Skip,
+                           const std::string& LanguageCode) {
+  const char* key = "N110";
+  switch (Skip.Reason) {
+  case TQVSkipReason::NotReadable:
+    key = "N110";
+    break;
+  case TQVSkipReason::NotUnderstood:
+    key = "N120";
+    break;
+  case TQVSkipReason::TooLarge:
+    key = "N130";
+    break;
+  case TQVSkipReason::Link:
+    key = "N140";
+    break;
+  case TQVSkipReason::TooMany:
+    key = "N150";
+    break;
+  case TQVSkipReason::TooDeep:
+    key = "N160";
+    break;
+  case TQVSkipReason::PictureLeftOut:
+    key = "N170";
+    break;
+  case TQVSkipReason::ContentLeftOut:
+    key = "N180";
+    break;
+  }
+  return ReplacePlaceholder(ImportText(Language, key, LanguageCode), Skip.Where);
+}
+
+std::string ImportFailureText(const TQVLanguage& Language, const EQVImportError& Error,
+                              const std::string& LanguageCode) {
+  const char* key = "N200";
+  switch (Error.Failure) {
+  case TQVImportFailure::NotFound:
+    key = "N200";
+    break;
+  case TQVImportFailure::NotCherryTree:
+    key = "N210";
+    break;
+  case TQVImportFailure::NotFolder:
+    key = "N220";
+    break;
+  case TQVImportFailure::Nothing:
+    key = "N230";
+    break;
+  }
+  return ReplacePlaceholder(ImportText(Language, key, LanguageCode), Error.Source);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The words of an import for people: what was left out and why an import could not start, in
+// the language of the language document (group Import of the dialogs).
+
+#include "convert/uQVImportError.h"
+#include "convert/uQVImportTree.h"
+
+#include <string>
+
+class TQVLanguage;
+
+// LanguageCode empty: the language the document is set to.
+std::string ImportSkipText(const TQVLanguage& Language, const TQVImportSkip& Skip,
+                           const std::string& LanguageCode = {});
+std::string ImportFailureText(const TQVLanguage& Language, const EQVImportError& Error,
+                              const std::string& LanguageCode = {});
+std::string ImportText(const TQVLanguage& Language, const char* Key,
+                       const std::string& LanguageCode = {});
+// Text with %1 replaced by Value.
+std::string ReplacePlaceholder(std::string Text, const std::string& Value);

@@ -1,0 +1,154 @@
+#include "find/uFindScan.h"
+
+#include "find/uFindFold.h"
+#include "find/uFindTextCache.h"
+#include "model/uQVNotData.h"
+
+#include <algorithm>
+
+namespace {
+
+// Characters of a line before its first hit that are looked at for the snippet, and twice as
+// many from the hit on: enough for the longest snippet.
+constexpr std::size_t SnippetRoom = 120;
+// Notes whose texts are read ahead together: a few milliseconds of reading at most.
+constexpr std::size_t ReadAhead = 512;
+
+// The notes to test, in tree order; the walk keeps its own stack, for deep trees.
+std::vector<const TQVBaseData*> CollectNotes(const TQVBaseData& Top, TFindScope Scope) {
+  std::vector<const TQVBaseData*> notes;
+  std::vector<const TQVBaseData*> pending{&Top};
+  while (!pending.empty()) {
+    const TQVBaseData* object = pending.back();
+    pending.pop_back();
+    if (object->IsParameterLike()) continue;
+    if (object->IsNotice() && !(object->Kind & kfRoot) &&
+        (Scope != TFindScope::Tasks || static_cast<const TQVNotice*>(object)->IsTask()))
+      notes.push_back(object);
+    for (auto it = object->Children.Raw().rbegin(); it != object->Children.Raw().rend(); ++it)
+      pending.push_back(it->get());
+  }
+  return notes;
+}
+
+std::string NotePath(const TQVBaseData& Note, const std::string& Caption) {
+  std::string path = GetCaptionPath(Note);
+  if (!path.empty()) path += '/';
+  return path += Caption;
+}
+
+// The hits of a text that was searched folded, as ranges of the text itself.
+std::vector<TFindRange> SourceRanges(const TFindQuery& Query, std::string_view Text,
+                                     const std::vector<TFindHit>& Hits) {
+  std::vector<TFindRange> ranges;
+  ranges.reserve(Hits.size());
+  if (!Query.Folds()) {
+    for (const TFindHit& hit : Hits)
+      ranges.push_back({hit.Begin, hit.End});
+    return ranges;
+  }
+  thread_local TFoldedText folded;
+  FoldTextMapped(Text, folded);
+  for (const TFindHit& hit : Hits) {
+    const auto [begin, end] = folded.SourceRange(Text, hit.Begin, hit.End);
+    // Hits in what one character folded to ("s" twice in the "ss" of "ß") mark it once.
+    if (!ranges.empty() && begin < ranges.back().second) {
+      ranges.back().second = std::max(ranges.back().second, end);
+      continue;
+    }
+    ranges.push_back({begin, end});
+  }
+  return ranges;
+}
+
+} // namespace
+
+TFindScan::TFindScan(const TFindQuery& Query, const TQVBaseData& Top, TFindScope Scope,
+                     TFindTextCache& Cache)
+    : FQuery(Query), FCache(Cache), FNotes(CollectNotes(Top, Scope)) {}
+
+bool TFindScan::Step(TClock::time_point Deadline, std::vector<TFindResult>& Results) {
+  if (FQuery.Empty()) FNext = FNotes.size();
+  while (FNext < FNotes.size()) {
+    if (FNext == FPrepared) {
+      // The texts of the next notes read at once, on every core.
+      const std::size_t count = std::min(ReadAhead, FNotes.size() - FNext);
+      FCache.Prepare(FNotes.data() + FNext, count);
+      FPrepared = FNext + count;
+    }
+    if (std::optional<TFindResult> result = Test(FQuery, *FNotes[FNext], FCache))
+      Results.push_back(std::move(*result));
+    // The clock is read now and then: it costs about as much as testing a short note.
+    if (++FNext % 32 == 0 && TClock::now() >= Deadline) break;
+  }
+  return Done();
+}
+
+std::optional<TFindResult> TFindScan::Test(const TFindQuery& Query, const TQVBaseData& Note,
+                                           TFindTextCache& Cache) {
+  if (Query.Empty()) return std::nullopt;
+  static const std::string NoCaption;
+  const TQVParameter* captionParameter = Note.FindParameter("Caption");
+  const std::string& caption = captionParameter ? captionParameter->Value : NoCaption;
+  const std::string& text = Cache.PlainText(Note);
+  // Reused from note to note: most notes match nothing, and then nothing is allocated.
+  thread_local std::string captionBuffer, textBuffer;
+  thread_local std::vector<TFindHit> captionHits, textHits;
+  captionHits.clear();
+  textHits.clear();
+  const std::string_view captionSubject = Query.Subject(caption, captionBuffer);
+  const std::string_view textSubject = Query.Subject(text, textBuffer);
+  // Most notes lack a term: that is known before any hit is collected.
+  if (!Query.HasAllTerms(captionSubject, textSubject)) return std::nullopt;
+  std::uint64_t seen = 0;
+  Query.FindHits(captionSubject, captionHits, seen);
+  Query.FindHits(textSubject, textHits, seen);
+  TFindResult result;
+  result.ID = Note.ID;
+  result.Path = NotePath(Note, caption);
+  result.Hits = captionHits.size() + textHits.size();
+  if (textHits.empty()) {
+    result.Snippet = MakeFindSnippet(caption, SourceRanges(Query, caption, captionHits));
+  } else {
+    // Only the line of the first hit shows, and of it only the part around the hit: that
+    // part alone is mapped back from the folded text. Folding keeps line ends, so the line has
+    // the same number in both.
+    const std::string_view subject = Query.Folds() ? std::string_view(textBuffer) : text;
+    const std::size_t first = textHits.front().Begin;
+    const std::size_t number =
+        static_cast<std::size_t>(std::count(subject.begin(), subject.begin() + first, '\n'));
+    std::size_t begin = 0, foldedBegin = 0;
+    for (std::size_t i = 0; i < number; ++i) {
+      begin = text.find('\n', begin) + 1;
+      foldedBegin = subject.find('\n', foldedBegin) + 1;
+    }
+    const std::string_view line =
+        std::string_view(text).substr(begin, std::min(text.find('\n', begin), text.size()) - begin);
+    std::vector<TFindRange> ranges;
+    if (!Query.Folds()) {
+      for (const TFindHit& hit : textHits)
+        if (hit.Begin >= begin && hit.End <= begin + line.size())
+          ranges.push_back({hit.Begin - begin, hit.End - begin});
+    } else {
+      const std::size_t at = SourceOffset(line, first - foldedBegin);
+      // Room enough for the snippet on either side of the hit.
+      std::size_t from = at, to = at;
+      for (std::size_t i = 0; i < SnippetRoom && from > 0; ++i)
+        from = PreviousUtf8(line, from);
+      for (std::size_t i = 0; i < 2 * SnippetRoom && to < line.size(); ++i)
+        DecodeUtf8(line, to);
+      for (const auto& [b, e] : FindRangesInText(Query, line.substr(from, to - from)))
+        ranges.push_back({b + from, e + from});
+    }
+    result.Snippet = MakeFindSnippet(line, ranges);
+  }
+  return result;
+}
+
+std::vector<TFindRange> FindRangesInText(const TFindQuery& Query, std::string_view Text) {
+  std::string buffer;
+  std::vector<TFindHit> hits;
+  std::uint64_t seen = 0;
+  Query.FindHits(Query.Subject(Text, buffer), hits, seen);
+  return SourceRanges(Query, Text, hits);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// A pass of the find over the notes of a document, in tree order, that runs in steps: each
+// step tests notes until its time is up and hands over the notes that match, so that the
+// results show while the pass goes on and the caller stays free between steps. The pass keeps
+// pointers to the notes it has yet to test: a change to the tree ends its use (start anew).
+
+#include "find/uFindQuery.h"
+#include "find/uFindSnippet.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TQVBaseData;
+class TFindTextCache;
+
+enum class TFindScope {
+  All,     // every note below the root
+  Subtree, // the note given and its sub-notes
+  Tasks,   // every task
+};
+
+struct TFindResult {
+  std::int32_t ID = 0;
+  // The captions from the top level down to the note, joined by "/".
+  std::string Path;
+  // A piece of the text around the first hit in it, or the caption when only the caption has
+  // hits; the hits in it marked.
+  TFindSnippet Snippet;
+  // Hits in the caption and in the text.
+  std::size_t Hits = 0;
+};
+
+class TFindScan {
+public:
+  using TClock = std::chrono::steady_clock;
+
+  // Top is the document's root for All and Tasks, the note for Subtree. The query and the
+  // cache must outlive the pass.
+  TFindScan(const TFindQuery& Query, const TQVBaseData& Top, TFindScope Scope,
+            TFindTextCache& Cache);
+
+  // Tests notes until every one is tested or the deadline has passed (at least one note);
+  // appends those that match. True when the pass is complete.
+  bool Step(TClock::time_point Deadline, std::vector<TFindResult>& Results);
+  bool Done() const { return FNext >= FNotes.size(); }
+  std::size_t Tested() const { return FNext; }
+  std::size_t Total() const { return FNotes.size(); }
+
+  // One note against the query; a result when every term occurs in its caption or its text.
+  static std::optional<TFindResult> Test(const TFindQuery& Query, const TQVBaseData& Note,
+                                         TFindTextCache& Cache);
+
+private:
+  const TFindQuery& FQuery;
+  TFindTextCache& FCache;
+  std::vector<const TQVBaseData*> FNotes;
+  std::size_t FNext = 0;
+  // The notes before this one have their texts read ahead.
+  std::size_t FPrepared = 0;
+};
+
+// The hits of Query in one line of text (an editor's paragraph), as byte ranges of Text in
+// order: what to mark when the note is shown.
+std::vector<TFindRange> FindRangesInText(const TFindQuery& Query, std::string_view Text);

@@ -1,0 +1,98 @@
+#pragma once
+// Find all: the panel that lists every note holding the find box's text, with its options
+// (match case, whole words, regular expression) and where to look (all notes, the selected
+// note with its sub-notes, the tasks). A pass runs in short steps from the event loop, so the
+// rows show as they are found and the window keeps answering; a new query ends the pass
+// running. A row chosen (click, Enter) is handed to the program, which shows the note.
+
+#include "core/uQVEventFIFO.h"
+#include "find/uFindScan.h"
+#include "find/uFindTextCache.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QTimer;
+class QTreeView;
+class TFindQuery;
+class TQVBaseData;
+class TQVFindResults;
+
+class TffFindAll : public QWidget, public IEvent {
+  Q_OBJECT
+public:
+  explicit TffFindAll(QWidget* Parent = nullptr);
+  ~TffFindAll() override;
+
+  QCheckBox* cbMatchCase = nullptr;
+  QCheckBox* cbWholeWords = nullptr;
+  QCheckBox* cbRegex = nullptr;
+  QLabel* lbScope = nullptr;
+  // All notes, the selected note with its sub-notes, tasks only (in that order).
+  QComboBox* cmbScope = nullptr;
+  QLabel* lbStatus = nullptr;
+  QTreeView* List = nullptr;
+
+  // How long one step may test notes: short enough for typing to stay smooth.
+  std::chrono::milliseconds StepTime{12};
+  // The note selected in the notes tree, for the second scope; the program sets it.
+  std::function<const TQVBaseData*()> SelectedNote;
+
+  void Localize();
+  // Lists the notes that hold Text, with the options shown; a pass running ends first.
+  void Start(const QString& Text);
+  // The find box's text changed: a pass running ends, and one for the new text starts once
+  // the typing pauses.
+  void QueryEdited(const QString& Text);
+  // Ends the pass running; the rows found stay.
+  void Cancel();
+  // Ends the pass and forgets rows and kept texts: the document is about to go.
+  void Reset();
+  bool Running() const { return FScan != nullptr; }
+  // The query of the rows shown; nullptr before the first.
+  const TFindQuery* Query() const { return FQuery.get(); }
+  TQVFindResults& Results() const { return *FResults; }
+  // Hands the row's note to the program (NoteChosen).
+  void ActivateRow(int Row);
+  // A change of the tree restarts a pass running, once the change is complete.
+  void HandleEvent(TQVEvent& Event) override;
+
+signals:
+  void NoteChosen(int ID);
+  // A pass has listed every hit.
+  void Finished();
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  TFindTextCache FCache;
+  std::unique_ptr<TFindQuery> FQuery;
+  std::unique_ptr<TFindScan> FScan;
+  TQVFindResults* FResults = nullptr;
+  QTimer* FStepTimer = nullptr;
+  QTimer* FTypingTimer = nullptr;
+  // Rows found but not yet in the list: the list takes them a few times a second, as every
+  // insertion lays out the view again.
+  std::vector<TFindResult> FPending;
+  QElapsedTimer FSinceShown;
+  QString FText;
+  QString FPendingText;
+  bool FRestart = false;
+  bool FWholeDocument = false;
+  QString FSearchingText, FDoneText, FNothingText, FBadPatternText;
+
+  void Begin();
+  void Step();
+  void ShowStatus();
+  void ShowPending();
+};
+
+// The application's Find all panel; nullptr while there is none.
+extern TffFindAll* ffFindAll;

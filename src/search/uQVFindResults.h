@@ -1,0 +1,38 @@
+#pragma once
+// The rows of Find all: one per note that matches, with its caption path, the piece of text
+// around its first hit and the number of hits. Rows come in as a pass goes on and keep the
+// note's identifier, never the note: a row can outlive its note.
+
+#include "find/uFindScan.h"
+
+#include <QAbstractTableModel>
+#include <vector>
+
+class TQVFindResults : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  enum TColumn { colPath, colText, colHits, colCount };
+  // The marked ranges of the text column, as a list of QPoint(begin, end) in UTF-16 units.
+  static constexpr int MarksRole = Qt::UserRole + 1;
+  // The note's identifier, on every column.
+  static constexpr int IDRole = Qt::UserRole + 2;
+
+  using QAbstractTableModel::QAbstractTableModel;
+
+  int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+  QVariant headerData(int Section, Qt::Orientation Orientation,
+                      int Role = Qt::DisplayRole) const override;
+
+  void SetHeaders(const QStringList& Headers);
+  void Append(std::vector<TFindResult>&& Results);
+  void Clear();
+  const TFindResult& Result(int Row) const { return FRows[static_cast<std::size_t>(Row)]; }
+  std::size_t TotalHits() const { return FHits; }
+
+private:
+  std::vector<TFindResult> FRows;
+  std::size_t FHits = 0;
+  QStringList FHeaders;
+};

@@ -1,0 +1,241 @@
+// Notes written out as a Markdown folder, an HTML page and a text file: a small document
+// against the expected files beside it, the three scopes, names, and what goes wrong.
+
+#include "convert/uQVExport.h"
+#include "core/uQVError.h"
+#include "model/uQVNotData.h"
+#include "uTestGlobals.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Fixture = std::string(QV_TEST_DATA_DIR) + "/export/notes.xml";
+const std::string Expected = std::string(QV_TEST_DATA_DIR) + "/export/expected";
+
+struct TRun {
+  int Code;
+  std::string Out, Err;
+};
+
+TRun Tool(const std::string& Arguments, const TTempFolder& Folder) {
+  const std::string err = Folder.File("stderr.txt");
+  const std::string command = std::string(QV_TOOL_PATH) + " " + Arguments + " 2>" + err;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buffer;
+  std::size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ReadFileBytes(err)};
+}
+
+// Every file below Folder by its relative path, with its bytes; folders with an empty text
+// and a trailing "/".
+std::map<std::string, std::string> Tree(const fs::path& Folder) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(Folder)) {
+    const std::string name = fs::relative(entry.path(), Folder).string();
+    if (entry.is_directory())
+      tree[name + "/"] = "";
+    else
+      tree[name] = ReadFileBytes(entry.path().string());
+  }
+  return tree;
+}
+
+// What is left in Folder besides the tool's own stderr file.
+std::vector<std::string> Leftovers(const TTempFolder& Folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Folder.Path))
+    if (entry.path().filename() != "stderr.txt") names.push_back(entry.path().filename());
+  return names;
+}
+
+} // namespace
+
+// The golden files: the small document exported by the tool matches them byte for byte.
+TEST(Export, GoldenFiles) {
+  TTempFolder folder;
+  const std::string md = folder.File("md"), html = folder.File("notes.html"),
+                    text = folder.File("notes.txt");
+  const TRun markdown = Tool("export --to markdown --from-xml " + Fixture + " " + md, folder);
+  ASSERT_EQ(markdown.Code, 0) << markdown.Err;
+  EXPECT_EQ(markdown.Out, "7 notes and 1 pictures written to " + md + "\n");
+  const auto got = Tree(md), want = Tree(Expected + "/markdown");
+  EXPECT_EQ(got.size(), want.size());
+  for (const auto& [name, bytes] : want) {
+    ASSERT_TRUE(got.count(name)) << "missing: " << name;
+    EXPECT_EQ(got.at(name), bytes) << name;
+  }
+  ASSERT_EQ(Tool("export --to html --from-xml " + Fixture + " " + html, folder).Code, 0);
+  EXPECT_EQ(ReadFileBytes(html), ReadFileBytes(Expected + "/notes.html"));
+  ASSERT_EQ(Tool("export --to text --from-xml " + Fixture + " " + text, folder).Code, 0);
+  EXPECT_EQ(ReadFileBytes(text), ReadFileBytes(Expected + "/notes.txt"));
+}
+
+// A note with its sub-notes, and a note alone.
+TEST(Export, Scopes) {
+  TTempFolder folder;
+  const TRun branch =
+      Tool("export --to markdown --note 3 --from-xml " + Fixture + " " + folder.File("b"), folder);
+  ASSERT_EQ(branch.Code, 0) << branch.Err;
+  EXPECT_EQ(Tree(folder.Path / "b").size(), 6u); // three notes, a folder, attachments with one
+  EXPECT_TRUE(fs::exists(folder.Path / "b/01 Garden/02 Roses.md"));
+
+  // A folder named with a trailing "/" is made beside, not inside, itself.
+  const TRun slash = Tool("export --to markdown --note 4 --alone --from-xml " + Fixture + " " +
+                              folder.File("s") + "/",
+                          folder);
+  ASSERT_EQ(slash.Code, 0) << slash.Err;
+  EXPECT_TRUE(fs::exists(folder.Path / "s/01 Roses.md"));
+
+  const TRun alone =
+      Tool("export --to text --note 3 --alone --from-xml " + Fixture + " " + folder.File("a.txt"),
+           folder);
+  ASSERT_EQ(alone.Code, 0) << alone.Err;
+  const std::string text = ReadFileBytes(folder.File("a.txt"));
+  EXPECT_EQ(text.rfind("Garden\n======\n", 0), 0u);
+  EXPECT_EQ(text.find("Roses"), std::string::npos);
+
+  const TRun sub =
+      Tool("export --to html --note 4 --from-xml " + Fixture + " " + folder.File("r.html"), folder);
+  ASSERT_EQ(sub.Code, 0) << sub.Err;
+  const std::string page = ReadFileBytes(folder.File("r.html"));
+  EXPECT_NE(page.find("<h1>Roses</h1>"), std::string::npos); // its own top
+  EXPECT_EQ(page.find("Garden"), std::string::npos);
+}
+
+// Errors: one line, a non-zero exit, and nothing left behind.
+TEST(Export, ToolErrors) {
+  TTempFolder folder;
+  fs::create_directory(folder.Path / "full");
+  WriteFileBytes(folder.File("full/mine.txt"), "keep me");
+  const struct {
+    std::string Arguments;
+    int Code;
+    std::string Error;
+  } cases[] = {
+      {"--to markdown --from-xml " + Fixture + " " + folder.File("full"), 1,
+       "quillery-tool: \"" + folder.File("full") +
+           "\" already exists; choose a new or an empty folder\n"},
+      {"--to html --from-xml " + Fixture + " " + folder.File("full"), 1,
+       "quillery-tool: \"" + folder.File("full") + "\" is a folder; give the name of a file\n"},
+      {"--to markdown --from-xml " + Fixture + " " + folder.File("no/such/md"), 1, ""},
+      {"--to html --from-xml " + Fixture + " " + folder.File("no/such.html"), 1, ""},
+      {"--to text --from-xml " + Fixture + " /dev/null/x.txt", 1, ""},
+      {"--to text --note 99 --from-xml " + Fixture + " " + folder.File("x.txt"), 1,
+       "quillery-tool: \"" + Fixture + "\" has no note with the identifier 99\n"},
+      {"--to text --note 2 --from-xml " + Fixture + " " + folder.File("x.txt"), 1,
+       "quillery-tool: \"" + Fixture + "\" has no note with the identifier 2\n"},
+      {"--to pdf " + Fixture + " " + folder.File("x.pdf"), 2,
+       "quillery-tool: export needs --to markdown, html or text\n"},
+      {"--to text " + folder.File("missing.qvx") + " " + folder.File("x.txt"), 1, ""},
+  };
+  for (const auto& c : cases) {
+    const TRun run = Tool("export " + c.Arguments, folder);
+    EXPECT_EQ(run.Code, c.Code) << c.Arguments;
+    if (!c.Error.empty()) {
+      EXPECT_EQ(run.Err, c.Error) << c.Arguments;
+    }
+    if (c.Code == 1) {
+      EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    }
+    std::vector<std::string> left = Leftovers(folder);
+    EXPECT_EQ(left, std::vector<std::string>{"full"}) << c.Arguments;
+    EXPECT_EQ(ReadFileBytes(folder.File("full/mine.txt")), "keep me");
+  }
+  // An empty folder is taken.
+  fs::create_directory(folder.Path / "empty");
+  EXPECT_EQ(
+      Tool("export --to markdown --from-xml " + Fixture + " " + folder.File("empty"), folder).Code,
+      0);
+  EXPECT_TRUE(fs::exists(folder.Path / "empty/01 Garden.md"));
+}
+
+using ExportRun = TGlobalsTest;
+
+// A cancelled export leaves nothing, in every format; a file it would replace stays.
+TEST_F(ExportRun, CancelLeavesNothing) {
+  LoadDocument(Fixture, false);
+  for (const TQVExportFormat format :
+       {TQVExportFormat::Markdown, TQVExportFormat::Html, TQVExportFormat::Text}) {
+    TTempFolder folder;
+    const std::string out = folder.File(format == TQVExportFormat::Markdown ? "md" : "old.txt");
+    if (format == TQVExportFormat::Text) WriteFileBytes(out, "old");
+    std::size_t calls = 0;
+    const TQVExportResult result = ::ExportNotes(*AllData, TQVExportScope::All, format, out, {},
+                                                 [&](std::size_t Done, std::size_t Total) {
+                                                   EXPECT_EQ(Done, ++calls);
+                                                   EXPECT_EQ(Total, 7u);
+                                                   return Done < 3;
+                                                 });
+    EXPECT_TRUE(result.Cancelled);
+    EXPECT_EQ(calls, 3u);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.Path))
+      left.push_back(entry.path().filename());
+    EXPECT_EQ(left, format == TQVExportFormat::Text ? std::vector<std::string>{"old.txt"}
+                                                    : std::vector<std::string>{});
+    if (format == TQVExportFormat::Text) {
+      EXPECT_EQ(ReadFileBytes(out), "old");
+    }
+  }
+}
+
+// A tree too deep for folders is refused with a message and leaves nothing; the page and the
+// text file of a tree 100,000 notes deep are written without running out of stack.
+TEST_F(ExportRun, DeepTrees) {
+  OpenTemplate();
+  TQVBaseItem* note = Welcome();
+  for (int i = 0; i < 100000; ++i)
+    note = note->CreateChild();
+  TTempFolder folder;
+  try {
+    ::ExportNotes(*AllData, TQVExportScope::All, TQVExportFormat::Markdown, folder.File("md"));
+    ADD_FAILURE() << "no error";
+  } catch (const EQVError& error) {
+    EXPECT_NE(std::string(error.what()).find("too deep"), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(fs::is_empty(folder.Path));
+  const TQVExportResult html =
+      ::ExportNotes(*AllData, TQVExportScope::All, TQVExportFormat::Html, folder.File("deep.html"));
+  EXPECT_EQ(html.Notes, 100001u);
+  EXPECT_EQ(
+      ::ExportNotes(*AllData, TQVExportScope::All, TQVExportFormat::Text, folder.File("deep.txt"))
+          .Notes,
+      100001u);
+}
+
+TEST(Export, FileNames) {
+  const struct {
+    std::string Caption;
+    std::size_t Number, Count;
+    std::string Stem;
+  } cases[] = {
+      {"Garden", 1, 3, "01 Garden"},
+      {"Garden", 7, 120, "007 Garden"},
+      {"a/b\\c", 2, 2, "02 a-b\\c"},
+      {"..hidden", 1, 1, "01 hidden"},
+      {"  tab\there\nand   there  ", 1, 1, "01 tab here and there"},
+      {"", 3, 9, "03"},
+      {"...", 3, 9, "03"},
+      {"bad \xFF byte", 1, 1, "01 bad \xEF\xBF\xBD byte"},
+      {std::string(200, 'x'), 1, 1, "01 " + std::string(114, 'x')},
+      // Cut between characters: "ü" takes two bytes and does not fit after 113 "x".
+      {std::string(113, 'x') + "\xC3\xBC", 1, 1, "01 " + std::string(113, 'x')},
+      {std::string(112, 'x') + " . y", 1, 1, "01 " + std::string(112, 'x')},
+  };
+  for (const auto& c : cases) {
+    const std::string stem = ExportFileStem(c.Caption, c.Number, c.Count);
+    EXPECT_EQ(stem, c.Stem) << c.Caption;
+    EXPECT_LE(stem.size() + 3, 120u);
+  }
+}

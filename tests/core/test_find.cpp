@@ -1,0 +1,286 @@
+// The find over notes: queries (words, phrases, case, accents, whole words, regular
+// expressions), the snippet of a hit, the cache of note texts and passes over a document.
+
+#include "find/uFindFold.h"
+#include "find/uFindQuery.h"
+#include "find/uFindScan.h"
+#include "find/uFindSnippet.h"
+#include "find/uFindTextCache.h"
+#include "model/uQVNotData.h"
+#include "uTestGlobals.h"
+
+namespace {
+
+struct TMatchCase {
+  const char* Query;
+  TFindOptions Options;
+  const char* Caption;
+  const char* Text;
+  bool Matches;
+  std::size_t Hits; // when it matches
+};
+
+constexpr TFindOptions Plain{};
+constexpr TFindOptions Case{.MatchCase = true};
+constexpr TFindOptions Words{.WholeWords = true};
+constexpr TFindOptions Regex{.Regex = true};
+constexpr TFindOptions RegexCase{.MatchCase = true, .Regex = true};
+constexpr TFindOptions RegexWords{.WholeWords = true, .Regex = true};
+
+// What the plain-text cache would hand over: the text as it is.
+std::optional<TFindResult> TestNote(const TFindQuery& Query, const char* Caption,
+                                    const char* Text) {
+  TQVNotice note;
+  note.GetParameter("Caption")->SetValue(Caption);
+  note.GetParameter("Note")->SetValue(Text);
+  TFindTextCache cache;
+  return TFindScan::Test(Query, note, cache);
+}
+
+} // namespace
+
+TEST(FindQuery, MatchesNotesByCaptionAndText) {
+  const TMatchCase cases[] = {
+      // Words in any order, each in the caption or the text.
+      {"rose garden", Plain, "", "The garden has a rose.", true, 2},
+      {"garden rose", Plain, "Roses", "In the garden", true, 2},
+      {"rose tulip", Plain, "", "A rose in the garden", false, 0},
+      {"  rose   ", Plain, "", "rose rose rose", true, 3},
+      {"", Plain, "rose", "rose", false, 0},
+      {"\xCC\x81", Plain, "rose", "rose", false, 0},
+      {"\xCC\x81 rose", Plain, "", "rose", true, 1},
+      // Phrases keep their words together and in order.
+      {"\"red rose\"", Plain, "", "a rose that is red", false, 0},
+      {"\"red rose\" garden", Plain, "garden", "a red rose", true, 2},
+      {"\"red rose", Plain, "", "a red rose", true, 1},
+      {"\"\" rose", Plain, "", "rose", true, 1},
+      // Letter case and accents fold unless the case must match.
+      {"ROSE", Plain, "", "rose", true, 1},
+      {"Rose", Case, "", "rose", false, 0},
+      {"Rose", Case, "", "a Rose", true, 1},
+      {"cafe", Plain, "", "Das Café", true, 1},
+      {"CAFÉ", Plain, "", "cafe", true, 1},
+      {"cafe", Plain, "", "Cafe\xCC\x81 au lait", true, 1},
+      {"cafe", Case, "", "café", false, 0},
+      {"strasse", Plain, "", "Hauptstraße 5", true, 1},
+      {"Straße", Plain, "", "STRASSE", true, 1},
+      {"ä", Plain, "Äpfel", "", true, 1},
+      {"oslo", Plain, "", "Øslo", true, 1},
+      // Whole words: the hit stands between word boundaries, accented letters included.
+      {"rose", Words, "", "roses and primroses", false, 0},
+      {"rose", Words, "", "roses, a rose.", true, 1},
+      {"cafe", Words, "", "cafés", false, 0},
+      {"cafe", Words, "", "le café!", true, 1},
+      {"ber", Words, "", "über", false, 0},
+      // Terms that overlap count once.
+      {"rose roses", Plain, "", "roses", true, 1},
+      // Regular expressions: case ignored unless it must match, one line at a time.
+      {"ro+se", Regex, "", "rooooose", true, 1},
+      {"ROSE", Regex, "", "rose", true, 1},
+      {"ROSE", RegexCase, "", "rose", false, 0},
+      {"^garden", Regex, "", "the garden", false, 0},
+      {"^garden", Regex, "", "first\ngarden", true, 1},
+      {"a.b", Regex, "", "a\nb", false, 0},
+      {"a\\s+b", Regex, "", "a\nb", false, 0},
+      {"ros", RegexWords, "", "rose", false, 0},
+      {"ros\\w*", RegexWords, "", "rose", true, 1},
+      {"x*", Regex, "", "abc", false, 0},
+      {"é", Regex, "", "É", true, 1},
+      {"(", Regex, "(", "(", false, 0},
+  };
+  for (const TMatchCase& c : cases) {
+    SCOPED_TRACE(std::string("query '") + c.Query + "' in '" + c.Caption + "' / '" + c.Text + "'");
+    const TFindQuery query(c.Query, c.Options);
+    const std::optional<TFindResult> result = TestNote(query, c.Caption, c.Text);
+    EXPECT_EQ(result.has_value(), c.Matches);
+    if (result && c.Matches) {
+      EXPECT_EQ(result->Hits, c.Hits);
+    }
+  }
+}
+
+TEST(FindQuery, SplitsWordsAndPhrasesAndTellsABadPattern) {
+  EXPECT_EQ(SplitFindTerms(" a  \"b c\"d \"  e "),
+            (std::vector<std::string>{"a", "b c", "d", "e"}));
+  const TFindQuery bad("(rose", {.Regex = true});
+  EXPECT_TRUE(bad.Empty());
+  EXPECT_NE(bad.Error().find("at 6"), std::string::npos) << bad.Error();
+  const TFindQuery good("(rose)", {.Regex = true});
+  EXPECT_FALSE(good.Empty());
+  EXPECT_TRUE(good.Error().empty());
+  // A pattern that backtracks without end gives up instead of hanging.
+  const TFindQuery slow("(a+)+$", {.Regex = true});
+  EXPECT_FALSE(TestNote(slow, "", (std::string(5000, 'a') + "b").c_str()));
+}
+
+TEST(FindFold, FoldsAndMapsBackToTheSource) {
+  EXPECT_EQ(FoldText("Ærø Ĳssel ÉCOLE ﬁ İ"), FoldText("ærø ijssel école fi i"));
+  EXPECT_EQ(FoldText("Straße Ø"), "strasse o");
+  // Eight bytes at a time and one at a time agree, at the edges of the capitals too; a text
+  // that grows as it folds.
+  EXPECT_EQ(FoldText("@AZ[`az{@AZ[`az{XYZ\x7F"), "@az[`az{@az[`az{xyz\x7F");
+  EXPECT_EQ(FoldText("ABCDEFGÉHIJKLMNOP"), "abcdefgehijklmnop");
+  EXPECT_EQ(FoldText("ẞßẞßẞßẞßẞßẞß!"), "ssssssssssssssssssssssss!");
+  // Bytes that are not UTF-8 stand for themselves.
+  EXPECT_EQ(FoldText("A\xFF\xC3"), "a\xFF\xC3");
+  const std::string source = "xSTRAẞE\xCC\x88!";
+  TFoldedText folded;
+  FoldTextMapped(source, folded);
+  EXPECT_EQ(folded.Text, "xstrasse!");
+  // The hit "sse" begins in the middle of the folded "ẞ" and takes the mark after "E".
+  const auto [first, last] = folded.SourceRange(source, 5, 8);
+  EXPECT_EQ(source.substr(first, last - first), "ẞE\xCC\x88");
+}
+
+TEST(FindRanges, AreOrderedApartAndWholeCharacters) {
+  struct TCase {
+    const char* Query;
+    const char* Text;
+    std::vector<std::string> Marked;
+  };
+  const TCase cases[] = {
+      // Both "s" of the "ss" that "ß" folds to: the one character, marked once.
+      {"s", "Straße", {"S", "ß"}},
+      {"ss s", "aßb", {"ß"}},
+      // A query of stray bytes never hits the middle of a character, but hits them where they
+      // stand alone.
+      {"\xEF \xBC", "\xEF\xBF\xBC", {}},
+      {"\xEF \xBC", "\xEF a \xBC", {"\xEF", "\xBC"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Query);
+    const TFindQuery query(c.Query, {});
+    std::vector<std::string> marked;
+    for (const auto& [b, e] : FindRangesInText(query, c.Text))
+      marked.push_back(std::string(c.Text).substr(b, e - b));
+    EXPECT_EQ(marked, c.Marked);
+  }
+}
+
+TEST(FindSnippet, CutsTheLineOfTheFirstHitAndMarksTheHits) {
+  struct TCase {
+    const char* Query;
+    const char* Text;
+    std::size_t Width;
+    const char* Snippet;
+    std::vector<std::string> Marked;
+  };
+  const TCase cases[] = {
+      {"cafe", "Das Café am Eck, café", 120, "Das Café am Eck, café", {"Café", "café"}},
+      {"strasse", "In der Straße", 120, "In der Straße", {"Straße"}},
+      {"cafe", "Cafe\xCC\x81!", 120, "Cafe\xCC\x81!", {"Cafe\xCC\x81"}},
+      {"rose", "first line\nthe rose\tis red\xE2\x80\xA8yes", 120, "the rose is red yes", {"rose"}},
+      {"hit",
+       "aaaaaaaaaa bbbbbbbbbb hit cccccccccc dddddddddd",
+       20,
+       "…bbbbb hit cccccccccc…",
+       {"hit"}},
+      {"end", "aaaaaaaaaa bbbbbbbbbb cccccccccc end", 12, "…cccccccc end", {"end"}},
+      {"\"a b\" b", "a b b", 120, "a b b", {"a b", "b"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const TFindQuery query(c.Query, {});
+    const TFindSnippet snippet = MakeFindSnippet(c.Text, FindRangesInText(query, c.Text), c.Width);
+    EXPECT_EQ(snippet.Text, c.Snippet);
+    std::vector<std::string> marked;
+    for (const auto& [b, e] : snippet.Marks)
+      marked.push_back(snippet.Text.substr(b, e - b));
+    EXPECT_EQ(marked, c.Marked);
+  }
+}
+
+namespace {
+
+class TFindDocument : public TGlobalsTest {
+protected:
+  void SetUp() override {
+    TGlobalsTest::SetUp();
+    OpenTemplate();
+  }
+  TQVNotice* Add(TQVBaseItem* Parent, const char* Caption, const char* Rtf, bool Task = false) {
+    auto* note = static_cast<TQVNotice*>(Parent->CreateChild());
+    note->GetParameter("Caption")->SetValue(Caption);
+    note->GetParameter("Note")->SetValue(Rtf);
+    if (Task) note->GetParameter("Task")->SetAsBoolean(true);
+    return note;
+  }
+  static std::vector<std::string> Paths(const std::vector<TFindResult>& Results) {
+    std::vector<std::string> paths;
+    for (const TFindResult& r : Results)
+      paths.push_back(r.Path);
+    return paths;
+  }
+  std::vector<TFindResult> RunAll(const TFindQuery& Query, const TQVBaseData& Top,
+                                  TFindScope Scope) {
+    TFindScan scan(Query, Top, Scope, Cache);
+    std::vector<TFindResult> results;
+    // A deadline long past: every step tests a few notes and the pass still ends.
+    while (!scan.Step(TFindScan::TClock::time_point(), results)) {
+    }
+    EXPECT_EQ(scan.Tested(), scan.Total());
+    return results;
+  }
+  TFindTextCache Cache;
+};
+
+} // namespace
+
+TEST_F(TFindDocument, PassesListMatchesInTreeOrderWithinTheirScope) {
+  TQVNotice* garden = Add(Root(), "Garden", "{\\rtf1 plum tree}");
+  TQVNotice* roses = Add(garden, "Roses", "{\\rtf1 plum \\b red\\b0  rose\\par second}", true);
+  Add(roses, "Pruning", "{\\rtf1 in March, plum}");
+  Add(Root(), "Work", "{\\rtf1 plum pie}", true);
+  // Many notes, so that the pass takes several steps.
+  TQVNotice* archive = Add(Root(), "Archive", "");
+  for (int i = 0; i < 100; ++i)
+    Add(archive, ("Old " + std::to_string(i)).c_str(), i == 99 ? "{\\rtf1 plum}" : "{\\rtf1 x}");
+
+  const TFindQuery plum("plum", {});
+  EXPECT_EQ(Paths(RunAll(plum, *Root(), TFindScope::All)),
+            (std::vector<std::string>{"Garden", "Garden/Roses", "Garden/Roses/Pruning", "Work",
+                                      "Archive/Old 99"}));
+  EXPECT_EQ(Paths(RunAll(plum, *roses, TFindScope::Subtree)),
+            (std::vector<std::string>{"Garden/Roses", "Garden/Roses/Pruning"}));
+  EXPECT_EQ(Paths(RunAll(plum, *Root(), TFindScope::Tasks)),
+            (std::vector<std::string>{"Garden/Roses", "Work"}));
+
+  // The row of a hit: its identifier, the hits, the text around the first with it marked.
+  const std::vector<TFindResult> red =
+      RunAll(TFindQuery("red roses", {}), *Root(), TFindScope::All);
+  ASSERT_EQ(red.size(), 1u);
+  EXPECT_EQ(red[0].ID, roses->ID);
+  EXPECT_EQ(red[0].Hits, 2u);
+  EXPECT_EQ(red[0].Snippet.Text, "plum red rose");
+  EXPECT_EQ(red[0].Snippet.Marks, (std::vector<TFindRange>{{5, 8}}));
+  // Only the caption holds it: the caption is the snippet.
+  const std::vector<TFindResult> pruning = RunAll(TFindQuery("prun", {}), *Root(), TFindScope::All);
+  ASSERT_EQ(pruning.size(), 1u);
+  EXPECT_EQ(pruning[0].Snippet.Text, "Pruning");
+}
+
+TEST_F(TFindDocument, TheTextOfABodyIsReadAgainOnceItChanges) {
+  TQVNotice* note = Add(Root(), "Note", "{\\rtf1 apple}");
+  EXPECT_EQ(Cache.PlainText(*note), "apple");
+  const std::string* kept = &Cache.PlainText(*note);
+  EXPECT_EQ(&Cache.PlainText(*note), kept);
+  note->GetParameter("Note")->SetValue("{\\rtf1 pear\\par plum}");
+  EXPECT_EQ(Cache.PlainText(*note), "pear\nplum");
+  EXPECT_EQ(Cache.Count(), 1u);
+  // Read ahead on several threads, the same texts; a body changed since is read again.
+  std::vector<const TQVBaseData*> notes{note};
+  for (int i = 0; i < 200; ++i)
+    notes.push_back(Add(Root(), "More", ("{\\rtf1 body " + std::to_string(i) + "}").c_str()));
+  note->GetParameter("Note")->SetValue("{\\rtf1 quince}");
+  Cache.Prepare(notes.data(), notes.size());
+  EXPECT_EQ(Cache.Count(), notes.size());
+  EXPECT_EQ(Cache.PlainText(*note), "quince");
+  EXPECT_EQ(Cache.PlainText(*notes[200]), "body 199");
+  for (std::size_t i = 1; i < notes.size(); ++i)
+    Root()->GetChildList()->Remove(const_cast<TQVBaseData*>(notes[i]));
+  // A note that goes leaves its entry until the next prune after a pass without it.
+  Cache.Prune();
+  Root()->GetChildList()->Remove(note);
+  Cache.Prune();
+  EXPECT_EQ(Cache.Count(), 0u);
+}

@@ -1,0 +1,171 @@
+// The program's colours: light, dark or the desktop's; our own shades follow a change; captions
+// and task groups stay readable on both; the editor, its ruler and the dialogs follow, while a
+// note's own ground stays the note's.
+
+#include "editor/ruler/uRvRuler.h"
+#include "editor/window/RVMain.h"
+#include "editor/window/uRichViewEdit.h"
+#include "helpers/uGuiTestGlobals.h"
+#include "qtkit/uQVColorScheme.h"
+#include "windows/uAbout.h"
+#include "windows/uQVOptions.h"
+
+#include <QApplication>
+#include <QTextFrame>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+double Luminance(const QColor& Color) {
+  const auto channel = [](double c) {
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(Color.redF()) + 0.7152 * channel(Color.greenF()) +
+         0.0722 * channel(Color.blueF());
+}
+
+double Contrast(const QColor& A, const QColor& B) {
+  const double a = Luminance(A), b = Luminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The mean lightness of what a widget shows.
+int MeanLightness(QWidget* Widget) {
+  const QImage image = Widget->grab().toImage();
+  qint64 sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      sum += QColor(image.pixel(x, y)).lightness();
+  return int(sum / std::max<qint64>(1, qint64(image.width()) * image.height()));
+}
+
+} // namespace
+
+class TestColorScheme : public QObject {
+  Q_OBJECT
+  QPalette FDesktop;
+
+private slots:
+  void initTestCase() { FDesktop = QApplication::palette(); }
+  void cleanup() { ApplyColorScheme(TQVColorScheme::System); }
+
+  void schemesSetThePaletteAndSystemGivesTheDesktopsBack() {
+    QCOMPARE(ColorSchemeFromName("Dark"), TQVColorScheme::Dark);
+    QCOMPARE(ColorSchemeFromName("Light"), TQVColorScheme::Light);
+    QCOMPARE(ColorSchemeFromName("dark"), TQVColorScheme::System);
+    ApplyColorScheme(TQVColorScheme::Dark);
+    QVERIFY(IsDarkScheme());
+    QCOMPARE(QApplication::palette().color(QPalette::Base), DarkPalette().color(QPalette::Base));
+    ApplyColorScheme(TQVColorScheme::Light);
+    QVERIFY(!IsDarkScheme());
+    ApplyColorScheme(TQVColorScheme::System);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), FDesktop.color(QPalette::Window));
+    QCOMPARE(QApplication::palette().color(QPalette::Text), FDesktop.color(QPalette::Text));
+  }
+
+  void ownShadesFollowAChange() {
+    QWidget panel;
+    SetSchemeColor(&panel, TQVSchemeColor::Panel);
+    ApplyColorScheme(TQVColorScheme::Light);
+    QCOMPARE(panel.palette().color(QPalette::Window), QColor(0xfa, 0xfa, 0xfa));
+    ApplyColorScheme(TQVColorScheme::Dark);
+    QVERIFY(IsDarkPalette(panel.palette()));
+    // Text on it is the scheme's.
+    QVERIFY(Contrast(panel.palette().color(QPalette::Window),
+                     panel.palette().color(QPalette::WindowText)) >= 4.5);
+    ApplyColorScheme(TQVColorScheme::Light);
+    QCOMPARE(panel.palette().color(QPalette::Window), QColor(0xfa, 0xfa, 0xfa));
+  }
+
+  void ownShadesAreReadableOnBoth() {
+    for (TQVColorScheme scheme : {TQVColorScheme::Light, TQVColorScheme::Dark}) {
+      ApplyColorScheme(scheme);
+      const QPalette palette = QApplication::palette();
+      const QColor text = palette.color(QPalette::Text);
+      for (TQVSchemeColor ground :
+           {TQVSchemeColor::Panel, TQVSchemeColor::TaskOverdue, TQVSchemeColor::TaskToday,
+            TQVSchemeColor::TaskLater, TQVSchemeColor::About, TQVSchemeColor::Billboard})
+        QVERIFY2(Contrast(SchemeColor(ground), text) >= 4.5,
+                 qPrintable(QString("ground %1, dark %2").arg(int(ground)).arg(IsDarkScheme())));
+      // The three task groups tell themselves apart.
+      QVERIFY(SchemeColor(TQVSchemeColor::TaskOverdue) != SchemeColor(TQVSchemeColor::TaskToday));
+      QVERIFY(SchemeColor(TQVSchemeColor::TaskToday) != SchemeColor(TQVSchemeColor::TaskLater));
+      QVERIFY(Contrast(SchemeColor(TQVSchemeColor::Link), SchemeColor(TQVSchemeColor::About)) >= 3);
+      if (IsDarkScheme())
+        QVERIFY(Contrast(SchemeColor(TQVSchemeColor::HotLink),
+                         SchemeColor(TQVSchemeColor::About)) >= 3);
+    }
+  }
+
+  void captionColoursAreMadeReadable_data() {
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QColor>("ground");
+    QTest::addColumn<bool>("kept");
+    const QColor dark(0x25, 0x25, 0x25);
+    QTest::newRow("navy on dark") << QColor(0, 0, 128) << dark << false;
+    QTest::newRow("black on dark") << QColor(Qt::black) << dark << false;
+    QTest::newRow("maroon on dark") << QColor(128, 0, 0) << dark << false;
+    QTest::newRow("yellow on dark") << QColor(Qt::yellow) << dark << true;
+    QTest::newRow("white on white") << QColor(Qt::white) << QColor(Qt::white) << false;
+    QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << true;
+  }
+  void captionColoursAreMadeReadable() {
+    QFETCH(QColor, color);
+    QFETCH(QColor, ground);
+    QFETCH(bool, kept);
+    const QColor shown = ReadableOn(color, ground);
+    QCOMPARE(shown == color, kept);
+    QVERIFY(Contrast(shown, ground) >= 3);
+    // The hue stays: navy becomes a lighter blue, not grey.
+    if (color.hslSaturation() > 0) QCOMPARE(shown.hslHue(), color.hslHue());
+  }
+
+  void editorRulerAndDialogsFollow() {
+    TGuiTestGlobals globals;
+    TFormRVMain editor(nullptr);
+    editor.resize(500, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    TOptionsForm options;
+    TAboutForm about;
+    for (TQVColorScheme scheme : {TQVColorScheme::Light, TQVColorScheme::Dark}) {
+      ApplyColorScheme(scheme);
+      const bool dark = scheme == TQVColorScheme::Dark;
+      TOptionsForm opened;
+      TAboutForm aboutOpened;
+      for (QWidget* w : QList<QWidget*>{editor.RichViewEdit1, editor.RVRuler1, &options, &opened,
+                                        &about, &aboutOpened})
+        QVERIFY2((MeanLightness(w) < 128) == dark,
+                 qPrintable(w->objectName() + QString(dark ? " dark" : " light")));
+    }
+  }
+
+  void aNotesOwnGroundStays() {
+    TGuiTestGlobals globals;
+    TFormRVMain editor(nullptr);
+    editor.resize(500, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    ApplyColorScheme(TQVColorScheme::Dark);
+    QTextDocument* document = editor.RichViewEdit1->document();
+    QTextCursor(document).insertText("Some text");
+    QTextFrameFormat root = document->rootFrame()->frameFormat();
+    root.setBackground(QColor(255, 255, 200));
+    document->rootFrame()->setFrameFormat(root);
+    const QImage shown = editor.RichViewEdit1->viewport()->grab().toImage();
+    QCOMPARE(QColor(shown.pixel(shown.width() - 5, shown.height() - 5)), QColor(255, 255, 200));
+    // Its text is drawn to be read on it.
+    QVERIFY(Contrast(editor.RichViewEdit1->palette().color(QPalette::Text),
+                     QColor(255, 255, 200)) >= 4.5);
+    // Without a ground of its own, the note shows the dark one and light text.
+    document->rootFrame()->setFrameFormat(QTextFrameFormat());
+    const QImage plain = editor.RichViewEdit1->viewport()->grab().toImage();
+    QVERIFY(QColor(plain.pixel(plain.width() - 5, plain.height() - 5)).lightness() < 80);
+    QCOMPARE(editor.RichViewEdit1->palette().color(QPalette::Text),
+             DarkPalette().color(QPalette::Text));
+  }
+};
+
+QTEST_MAIN(TestColorScheme)
+#include "tst_color_scheme.moc"

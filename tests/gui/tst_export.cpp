@@ -1,0 +1,183 @@
+// File, Export in the real main window: the three formats and scopes, the message at the end,
+// Cancel in the progress window leaving nothing, and a target that cannot be used.
+
+#include "app/uExportMenu.h"
+#include "app/uMain.h"
+#include "app/uQVProgram.h"
+#include "core/uGlobals.h"
+#include "core/uQVEventFIFO.h"
+#include "helpers/uBoxAnswerer.h"
+#include "model/uQVAllData.h"
+#include "model/uQVNotData.h"
+#include "qtkit/uMessageBoxes.h"
+#include "settings/uQVLanguage.h"
+#include "windows/uQVExportProgressForm.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+TQVNotice* Welcome() {
+  return static_cast<TQVNotice*>(AllData->GetNoticeRoot()->GetChildList()->Children[0]);
+}
+
+QByteArray Bytes(const QString& Path) {
+  QFile file(Path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+} // namespace
+
+class TExportTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  TEventFIFO FDispatcher;
+  TffMain* FMain = nullptr;
+
+  void Answer(const QString& Target) {
+    TExportMenu::SetTargetDialog([Target](TQVExportFormat) { return Target; });
+  }
+
+private slots:
+  void init() {
+    QVERIFY(FHome.isValid());
+    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
+    EventFIFO = &FDispatcher;
+    FMain = new TffMain();
+    SetMessageBoxOwner(FMain);
+    CreateModules(*FMain);
+    SetupForms(*FMain, {});
+    FMain->show();
+    Language->Code = "ENG";
+    FMain->Localize();
+  }
+  void cleanup() {
+    TExportMenu::SetTargetDialog({});
+    FreeModules();
+    SetMessageBoxOwner(nullptr);
+    delete FMain;
+    FMain = nullptr;
+    FDispatcher = TEventFIFO();
+    EventFIFO = nullptr;
+  }
+
+  void theSubmenuSitsInTheFileMenu() {
+    TExportMenu* menu = FMain->ExportMenu;
+    QVERIFY(menu);
+    QVERIFY(FMain->mmFile->actions().contains(menu->mmExport->menuAction()));
+    QCOMPARE(menu->mmExport->title(), QString("Export"));
+    QCOMPARE(menu->acExportMarkdown->text(), QString("Markdown folder..."));
+    QCOMPARE(menu->acExportHtml->text(), QString("HTML file..."));
+    QCOMPARE(menu->acExportText->text(), QString("Text file..."));
+    QVERIFY(menu->acExportAll->isChecked());
+    // The note scopes need a selected note.
+    FMain->CurrentNote = nullptr;
+    emit menu->mmExport->aboutToShow();
+    QVERIFY(!menu->acExportBranch->isEnabled());
+    QVERIFY(!menu->acExportNote->isEnabled());
+    FMain->CurrentNote = Welcome();
+    emit menu->mmExport->aboutToShow();
+    QVERIFY(menu->acExportBranch->isEnabled());
+    Language->Code = "DEU";
+    FMain->Localize();
+    QCOMPARE(menu->mmExport->title(), QString("Exportieren"));
+    QCOMPARE(menu->acExportNote->text(), QString("Nur die gewählte Notiz"));
+  }
+
+  void eachFormatAndScopeWritesAndSaysSo() {
+    TQVNotice* child = static_cast<TQVNotice*>(Welcome()->CreateChild());
+    child->SetParameter("Caption", "Child");
+    TExportMenu* menu = FMain->ExportMenu;
+
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Ok);
+    const QString folder = FHome.filePath("all-md");
+    Answer(folder);
+    menu->acExportMarkdown->trigger();
+    QCOMPARE(boxes.Texts(), QStringList{"2 notes were written to \"" + folder + "\"."});
+    QVERIFY(QFile::exists(folder + "/01 Welcome.md"));
+    QVERIFY(QFile::exists(folder + "/01 Welcome/01 Child.md"));
+
+    FMain->CurrentNote = child;
+    menu->acExportNote->setChecked(true);
+    const QString text = FHome.filePath("child.txt");
+    Answer(text);
+    boxes.Expect(QMessageBox::Ok);
+    menu->acExportText->trigger();
+    QCOMPARE(boxes.Texts().size(), 2);
+    QCOMPARE(boxes.Texts()[1], "One note was written to \"" + text + "\".");
+    QCOMPARE(Bytes(text), QByteArray("Child\n=====\n"));
+
+    FMain->CurrentNote = Welcome();
+    menu->acExportBranch->setChecked(true);
+    const QString html = FHome.filePath("branch.html");
+    Answer(html);
+    boxes.Expect(QMessageBox::Ok);
+    menu->acExportHtml->trigger();
+    QCOMPARE(boxes.Texts().size(), 3);
+    const QByteArray page = Bytes(html);
+    QVERIFY(page.contains("<h1>Welcome</h1>"));
+    QVERIFY(page.contains("<h2>Child</h2>"));
+
+    // A cancelled file dialog does nothing.
+    Answer(QString());
+    menu->acExportHtml->trigger();
+    QCOMPARE(boxes.Texts().size(), 3);
+  }
+
+  void cancelLeavesNothing() {
+    for (int i = 0; i < 20000; ++i)
+      Welcome()->CreateChild();
+    const QString folder = FHome.filePath("cancelled");
+    Answer(folder);
+    bool clicked = false;
+    QTimer cancel;
+    cancel.setInterval(5);
+    connect(&cancel, &QTimer::timeout, [&] {
+      auto* form = qobject_cast<TQVExportProgressForm*>(QApplication::activeModalWidget());
+      if (!form || !form->isVisible() || clicked) return;
+      clicked = true;
+      form->btnCancel->click();
+    });
+    cancel.start();
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Ok);
+    FMain->ExportMenu->acExportMarkdown->trigger();
+    QVERIFY(clicked);
+    QCOMPARE(boxes.Texts(), QStringList{"The export was cancelled; nothing was written."});
+    QVERIFY(!QFile::exists(folder));
+    QCOMPARE(QDir(FHome.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .filter("cancelled"),
+             QStringList());
+  }
+
+  void aTargetThatCannotBeUsedIsNamed() {
+    QDir(FHome.path()).mkpath("taken");
+    QFile file(FHome.filePath("taken/mine.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("mine");
+    file.close();
+    Answer(FHome.filePath("taken"));
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Ok);
+    FMain->ExportMenu->acExportMarkdown->trigger();
+    QCOMPARE(boxes.Texts(),
+             QStringList{"The notes could not be exported: \"" + FHome.filePath("taken") +
+                         "\" already exists; choose a new or an empty folder"});
+    QCOMPARE(Bytes(FHome.filePath("taken/mine.txt")), QByteArray("mine"));
+  }
+};
+
+QTEST_MAIN(TExportTest)
+#include "tst_export.moc"

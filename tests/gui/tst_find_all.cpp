@@ -1,0 +1,257 @@
+// Find all in the running program: the list of every note that holds the find box's text,
+// its options and where it looks, a chosen row showing its note with the hit selected, and a
+// pass that goes on while the tree changes.
+
+#include "app/uMain.h"
+#include "app/uQVProgram.h"
+#include "commands/uQVCommander.h"
+#include "commands/uQVTreeCommands.h"
+#include "core/uGlobals.h"
+#include "core/uQVEventFIFO.h"
+#include "editor/window/RVMain.h"
+#include "editor/window/uRichViewEdit.h"
+#include "helpers/uBoxAnswerer.h"
+#include "model/uQVAllData.h"
+#include "qtkit/uMessageBoxes.h"
+#include "search/uQVFindAll.h"
+#include "search/uQVFindResults.h"
+#include "trees/uQVModuleNote.h"
+#include "trees/uQVTreeMain.h"
+#include "trees/uQVTreeNotes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+// Alpha (Child), Beta, Café Straße, treasure map, Epsilon (a task). "treasure" is in Child's
+// text, the caption "treasure map" and Epsilon's text (twice, the first in capitals).
+const char* const Notes = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Quillery V="V1.0">
+  <NoticeRoot ID="2" LastID="5">
+    <NoticeList ID="-1">
+      <Notice ID="3">
+        <ParameterList ID="-2">
+          <Parameter Name="Caption" Value="Alpha"/>
+          <Parameter Name="Note" Value="{\rtf1 nothing here\par}"/>
+        </ParameterList>
+        <NoticeList ID="-3">
+          <Notice ID="4">
+            <ParameterList ID="-4">
+              <Parameter Name="Caption" Value="Child"/>
+              <Parameter Name="Note" Value="{\rtf1 a hidden {\b Treasure} inside\par}"/>
+            </ParameterList>
+          </Notice>
+        </NoticeList>
+      </Notice>
+      <Notice ID="5">
+        <ParameterList ID="-5">
+          <Parameter Name="Caption" Value="Beta"/>
+          <Parameter Name="Note" Value="{\rtf1 plain\par}"/>
+        </ParameterList>
+      </Notice>
+      <Notice ID="6">
+        <ParameterList ID="-6">
+          <Parameter Name="Caption" Value="Caf&#233; Stra&#223;e"/>
+          <Parameter Name="Note" Value="{\rtf1 calm\par}"/>
+        </ParameterList>
+      </Notice>
+      <Notice ID="7">
+        <ParameterList ID="-7">
+          <Parameter Name="Caption" Value="treasure map"/>
+          <Parameter Name="Note" Value="{\rtf1 no match\par}"/>
+        </ParameterList>
+      </Notice>
+      <Notice ID="8">
+        <ParameterList ID="-8">
+          <Parameter Name="Caption" Value="Epsilon"/>
+          <Parameter Name="Task" Value="1"/>
+          <Parameter Name="Note" Value="{\rtf1 TREASURE one\par treasure two\par}"/>
+        </ParameterList>
+      </Notice>
+    </NoticeList>
+  </NoticeRoot>
+</Quillery>
+)";
+
+class TProgram {
+public:
+  TProgram() {
+    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
+    EventFIFO = &FDispatcher;
+    const QString xml = FHome.filePath("notes.xml");
+    QFile file(xml);
+    file.open(QIODevice::WriteOnly);
+    file.write(Notes);
+    file.close();
+    TQVAllData doc;
+    doc.LoadFromFile(xml.toStdString(), false);
+    const QString qvx = FHome.filePath("notes.qvx");
+    doc.SaveToFile(qvx.toStdString(), true, false);
+    Main = new TffMain();
+    SetMessageBoxOwner(Main);
+    CreateModules(*Main);
+    SetupForms(*Main, {qvx});
+    Main->show();
+  }
+  ~TProgram() {
+    FreeModules();
+    SetMessageBoxOwner(nullptr);
+    delete Main;
+    EventFIFO = nullptr;
+  }
+  // Find all for Text as the user asks for it: typed into the find box, then Shift+Enter.
+  void FindAll(const QString& Text) const {
+    ffTreeMain->Edit1->setText(Text);
+    QTest::keyClick(ffTreeMain->Edit1, Qt::Key_Return, Qt::ShiftModifier);
+    QTRY_VERIFY(!ffFindAll->Running());
+  }
+  static QStringList Column(int Column) {
+    QStringList cells;
+    const TQVFindResults& results = ffFindAll->Results();
+    for (int row = 0; row < results.rowCount(); ++row)
+      cells << results.index(row, Column).data().toString();
+    return cells;
+  }
+  static QStringList Paths() { return Column(TQVFindResults::colPath); }
+  QString Selected() const { return Main->Editor->RichViewEdit1->textCursor().selectedText(); }
+  int FocusedID() const { return ffTreeNotes->FocusedItem() ? ffTreeNotes->FocusedItem()->ID : 0; }
+
+  TffMain* Main = nullptr;
+
+private:
+  QTemporaryDir FHome;
+  TEventFIFO FDispatcher;
+};
+
+} // namespace
+
+class TestFindAll : public QObject {
+  Q_OBJECT
+private slots:
+  void listsEveryNoteAndShowsTheChosenHit() {
+    TProgram program;
+    auto* dock = program.Main->findChild<QDockWidget*>("FindDock");
+    QVERIFY(dock && !dock->isVisible());
+    // The action is beside Find and in the Edit menu.
+    QCOMPARE(ffTreeMain->Button2->defaultAction(), ffDMNote->acNoteFindAll);
+    QVERIFY(program.Main->Editor->mmEdit->actions().contains(ffDMNote->acNoteFindAll));
+
+    program.FindAll("treasure");
+    QVERIFY(dock->isVisible());
+    QCOMPARE(program.Paths(), QStringList({"Alpha/Child", "treasure map", "Epsilon"}));
+    QCOMPARE(program.Column(TQVFindResults::colHits), QStringList({"1", "1", "2"}));
+    QCOMPARE(program.Column(TQVFindResults::colText),
+             QStringList({"a hidden Treasure inside", "treasure map", "TREASURE one"}));
+    QCOMPARE(ffFindAll->lbStatus->text(), QString("3 notes, 4 hits"));
+    // The mark covers the word in the text as it is written.
+    const QVariantList marks = ffFindAll->Results()
+                                   .index(0, TQVFindResults::colText)
+                                   .data(TQVFindResults::MarksRole)
+                                   .toList();
+    QCOMPARE(marks, QVariantList({QPoint(9, 17)}));
+
+    // Arrows walk the list, Enter shows the note with its first hit selected.
+    QTreeView* list = ffFindAll->List;
+    list->setFocus();
+    list->setCurrentIndex(ffFindAll->Results().index(0, 0));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(program.FocusedID(), 8);
+    QCOMPARE(program.Selected(), QString("TREASURE"));
+    // From the tasks page as well: the notes page comes to the front.
+    ffTreeMain->ShowPage(1);
+    ffFindAll->ActivateRow(0);
+    QCOMPARE(ffTreeMain->Pager->currentWidget(), ffTreeMain->NotesSheet);
+    QCOMPARE(program.FocusedID(), 4);
+    QCOMPARE(program.Selected(), QString("Treasure"));
+    // A hit only in the caption selects the note and nothing in its text.
+    ffFindAll->ActivateRow(1);
+    QCOMPARE(program.FocusedID(), 7);
+    QCOMPARE(program.Selected(), QString());
+  }
+
+  void optionsAndPlacesToLook() {
+    TProgram program;
+    program.FindAll("cafe strasse");
+    QCOMPARE(program.Paths(), QStringList({QString::fromUtf8("Café Straße")}));
+    ffFindAll->cbMatchCase->setChecked(true);
+    QTRY_VERIFY(!ffFindAll->Running());
+    QCOMPARE(program.Paths(), QStringList());
+    QCOMPARE(ffFindAll->lbStatus->text(), QString("No note holds the text."));
+    ffFindAll->cbMatchCase->setChecked(false);
+
+    ffFindAll->cbWholeWords->setChecked(true);
+    program.FindAll("treasur");
+    QCOMPARE(program.Paths(), QStringList());
+    ffFindAll->cbWholeWords->setChecked(false);
+
+    ffFindAll->cbRegex->setChecked(true);
+    program.FindAll("(");
+    QVERIFY(ffFindAll->lbStatus->text().startsWith("Not a valid regular expression: "));
+    program.FindAll("^treasure two");
+    QCOMPARE(program.Paths(), QStringList({"Epsilon"}));
+    ffFindAll->ActivateRow(0);
+    QCOMPARE(program.Selected(), QString("treasure two"));
+    ffFindAll->cbRegex->setChecked(false);
+
+    program.FindAll("treasure");
+    ffTreeNotes->FocusNode(ffTreeNotes->NodeOfItem(AllData->FindByID(3)));
+    ffFindAll->cmbScope->setCurrentIndex(1);
+    QTRY_VERIFY(!ffFindAll->Running());
+    QCOMPARE(program.Paths(), QStringList({"Alpha/Child"}));
+    ffFindAll->cmbScope->setCurrentIndex(2);
+    QTRY_VERIFY(!ffFindAll->Running());
+    QCOMPARE(program.Paths(), QStringList({"Epsilon"}));
+  }
+
+  void passesFollowTheQueryAndTheTree() {
+    TProgram program;
+    program.FindAll("treasure");
+    // Typing another text ends the pass running and looks for the new text once typing stops.
+    ffFindAll->Start("treasure");
+    QVERIFY(ffFindAll->Running());
+    ffTreeMain->Edit1->setText("calm");
+    QVERIFY(!ffFindAll->Running());
+    QTRY_COMPARE(program.Paths(), QStringList({QString::fromUtf8("Café Straße")}));
+
+    // Rows show while the pass goes on: with no time to spare, each step tests a few notes.
+    for (int i = 0; i < 200; ++i)
+      AllData->GetNoticeRoot()->CreateChild()->GetParameter("Caption")->SetValue("treasure");
+    ffFindAll->StepTime = std::chrono::milliseconds(0);
+    ffFindAll->Start("treasure");
+    QTRY_VERIFY(ffFindAll->Results().rowCount() > 0);
+    QVERIFY(ffFindAll->Running());
+    QVERIFY(ffFindAll->lbStatus->text().startsWith("Searching... "));
+    QTRY_VERIFY(!ffFindAll->Running());
+    QCOMPARE(ffFindAll->Results().rowCount(), 203);
+    ffFindAll->StepTime = std::chrono::milliseconds(12);
+
+    // A note deleted before the pass reached it is not listed (and not touched).
+    ffFindAll->Start("treasure");
+    Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(8));
+    QTRY_VERIFY(!ffFindAll->Running());
+    QCOMPARE(program.Paths().mid(0, 2), QStringList({"Alpha/Child", "treasure map"}));
+    QCOMPARE(program.Paths().size(), 202);
+    // A row whose note went after the pass says so.
+    Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(7));
+    TBoxAnswerer boxes;
+    ffFindAll->ActivateRow(1);
+    QCOMPARE(boxes.Texts(), QStringList({"This note no longer exists."}));
+  }
+};
+
+QTEST_MAIN(TestFindAll)
+#include "tst_find_all.moc"
