@@ -4,30 +4,19 @@
 
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
-#include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
 #include "model/uQVDocumentStats.h"
 #include "program/uGlobalObjects.h"
+#include "uFuzzSupport.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-// Names the broken promise's line before the fuzzer reports the abort.
-void Check(bool Condition, int Line = __builtin_LINE()) {
-  if (Condition) return;
-  std::fprintf(stderr, "check failed at line %d\n", Line);
-  std::abort();
-}
-
-std::filesystem::path Folder;
 std::string Input, First, Second;
 
 std::string ReadBytes(const std::string& FileName) {
@@ -61,24 +50,10 @@ void CheckRoundTrip() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                         ? "/dev/shm"
-                                         : std::filesystem::temp_directory_path();
-  Folder = base / ("quillery-fuzz-datafile-" + std::to_string(getpid()));
-  std::filesystem::create_directories(Folder);
-  Input = Folder / "input.qvx";
-  First = Folder / "first.xml";
-  Second = Folder / "second.qvx";
-  setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-  EventFIFO = new TEventFIFO;
-  CreateGlobals();
-  std::atexit([] {
-    FreeGlobals();
-    delete EventFIFO;
-    EventFIFO = nullptr;
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  });
+  const std::filesystem::path folder = SetUpFuzzGlobals("datafile");
+  Input = folder / "input.qvx";
+  First = folder / "first.xml";
+  Second = folder / "second.qvx";
   return 0;
 }
 

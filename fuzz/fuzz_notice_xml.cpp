@@ -8,31 +8,18 @@
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
-#include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
 #include "program/uGlobalObjects.h"
+#include "uFuzzSupport.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// Names the broken promise's line before the fuzzer reports the abort.
-void Check(bool Condition, int Line = __builtin_LINE()) {
-  if (Condition) return;
-  std::fprintf(stderr, "check failed at line %d\n", Line);
-  std::abort();
-}
-
-std::filesystem::path Folder;
 
 TQVBaseItem* Target() {
   return static_cast<TQVBaseItem*>(AllData->GetNoticeRoot()->GetChildList()->Children[0]);
@@ -79,19 +66,8 @@ std::string Copy(TQVBaseItem* Note) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Folder =
-      std::filesystem::temp_directory_path() / ("quillery-fuzz-notice-" + std::to_string(getpid()));
-  setenv("XDG_CONFIG_HOME", Folder.c_str(), 1);
-  EventFIFO = new TEventFIFO;
-  CreateGlobals();
+  SetUpFuzzGlobals("notice");
   LoadDocument("");
-  std::atexit([] {
-    FreeGlobals();
-    delete EventFIFO;
-    EventFIFO = nullptr;
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  });
   return 0;
 }
 

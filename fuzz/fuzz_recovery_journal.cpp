@@ -9,30 +9,20 @@
 
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
-#include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
 #include "program/uGlobalObjects.h"
 #include "safety/uQVJournalRestore.h"
 #include "safety/uQVRecoveryList.h"
+#include "uFuzzSupport.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-void Check(bool Condition, int Line = __builtin_LINE()) {
-  if (Condition) return;
-  std::fprintf(stderr, "check failed at line %d\n", Line);
-  std::abort();
-}
-
-std::filesystem::path Folder;
 std::string Input, Saved;
 
 // The journal an "S" input describes.
@@ -60,23 +50,9 @@ std::string Assemble(const std::uint8_t* Data, std::size_t Size) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                         ? "/dev/shm"
-                                         : std::filesystem::temp_directory_path();
-  Folder = base / ("quillery-fuzz-journal-" + std::to_string(getpid()));
-  std::filesystem::create_directories(Folder);
-  Input = Folder / "input.journal";
-  Saved = Folder / "saved.xml";
-  setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-  EventFIFO = new TEventFIFO;
-  CreateGlobals();
-  std::atexit([] {
-    FreeGlobals();
-    delete EventFIFO;
-    EventFIFO = nullptr;
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  });
+  const std::filesystem::path folder = SetUpFuzzGlobals("journal");
+  Input = folder / "input.journal";
+  Saved = folder / "saved.xml";
   return 0;
 }
 

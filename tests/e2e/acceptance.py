@@ -7,71 +7,11 @@ usage (inside session.sh): acceptance.py PROGRAM TOOL WORKDIR"""
 import os, subprocess, sys, time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi import *
-import atspi
+from session import *
 import pyatspi as P
 
-
-def wait_for(fn, what, timeout=20.0):
-    # A loaded machine answers slowly: every wait gives it time.
-    return atspi.wait_for(fn, what, timeout)
-
-
-PROGRAM, TOOL, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
-SHOTS = os.environ.get("E2E_SHOTS", "")
-os.makedirs(WORK, exist_ok=True)
+PROGRAM, TOOL, WORK = begin("failure")
 DOC = os.path.join(WORK, "notes.qvx")
-
-
-def step(text):
-    print("--", text, flush=True)
-
-
-def shot(name):
-    if SHOTS:
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
-
-
-def xkey(*keys):
-    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
-
-
-def cell(tree, name):
-    return next((c for c in find_all(tree, P.ROLE_TABLE_CELL) if c.name == name), None)
-
-
-def wait_cell(tree, name):
-    return wait_for(lambda: cell(tree, name), "tree row " + repr(name))
-
-
-def menu_item(app, menu, name):
-    """The entry of one menu of the menu bar (several menus have entries of the same name)."""
-    for item in find_all(app, P.ROLE_MENU_ITEM):
-        if item.name == name and item.parent and item.parent.parent and item.parent.parent.name == menu:
-            return item
-    return None
-
-
-def press_menu(app, menu, name, wait=True):
-    item = wait_for(lambda: menu_item(app, menu, name), f"menu entry {menu}/{name}")
-    (act if wait else act_nowait)(item)
-
-
-def start(*args):
-    proc = subprocess.Popen([PROGRAM, *args])
-    app = wait_for(lambda: next((a for a in P.Registry.getDesktop(0)
-                                 if a and a.name == "Quillery" and a.get_process_id() == proc.pid), None),
-                   "the program on the accessibility bus", 20)
-    return proc, app
-
-
-def notes_tree(app):
-    return wait_for(lambda: find(app, P.ROLE_TREE, "Notes"), "notes tree")
-
-
-def expect(condition, what):
-    if not condition:
-        shot("failure")
-        raise AssertionError(what)
 
 
 def rename_new_note(tree, caption):
@@ -86,13 +26,6 @@ def rename_new_note(tree, caption):
 def shape(tree):
     return tree_cells(tree)
 
-
-def on_failure(kind, value, trace):
-    shot("failure")
-    sys.__excepthook__(kind, value, trace)
-
-
-sys.excepthook = on_failure
 
 # 1. A new user: no settings, no file.
 step("start without settings or a file")
@@ -180,17 +113,11 @@ wait_for(lambda: shape(tree) == ["Projects", "Shopping", "Welcome"], "the drop r
 step("save under a name and quit")
 click(wait_cell(tree, "Shopping"))
 press_menu(app, "File", "Save", wait=False)
-dialog = wait_for(lambda: next((d for d in find_all(app, P.ROLE_DIALOG) if d.getState().contains(P.STATE_SHOWING)), None), "save dialog")
-name = wait_for(lambda: next((t for t in find_all(dialog, P.ROLE_TEXT) if t.getState().contains(P.STATE_FOCUSED)), None), "file name field")
-# Set as a whole: typing would open the name completer over the buttons.
-name.queryEditableText().setTextContents(DOC)
-wait_for(lambda: text_of(name) == DOC, "the file name entered")
-act_nowait(wait_for(lambda: find(dialog, P.ROLE_PUSH_BUTTON, "Save"), "the dialog's Save"))
+save_in_dialog(app, DOC)
 wait_for(lambda: os.path.exists(DOC), "the saved file")
 wait_for(lambda: find(app, P.ROLE_FRAME).name == "Quillery - " + DOC, "caption with the file name")
-press_menu(app, "File", "Exit")
-proc.wait(15)
-text = subprocess.run([TOOL, "text", DOC], capture_output=True, text=True, check=True).stdout
+quit_program(proc, app)
+text = tool_text(DOC)
 expect("Projects/Shopping: Milk and eggs and bread" in text, "saved text: %r" % text)
 info = subprocess.run([TOOL, "info", DOC], capture_output=True, text=True, check=True).stdout
 expect("notes: 3" in info and "tasks: 1" in info, "saved notes and tasks: %r" % info)
@@ -268,8 +195,7 @@ wait_for(lambda: find(app, P.ROLE_PAGE_TAB, "Notizen") and find(app, P.ROLE_PUSH
 shot("04-german")
 choose_language(app, "Extras", "Einstellungen...", "Sprache", "Englisch")
 wait_for(lambda: menu_titles(app)[:4] == ["File", "Edit", "Font", "Paragraph"], "English menus again")
-press_menu(app, "File", "Exit")
-proc.wait(15)
+quit_program(proc, app)
 
 def drag(start, end):
     """A real drag with the left button, in small steps."""
@@ -324,11 +250,7 @@ def popups_and_top_level_drops():
     drag(centre("Planted"), (area.x + 3, centre("Welcome")[1]))
     wait_for(lambda: left("Planted") == left("Welcome"), "Planted dropped left of the rows")
     shot("06-top-level-drops")
-    press_menu(app, "File", "Exit", wait=False)
-    act(wait_for(lambda: next((b for d in find_all(app, P.ROLE_ALERT) + find_all(app, P.ROLE_DIALOG)
-                               for b in find_all(d, P.ROLE_PUSH_BUTTON) if b.name == "No"), None),
-                 "No to saving"))
-    proc.wait(15)
+    quit_program(proc, app, "No")
 
 
 popups_and_top_level_drops()
@@ -351,6 +273,5 @@ step("exit with the log window open ends the program")
 click(wait_cell(tree, "Welcome"))
 xkey("shift+F7")
 wait_for(lambda: next((w for w in app if w.name == "FormRecorder"), None), "the log window")
-press_menu(app, "File", "Exit")
-proc.wait(15)
+quit_program(proc, app)
 print("acceptance run passed")

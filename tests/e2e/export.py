@@ -6,41 +6,11 @@ usage (inside session.sh): export.py PROGRAM TOOL WORKDIR FIXTURE"""
 import os, subprocess, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi import *
-import atspi
+from session import *
 import pyatspi as P
 
-
-def wait_for(fn, what, timeout=20.0):
-    return atspi.wait_for(fn, what, timeout)
-
-
-PROGRAM, TOOL, WORK, FIXTURE = sys.argv[1:5]
-SHOTS = os.environ.get("E2E_SHOTS", "")
-os.makedirs(WORK, exist_ok=True)
+PROGRAM, TOOL, WORK, FIXTURE = begin("export-failure", more=["FIXTURE"])
 DOC = os.path.join(WORK, "notes.qvx")
-
-
-def step(text):
-    print("--", text, flush=True)
-
-
-def shot(name):
-    if SHOTS:
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
-
-
-def expect(condition, what):
-    if not condition:
-        shot("export-failure")
-        raise AssertionError(what)
-
-
-def on_failure(kind, value, trace):
-    shot("export-failure")
-    sys.__excepthook__(kind, value, trace)
-
-
-sys.excepthook = on_failure
 
 
 def find_all(root, role, depth=12):
@@ -120,17 +90,14 @@ def export(app, name, target):
 step("a document made from the golden fixture; text typed into Garden and not saved")
 made = subprocess.run([TOOL, "convert", "--from-xml", FIXTURE, DOC], capture_output=True, text=True)
 expect(made.returncode == 0, "convert: " + made.stderr)
-proc = subprocess.Popen([PROGRAM, DOC])
-app = wait_for(lambda: next((a for a in P.Registry.getDesktop(0)
-                             if a and a.name == "Quillery" and a.get_process_id() == proc.pid), None),
-               "the program on the accessibility bus")
-tree = wait_for(lambda: find(app, P.ROLE_TREE, "Notes"), "notes tree")
+proc, app = start(DOC)
+tree = notes_tree(app)
 click(wait_for(lambda: next((c for c in find_all(tree, P.ROLE_TABLE_CELL) if c.name == "Garden"), None),
                "the Garden row"))
 editor = wait_for(lambda: find(app, P.ROLE_TEXT, "Editor"), "editor")
 wait_for(lambda: "Plans for" in text_of(editor), "Garden's text")
 click(editor)
-subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+Home"], check=True)
+xkey("ctrl+Home")
 type_text("Typed ")
 wait_for(lambda: "Typed Plans" in text_of(editor), "the typed text")
 
@@ -141,7 +108,7 @@ names = [i.name for i in wait_for(lambda: [i for role in (P.ROLE_MENU_ITEM, P.RO
                                            if i.parent and i.parent.parent and
                                            i.parent.parent.name == "Export"], "the entries")]
 # Opened from the keyboard for the screenshot: File, down to Export, into it.
-subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+f"], check=True)
+xkey("alt+f")
 wait_for(lambda: showing(app, P.ROLE_POPUP_MENU) or True, "the File menu")
 # Up from the first entry wraps round: Exit, Print, Page Setup, Export.
 subprocess.run(["xdotool", "key", "--delay", "100", "Up", "Up", "Up", "Up", "Right"], check=True)
@@ -151,7 +118,7 @@ shot("export-menu")
 for expected in ("Markdown folder...", "HTML file...", "Text file...", "All notes",
                  "The selected note with its sub-notes", "The selected note alone"):
     expect(expected in names, "%r in %r" % (expected, names))
-subprocess.run(["xdotool", "key", "--clearmodifiers", "Escape", "Escape"], check=True)
+xkey("Escape", "Escape")
 
 step("HTML file... writes all notes with the typed text and says so")
 page = os.path.join(WORK, "notes.html")
@@ -177,10 +144,5 @@ expect("Typed Plans for **spring**" in open(os.path.join(folder, "01 Garden.md")
        "the Markdown of the typed text")
 
 step("exit without saving")
-press = lambda: act_nowait(wait_for(lambda: entry(app, "File", "Exit"), "File, Exit"))
-press()
-act(wait_for(lambda: next((b for d in find_all(app, P.ROLE_ALERT) + find_all(app, P.ROLE_DIALOG)
-                           for b in find_all(d, P.ROLE_PUSH_BUTTON) if b.name == "No"), None),
-             "No to saving"))
-proc.wait(15)
+quit_program(proc, app, "No")
 print("export run passed")

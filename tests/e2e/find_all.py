@@ -4,43 +4,14 @@ note that holds it, folded ("tomato" finds "Tomatoes", "cafe" finds "Café"), in
 caption paths and hits; a row clicked shows its note with the hit selected in the editor;
 Down and Enter walk on; the Edit menu's entry runs it again.
 usage (inside session.sh): find_all.py PROGRAM TOOL WORKDIR"""
-import os, subprocess, sys
+import os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi import *
-import atspi
+from session import *
 import pyatspi as P
 
-PROGRAM, TOOL, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
-SHOTS = os.environ.get("E2E_SHOTS", "")
-os.makedirs(WORK, exist_ok=True)
+PROGRAM, TOOL, WORK = begin("find-all-failure")
 DOC = os.path.join(WORK, "garden.qvx")
-
-
-def wait_for(fn, what, timeout=20.0):
-    return atspi.wait_for(fn, what, timeout)
-
-
-def step(text):
-    print("--", text, flush=True)
-
-
-def shot(name):
-    if SHOTS:
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
-
-
-def expect(condition, what):
-    if not condition:
-        shot("find-all-failure")
-        raise AssertionError(what)
-
-
-def on_failure(kind, value, trace):
-    shot("find-all-failure")
-    sys.__excepthook__(kind, value, trace)
-
-
-sys.excepthook = on_failure
 
 
 def note(caption, rtf, children=""):
@@ -60,23 +31,17 @@ XML = ('<?xml version="1.0" encoding="UTF-8"?><Quillery V="V1.0"><NoticeRoot><No
        note("Work", r"{\rtf1 Projects and meetings.\par}",
             note("Quarterly report", r"{\rtf1 Figures from finance, then the summary.\par}")) +
        '</NoticeList></NoticeRoot></Quillery>')
-xml = os.path.join(WORK, "garden.xml")
-with open(xml, "w", encoding="utf-8") as f:
-    f.write(XML)
-subprocess.run([TOOL, "convert", "--from-xml", xml, DOC], check=True)
+make_document(DOC, XML)
 
 step("start with the garden document")
-proc = subprocess.Popen([PROGRAM, DOC])
-app = wait_for(lambda: next((a for a in P.Registry.getDesktop(0)
-                             if a and a.name == "Quillery" and a.get_process_id() == proc.pid), None),
-               "the program on the accessibility bus")
+proc, app = start(DOC)
 box = wait_for(lambda: find(app, P.ROLE_TEXT, "Global quick search"), "find box")
 
 step("a word and Shift+Enter list every note that holds it")
 click(box)
 type_text("tomato")
 wait_for(lambda: text_of(box) == "tomato", "the typed word")
-subprocess.run(["xdotool", "key", "--clearmodifiers", "shift+Return"], check=True)
+xkey("shift+Return")
 results = wait_for(lambda: next((t for role in (P.ROLE_TREE, P.ROLE_TREE_TABLE, P.ROLE_TABLE)
                                  for t in find_all(app, role) if t.name == "Find results"), None),
                    "the results list")
@@ -121,17 +86,11 @@ wait_for(lambda: selected() == "tomato", "its first hit selected: %r" % selected
 
 step("folding: cafe finds the Café menu, from the Edit menu")
 click(box)
-subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], check=True)
+xkey("ctrl+a")
 type_text("cafe")
 wait_for(lambda: text_of(box) == "cafe", "the typed word")
 wait_for(lambda: [r[0] for r in rows()] == ["Kitchen/Caf\u00e9 menu"], "the Café row: %r" % rows())
-for item in find_all(app, P.ROLE_MENU_ITEM):
-    if item.name.replace("&", "") == "Find all" and item.parent and item.parent.parent and \
-            item.parent.parent.name == "Edit":
-        act(item)
-        break
-else:
-    expect(False, "Edit, Find all")
+press_menu(app, "Edit", "Find all")
 wait_for(lambda: [r[0] for r in rows()] == ["Kitchen/Caf\u00e9 menu"], "the Café row again: %r" % rows())
 
 step("exit")

@@ -11,16 +11,15 @@ Exits with 75 when the desktop did not answer in time, 1 when work was lost."""
 import os, random, signal, subprocess, sys, threading, time, traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi import *
-import atspi
+from session import *
+import session
 import pyatspi as P
 
-PROGRAM, TOOL, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
-SHOTS = os.environ.get("E2E_SHOTS", "")
+PROGRAM, TOOL, WORK = begin("failure")
 ROUNDS = int(os.environ.get("QUILLERY_KILL_ROUNDS_E2E", "6"))
 SEED = int(os.environ.get("E2E_SEED", str(int(time.time()))))
 # What the journal must hold: everything done this long before the kill.
 GRACE = 5.0
-os.makedirs(WORK, exist_ok=True)
 DOC = os.path.join(WORK, "notes.qvx")
 rng = random.Random(SEED)
 
@@ -29,83 +28,17 @@ class Killed(Exception):
     """The program under the script went away (the kill we sent)."""
 
 
-current = None  # the running program
-waiting = ""  # what the script waited for last
-
-
-def wait_for(fn, what, timeout=20.0):
+def still_there():
     # A killed program makes every question fail: stop at once rather than time out.
-    def probe():
-        if current is not None and current.poll() is not None:
-            raise Killed()
-        return fn()
-    global waiting
-    waiting = what
-    end = time.time() + timeout
-    while True:
-        try:
-            r = probe()
-            if r:
-                return r
-        except Killed:
-            raise
-        except Exception:
-            pass
-        if time.time() > end:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.05)
+    if session.current is not None and session.current.poll() is not None:
+        raise Killed()
 
 
-def step(text):
-    print("--", text, flush=True)
-
-
-def shot(name):
-    if SHOTS:
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
-
-
-def xkey(*keys):
-    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
-
-
-def cell(tree, name):
-    return next((c for c in find_all(tree, P.ROLE_TABLE_CELL) if c.name == name), None)
-
-
-def wait_cell(tree, name):
-    return wait_for(lambda: cell(tree, name), "tree row " + repr(name))
-
-
-def menu_item(app, menu, name):
-    for item in find_all(app, P.ROLE_MENU_ITEM):
-        if item.name == name and item.parent and item.parent.parent and item.parent.parent.name == menu:
-            return item
-    return None
-
-
-def press_menu(app, menu, name, wait=True):
-    item = wait_for(lambda: menu_item(app, menu, name), f"menu entry {menu}/{name}")
-    (act if wait else act_nowait)(item)
+guard(still_there)
 
 
 def showing_dialog(app):
-    return next((d for d in find_all(app, P.ROLE_DIALOG) if d.getState().contains(P.STATE_SHOWING)), None)
-
-
-def start(*args):
-    global current
-    current = subprocess.Popen([PROGRAM, *args])
-    app = wait_for(lambda: next((a for a in P.Registry.getDesktop(0)
-                                 if a and a.name == "Quillery" and a.get_process_id() == current.pid), None),
-                   "the program on the accessibility bus")
-    return current, app
-
-
-def expect(condition, what):
-    if not condition:
-        shot("failure")
-        raise AssertionError(what)
+    return showing(app, P.ROLE_DIALOG)
 
 
 def shown_text(editor):
@@ -115,7 +48,7 @@ def shown_text(editor):
 
 def saved_text(path):
     """Note path -> text, as quillery-tool text prints a file."""
-    out = subprocess.run([TOOL, "text", path], capture_output=True, text=True, check=True).stdout
+    out = tool_text(path)
     notes = {}
     for line in out.splitlines():
         name, _, text = line.partition(": ")
@@ -128,7 +61,7 @@ class Session:
 
     def __init__(self, app, state, first_number):
         self.app = app
-        self.tree = wait_for(lambda: find(app, P.ROLE_TREE, "Notes"), "notes tree")
+        self.tree = notes_tree(app)
         self.editor = wait_for(lambda: find(app, P.ROLE_TEXT, "Editor"), "editor")
         self.state = dict(state)
         # Notes the script made, each with its path: the ones it types into.
@@ -244,10 +177,10 @@ def round_(number, state):
         expect(False, "the program ended by itself (exit status %s)" % proc.returncode)
 
     try:
-        session = Session(app, state, 1000 * (number + 1))
+        actions = Session(app, state, 1000 * (number + 1))
         # The kill comes at a random moment once the first action is old enough to be due:
         # every round has work to restore.
-        session.act_randomly()
+        actions.act_randomly()
     except Exception:
         if still_running():
             raise
@@ -261,7 +194,7 @@ def round_(number, state):
     timer.start()
     try:
         while True:
-            session.act_randomly()
+            actions.act_randomly()
     except Exception as failure:
         if not killed_at:
             # Not the kill: a failure of the script, or the program ended on its own.
@@ -278,7 +211,8 @@ def round_(number, state):
             print("   the kill came during: %s" % failure, flush=True)
     timer.join()
     proc.wait(15)
-    print("   killed after %.1f s and %d actions, waiting for %s" % (delay, len(session.history) - 1, waiting),
+    print("   killed after %.1f s and %d actions, waiting for %s" % (delay, len(actions.history) - 1,
+                                                                  session.waiting),
           flush=True)
 
     # The shell's view: one journal of a program that is gone, which the tool restores.
@@ -298,7 +232,7 @@ def round_(number, state):
     act_nowait(wait_for(lambda: find(dialog, P.ROLE_PUSH_BUTTON, "Restore"), "Restore"))
     wait_for(lambda: showing_dialog(app) is None, "the dialog closed")
     tree = wait_for(lambda: find(app, P.ROLE_TREE, "Notes"), "notes tree")
-    last = session.history[-1][1]
+    last = actions.history[-1][1]
     wait_for(lambda: any(cell(tree, p.rsplit("/", 1)[-1]) for p in last), "the restored notes")
     if titled:
         before = os.stat(DOC).st_mtime_ns
@@ -307,19 +241,13 @@ def round_(number, state):
         wait_for(lambda: os.stat(DOC).st_mtime_ns != before, "the file saved without a question")
     else:
         press_menu(app, "File", "Save", wait=False)
-        save = wait_for(lambda: showing_dialog(app), "save dialog")
-        name = wait_for(lambda: next((t for t in find_all(save, P.ROLE_TEXT)
-                                      if t.getState().contains(P.STATE_FOCUSED)), None), "file name field")
-        name.queryEditableText().setTextContents(DOC)
-        wait_for(lambda: text_of(name) == DOC, "the file name entered")
-        act_nowait(wait_for(lambda: find(save, P.ROLE_PUSH_BUTTON, "Save"), "the dialog's Save"))
+        save_in_dialog(app, DOC)
         wait_for(lambda: os.path.exists(DOC), "the saved file")
     wait_for(lambda: find(app, P.ROLE_FRAME).name == "Quillery - " + DOC, "the saved document's caption")
-    press_menu(app, "File", "Exit")
-    proc.wait(15)
+    quit_program(proc, app)
 
     restored = saved_text(DOC)
-    must = check_restored(restored, session.history, session.intended, killed_at[0])
+    must = check_restored(restored, actions.history, actions.intended, killed_at[0])
     expect(saved_text(by_tool) == restored, "the tool restored %r, the program %r" % (saved_text(by_tool), restored))
     listing = subprocess.run([TOOL, "recovery", "list"], capture_output=True, text=True, check=True).stdout
     expect(listing.strip() == "", "journals left after the save: %r" % listing)
@@ -338,8 +266,8 @@ def main():
 try:
     main()
 except Exception as failure:
-    if current is not None and current.poll() is None:
-        current.kill()
+    if session.current is not None and session.current.poll() is None:
+        session.current.kill()
     traceback.print_exc()
     print("seed", SEED, file=sys.stderr)
     # A desktop too slow to answer is no lost work: run.sh may try once more for it, never

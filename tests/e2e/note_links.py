@@ -3,20 +3,13 @@
 properties panel of B lists A as linking to it, and a click there goes to A; Back and Forward
 on the tool bar walk these selections again.
 usage (inside session.sh): note_links.py PROGRAM TOOL WORKDIR"""
-import os, subprocess, sys
+import os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi import *
-import atspi
+from session import *
 import pyatspi as P
 
-
-def wait_for(fn, what, timeout=20.0):
-    return atspi.wait_for(fn, what, timeout)
-
-
-PROGRAM, TOOL, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
-SHOTS = os.environ.get("E2E_SHOTS", "")
-os.makedirs(WORK, exist_ok=True)
+PROGRAM, TOOL, WORK = begin("note-links-failure")
 
 # A's text links to B by identifier; C is a third note.
 XML = """<?xml version="1.0" encoding="UTF-8"?>
@@ -30,44 +23,15 @@ XML = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-def step(text):
-    print("--", text, flush=True)
-
-
-def shot(name):
-    if SHOTS:
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
-
-
-def on_failure(kind, value, trace):
-    shot("note-links-failure")
-    sys.__excepthook__(kind, value, trace)
-
-
-sys.excepthook = on_failure
-
-
-def cell(tree, name):
-    return next((c for c in find_all(tree, P.ROLE_TABLE_CELL) if c.name == name), None)
-
-
 def selected(tree, name):
     c = cell(tree, name)
     return c is not None and c.getState().contains(P.STATE_SELECTED)
 
 
 step("a document whose note Alpha links to Beta")
-xml = os.path.join(WORK, "links.xml")
-doc = os.path.join(WORK, "links.qvx")
-with open(xml, "w", encoding="utf-8") as f:
-    f.write(XML)
-subprocess.run([TOOL, "convert", "--from-xml", xml, doc], check=True)
-
-proc = subprocess.Popen([PROGRAM, doc])
-app = wait_for(lambda: next((a for a in P.Registry.getDesktop(0)
-                             if a and a.name == "Quillery" and a.get_process_id() == proc.pid), None),
-               "the program on the accessibility bus")
-tree = wait_for(lambda: find(app, P.ROLE_TREE, "Notes"), "notes tree")
+doc = make_document(os.path.join(WORK, "links.qvx"), XML)
+proc, app = start(doc)
+tree = notes_tree(app)
 click(wait_for(lambda: cell(tree, "Alpha"), "the Alpha row"))
 wait_for(lambda: selected(tree, "Alpha"), "Alpha selected")
 editor = wait_for(lambda: find(app, P.ROLE_TEXT, "Editor"), "editor")

@@ -6,58 +6,24 @@ into a copy beside the file, the other version stays), the file renamed away (th
 so, and Save asks where), and conflict copies beside a file when it opens. Every step checks
 the files with quillery-tool.
 usage (inside session.sh): outside_change.py PROGRAM TOOL WORKDIR"""
-import glob, os, shutil, subprocess, sys, time
+import glob, os, shutil, sys, time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi import *
-import atspi
+from session import *
 import pyatspi as P
 
-PROGRAM, TOOL, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
-SHOTS = os.environ.get("E2E_SHOTS", "")
-os.makedirs(WORK, exist_ok=True)
+PROGRAM, TOOL, WORK = begin("outside-failure")
 DOC = os.path.join(WORK, "notes.qvx")
 
 
-def wait_for(fn, what, timeout=20.0):
-    return atspi.wait_for(fn, what, timeout)
-
-
-def step(text):
-    print("--", text, flush=True)
-
-
-def shot(name):
-    if SHOTS:
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
-
-
-def expect(condition, what):
-    if not condition:
-        shot("outside-failure")
-        raise AssertionError(what)
-
-
-def on_failure(kind, value, trace):
-    shot("outside-failure")
-    sys.__excepthook__(kind, value, trace)
-
-
-sys.excepthook = on_failure
-
-
 def data_file(name, caption, body):
-    """A data file with one note, made by the tool from plain XML."""
-    xml = os.path.join(WORK, name + ".xml")
-    with open(xml, "w", encoding="utf-8") as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<Quillery V="V3.0"><NoticeRoot ID="2">'
-                '<NoticeList ID="-1"><Notice ID="3"><ParameterList ID="-2">'
-                f'<Parameter Name="Caption" Value="{caption}"/>'
-                f'<Parameter Name="Note" Value="{{\\rtf1 {body}\\par}}"/>'
-                '</ParameterList></Notice></NoticeList></NoticeRoot></Quillery>\n')
-    path = os.path.join(WORK, name)
-    subprocess.run([TOOL, "convert", "--from-xml", xml, path], check=True)
-    os.remove(xml)
-    return path
+    """A data file with one note."""
+    return make_document(os.path.join(WORK, name), (
+        '<?xml version="1.0" encoding="UTF-8"?>\n<Quillery V="V3.0"><NoticeRoot ID="2">'
+        '<NoticeList ID="-1"><Notice ID="3"><ParameterList ID="-2">'
+        f'<Parameter Name="Caption" Value="{caption}"/>'
+        f'<Parameter Name="Note" Value="{{\\rtf1 {body}\\par}}"/>'
+        '</ParameterList></Notice></NoticeList></NoticeRoot></Quillery>\n'))
 
 
 def replace_from_outside(source):
@@ -67,38 +33,18 @@ def replace_from_outside(source):
     os.replace(incoming, DOC)
 
 
-def text(path):
-    return subprocess.run([TOOL, "text", path], capture_output=True, text=True, check=True).stdout
-
-
-def start(*args):
-    proc = subprocess.Popen([PROGRAM, *args])
-    app = wait_for(lambda: next((a for a in P.Registry.getDesktop(0)
-                                 if a and a.name == "Quillery" and a.get_process_id() == proc.pid), None),
-                   "the program on the accessibility bus")
-    return proc, app
-
-
-def cell(tree, name):
-    return next((c for c in find_all(tree, P.ROLE_TABLE_CELL) if c.name == name), None)
-
-
-def notes(app):
-    return wait_for(lambda: find(app, P.ROLE_TREE, "Notes"), "notes tree")
-
-
 def caption(app):
     return find(app, P.ROLE_FRAME).name
 
 
-def showing(app, roles=(P.ROLE_ALERT, P.ROLE_DIALOG)):
+def shown(app, roles=(P.ROLE_ALERT, P.ROLE_DIALOG)):
     return [d for role in roles for d in find_all(app, role) if d.getState().contains(P.STATE_SHOWING)]
 
 
 def box_saying(app, words):
     """The message box that shows a text with these words."""
     def look():
-        for box in showing(app):
+        for box in shown(app):
             if any(words in (label.name or "") for label in find_all(box, P.ROLE_LABEL)):
                 return box
         return None
@@ -109,15 +55,6 @@ def press(box, name):
     act_nowait(wait_for(lambda: find(box, P.ROLE_PUSH_BUTTON, name), repr(name) + " in the box"))
 
 
-def press_menu(app, menu, name):
-    def item():
-        for i in find_all(app, P.ROLE_MENU_ITEM):
-            if i.name == name and i.parent and i.parent.parent and i.parent.parent.name == menu:
-                return i
-        return None
-    act_nowait(wait_for(item, f"menu entry {menu}/{name}"))
-
-
 mine = data_file("mine.qvx", "Mine", "my text")
 theirs = data_file("theirs.qvx", "Theirs", "their text")
 second = data_file("second.qvx", "Second", "the second computer's text")
@@ -125,7 +62,7 @@ shutil.copyfile(mine, DOC)
 
 step("nothing unsaved: a new version renamed over the file is offered, and loaded")
 proc, app = start(DOC)
-tree = notes(app)
+tree = notes_tree(app)
 wait_for(lambda: cell(tree, "Mine"), "the document shown")
 began = time.time()
 replace_from_outside(theirs)
@@ -147,34 +84,28 @@ press(box, "OK")
 expect(cell(tree, "Theirs") and "and mine" in text_of(editor), "the window's version stays")
 
 step("Save asks; Save as a copy keeps both versions")
-press_menu(app, "File", "Save")
+press_menu(app, "File", "Save", wait=False)
 box = box_saying(app, "Overwrite it with this document, or save this document as a copy")
 shot("outside-2-save-question")
 press(box, "Save as a copy")
 copies = wait_for(lambda: glob.glob(os.path.join(WORK, "notes (conflict *).qvx")), "the copy beside the file")
 copy = copies[0]
 wait_for(lambda: caption(app) == "Quillery - " + copy, "the window on the copy")
-expect("Theirs: their text and mine" in text(copy), "the window's version in the copy: %r" % text(copy))
-expect(text(DOC) == text(second), "the other version untouched: %r" % text(DOC))
+expect("Theirs: their text and mine" in tool_text(copy), "the window's version in the copy: %r" % tool_text(copy))
+expect(tool_text(DOC) == tool_text(second), "the other version untouched: %r" % tool_text(DOC))
 
 step("the file renamed away: told, and Save asks where")
 moved = os.path.join(WORK, "moved away.qvx")
 os.rename(copy, moved)
 box = box_saying(app, "was renamed, moved or deleted by another program")
 press(box, "OK")
-press_menu(app, "File", "Save")
-dialog = wait_for(lambda: next((d for d in showing(app, (P.ROLE_DIALOG,)) if find(d, P.ROLE_PUSH_BUTTON, "Save")), None),
-                  "the save dialog")
+press_menu(app, "File", "Save", wait=False)
 rescued = os.path.join(WORK, "rescued.qvx")
-name = wait_for(lambda: next((t for t in find_all(dialog, P.ROLE_TEXT) if t.getState().contains(P.STATE_FOCUSED)), None),
-                "file name field")
-name.queryEditableText().setTextContents(rescued)
-wait_for(lambda: text_of(name) == rescued, "the file name entered")
-act_nowait(wait_for(lambda: find(dialog, P.ROLE_PUSH_BUTTON, "Save"), "the dialog's Save"))
+save_in_dialog(app, rescued)
 wait_for(lambda: os.path.exists(rescued), "the saved file")
-expect("Theirs: their text and mine" in text(rescued), "everything in the file saved: %r" % text(rescued))
+expect("Theirs: their text and mine" in tool_text(rescued), "everything in the file saved: %r" % tool_text(rescued))
 wait_for(lambda: caption(app) == "Quillery - " + rescued, "the window on the file saved")
-press_menu(app, "File", "Exit")
+press_menu(app, "File", "Exit", wait=False)
 proc.wait(15)
 
 step("conflict copies beside a file are offered when it opens")
@@ -186,12 +117,12 @@ expect(len(listed) == 1 and listed[0].startswith("notes.sync-conflict-20240501-1
        "the Syncthing copy listed: %r" % listed)
 shot("outside-3-conflict-copies")
 act_nowait(wait_for(lambda: find(dialog, P.ROLE_PUSH_BUTTON, "Open copy"), "Open copy"))
-tree = notes(app)
+tree = notes_tree(app)
 wait_for(lambda: cell(tree, "Mine") and not cell(tree, "Second"), "the copy in the window")
 wait_for(lambda: caption(app) == "Quillery - ", "a new document, bound to no file")
-press_menu(app, "File", "Exit")
+press_menu(app, "File", "Exit", wait=False)
 box = box_saying(app, "Save the document?")
 press(box, "No")
 proc.wait(15)
-expect(text(DOC) == text(second), "the file untouched: %r" % text(DOC))
+expect(tool_text(DOC) == tool_text(second), "the file untouched: %r" % tool_text(DOC))
 print("outside change run passed")

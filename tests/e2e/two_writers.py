@@ -8,12 +8,10 @@ usage (inside session.sh): two_writers.py PROGRAM TOOL WORKDIR"""
 import hashlib, os, signal, subprocess, sys, time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi import *
-import atspi
+from session import *
 import pyatspi as P
 
-PROGRAM, TOOL, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
-SHOTS = os.environ.get("E2E_SHOTS", "")
-os.makedirs(WORK, exist_ok=True)
+PROGRAM, TOOL, WORK = begin("locks-failure")
 DOC = os.path.join(WORK, "shared.qvx")
 COPY = os.path.join(WORK, "mine.qvx")
 
@@ -22,60 +20,9 @@ def lock_of(path):
     return os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".lock")
 
 
-def wait_for(fn, what, timeout=20.0):
-    return atspi.wait_for(fn, what, timeout)
-
-
-def step(text):
-    print("--", text, flush=True)
-
-
-def shot(name):
-    if SHOTS:
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
-
-
-def expect(condition, what):
-    if not condition:
-        shot("locks-failure")
-        raise AssertionError(what)
-
-
-def on_failure(kind, value, trace):
-    shot("locks-failure")
-    sys.__excepthook__(kind, value, trace)
-
-
-sys.excepthook = on_failure
-
-
-def start(*args):
-    proc = subprocess.Popen([PROGRAM, *args])
-    app = wait_for(lambda: next((a for a in P.Registry.getDesktop(0)
-                                 if a and a.name == "Quillery" and a.get_process_id() == proc.pid), None),
-                   "the program on the accessibility bus")
-    return proc, app
-
-
 def caption(app):
     frame = find(app, P.ROLE_FRAME)
     return frame.name if frame else None
-
-
-def showing(app, role):
-    return next((d for d in find_all(app, role) if d.getState().contains(P.STATE_SHOWING)), None)
-
-
-def menu_item(app, menu, name):
-    for item in find_all(app, P.ROLE_MENU_ITEM):
-        if item.name == name and item.parent and item.parent.parent and item.parent.parent.name == menu:
-            return item
-    return None
-
-
-def press_menu(app, menu, name, wait=True):
-    item = wait_for(lambda: menu_item(app, menu, name), f"menu entry {menu}/{name}")
-    (act if wait else act_nowait)(item)
 
 
 def enabled(acc):
@@ -106,7 +53,7 @@ def digest(path):
 def new_main_note(app, name):
     """A new top-level note, named in place. Two programs share the screen: the click puts the
     keyboard into this one before the name is confirmed."""
-    tree = wait_for(lambda: find(app, P.ROLE_TREE, "Notes"), "notes tree")
+    tree = notes_tree(app)
     press_menu(app, "Note", "New Mainnote")
     editor = wait_for(lambda: find(tree.parent, P.ROLE_TEXT, "Note caption"), "the in-place editor")
     editor.queryEditableText().setTextContents(name)
@@ -116,6 +63,11 @@ def new_main_note(app, name):
     wait_for(lambda: name in tree_cells(tree), "the note " + name)
 
 
+def save_as(app, path):
+    press_menu(app, "File", "Save as...", wait=False)
+    save_in_dialog(app, path)
+
+
 def lock_question(app):
     """The question the program asks when another program holds the file: its text and buttons."""
     box = wait_for(lambda: next((d for d in find_all(app, P.ROLE_ALERT) + find_all(app, P.ROLE_DIALOG)
@@ -123,25 +75,6 @@ def lock_question(app):
                    "the question who holds the file")
     text = " ".join(l.name for l in find_all(box, P.ROLE_LABEL))
     return box, text
-
-
-def save_as(app, path):
-    press_menu(app, "File", "Save as...", wait=False)
-    dialog = wait_for(lambda: showing(app, P.ROLE_DIALOG), "save dialog")
-    name = wait_for(lambda: next((t for t in find_all(dialog, P.ROLE_TEXT)
-                                  if t.getState().contains(P.STATE_FOCUSED)), None), "file name field")
-    name.queryEditableText().setTextContents(path)
-    wait_for(lambda: text_of(name) == path, "the file name entered")
-    act_nowait(wait_for(lambda: find(dialog, P.ROLE_PUSH_BUTTON, "Save"), "the dialog's Save"))
-
-
-def exit_program(proc, app, answer=None):
-    press_menu(app, "File", "Exit", wait=answer is None)
-    if answer:
-        act(wait_for(lambda: next((b for d in find_all(app, P.ROLE_ALERT) + find_all(app, P.ROLE_DIALOG)
-                                   for b in find_all(d, P.ROLE_PUSH_BUTTON) if b.name == answer), None),
-                     answer + " to saving"))
-    proc.wait(15)
 
 
 subprocess.run([TOOL, "convert", "--new", DOC], check=True)
@@ -191,8 +124,8 @@ wait_for(lambda: "From the first" in tool("text", DOC), "the first program's not
 shared, mine = tool("text", DOC), tool("text", COPY)
 expect("From the second" not in shared, "the shared file holds no work of the second: %r" % shared)
 expect("From the first" not in mine, "the copy holds no work of the first: %r" % mine)
-exit_program(first, app1)
-exit_program(second, app2)
+quit_program(first, app1)
+quit_program(second, app2)
 expect(not os.path.exists(lock_of(DOC)) and not os.path.exists(lock_of(COPY)), "both locks given up")
 
 step("a lock written on another computer is asked about and left as it was")
@@ -206,13 +139,13 @@ box, text = lock_question(app3)
 expect("colleague" in text and "far-away-laptop" in text and "4242" in text, "the other computer named: %r" % text)
 act(find(box, P.ROLE_PUSH_BUTTON, "Open read-only"))
 wait_for(lambda: caption(app3) == "Quillery - " + DOC + " (read-only)", "read-only for the other computer")
-exit_program(third, app3)
+quit_program(third, app3)
 expect(lock_text(DOC) == foreign, "the other computer's lock left as it was")
 fourth, app4 = start(DOC)
 box, text = lock_question(app4)
 act(find(box, P.ROLE_PUSH_BUTTON, "Cancel"))
 wait_for(lambda: caption(app4) == "Quillery - ", "Cancel at start: a new document instead")
-exit_program(fourth, app4)
+quit_program(fourth, app4)
 expect(lock_text(DOC) == foreign and digest(DOC) == saved, "neither the file nor the lock touched")
 
 step("open anyway, killed: the next start takes the stale lock over without a word")
@@ -229,6 +162,6 @@ sixth, app6 = start(DOC)
 wait_for(lambda: caption(app6) == "Quillery - " + DOC, "the next start opens it writable")
 wait_for(lambda: lock_pid(DOC) == sixth.pid, "the stale lock taken over")
 expect(not find_all(app6, P.ROLE_ALERT), "no question about a stale lock")
-exit_program(sixth, app6)
+quit_program(sixth, app6)
 expect(not os.path.exists(lock_of(DOC)), "the lock given up at exit")
 print("two writers run passed")

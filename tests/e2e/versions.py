@@ -4,61 +4,14 @@ replaced; a save removes the temporary file an interrupted save left beside the 
 File, Older versions... opens the oldest as a new, unsaved document and the file stays as it
 was; quillery-tool lists the versions and restores one.
 usage (inside session.sh): versions.py PROGRAM TOOL WORKDIR"""
-import os, subprocess, sys, time
+import os, subprocess, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi import *
-import atspi
+from session import *
 import pyatspi as P
 
-
-def wait_for(fn, what, timeout=20.0):
-    return atspi.wait_for(fn, what, timeout)
-
-
-PROGRAM, TOOL, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
-SHOTS = os.environ.get("E2E_SHOTS", "")
-os.makedirs(WORK, exist_ok=True)
+PROGRAM, TOOL, WORK = begin("versions-failure")
 DOC = os.path.join(WORK, "notes.qvx")
-
-
-def step(text):
-    print("--", text, flush=True)
-
-
-def shot(name):
-    if SHOTS:
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
-
-
-def expect(condition, what):
-    if not condition:
-        shot("versions-failure")
-        raise AssertionError(what)
-
-
-def on_failure(kind, value, trace):
-    shot("versions-failure")
-    sys.__excepthook__(kind, value, trace)
-
-
-sys.excepthook = on_failure
-
-
-def menu_item(app, menu, name):
-    for item in find_all(app, P.ROLE_MENU_ITEM):
-        if item.name.replace("&", "") == name and item.parent and item.parent.parent and \
-                item.parent.parent.name == menu:
-            return item
-    return None
-
-
-def press_menu(app, menu, name, wait=True):
-    item = wait_for(lambda: menu_item(app, menu, name), f"menu entry {menu}/{name}")
-    (act if wait else act_nowait)(item)
-
-
-def showing(app, role):
-    return next((d for d in find_all(app, role) if d.getState().contains(P.STATE_SHOWING)), None)
 
 
 def tool(*args):
@@ -66,30 +19,21 @@ def tool(*args):
 
 
 step("start, write a note and save it under a name")
-proc = subprocess.Popen([PROGRAM])
-app = wait_for(lambda: next((a for a in P.Registry.getDesktop(0)
-                             if a and a.name == "Quillery" and a.get_process_id() == proc.pid), None),
-               "the program on the accessibility bus")
-tree = wait_for(lambda: find(app, P.ROLE_TREE, "Notes"), "notes tree")
-click(wait_for(lambda: next((c for c in find_all(tree, P.ROLE_TABLE_CELL) if c.name == "Welcome"), None),
-               "the Welcome row"))
+proc, app = start()
+tree = notes_tree(app)
+click(wait_cell(tree, "Welcome"))
 editor = wait_for(lambda: find(app, P.ROLE_TEXT, "Editor"), "editor")
 click(editor)
 type_text("one")
 wait_for(lambda: "one" in text_of(editor), "the typed text")
 press_menu(app, "File", "Save", wait=False)
-dialog = wait_for(lambda: showing(app, P.ROLE_DIALOG), "save dialog")
-name = wait_for(lambda: next((t for t in find_all(dialog, P.ROLE_TEXT)
-                              if t.getState().contains(P.STATE_FOCUSED)), None), "file name field")
-name.queryEditableText().setTextContents(DOC)
-wait_for(lambda: text_of(name) == DOC, "the file name entered")
-act_nowait(wait_for(lambda: find(dialog, P.ROLE_PUSH_BUTTON, "Save"), "the dialog's Save"))
+save_in_dialog(app, DOC)
 wait_for(lambda: find(app, P.ROLE_FRAME).name == "Quillery - " + DOC, "caption with the file name")
 
 step("two more saves keep the two files they replace")
 for word in (" two", " three"):
     click(editor)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+End"], check=True)
+    xkey("ctrl+End")
     type_text(word)
     wait_for(lambda: word.strip() in text_of(editor), "the typed text")
     before = os.stat(DOC).st_mtime_ns
@@ -106,7 +50,7 @@ stale = os.path.join(WORK, ".notes.qvx.save-AbC123")
 with open(stale, "wb") as f:
     f.write(b"\x78\x01 the start of a save that never ended")
 click(editor)
-subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+End"], check=True)
+xkey("ctrl+End")
 type_text(" four")
 wait_for(lambda: "four" in text_of(editor), "the typed text")
 before = os.stat(DOC).st_mtime_ns
@@ -136,11 +80,7 @@ shot("versions-opened")
 expect(open(DOC, "rb").read() == saved, "the file untouched")
 
 step("exit: the unsaved document is asked for, No keeps the file as it was")
-press_menu(app, "File", "Exit", wait=False)
-act(wait_for(lambda: next((b for d in find_all(app, P.ROLE_ALERT) + find_all(app, P.ROLE_DIALOG)
-                           for b in find_all(d, P.ROLE_PUSH_BUTTON) if b.name == "No"), None),
-             "No to saving"))
-proc.wait(15)
+quit_program(proc, app, "No")
 expect(open(DOC, "rb").read() == saved, "the file untouched after exit")
 text = tool("text", DOC).stdout
 expect("Welcome: one two three four" in text, "the saved text: %r" % text)

@@ -13,6 +13,7 @@
 #include "editor/actions/RVdmActions.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
+#include "helpers/uDialogAnswerer.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVFileLock.h"
@@ -34,7 +35,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <deque>
 #include <optional>
@@ -50,25 +50,19 @@ using TChoice = TFileLockDialog::TChoice;
 // with OK; records the texts of both.
 class TAnswerer {
 public:
-  TAnswerer() {
-    FTimer.setInterval(10);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] { Answer(); });
-    FTimer.start();
-  }
   void Expect(TChoice Choice) { FChoices.push_back(Choice); }
   QStringList Questions, Messages;
 
 private:
-  QTimer FTimer;
   std::deque<TChoice> FChoices;
+  TDialogAnswerer<QMessageBox> FBoxes{[this](QMessageBox* Box) { Answer(Box); },
+                                      TDialogAnswerer<QMessageBox>::Every};
 
-  void Answer() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    auto* question = qobject_cast<TFileLockDialog*>(box);
+  void Answer(QMessageBox* Box) {
+    auto* question = qobject_cast<TFileLockDialog*>(Box);
     if (!question) {
-      Messages << box->text();
-      box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+      Messages << Box->text();
+      Box->button(QMessageBox::Ok) ? Box->button(QMessageBox::Ok)->click() : Box->reject();
       return;
     }
     Questions << question->text() + '\n' + question->informativeText();

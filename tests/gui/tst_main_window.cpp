@@ -16,6 +16,7 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
+#include "helpers/uDialogAnswerer.h"
 #include "model/uFileQVX.h"
 #include "model/uQVAllData.h"
 #include "print/uQVPageSetup.h"
@@ -277,27 +278,6 @@ public:
 private:
   QTemporaryDir FHome;
   TEventFIFO FDispatcher;
-};
-
-// Answers the first modal dialog of type T that an action opens, once.
-template <typename T> class TDialogAnswerer {
-public:
-  explicit TDialogAnswerer(std::function<void(T*)> Answer) : FAnswer(std::move(Answer)) {
-    FTimer.setInterval(10);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      FTimer.stop();
-      ++Answered;
-      FAnswer(dialog);
-    });
-    FTimer.start();
-  }
-  int Answered = 0;
-
-private:
-  QTimer FTimer;
-  std::function<void(T*)> FAnswer;
 };
 
 // A caption as it reads, without its accelerator mark.

@@ -10,6 +10,7 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
+#include "helpers/uDialogAnswerer.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "settings/uQVLanguage.h"
@@ -43,29 +44,6 @@ QByteArray OneNote(const char* Caption, const char* Body) {
 QString Outside(const char* Key) {
   return QString::fromStdString(Language->GetMessageText("Outside", Key));
 }
-
-// Answers the first conflict copies dialog shown, once.
-class TCopiesAnswerer {
-public:
-  explicit TCopiesAnswerer(std::function<void(TQVConflictCopiesDialog*)> Answer)
-      : FAnswer(std::move(Answer)) {
-    FTimer.setInterval(10);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<TQVConflictCopiesDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      FTimer.stop();
-      Rows = dialog->List->count();
-      ++Answered;
-      FAnswer(dialog);
-    });
-    FTimer.start();
-  }
-  int Answered = 0, Rows = 0;
-
-private:
-  QTimer FTimer;
-  std::function<void(TQVConflictCopiesDialog*)> FAnswer;
-};
 
 } // namespace
 
@@ -316,16 +294,19 @@ private slots:
       QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
       broken.write("\x78\x01 damaged");
     }
-    TCopiesAnswerer answerer([answer](TQVConflictCopiesDialog* Dialog) {
-      // The first copy listed is the newer one, Jane's; take the Syncthing one.
-      Dialog->List->setCurrentRow(Dialog->List->count() - 1);
-      (answer == "dismiss" ? Dialog->DismissButton : Dialog->OpenButton)->click();
-    });
+    int rows = 0;
+    TDialogAnswerer<TQVConflictCopiesDialog> answerer(
+        [answer, &rows](TQVConflictCopiesDialog* Dialog) {
+          rows = Dialog->List->count();
+          // The first copy listed is the newer one, Jane's; take the Syncthing one.
+          Dialog->List->setCurrentRow(Dialog->List->count() - 1);
+          (answer == "dismiss" ? Dialog->DismissButton : Dialog->OpenButton)->click();
+        });
     TBoxAnswerer boxes;
     boxes.Expect(QMessageBox::Ok);
     Start(FFile);
     QTRY_COMPARE(answerer.Answered, 1);
-    QCOMPARE(answerer.Rows, 2);
+    QCOMPARE(rows, 2);
     if (answer == "open") {
       QTRY_COMPARE(Caption(), "Copy");
       // A new document: unsaved, bound to no file, not a recent file.

@@ -14,6 +14,7 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
+#include "helpers/uDialogAnswerer.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVJournalRestore.h"
@@ -145,27 +146,7 @@ private:
   TEventFIFO FDispatcher;
 };
 
-// Answers the recovery dialog once it shows.
-class TRecoveryAnswer {
-public:
-  explicit TRecoveryAnswer(std::function<void(TRecoveryDialog*)> Answer)
-      : FAnswer(std::move(Answer)) {
-    FTimer.setInterval(10);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<TRecoveryDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      FTimer.stop();
-      ++Shown;
-      FAnswer(dialog);
-    });
-    FTimer.start();
-  }
-  int Shown = 0;
-
-private:
-  QTimer FTimer;
-  std::function<void(TRecoveryDialog*)> FAnswer;
-};
+using TRecoveryAnswer = TDialogAnswerer<TRecoveryDialog>;
 
 bool Contains(const std::string& Text, const std::string& Part) {
   return Text.find(Part) != std::string::npos;
@@ -218,7 +199,7 @@ private slots:
     });
     program.Start({});
     RecoveryKeeper->OfferRecovery();
-    QCOMPARE(answer.Shown, 1);
+    QCOMPARE(answer.Answered, 1);
     // Bound to its file, modified, as it was on screen.
     QCOMPARE(AllData->FileName, file);
     QVERIFY(AllData->GetModified());
@@ -306,7 +287,7 @@ private slots:
     program.Start({QString::fromStdString(file)});
     QCOMPARE(ffTreeNotes->FocusedItem()->ID, 3);
     RecoveryKeeper->OfferRecovery();
-    QCOMPARE(answer.Shown, 1);
+    QCOMPARE(answer.Answered, 1);
     QVERIFY(ffTreeNotes->FocusedItem());
     QCOMPARE(ffTreeNotes->FocusedItem()->ID, 4);
     QVERIFY(ffTreeNotes->IsSelected(ffTreeNotes->NodeOfItem(program.Note(4))));
@@ -326,7 +307,7 @@ private slots:
       TRecoveryAnswer later([](TRecoveryDialog* Dialog) { Dialog->btnLater->click(); });
       program.Start({});
       RecoveryKeeper->OfferRecovery();
-      QCOMPARE(later.Shown, 1);
+      QCOMPARE(later.Answered, 1);
       QVERIFY(!AllData->GetModified());
       QCOMPARE(program.Journals().size(), std::size_t(1));
       program.Stop();
@@ -343,7 +324,7 @@ private slots:
       });
       program.Start({});
       RecoveryKeeper->OfferRecovery();
-      QCOMPARE(discard.Shown, 1);
+      QCOMPARE(discard.Answered, 1);
       QCOMPARE(boxes.Texts().size(), 2);
       QCOMPARE(boxes.Texts()[0], QString::fromStdString("Discard the unsaved work of " + file +
                                                         "? It cannot be brought back."));

@@ -7,6 +7,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "helpers/uBoxAnswerer.h"
+#include "helpers/uDialogAnswerer.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVSafetyPaths.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -38,27 +38,7 @@ TQVNotice* Welcome() {
   return static_cast<TQVNotice*>(AllData->GetNoticeRoot()->GetChildList()->Children[0]);
 }
 
-// Answers the versions dialog once it shows: Answer gets the dialog and closes it.
-class TFormAnswerer {
-public:
-  explicit TFormAnswerer(std::function<void(TVersionsForm&)> Answer) : FAnswer(std::move(Answer)) {
-    FTimer.setInterval(10);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      auto* form = qobject_cast<TVersionsForm*>(QApplication::activeModalWidget());
-      if (!form || !form->isVisible()) return;
-      FTimer.stop();
-      FShown = true;
-      FAnswer(*form);
-    });
-    FTimer.start();
-  }
-  bool Shown() const { return FShown; }
-
-private:
-  QTimer FTimer;
-  std::function<void(TVersionsForm&)> FAnswer;
-  bool FShown = false;
-};
+using TFormAnswerer = TDialogAnswerer<TVersionsForm>;
 
 } // namespace
 
@@ -113,15 +93,15 @@ private slots:
 
     // The dialog lists both, newest first, with their notes; the oldest is chosen.
     QStringList rows;
-    TFormAnswerer answer([&rows](TVersionsForm& Form) {
-      for (int i = 0; i < Form.lvVersions->topLevelItemCount(); ++i)
-        rows << Form.lvVersions->topLevelItem(i)->text(2);
-      QVERIFY(Form.btnOpen->isEnabled());
-      Form.lvVersions->setCurrentItem(Form.lvVersions->topLevelItem(1));
-      Form.btnOpen->click();
+    TFormAnswerer answer([&rows](TVersionsForm* Form) {
+      for (int i = 0; i < Form->lvVersions->topLevelItemCount(); ++i)
+        rows << Form->lvVersions->topLevelItem(i)->text(2);
+      QVERIFY(Form->btnOpen->isEnabled());
+      Form->lvVersions->setCurrentItem(Form->lvVersions->topLevelItem(1));
+      Form->btnOpen->click();
     });
     FMain->acFileVersions->trigger();
-    QVERIFY(answer.Shown());
+    QCOMPARE(answer.Answered, 1);
     QCOMPARE(rows, (QStringList{"1", "1"}));
     QVERIFY(boxes.Texts().isEmpty());
     QCOMPARE(Welcome()->Caption(), std::string("first"));
@@ -146,15 +126,15 @@ private slots:
     Welcome()->SetParameter("Caption", "typed");
     // Cancel at the question keeps the document as it is.
     boxes.Expect(QMessageBox::Cancel);
-    TFormAnswerer cancelled([](TVersionsForm& Form) { Form.btnOpen->click(); });
+    TFormAnswerer cancelled([](TVersionsForm* Form) { Form->btnOpen->click(); });
     FMain->acFileVersions->trigger();
     QCOMPARE(boxes.Texts().size(), 1);
     QCOMPARE(Welcome()->Caption(), std::string("typed"));
     QCOMPARE(QString::fromStdString(AllData->FileName), FFile);
     // Cancel in the dialog asks nothing.
-    TFormAnswerer closed([](TVersionsForm& Form) { Form.btnCancel->click(); });
+    TFormAnswerer closed([](TVersionsForm* Form) { Form->btnCancel->click(); });
     FMain->acFileVersions->trigger();
-    QVERIFY(closed.Shown());
+    QCOMPARE(closed.Answered, 1);
     QCOMPARE(boxes.Texts().size(), 1);
     QCOMPARE(Welcome()->Caption(), std::string("typed"));
   }
@@ -189,17 +169,17 @@ private slots:
     QCOMPARE(FMain->acFileVersions->text().remove(QChar('&')),
              QString::fromUtf8("Ältere Versionen..."));
     QStringList texts;
-    TFormAnswerer answer([&texts](TVersionsForm& Form) {
-      QTreeWidgetItem* header = Form.lvVersions->headerItem();
-      texts << Form.windowTitle() << header->text(0) << header->text(1) << header->text(2)
-            << Form.lvVersions->topLevelItem(0)->text(2) << Form.btnOpen->text()
-            << Form.btnCancel->text();
+    TFormAnswerer answer([&texts](TVersionsForm* Form) {
+      QTreeWidgetItem* header = Form->lvVersions->headerItem();
+      texts << Form->windowTitle() << header->text(0) << header->text(1) << header->text(2)
+            << Form->lvVersions->topLevelItem(0)->text(2) << Form->btnOpen->text()
+            << Form->btnCancel->text();
       // Every column shows its whole text.
       for (int column = 0; column < 3; ++column)
-        QVERIFY(Form.lvVersions->columnWidth(column) >=
-                Form.lvVersions->fontMetrics().horizontalAdvance(
-                    Form.lvVersions->topLevelItem(0)->text(column)));
-      Form.btnCancel->click();
+        QVERIFY(Form->lvVersions->columnWidth(column) >=
+                Form->lvVersions->fontMetrics().horizontalAdvance(
+                    Form->lvVersions->topLevelItem(0)->text(column)));
+      Form->btnCancel->click();
     });
     FMain->acFileVersions->trigger();
     QCOMPARE(texts, (QStringList{QString::fromUtf8("Ältere Versionen von notes.qvx"), "Gespeichert",
@@ -220,7 +200,7 @@ private slots:
     forged.close();
     const QByteArray file = Bytes(FFile);
     boxes.Expect(QMessageBox::Ok);
-    TFormAnswerer answer([](TVersionsForm& Form) { Form.btnOpen->click(); });
+    TFormAnswerer answer([](TVersionsForm* Form) { Form->btnOpen->click(); });
     FMain->acFileVersions->trigger();
     QCOMPARE(boxes.Texts(), QStringList{"An error occurs opening the file."});
     QVERIFY(AllData->FileName.empty());

@@ -1,0 +1,6 @@
+#pragma once
+// quillery-tool conflicts: the conflict copies that sync tools left beside a file.
+
+struct TToolArguments;
+
+int ToolConflicts(const TToolArguments& Args);

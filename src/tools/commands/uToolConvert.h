@@ -1,0 +1,7 @@
+#pragma once
+// quillery-tool convert: a data file or a plain XML export, written compressed or as plain XML;
+// --new writes a new document.
+
+struct TToolArguments;
+
+int ToolConvert(const TToolArguments& Args);

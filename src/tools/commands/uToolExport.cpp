@@ -1,0 +1,57 @@
+#include "tools/commands/uToolExport.h"
+
+#include "convert/uQVExport.h"
+#include "convert/uQVExportTexts.h"
+#include "core/uGlobals.h"
+#include "model/uQVAllData.h"
+#include "model/uQVXML.h"
+#include "program/uGlobalObjects.h"
+#include "settings/uQVLanguage.h"
+#include "settings/uQVSettings.h"
+#include "tools/uToolCommon.h"
+
+#include <cstdio>
+#include <filesystem>
+
+// export --to FORMAT [--note ID [--alone]] FILE OUT
+int ToolExport(const TToolArguments& Args) {
+  TQVExportFormat format;
+  if (Args.To == "markdown")
+    format = TQVExportFormat::Markdown;
+  else if (Args.To == "html")
+    format = TQVExportFormat::Html;
+  else if (Args.To == "text")
+    format = TQVExportFormat::Text;
+  else {
+    ToolError("export needs --to markdown, html or text");
+    return 2;
+  }
+  if (Args.Files.size() != 2 || Args.New || Args.ToXml || Args.Backup ||
+      (Args.Alone && Args.Note.empty()))
+    return ToolUsageError();
+  TToolGlobals globals;
+  Settings->Load();
+  Language->Load();
+  Language->Code = Settings->Language;
+  LoadDocument(Args.Files[0], !Args.FromXml);
+  const TQVBaseData* top = AllData;
+  TQVExportScope what = TQVExportScope::All;
+  if (!Args.Note.empty()) {
+    std::int32_t id = 0;
+    const TQVBaseData* note = TextToInt(Args.Note, id) ? AllData->FindByID(id) : nullptr;
+    if (!note || !note->IsNotice() || (note->Kind & kfRoot)) {
+      ToolError("\"%s\" has no note with the identifier %s", Args.Files[0].c_str(),
+                Args.Note.c_str());
+      return 1;
+    }
+    top = note;
+    what = Args.Alone ? TQVExportScope::Note : TQVExportScope::Branch;
+  }
+  TQVExportTexts texts = ExportTexts(*Language);
+  texts.Title = std::filesystem::path(Args.Files[0]).stem().string();
+  const TQVExportResult result = ExportNotes(*top, what, format, Args.Files[1], texts);
+  std::printf("%zu notes", result.Notes);
+  if (result.Pictures) std::printf(" and %zu pictures", result.Pictures);
+  std::printf(" written to %s\n", Args.Files[1].c_str());
+  return 0;
+}

@@ -1,0 +1,30 @@
+#include "tools/commands/uToolFind.h"
+
+#include "core/uGlobals.h"
+#include "core/uQVError.h"
+#include "find/uFindScan.h"
+#include "find/uFindTextCache.h"
+#include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
+#include "tools/uToolCommon.h"
+
+#include <cstdio>
+#include <vector>
+
+int ToolFind(const TToolArguments& Args) {
+  if (Args.Files.size() != 2 || Args.New || Args.ToXml) return ToolUsageError();
+  const TFindQuery query(
+      Args.Files[1],
+      {.MatchCase = Args.MatchCase, .WholeWords = Args.WholeWords, .Regex = Args.Regex});
+  if (!query.Error().empty()) throw EQVError("not a valid regular expression: " + query.Error());
+  TToolGlobals globals;
+  LoadDocument(Args.Files[0], !Args.FromXml);
+  TFindTextCache cache;
+  TFindScan scan(query, *AllData->GetNoticeRoot(), Args.Tasks ? TFindScope::Tasks : TFindScope::All,
+                 cache);
+  std::vector<TFindResult> results;
+  scan.Step(TFindScan::TClock::time_point::max(), results);
+  for (const TFindResult& result : results)
+    std::printf("%s [%zu]: %s\n", result.Path.c_str(), result.Hits, result.Snippet.Text.c_str());
+  return 0;
+}

@@ -1,0 +1,7 @@
+#pragma once
+// quillery-tool info: the counts, identifier range and format mark of a file, and what in it is out
+// of place.
+
+struct TToolArguments;
+
+int ToolInfo(const TToolArguments& Args);

@@ -1,0 +1,6 @@
+#pragma once
+// quillery-tool lock: who holds a file open, as its lock beside it says.
+
+struct TToolArguments;
+
+int ToolLock(const TToolArguments& Args);

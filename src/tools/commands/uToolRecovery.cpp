@@ -1,0 +1,72 @@
+#include "tools/commands/uToolRecovery.h"
+
+#include "core/uGlobals.h"
+#include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
+#include "safety/uQVJournalRestore.h"
+#include "safety/uQVRecoveryList.h"
+#include "safety/uQVSafetyPaths.h"
+#include "tools/uToolCommon.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What keeps a journal from being restored as it is, or is worth knowing before.
+std::string Remarks(const TQVJournalEntry& Entry) {
+  std::vector<std::string> remarks;
+  if (!Entry.Problem.empty())
+    remarks.push_back((Entry.Restorable() ? "" : "cannot be restored: ") + Entry.Problem);
+  if (Entry.Program == TQVProcessState::Running) remarks.push_back("its program is running");
+  if (Entry.Program == TQVProcessState::Unknown)
+    remarks.push_back("written on " + Entry.Header.Process.Host);
+  if (Entry.FileMissing) remarks.push_back("the file is gone from disk");
+  if (Entry.FileChanged) remarks.push_back("the file changed on disk after the journal began");
+  std::string text;
+  for (const std::string& remark : remarks)
+    text += (text.empty() ? "" : "; ") + remark;
+  return text;
+}
+
+} // namespace
+
+// Rescue from a shell: the journals of unsaved work, and any of them as a data file.
+int ToolRecovery(int Argc, char** Argv) {
+  const std::string action = Argc > 2 ? Argv[2] : "";
+  const std::vector<TQVJournalEntry> journals = ListJournals(RecoveryFolder());
+  if (action == "list" && Argc == 3) {
+    for (std::size_t i = 0; i < journals.size(); ++i) {
+      const TQVJournalEntry& entry = journals[i];
+      const std::string document = !entry.Readable                 ? entry.Path
+                                   : entry.Header.Document.empty() ? std::string("untitled")
+                                                                   : entry.Header.Document;
+      std::printf("%zu\t%s\t%s\t%zu notes", i + 1, document.c_str(),
+                  entry.Readable ? ToolLocalTime(entry.Changed).c_str() : "-", entry.Notes);
+      const std::string remarks = Remarks(entry);
+      if (!remarks.empty()) std::printf("\t%s", remarks.c_str());
+      std::printf("\n");
+    }
+    return 0;
+  }
+  if (action == "restore" && Argc == 5) {
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(Argv[3], &end, 10);
+    if (!end || *end || number == 0 || number > journals.size()) {
+      ToolError("there is no recovery journal %s (see recovery list)", Argv[3]);
+      return 1;
+    }
+    const std::string& path = journals[number - 1].Path;
+    const std::string bytes = ReadJournalFile(path);
+    const TQVJournalContents contents = ReadJournal(bytes);
+    TToolGlobals globals;
+    RestoreJournal(contents, "the journal " + path,
+                   [](const std::function<void(TQVAllData&)>& Read) { LoadDocument(Read); });
+    AllData->SaveToFile(Argv[4], true, false);
+    return 0;
+  }
+  return ToolUsageError();
+}

@@ -1,0 +1,5 @@
+#pragma once
+// quillery-tool recovery: the journals of unsaved work listed, and any of them written as a data
+// file. It reads its own arguments.
+
+int ToolRecovery(int Argc, char** Argv);

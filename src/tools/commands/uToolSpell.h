@@ -1,0 +1,6 @@
+#pragma once
+// quillery-tool spell: the misspelt words of every note, with the dictionary the program would use.
+
+struct TToolArguments;
+
+int ToolSpell(const TToolArguments& Args);

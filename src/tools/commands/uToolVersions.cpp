@@ -1,0 +1,61 @@
+#include "tools/commands/uToolVersions.h"
+
+#include "core/uGlobals.h"
+#include "safety/uQVVersions.h"
+#include "settings/uQVSettings.h"
+#include "tools/uToolCommon.h"
+
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::string NotesText(std::int64_t Notes) {
+  return Notes < 0 ? std::string("?") : std::to_string(Notes);
+}
+
+} // namespace
+
+// versions list FILE, versions restore FILE N OUT
+int ToolVersions(const TToolArguments& Args) {
+  const bool list = Args.Files.size() == 2 && Args.Files[0] == "list";
+  const bool restore = Args.Files.size() == 4 && Args.Files[0] == "restore";
+  if ((!list && !restore) || Args.New || Args.ToXml || Args.FromXml || Args.Backup)
+    return ToolUsageError();
+  const std::string& file = Args.Files[1];
+  const std::vector<TQVVersion> versions = ListVersions(file);
+  if (list) {
+    if (versions.empty())
+      ToolError("no older versions of \"%s\" in \"%s\"", file.c_str(),
+                VersionsFolderOfDocument(file).c_str());
+    for (std::size_t i = 0; i < versions.size(); ++i)
+      std::printf("%zu  %s  %llu bytes  %s notes  %s\n", i + 1,
+                  ToolLocalTime(versions[i].Time).c_str(),
+                  static_cast<unsigned long long>(versions[i].Size),
+                  NotesText(versions[i].Notes).c_str(), versions[i].Path.c_str());
+    return 0;
+  }
+  const std::string& number = Args.Files[2];
+  std::size_t n = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
+  if (error != std::errc() || end != number.data() + number.size() || n < 1 ||
+      n > versions.size()) {
+    ToolError("\"%s\" has no version %s; it has %zu", file.c_str(), number.c_str(),
+              versions.size());
+    return 1;
+  }
+  const TQVVersion& version = versions[n - 1];
+  const std::string& out = Args.Files[3];
+  TToolGlobals globals;
+  Settings->Load();
+  TQVVersionKeeper keeper(out, Settings->KeepVersions);
+  const std::size_t notes = RestoreVersion(version, out);
+  keeper.Commit(notes);
+  if (keeper.Problem() != TQVVersionProblem::None)
+    ToolError("the replaced \"%s\" could not be kept as an older version%s%s", out.c_str(),
+              keeper.Detail().empty() ? "" : ": ", keeper.Detail().c_str());
+  std::printf("version %zu of %s (%zu notes) written to %s\n", n,
+              ToolLocalTime(version.Time).c_str(), notes, out.c_str());
+  return 0;
+}

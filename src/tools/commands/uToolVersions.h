@@ -1,0 +1,6 @@
+#pragma once
+// quillery-tool versions: the older versions kept of a file, listed, and one of them restored.
+
+struct TToolArguments;
+
+int ToolVersions(const TToolArguments& Args);

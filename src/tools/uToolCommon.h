@@ -1,0 +1,46 @@
+#pragma once
+// What every command of quillery-tool shares: the usage text, the options as read from the
+// command line, the global objects for the length of one command, and the tool's error line.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TEventFIFO;
+
+// The usage text: printed to stderr (exit 2) on a misuse, to stdout for --help.
+extern const char* const ToolUsage;
+
+// The options every command but recovery and import reads; each command takes the ones it
+// knows and refuses the others with the usage text.
+struct TToolArguments {
+  std::vector<std::string> Files;
+  bool FromXml = false, ToXml = false, New = false, Backup = false, Alone = false;
+  bool MatchCase = false, WholeWords = false, Regex = false, Tasks = false;
+  std::string To, Note; // export's --to and --note
+};
+
+// Reads Argv[2...] into Args; an unknown option is named on stderr and gives false.
+bool ParseToolArguments(int Argc, char** Argv, TToolArguments& Args);
+
+// Prints the usage text to stderr and gives the exit code of a misuse.
+int ToolUsageError();
+
+// "quillery-tool: " and the formatted text, as one line on stderr.
+void ToolError(const char* Format, ...) __attribute__((format(printf, 1, 2)));
+
+// A time in milliseconds since 1970 as the local "YYYY-MM-DD HH:MM:SS", "?" if it has none.
+std::string ToolLocalTime(std::int64_t Milliseconds);
+
+// The dispatcher and the global objects of the program while a command runs.
+class TToolGlobals {
+public:
+  TToolGlobals();
+  ~TToolGlobals();
+  TToolGlobals(const TToolGlobals&) = delete;
+  TToolGlobals& operator=(const TToolGlobals&) = delete;
+
+private:
+  std::unique_ptr<TEventFIFO> FDispatcher;
+};
