@@ -6,8 +6,12 @@
 #include "find/uFindScan.h"
 #include "find/uFindSnippet.h"
 #include "find/uFindTextCache.h"
+#include "find/uFindTextReader.h"
 #include "model/uQVNotData.h"
+#include "rtf/uRtfPlainTextSink.h"
 #include "uTestGlobals.h"
+
+#include <thread>
 
 namespace {
 
@@ -283,4 +287,57 @@ TEST_F(TFindDocument, TheTextOfABodyIsReadAgainOnceItChanges) {
   Root()->GetChildList()->Remove(note);
   Cache.Prune();
   EXPECT_EQ(Cache.Count(), 0u);
+}
+
+TEST_F(TFindDocument, TheReaderFillsTheCacheInTheBackgroundAndKeepsUpWithChanges) {
+  std::vector<TQVNotice*> notes;
+  TQVNotice* outer = Add(Root(), "Outer", "{\\rtf1 outer}");
+  for (int i = 0; i < 300; ++i)
+    notes.push_back(
+        Add(i % 2 ? outer : Root(), "N", ("{\\rtf1 body " + std::to_string(i) + "}").c_str()));
+  Add(Root(), "Empty", "");
+  const auto finish = [](TFindTextReader& Reader) {
+    while (!Reader.Idle()) {
+      Reader.Feed(TFindTextReader::TClock::now() + std::chrono::milliseconds(1));
+      Reader.Collect();
+    }
+  };
+  {
+    TFindTextReader reader(Cache, 2);
+    reader.Start(*Root());
+    // Handed over a few at a time; the body of the first changes while it is on its way.
+    reader.Feed(TFindTextReader::TClock::time_point());
+    EXPECT_TRUE(reader.Walking());
+    outer->GetParameter("Note")->SetValue("{\\rtf1 changed}");
+    finish(reader);
+    // Every body read once (the empty one has nothing to read), sub-notes too.
+    EXPECT_EQ(Cache.Count(), 301u);
+    for (int i : {1, 2, 299})
+      EXPECT_TRUE(Cache.Has(*notes[std::size_t(i)]->FindParameter("Note"))) << i;
+    EXPECT_EQ(Cache.PlainText(*notes[299]), "body 299");
+    // The text of the body as it was does not stand for the body as it is.
+    EXPECT_FALSE(Cache.Has(*outer->FindParameter("Note")));
+    EXPECT_EQ(Cache.PlainText(*outer), "changed");
+
+    // A cancel (the document goes) drops what is on its way: nothing more arrives.
+    Cache.Clear();
+    reader.Start(*Root());
+    reader.Feed(TFindTextReader::TClock::now() + std::chrono::seconds(1));
+    reader.Cancel();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    reader.Collect();
+    EXPECT_TRUE(reader.Idle());
+    EXPECT_LE(Cache.Count(), 301u);
+    for (TQVNotice* note : notes) {
+      const TQVParameter& body = *note->FindParameter("Note");
+      // Reserved, never filled: the text is read when it is asked for.
+      if (Cache.Has(body)) {
+        EXPECT_EQ(Cache.PlainText(*note), RtfToPlainText(body.Value, TPlainTextLayout::Blocks));
+      }
+    }
+    // Started again, it reads only what is not kept.
+    reader.Start(*Root());
+    finish(reader);
+  }
+  EXPECT_EQ(Cache.PlainText(*notes[7]), "body 7");
 }
