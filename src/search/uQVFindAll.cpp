@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <unordered_map>
 
 TffFindAll* ffFindAll = nullptr;
 
@@ -262,30 +263,51 @@ void TffFindAll::TestChanged() {
   FChanged.clear();
   const TQVBaseData* top = ScopeTop();
   if (!FQuery || FQuery->Empty() || !top) return;
-  // The rows' notes by identifier, and the notes in tree order: only for a note that comes in.
-  std::vector<const TQVBaseData*> order;
+  // The rows by note, looked up once: a change may touch many notes (an undo) and the list may
+  // hold most of the document.
+  std::unordered_map<int, int> rows;
+  for (int row = 0; row < FResults->rowCount(); ++row)
+    rows.emplace(FResults->Result(row).ID, row);
+  std::vector<int> gone;
+  std::unordered_map<const TQVBaseData*, TFindResult> coming;
   for (const int id : changed) {
     const TQVBaseData* note = AllData->FindByID(id);
     if (!note || !note->IsNotice()) continue; // gone: its row stays and says so when chosen
-    const int row = FResults->RowOf(id);
+    const auto row = rows.find(id);
     std::optional<TFindResult> result;
     if (IsWithin(note, top) && (note->Kind & kfRoot) == 0 &&
         (FScope != TFindScope::Tasks || static_cast<const TQVNotice*>(note)->IsTask()))
       result = TFindScan::Test(*FQuery, *note, FCache, false);
-    if (result && row >= 0) {
-      FResults->Replace(row, std::move(*result));
-    } else if (result) {
-      // After the row of the last note before it in tree order that has one.
-      if (order.empty()) order = CollectFindNotes(*top, FScope);
-      int at = 0;
-      for (const TQVBaseData* before : order) {
-        if (before == note) break;
-        if (const int r = FResults->RowOf(before->ID); r >= 0) at = r + 1;
+    if (result && row != rows.end())
+      FResults->Replace(row->second, std::move(*result));
+    else if (result)
+      coming.emplace(note, std::move(*result));
+    else if (row != rows.end())
+      gone.push_back(row->second);
+  }
+  // Rows go from the last, so that the rows still to go keep their places.
+  std::sort(gone.rbegin(), gone.rend());
+  for (const int row : gone) {
+    FResults->Remove(row);
+    rows.clear();
+  }
+  if (!coming.empty()) {
+    if (rows.empty())
+      for (int row = 0; row < FResults->rowCount(); ++row)
+        rows.emplace(FResults->Result(row).ID, row);
+    // Each new row goes after the row of the last note before it in tree order that has one;
+    // put in from the last, the places found before any went in still hold.
+    std::vector<std::pair<int, const TQVBaseData*>> places;
+    int at = 0;
+    for (const TQVBaseData* note : CollectFindNotes(*top, FScope)) {
+      if (coming.count(note)) {
+        places.emplace_back(at, note);
+      } else if (const auto row = rows.find(note->ID); row != rows.end()) {
+        at = row->second + 1;
       }
-      FResults->Insert(at, std::move(*result));
-    } else if (row >= 0) {
-      FResults->Remove(row);
     }
+    for (auto it = places.rbegin(); it != places.rend(); ++it)
+      FResults->Insert(it->first, std::move(coming[it->second]));
   }
   ShowStatus();
 }
