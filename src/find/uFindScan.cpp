@@ -5,6 +5,7 @@
 #include "model/uQVNotData.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -12,7 +13,12 @@ namespace {
 // many from the hit on: enough for the longest snippet.
 constexpr std::size_t SnippetRoom = 120;
 // Notes whose texts are read ahead together: a few milliseconds of reading at most.
-constexpr std::size_t ReadAhead = 512;
+constexpr std::size_t ReadAhead = 1024;
+// Notes tested at once on every core: worth starting threads for (about a millisecond of
+// work), short enough to keep to a step's time.
+constexpr std::size_t SharedSlice = 1024, SharedFrom = 256;
+// Time a step must have left to test a slice on every core.
+constexpr auto SliceTime = std::chrono::milliseconds(2);
 
 } // namespace
 
@@ -73,6 +79,10 @@ TFindScan::TFindScan(const TFindQuery& Query, const TQVBaseData& Top, TFindScope
 
 bool TFindScan::Step(TClock::time_point Deadline, std::vector<TFindResult>& Results) {
   if (FQuery.Empty()) FNext = FNotes.size();
+  // A regular expression keeps one match state: it is tested on this thread only.
+  const std::size_t cores =
+      FQuery.Options().Regex ? 1
+                             : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   while (FNext < FNotes.size()) {
     if (FNext == FPrepared) {
       // The texts of the next notes read at once, on every core.
@@ -81,8 +91,34 @@ bool TFindScan::Step(TClock::time_point Deadline, std::vector<TFindResult>& Resu
       FCache.Prepare(FNotes.data() + FNext, count, FTexts.data());
       FPrepared = FNext + count;
     }
-    const std::string* text = FTexts[FNext - (FPrepared - FTexts.size())];
-    if (std::optional<TFindResult> result = Test(FQuery, *FNotes[FNext], FCache, Describes, text))
+    const std::size_t base = FPrepared - FTexts.size();
+    const std::size_t left = FPrepared - FNext;
+    if (cores > 1 && left >= SharedFrom && TClock::now() + SliceTime < Deadline) {
+      // The notes of a slice tested on every core, the matches kept in tree order. Nothing
+      // changes the notes or the cache meanwhile: this thread waits.
+      const std::size_t first = FNext, count = std::min(SharedSlice, left);
+      std::vector<std::vector<TFindResult>> found(cores);
+      const auto test = [&](std::size_t Part) {
+        for (std::size_t i = first + count * Part / cores; i < first + count * (Part + 1) / cores;
+             ++i)
+          if (std::optional<TFindResult> result =
+                  Test(FQuery, *FNotes[i], FCache, Describes, FTexts[i - base]))
+            found[Part].push_back(std::move(*result));
+      };
+      {
+        std::vector<std::jthread> helpers;
+        for (std::size_t part = 1; part < cores; ++part)
+          helpers.emplace_back(test, part);
+        test(0);
+      }
+      for (std::vector<TFindResult>& part : found)
+        for (TFindResult& result : part)
+          Results.push_back(std::move(result));
+      FNext += count;
+      continue;
+    }
+    if (std::optional<TFindResult> result =
+            Test(FQuery, *FNotes[FNext], FCache, Describes, FTexts[FNext - base]))
       Results.push_back(std::move(*result));
     // The clock is read now and then: it costs about as much as testing a short note.
     if (++FNext % 32 == 0 && TClock::now() >= Deadline) break;

@@ -341,3 +341,25 @@ TEST_F(TFindDocument, TheReaderFillsTheCacheInTheBackgroundAndKeepsUpWithChanges
   }
   EXPECT_EQ(Cache.PlainText(*notes[7]), "body 7");
 }
+
+TEST_F(TFindDocument, APassOnEveryCoreListsWhatAPassInStepsLists) {
+  TQVNotice* folder = Add(Root(), "Folder", "{\\rtf1 plain}");
+  for (int i = 0; i < 1500; ++i)
+    Add(i % 3 ? folder : Root(), ("Note " + std::to_string(i)).c_str(),
+        i % 7 ? "{\\rtf1 nothing}" : "{\\rtf1 a plum, a plum}");
+  for (const TFindOptions options : {TFindOptions{}, TFindOptions{.Regex = true}}) {
+    const TFindQuery plum("plum", options);
+    // In steps of a few notes each: every note tested on this thread.
+    const std::vector<TFindResult> inSteps = RunAll(plum, *Root(), TFindScope::All);
+    // In one step with time to spare: slices tested on every core.
+    TFindScan scan(plum, *Root(), TFindScope::All, Cache);
+    std::vector<TFindResult> atOnce;
+    EXPECT_TRUE(scan.Step(TFindScan::TClock::time_point::max(), atOnce));
+    ASSERT_EQ(inSteps.size(), 215u);
+    EXPECT_EQ(Paths(atOnce), Paths(inSteps));
+    for (std::size_t i = 0; i < atOnce.size(); ++i) {
+      EXPECT_EQ(atOnce[i].Hits, 2u);
+      EXPECT_EQ(atOnce[i].Snippet.Text, "a plum, a plum");
+    }
+  }
+}
