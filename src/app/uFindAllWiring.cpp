@@ -11,18 +11,56 @@
 #include "qtkit/uQVQt.h"
 #include "search/uQVFindAll.h"
 #include "settings/uQVLanguage.h"
+#include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
 
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
 QPointer<QDockWidget> Dock;
+// The place from the settings is given to the panel when it first shows: a hidden panel
+// takes no size.
+bool Placed = false;
+
+const struct {
+  Qt::DockWidgetArea Area;
+  const char* Name;
+} Areas[] = {{Qt::BottomDockWidgetArea, "Bottom"},
+             {Qt::TopDockWidgetArea, "Top"},
+             {Qt::LeftDockWidgetArea, "Left"},
+             {Qt::RightDockWidgetArea, "Right"}};
+
+void PlaceDock(TffMain& Main) {
+  if (Placed || !Dock || !Settings) return;
+  Placed = true;
+  const TmyDockPlace& place = Settings->FindAllDock;
+  if (!place.Bounds.IsValid()) return;
+  Qt::DockWidgetArea area = Qt::BottomDockWidgetArea;
+  for (const auto& a : Areas)
+    if (place.Area == a.Name) area = a.Area;
+  if (place.Floating) {
+    Dock->setFloating(true);
+    Dock->setGeometry(place.Bounds.Left, place.Bounds.Top, place.Bounds.Width, place.Bounds.Height);
+    return;
+  }
+  Main.addDockWidget(area, Dock);
+  Dock->show();
+  // The size once the window has laid the panel out on its side.
+  const bool beside = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+  QTimer::singleShot(0, &Main,
+                     [&Main, beside, size = beside ? place.Bounds.Width : place.Bounds.Height] {
+                       if (Dock)
+                         Main.resizeDocks({Dock}, {size}, beside ? Qt::Horizontal : Qt::Vertical);
+                     });
+}
 
 void ShowChosenNote(TffMain& Main, int ID) {
   TQVBaseData* item = AllData ? AllData->FindByID(ID) : nullptr;
@@ -40,6 +78,7 @@ void ShowChosenNote(TffMain& Main, int ID) {
 } // namespace
 
 void SetUpFindAll(TffMain& Main) {
+  Placed = false;
   Dock = new QDockWidget(&Main);
   Dock->setObjectName(QStringLiteral("FindDock"));
   Dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
@@ -57,11 +96,13 @@ void SetUpFindAll(TffMain& Main) {
     if (!Visible && !Dock->isVisible()) panel->Cancel();
   });
   if (ffDMNote) {
-    QObject::connect(ffDMNote, &TffDMNote::FindAllRequested, panel, [panel](const QString& Text) {
-      Dock->show();
-      Dock->raise();
-      panel->Start(Text);
-    });
+    QObject::connect(ffDMNote, &TffDMNote::FindAllRequested, panel,
+                     [panel, &Main](const QString& Text) {
+                       PlaceDock(Main);
+                       Dock->show();
+                       Dock->raise();
+                       panel->Start(Text);
+                     });
     if (Main.Editor) {
       Main.Editor->mmEdit->addSeparator();
       Main.Editor->mmEdit->addAction(ffDMNote->acNoteFindAll);
@@ -78,4 +119,18 @@ void LocalizeFindAll() {
   if (!Language) return;
   if (Dock) Dock->setWindowTitle(QStr(Language->GetDialogText("FindAll", "N20")));
   if (ffFindAll) ffFindAll->Localize();
+}
+
+void StoreFindAllPlace() {
+  // Never shown in this run: the place kept stays.
+  if (!Dock || !Placed || !Settings) return;
+  auto* main = qobject_cast<QMainWindow*>(Dock->parentWidget());
+  TmyDockPlace& place = Settings->FindAllDock;
+  place.Floating = Dock->isFloating();
+  place.Area = "Bottom";
+  if (main)
+    for (const auto& a : Areas)
+      if (main->dockWidgetArea(Dock) == a.Area) place.Area = a.Name;
+  const QRect bounds = place.Floating ? Dock->geometry() : QRect(QPoint(), Dock->size());
+  place.Bounds.Init(bounds.x(), bounds.y(), bounds.width(), bounds.height());
 }

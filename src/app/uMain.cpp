@@ -1,9 +1,9 @@
 #include "app/uMain.h"
 
-#include "app/uFindAllWiring.h"
-#include "app/uLockKeeper.h"
-#include "app/uImportNotes.h"
 #include "app/uExportMenu.h"
+#include "app/uFindAllWiring.h"
+#include "app/uImportNotes.h"
+#include "app/uLockKeeper.h"
 #include "app/uMenuAccelerators.h"
 #include "app/uOlderVersions.h"
 #include "app/uRecoveryKeeper.h"
@@ -581,6 +581,7 @@ void TffMain::FormClose() {
   Settings->NoteTreeSettings.TreeWidth = TreeWidth();
   const QRect frame = frameGeometry();
   Settings->MainWinSize.Init(frame.x(), frame.y(), width(), height());
+  StoreFindAllPlace();
   if (FPrinter) Settings->PageSettings.TakeFromPrinter(FPrinter->Layout());
   Guarded([] { Settings->Save(); });
   RunUpdateAfterClose();

@@ -157,6 +157,8 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument,
   if (!failed) {
     DocumentLock().Opened();
     ApplyReadOnly();
+    // The first Find all finds the texts of the notes ready.
+    if (ffFindAll) ffFindAll->DocumentOpened();
     OutsideDocumentLoaded(*this);
     // Said once the document is shown, naming the copy its first save will keep.
     if (!understood && Language)

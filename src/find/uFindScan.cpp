@@ -5,6 +5,7 @@
 #include "model/uQVNotData.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -12,10 +13,17 @@ namespace {
 // many from the hit on: enough for the longest snippet.
 constexpr std::size_t SnippetRoom = 120;
 // Notes whose texts are read ahead together: a few milliseconds of reading at most.
-constexpr std::size_t ReadAhead = 512;
+constexpr std::size_t ReadAhead = 1024;
+// Notes tested at once on every core: worth starting threads for (about a millisecond of
+// work), short enough to keep to a step's time.
+constexpr std::size_t SharedSlice = 1024, SharedFrom = 256;
+// Time a step must have left to test a slice on every core.
+constexpr auto SliceTime = std::chrono::milliseconds(2);
 
-// The notes to test, in tree order; the walk keeps its own stack, for deep trees.
-std::vector<const TQVBaseData*> CollectNotes(const TQVBaseData& Top, TFindScope Scope) {
+} // namespace
+
+// The walk keeps its own stack, for deep trees.
+std::vector<const TQVBaseData*> CollectFindNotes(const TQVBaseData& Top, TFindScope Scope) {
   std::vector<const TQVBaseData*> notes;
   std::vector<const TQVBaseData*> pending{&Top};
   while (!pending.empty()) {
@@ -30,6 +38,8 @@ std::vector<const TQVBaseData*> CollectNotes(const TQVBaseData& Top, TFindScope 
   }
   return notes;
 }
+
+namespace {
 
 std::string NotePath(const TQVBaseData& Note, const std::string& Caption) {
   std::string path = GetCaptionPath(Note);
@@ -65,18 +75,50 @@ std::vector<TFindRange> SourceRanges(const TFindQuery& Query, std::string_view T
 
 TFindScan::TFindScan(const TFindQuery& Query, const TQVBaseData& Top, TFindScope Scope,
                      TFindTextCache& Cache)
-    : FQuery(Query), FCache(Cache), FNotes(CollectNotes(Top, Scope)) {}
+    : FQuery(Query), FCache(Cache), FNotes(CollectFindNotes(Top, Scope)) {}
 
 bool TFindScan::Step(TClock::time_point Deadline, std::vector<TFindResult>& Results) {
   if (FQuery.Empty()) FNext = FNotes.size();
+  // A regular expression keeps one match state: it is tested on this thread only.
+  const std::size_t cores =
+      FQuery.Options().Regex ? 1
+                             : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   while (FNext < FNotes.size()) {
     if (FNext == FPrepared) {
       // The texts of the next notes read at once, on every core.
       const std::size_t count = std::min(ReadAhead, FNotes.size() - FNext);
-      FCache.Prepare(FNotes.data() + FNext, count);
+      FTexts.resize(count);
+      FCache.Prepare(FNotes.data() + FNext, count, FTexts.data());
       FPrepared = FNext + count;
     }
-    if (std::optional<TFindResult> result = Test(FQuery, *FNotes[FNext], FCache))
+    const std::size_t base = FPrepared - FTexts.size();
+    const std::size_t left = FPrepared - FNext;
+    if (cores > 1 && left >= SharedFrom && TClock::now() + SliceTime < Deadline) {
+      // The notes of a slice tested on every core, the matches kept in tree order. Nothing
+      // changes the notes or the cache meanwhile: this thread waits.
+      const std::size_t first = FNext, count = std::min(SharedSlice, left);
+      std::vector<std::vector<TFindResult>> found(cores);
+      const auto test = [&](std::size_t Part) {
+        for (std::size_t i = first + count * Part / cores; i < first + count * (Part + 1) / cores;
+             ++i)
+          if (std::optional<TFindResult> result =
+                  Test(FQuery, *FNotes[i], FCache, Describes, FTexts[i - base]))
+            found[Part].push_back(std::move(*result));
+      };
+      {
+        std::vector<std::jthread> helpers;
+        for (std::size_t part = 1; part < cores; ++part)
+          helpers.emplace_back(test, part);
+        test(0);
+      }
+      for (std::vector<TFindResult>& part : found)
+        for (TFindResult& result : part)
+          Results.push_back(std::move(result));
+      FNext += count;
+      continue;
+    }
+    if (std::optional<TFindResult> result =
+            Test(FQuery, *FNotes[FNext], FCache, Describes, FTexts[FNext - base]))
       Results.push_back(std::move(*result));
     // The clock is read now and then: it costs about as much as testing a short note.
     if (++FNext % 32 == 0 && TClock::now() >= Deadline) break;
@@ -84,14 +126,27 @@ bool TFindScan::Step(TClock::time_point Deadline, std::vector<TFindResult>& Resu
   return Done();
 }
 
-std::optional<TFindResult> TFindScan::Test(const TFindQuery& Query, const TQVBaseData& Note,
-                                           TFindTextCache& Cache) {
-  if (Query.Empty()) return std::nullopt;
+namespace {
+
+// The caption and the text of a note, and the hits in them.
+struct TTested {
+  const std::string* Caption = nullptr;
+  const std::string* Text = nullptr;
+  // The text as searched (folded or the text itself).
+  std::string_view TextSubject;
+  const std::vector<TFindHit>* CaptionHits = nullptr;
+  const std::vector<TFindHit>* TextHits = nullptr;
+};
+
+// Whether the note holds every term; fills Tested with what the hits were found in. The
+// buffers are the calling thread's own, reused from note to note: most notes match nothing,
+// and then nothing is allocated.
+bool TestNote(const TFindQuery& Query, const TQVBaseData& Note, TFindTextCache& Cache,
+              const std::string* Text, TTested& Tested) {
   static const std::string NoCaption;
   const TQVParameter* captionParameter = Note.FindParameter("Caption");
   const std::string& caption = captionParameter ? captionParameter->Value : NoCaption;
-  const std::string& text = Cache.PlainText(Note);
-  // Reused from note to note: most notes match nothing, and then nothing is allocated.
+  const std::string& text = Text ? *Text : Cache.PlainText(Note);
   thread_local std::string captionBuffer, textBuffer;
   thread_local std::vector<TFindHit> captionHits, textHits;
   captionHits.clear();
@@ -99,50 +154,86 @@ std::optional<TFindResult> TFindScan::Test(const TFindQuery& Query, const TQVBas
   const std::string_view captionSubject = Query.Subject(caption, captionBuffer);
   const std::string_view textSubject = Query.Subject(text, textBuffer);
   // Most notes lack a term: that is known before any hit is collected.
-  if (!Query.HasAllTerms(captionSubject, textSubject)) return std::nullopt;
+  if (!Query.HasAllTerms(captionSubject, textSubject)) return false;
   std::uint64_t seen = 0;
   Query.FindHits(captionSubject, captionHits, seen);
   Query.FindHits(textSubject, textHits, seen);
+  Tested = {&caption, &text, textSubject, &captionHits, &textHits};
+  return true;
+}
+
+void DescribeTested(const TFindQuery& Query, const TQVBaseData& Note, const TTested& Tested,
+                    TFindResult& Result) {
+  const std::string& caption = *Tested.Caption;
+  const std::string& text = *Tested.Text;
+  const std::vector<TFindHit>& textHits = *Tested.TextHits;
+  Result.Path = NotePath(Note, caption);
+  Result.Described = true;
+  if (textHits.empty()) {
+    Result.Snippet = MakeFindSnippet(caption, SourceRanges(Query, caption, *Tested.CaptionHits));
+    return;
+  }
+  // Only the line of the first hit shows, and of it only the part around the hit: that part
+  // alone is mapped back from the folded text. Folding keeps line ends, so the line has the
+  // same number in both.
+  const std::string_view subject = Tested.TextSubject;
+  const std::size_t first = textHits.front().Begin;
+  const std::size_t number =
+      static_cast<std::size_t>(std::count(subject.begin(), subject.begin() + first, '\n'));
+  std::size_t begin = 0, foldedBegin = 0;
+  for (std::size_t i = 0; i < number; ++i) {
+    begin = text.find('\n', begin) + 1;
+    foldedBegin = subject.find('\n', foldedBegin) + 1;
+  }
+  const std::string_view line =
+      std::string_view(text).substr(begin, std::min(text.find('\n', begin), text.size()) - begin);
+  std::vector<TFindRange> ranges;
+  if (!Query.Folds()) {
+    for (const TFindHit& hit : textHits)
+      if (hit.Begin >= begin && hit.End <= begin + line.size())
+        ranges.push_back({hit.Begin - begin, hit.End - begin});
+  } else {
+    const std::size_t at = SourceOffset(line, first - foldedBegin);
+    // Room enough for the snippet on either side of the hit.
+    std::size_t from = at, to = at;
+    for (std::size_t i = 0; i < SnippetRoom && from > 0; ++i)
+      from = PreviousUtf8(line, from);
+    for (std::size_t i = 0; i < 2 * SnippetRoom && to < line.size(); ++i)
+      DecodeUtf8(line, to);
+    for (const auto& [b, e] : FindRangesInText(Query, line.substr(from, to - from)))
+      ranges.push_back({b + from, e + from});
+  }
+  Result.Snippet = MakeFindSnippet(line, ranges);
+}
+
+} // namespace
+
+std::optional<TFindResult> TFindScan::Test(const TFindQuery& Query, const TQVBaseData& Note,
+                                           TFindTextCache& Cache, bool Describe,
+                                           const std::string* Text) {
+  if (Query.Empty()) return std::nullopt;
+  TTested tested;
+  if (!TestNote(Query, Note, Cache, Text, tested)) return std::nullopt;
   TFindResult result;
   result.ID = Note.ID;
-  result.Path = NotePath(Note, caption);
-  result.Hits = captionHits.size() + textHits.size();
-  if (textHits.empty()) {
-    result.Snippet = MakeFindSnippet(caption, SourceRanges(Query, caption, captionHits));
-  } else {
-    // Only the line of the first hit shows, and of it only the part around the hit: that
-    // part alone is mapped back from the folded text. Folding keeps line ends, so the line has
-    // the same number in both.
-    const std::string_view subject = Query.Folds() ? std::string_view(textBuffer) : text;
-    const std::size_t first = textHits.front().Begin;
-    const std::size_t number =
-        static_cast<std::size_t>(std::count(subject.begin(), subject.begin() + first, '\n'));
-    std::size_t begin = 0, foldedBegin = 0;
-    for (std::size_t i = 0; i < number; ++i) {
-      begin = text.find('\n', begin) + 1;
-      foldedBegin = subject.find('\n', foldedBegin) + 1;
-    }
-    const std::string_view line =
-        std::string_view(text).substr(begin, std::min(text.find('\n', begin), text.size()) - begin);
-    std::vector<TFindRange> ranges;
-    if (!Query.Folds()) {
-      for (const TFindHit& hit : textHits)
-        if (hit.Begin >= begin && hit.End <= begin + line.size())
-          ranges.push_back({hit.Begin - begin, hit.End - begin});
-    } else {
-      const std::size_t at = SourceOffset(line, first - foldedBegin);
-      // Room enough for the snippet on either side of the hit.
-      std::size_t from = at, to = at;
-      for (std::size_t i = 0; i < SnippetRoom && from > 0; ++i)
-        from = PreviousUtf8(line, from);
-      for (std::size_t i = 0; i < 2 * SnippetRoom && to < line.size(); ++i)
-        DecodeUtf8(line, to);
-      for (const auto& [b, e] : FindRangesInText(Query, line.substr(from, to - from)))
-        ranges.push_back({b + from, e + from});
-    }
-    result.Snippet = MakeFindSnippet(line, ranges);
-  }
+  result.Hits = tested.CaptionHits->size() + tested.TextHits->size();
+  if (Describe) DescribeTested(Query, Note, tested, result);
   return result;
+}
+
+void TFindScan::Describe(const TFindQuery& Query, const TQVBaseData& Note, TFindTextCache& Cache,
+                         TFindResult& Result) {
+  TTested tested;
+  if (Query.Empty() || !TestNote(Query, Note, Cache, nullptr, tested)) {
+    // The note no longer holds the query: its path still names it.
+    static const std::string NoCaption;
+    const TQVParameter* caption = Note.FindParameter("Caption");
+    Result.Path = NotePath(Note, caption ? caption->Value : NoCaption);
+    Result.Snippet = {};
+    Result.Described = true;
+    return;
+  }
+  DescribeTested(Query, Note, tested, Result);
 }
 
 std::vector<TFindRange> FindRangesInText(const TFindQuery& Query, std::string_view Text) {

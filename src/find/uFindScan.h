@@ -32,6 +32,8 @@ struct TFindResult {
   TFindSnippet Snippet;
   // Hits in the caption and in the text.
   std::size_t Hits = 0;
+  // Path and Snippet are filled in (TFindScan::Describe).
+  bool Described = false;
 };
 
 class TFindScan {
@@ -46,22 +48,34 @@ public:
   // Tests notes until every one is tested or the deadline has passed (at least one note);
   // appends those that match. True when the pass is complete.
   bool Step(TClock::time_point Deadline, std::vector<TFindResult>& Results);
+  // Results without path and snippet, for a caller that describes only the results it shows.
+  bool Describes = true;
   bool Done() const { return FNext >= FNotes.size(); }
   std::size_t Tested() const { return FNext; }
   std::size_t Total() const { return FNotes.size(); }
 
   // One note against the query; a result when every term occurs in its caption or its text.
+  // Text: the note's text when the caller has it from the cache already.
   static std::optional<TFindResult> Test(const TFindQuery& Query, const TQVBaseData& Note,
-                                         TFindTextCache& Cache);
+                                         TFindTextCache& Cache, bool Describe = true,
+                                         const std::string* Text = nullptr);
+  // Fills in the path and the snippet of a result of Note.
+  static void Describe(const TFindQuery& Query, const TQVBaseData& Note, TFindTextCache& Cache,
+                       TFindResult& Result);
 
 private:
   const TFindQuery& FQuery;
   TFindTextCache& FCache;
   std::vector<const TQVBaseData*> FNotes;
   std::size_t FNext = 0;
-  // The notes before this one have their texts read ahead.
+  // The notes before this one have their texts read ahead; the texts of those from
+  // FPrepared - FTexts.size() on.
   std::size_t FPrepared = 0;
+  std::vector<const std::string*> FTexts;
 };
+
+// The notes a pass tests, in tree order.
+std::vector<const TQVBaseData*> CollectFindNotes(const TQVBaseData& Top, TFindScope Scope);
 
 // The hits of Query in one line of text (an editor's paragraph), as byte ranges of Text in
 // order: what to mark when the note is shown.

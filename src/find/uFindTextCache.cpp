@@ -21,22 +21,34 @@ const std::string& TFindTextCache::PlainText(const TQVBaseData& Note) {
   const TQVParameter* body = Note.FindParameter("Note");
   if (!body || body->Value.empty()) return None;
   TEntry& entry = FEntries[body];
-  if (entry.Revision != body->Revision) {
+  if (entry.Revision != body->Revision || entry.Pending) {
     entry.Text = RtfToPlainText(body->Value, TPlainTextLayout::Blocks);
     entry.Text.shrink_to_fit();
     entry.Revision = body->Revision;
+    entry.Pending = false;
   }
   entry.Used = FRound;
   return entry.Text;
 }
 
-void TFindTextCache::Prepare(const TQVBaseData* const* Notes, std::size_t Count) {
+void TFindTextCache::Prepare(const TQVBaseData* const* Notes, std::size_t Count,
+                             const std::string** Texts) {
+  static const std::string None;
   std::vector<const TQVParameter*> bodies;
+  // Where each body read goes in Texts.
+  std::vector<std::size_t> places;
   for (std::size_t i = 0; i < Count; ++i) {
+    if (Texts) Texts[i] = &None;
     const TQVParameter* body = Notes[i]->FindParameter("Note");
     if (!body || body->Value.empty()) continue;
     const auto it = FEntries.find(body);
-    if (it == FEntries.end() || it->second.Revision != body->Revision) bodies.push_back(body);
+    if (it == FEntries.end() || it->second.Revision != body->Revision || it->second.Pending) {
+      bodies.push_back(body);
+      places.push_back(i);
+    } else {
+      it->second.Used = FRound;
+      if (Texts) Texts[i] = &it->second.Text;
+    }
   }
   if (bodies.empty()) return;
   std::vector<std::string> texts(bodies.size());
@@ -57,8 +69,33 @@ void TFindTextCache::Prepare(const TQVBaseData* const* Notes, std::size_t Count)
     entry.Text = std::move(texts[i]);
     entry.Text.shrink_to_fit();
     entry.Revision = bodies[i]->Revision;
+    entry.Pending = false;
     entry.Used = FRound;
+    if (Texts) Texts[places[i]] = &entry.Text;
   }
+}
+
+bool TFindTextCache::Has(const TQVParameter& Body) const {
+  const auto it = FEntries.find(&Body);
+  return it != FEntries.end() && it->second.Revision == Body.Revision;
+}
+
+void TFindTextCache::Reserve(const TQVParameter& Body) {
+  TEntry& entry = FEntries[&Body];
+  entry.Revision = Body.Revision;
+  entry.Pending = true;
+  entry.Text.clear();
+  entry.Used = FRound;
+}
+
+void TFindTextCache::Put(const TQVParameter& Body, std::uint64_t Revision, std::string Text) {
+  TEntry& entry = FEntries[&Body];
+  // Revisions only grow: a smaller one is of a body that changed since (or went).
+  if (entry.Revision > Revision || (entry.Revision == Revision && !entry.Pending)) return;
+  entry.Revision = Revision;
+  entry.Pending = false;
+  entry.Text = std::move(Text);
+  entry.Used = FRound;
 }
 
 void TFindTextCache::Prune() {

@@ -19,7 +19,19 @@ public:
   // Reads the bodies of those of the notes whose text is not kept yet, spread over the
   // processor's cores: the first pass over a large document is mostly this reading. Nothing
   // else may change the notes meanwhile (the caller waits for it).
-  void Prepare(const TQVBaseData* const* Notes, std::size_t Count);
+  // Texts, when given, receives each note's text, as PlainText would give it (one lookup, not
+  // two, in a pass over notes mostly kept).
+  void Prepare(const TQVBaseData* const* Notes, std::size_t Count,
+               const std::string** Texts = nullptr);
+  // Whether the text of Body is kept, or on its way from a reader (Reserve), for the body as
+  // it is now.
+  bool Has(const TQVParameter& Body) const;
+  // The text of Body as it is now is being read elsewhere: Put brings it; PlainText meanwhile
+  // reads it itself.
+  void Reserve(const TQVParameter& Body);
+  // The text read elsewhere of Body at Revision. It is kept unless a newer one is; Body is not
+  // looked at (it may be gone meanwhile).
+  void Put(const TQVParameter& Body, std::uint64_t Revision, std::string Text);
   // Forgets every entry not asked for since the last call (the notes that went away).
   void Prune();
   void Clear() { FEntries.clear(); }
@@ -29,6 +41,8 @@ private:
   struct TEntry {
     std::uint64_t Revision = 0;
     std::uint64_t Used = 0;
+    // Reserved: the text is on its way.
+    bool Pending = false;
     std::string Text;
   };
   std::unordered_map<const TQVParameter*, TEntry> FEntries;

@@ -3,6 +3,7 @@
 #include "core/uGlobals.h"
 #include "find/uFindQuery.h"
 #include "model/uQVAllData.h"
+#include "model/uQVNotData.h"
 #include "qtkit/uQVQt.h"
 #include "search/uQVFindResults.h"
 #include "search/uQVSnippetDelegate.h"
@@ -18,6 +19,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <unordered_map>
 
 TffFindAll* ffFindAll = nullptr;
 
@@ -27,6 +29,17 @@ namespace {
 constexpr qint64 ShowInterval = 150;
 // The pause in typing after which the new text is looked for.
 constexpr int TypingPause = 250;
+// Reading ahead: how long a turn may walk the tree and hand bodies over, and the pause
+// between turns (the workers read meanwhile).
+constexpr auto ReadTurn = std::chrono::milliseconds(3);
+constexpr int ReadInterval = 5;
+
+// Whether Note lies below Top (or is Top).
+bool IsWithin(const TQVBaseData* Note, const TQVBaseData* Top) {
+  for (; Note; Note = Note->Owner)
+    if (Note == Top) return true;
+  return false;
+}
 
 } // namespace
 
@@ -47,6 +60,8 @@ TffFindAll::TffFindAll(QWidget* Parent) : QWidget(Parent) {
   lbStatus->setObjectName(QStringLiteral("lbStatus"));
 
   FResults = new TQVFindResults(this);
+  FResults->Describe = [this](TFindResult& Row) { DescribeRow(Row); };
+  FReader = std::make_unique<TFindTextReader>(FCache);
   List = new QTreeView(this);
   List->setObjectName(QStringLiteral("FindResults"));
   List->setModel(FResults);
@@ -86,6 +101,13 @@ TffFindAll::TffFindAll(QWidget* Parent) : QWidget(Parent) {
   FTypingTimer->setSingleShot(true);
   FTypingTimer->setInterval(TypingPause);
   connect(FTypingTimer, &QTimer::timeout, this, [this] { Start(FPendingText); });
+  FReadTimer = new QTimer(this);
+  FReadTimer->setInterval(ReadInterval);
+  connect(FReadTimer, &QTimer::timeout, this, &TffFindAll::ReadAhead);
+  FChangeTimer = new QTimer(this);
+  FChangeTimer->setSingleShot(true);
+  FChangeTimer->setInterval(0);
+  connect(FChangeTimer, &QTimer::timeout, this, &TffFindAll::TestChanged);
   // Another option or place to look: the same text again.
   for (QCheckBox* box : {cbMatchCase, cbWholeWords, cbRegex})
     connect(box, &QCheckBox::toggled, this, [this] {
@@ -100,6 +122,8 @@ TffFindAll::TffFindAll(QWidget* Parent) : QWidget(Parent) {
 
 TffFindAll::~TffFindAll() {
   if (ffFindAll == this) ffFindAll = nullptr;
+  // The workers end before the cache they fill.
+  FReader.reset();
 }
 
 void TffFindAll::Localize() {
@@ -154,6 +178,7 @@ void TffFindAll::Begin() {
   FPending.clear();
   FResults->Clear();
   FSinceShown.start();
+  FChanged.clear();
   const TQVBaseData* top = nullptr;
   FWholeDocument = false;
   if (cmbScope->currentIndex() == 1) {
@@ -162,12 +187,14 @@ void TffFindAll::Begin() {
     top = AllData->GetNoticeRoot();
     FWholeDocument = cmbScope->currentIndex() == 0;
   }
+  FScope = cmbScope->currentIndex() == 2   ? TFindScope::Tasks
+           : cmbScope->currentIndex() == 1 ? TFindScope::Subtree
+                                           : TFindScope::All;
+  FTopID = top ? top->ID : 0;
   if (top && FQuery && !FQuery->Empty()) {
-    FScan = std::make_unique<TFindScan>(*FQuery, *top,
-                                        cmbScope->currentIndex() == 2   ? TFindScope::Tasks
-                                        : cmbScope->currentIndex() == 1 ? TFindScope::Subtree
-                                                                        : TFindScope::All,
-                                        FCache);
+    FScan = std::make_unique<TFindScan>(*FQuery, *top, FScope, FCache);
+    // Paths and texts only for the rows shown.
+    FScan->Describes = false;
     FStepTimer->start();
   }
   ShowStatus();
@@ -184,6 +211,8 @@ void TffFindAll::Step() {
     Begin();
     return;
   }
+  // What was read ahead meanwhile need not be read by the pass.
+  FReader->Collect();
   const bool done = FScan->Step(TFindScan::TClock::now() + StepTime, FPending);
   // The first rows show at once, the rest in batches.
   if (done || FResults->rowCount() == 0 || FSinceShown.elapsed() >= ShowInterval) ShowPending();
@@ -192,9 +221,105 @@ void TffFindAll::Step() {
     FScan.reset();
     // Only a pass over every note knows which kept texts belong to notes that are gone.
     if (FWholeDocument) FCache.Prune();
+    if (!FChanged.empty()) FChangeTimer->start();
   }
   ShowStatus();
   if (done) emit Finished();
+}
+
+void TffFindAll::DocumentOpened() {
+  FReader->Cancel();
+  if (!AllData || !AllData->GetNoticeRoot()) return;
+  FReader->Start(*AllData->GetNoticeRoot());
+  FReadAgain = false;
+  FReadTimer->start();
+}
+
+bool TffFindAll::ReadingAhead() const {
+  return FReadTimer->isActive();
+}
+
+void TffFindAll::ReadAhead() {
+  FReader->Collect();
+  // A pass reads what it needs itself, on every core.
+  if (FScan) return;
+  if (FReadAgain && AllData && AllData->GetNoticeRoot()) {
+    FReadAgain = false;
+    FReader->Start(*AllData->GetNoticeRoot());
+  }
+  FReader->Feed(TFindTextReader::TClock::now() + ReadTurn);
+  if (FReader->Idle()) FReadTimer->stop();
+}
+
+const TQVBaseData* TffFindAll::ScopeTop() const {
+  if (!AllData) return nullptr;
+  if (FScope != TFindScope::Subtree) return AllData->GetNoticeRoot();
+  return FTopID ? AllData->FindByID(FTopID) : nullptr;
+}
+
+void TffFindAll::TestChanged() {
+  if (FScan || FChanged.empty()) return;
+  const std::unordered_set<int> changed = std::move(FChanged);
+  FChanged.clear();
+  const TQVBaseData* top = ScopeTop();
+  if (!FQuery || FQuery->Empty() || !top) return;
+  // The rows by note, looked up once: a change may touch many notes (an undo) and the list may
+  // hold most of the document.
+  std::unordered_map<int, int> rows;
+  for (int row = 0; row < FResults->rowCount(); ++row)
+    rows.emplace(FResults->Result(row).ID, row);
+  std::vector<int> gone;
+  std::unordered_map<const TQVBaseData*, TFindResult> coming;
+  for (const int id : changed) {
+    const TQVBaseData* note = AllData->FindByID(id);
+    if (!note || !note->IsNotice()) continue; // gone: its row stays and says so when chosen
+    const auto row = rows.find(id);
+    std::optional<TFindResult> result;
+    if (IsWithin(note, top) && (note->Kind & kfRoot) == 0 &&
+        (FScope != TFindScope::Tasks || static_cast<const TQVNotice*>(note)->IsTask()))
+      result = TFindScan::Test(*FQuery, *note, FCache, false);
+    if (result && row != rows.end())
+      FResults->Replace(row->second, std::move(*result));
+    else if (result)
+      coming.emplace(note, std::move(*result));
+    else if (row != rows.end())
+      gone.push_back(row->second);
+  }
+  // Rows go from the last, so that the rows still to go keep their places.
+  std::sort(gone.rbegin(), gone.rend());
+  for (const int row : gone) {
+    FResults->Remove(row);
+    rows.clear();
+  }
+  if (!coming.empty()) {
+    if (rows.empty())
+      for (int row = 0; row < FResults->rowCount(); ++row)
+        rows.emplace(FResults->Result(row).ID, row);
+    // Each new row goes after the row of the last note before it in tree order that has one;
+    // put in from the last, the places found before any went in still hold.
+    std::vector<std::pair<int, const TQVBaseData*>> places;
+    int at = 0;
+    for (const TQVBaseData* note : CollectFindNotes(*top, FScope)) {
+      if (coming.count(note)) {
+        places.emplace_back(at, note);
+      } else if (const auto row = rows.find(note->ID); row != rows.end()) {
+        at = row->second + 1;
+      }
+    }
+    for (auto it = places.rbegin(); it != places.rend(); ++it)
+      FResults->Insert(it->first, std::move(coming[it->second]));
+  }
+  ShowStatus();
+}
+
+void TffFindAll::DescribeRow(TFindResult& Row) {
+  const TQVBaseData* note = AllData ? AllData->FindByID(Row.ID) : nullptr;
+  // A note gone keeps the path and text it had.
+  if (note && FQuery) {
+    TFindScan::Describe(*FQuery, *note, FCache, Row);
+  } else {
+    Row.Described = true;
+  }
 }
 
 void TffFindAll::ShowPending() {
@@ -214,6 +339,10 @@ void TffFindAll::Cancel() {
 
 void TffFindAll::Reset() {
   FTypingTimer->stop();
+  FReadTimer->stop();
+  FReader->Cancel();
+  FChangeTimer->stop();
+  FChanged.clear();
   Cancel();
   FResults->Clear();
   FCache.Clear();
@@ -249,7 +378,43 @@ void TffFindAll::HandleEvent(TQVEvent& Event) {
   case evRefreshTrees:
     // Announced before a removal is done: the pass starts again from the next step on.
     if (FScan) FRestart = true;
+    // The walk of the reading ahead keeps pointers into the tree: it starts again.
+    if (FReader->Walking() || FReadTimer->isActive()) {
+      FReader->Stop();
+      FReadAgain = true;
+    }
+    // New notes are read ahead too.
+    if (Event.Kind == evItemAdded || Event.Kind == evRefreshTrees) {
+      FReadAgain = true;
+      FReadTimer->start();
+    }
+    // Rows of the notes that go get their path and text while the notes are there.
+    if (Event.Kind == evItemRemoved && Event.Data && FResults->rowCount() > 0) {
+      std::unordered_set<int> ids;
+      std::vector<const TQVBaseData*> pending{Event.Data};
+      while (!pending.empty()) {
+        const TQVBaseData* object = pending.back();
+        pending.pop_back();
+        if (object->IsParameterLike()) continue;
+        if (object->IsNotice()) ids.insert(object->ID);
+        for (const auto& child : object->Children)
+          pending.push_back(child.get());
+      }
+      FResults->DescribeNow(ids);
+    }
     break;
+  case evParameterChanged: {
+    // A note's caption or text changed (or whether it is a task): its row is brought up to
+    // date; a caption is part of the paths below it.
+    const TQVBaseData* parameter = Event.Data;
+    if (!FQuery || !parameter || !parameter->IsParameterLike() || !parameter->Owner) break;
+    const std::string& name = static_cast<const TQVParameter*>(parameter)->Name;
+    if (name == "Caption") FResults->ForgetDescriptions();
+    if (name != "Caption" && name != "Note" && name != "Task") break;
+    FChanged.insert(parameter->Owner->ID);
+    if (!FScan) FChangeTimer->start();
+    break;
+  }
   default:
     break;
   }

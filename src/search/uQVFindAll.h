@@ -4,16 +4,22 @@
 // note with its sub-notes, the tasks). A pass runs in short steps from the event loop, so the
 // rows show as they are found and the window keeps answering; a new query ends the pass
 // running. A row chosen (click, Enter) is handed to the program, which shows the note.
+// After a document is opened the note bodies' texts are read ahead on worker threads, in short
+// turns of the event loop, so that the first pass finds them ready. A note that changes after
+// its pass is tested again: its row shows it as it is now, goes when the note no longer
+// holds the text, or comes in tree order when it now does.
 
 #include "core/uQVEventFIFO.h"
 #include "find/uFindScan.h"
 #include "find/uFindTextCache.h"
+#include "find/uFindTextReader.h"
 
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 class QCheckBox;
 class QComboBox;
@@ -54,13 +60,19 @@ public:
   void Cancel();
   // Ends the pass and forgets rows and kept texts: the document is about to go.
   void Reset();
+  // A document was opened: its note texts are read ahead while the program is idle.
+  void DocumentOpened();
   bool Running() const { return FScan != nullptr; }
+  // Note texts are being read ahead.
+  bool ReadingAhead() const;
   // The query of the rows shown; nullptr before the first.
   const TFindQuery* Query() const { return FQuery.get(); }
   TQVFindResults& Results() const { return *FResults; }
+  const TFindTextCache& Cache() const { return FCache; }
   // Hands the row's note to the program (NoteChosen).
   void ActivateRow(int Row);
-  // A change of the tree restarts a pass running, once the change is complete.
+  // A change of the tree restarts a pass running, once the change is complete; a changed
+  // note is tested again.
   void HandleEvent(TQVEvent& Event) override;
 
 signals:
@@ -73,6 +85,16 @@ protected:
 
 private:
   TFindTextCache FCache;
+  std::unique_ptr<TFindTextReader> FReader;
+  QTimer* FReadTimer = nullptr;
+  // The tree changed: the reading ahead walks it again from the top.
+  bool FReadAgain = false;
+  // Notes changed since the rows were found; tested again once no pass runs.
+  std::unordered_set<int> FChanged;
+  QTimer* FChangeTimer = nullptr;
+  // Where the rows were looked for: the scope and, for a note with its sub-notes, the note.
+  TFindScope FScope = TFindScope::All;
+  int FTopID = 0;
   std::unique_ptr<TFindQuery> FQuery;
   std::unique_ptr<TFindScan> FScan;
   TQVFindResults* FResults = nullptr;
@@ -90,6 +112,10 @@ private:
 
   void Begin();
   void Step();
+  void ReadAhead();
+  void TestChanged();
+  void DescribeRow(TFindResult& Row);
+  const TQVBaseData* ScopeTop() const;
   void ShowStatus();
   void ShowPending();
 };

@@ -3,6 +3,7 @@
 #include "qtkit/uQVQt.h"
 
 #include <QPoint>
+#include <algorithm>
 
 int TQVFindResults::rowCount(const QModelIndex& Parent) const {
   return Parent.isValid() ? 0 : static_cast<int>(FRows.size());
@@ -14,8 +15,12 @@ int TQVFindResults::columnCount(const QModelIndex& Parent) const {
 
 QVariant TQVFindResults::data(const QModelIndex& Index, int Role) const {
   if (!Index.isValid() || Index.row() >= rowCount()) return {};
-  const TFindResult& row = FRows[static_cast<std::size_t>(Index.row())];
+  TFindResult& row = FRows[static_cast<std::size_t>(Index.row())];
   if (Role == IDRole) return row.ID;
+  if (!row.Described && Describe && Index.column() != colHits &&
+      (Role == Qt::DisplayRole || Role == Qt::ToolTipRole || Role == Qt::AccessibleTextRole ||
+       Role == MarksRole))
+    Describe(row);
   const std::string& snippet = row.Snippet.Text;
   switch (Role) {
   case Qt::DisplayRole:
@@ -65,6 +70,49 @@ void TQVFindResults::Append(std::vector<TFindResult>&& Results) {
   }
   endInsertRows();
   Results.clear();
+}
+
+void TQVFindResults::Insert(int Row, TFindResult&& Result) {
+  Row = std::clamp(Row, 0, rowCount());
+  beginInsertRows(QModelIndex(), Row, Row);
+  FHits += Result.Hits;
+  FRows.insert(FRows.begin() + Row, std::move(Result));
+  endInsertRows();
+}
+
+void TQVFindResults::Replace(int Row, TFindResult&& Result) {
+  if (Row < 0 || Row >= rowCount()) return;
+  TFindResult& row = FRows[static_cast<std::size_t>(Row)];
+  FHits = FHits - row.Hits + Result.Hits;
+  row = std::move(Result);
+  emit dataChanged(index(Row, 0), index(Row, colCount - 1));
+}
+
+void TQVFindResults::Remove(int Row) {
+  if (Row < 0 || Row >= rowCount()) return;
+  beginRemoveRows(QModelIndex(), Row, Row);
+  FHits -= FRows[static_cast<std::size_t>(Row)].Hits;
+  FRows.erase(FRows.begin() + Row);
+  endRemoveRows();
+}
+
+int TQVFindResults::RowOf(int ID) const {
+  for (std::size_t i = 0; i < FRows.size(); ++i)
+    if (FRows[i].ID == ID) return static_cast<int>(i);
+  return -1;
+}
+
+void TQVFindResults::DescribeNow(const std::unordered_set<int>& IDs) {
+  if (!Describe) return;
+  for (TFindResult& row : FRows)
+    if (!row.Described && IDs.count(row.ID)) Describe(row);
+}
+
+void TQVFindResults::ForgetDescriptions() {
+  if (FRows.empty()) return;
+  for (TFindResult& row : FRows)
+    row.Described = false;
+  emit dataChanged(index(0, colPath), index(rowCount() - 1, colText));
 }
 
 void TQVFindResults::Clear() {

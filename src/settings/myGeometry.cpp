@@ -29,3 +29,20 @@ void TmyBounds::WriteToXml(pugi::xml_node Parent, const char* Name) const {
   SetAttrInt(node, "Width", Width);
   SetAttrInt(node, "Height", Height);
 }
+
+void TmyDockPlace::ReadFromXml(pugi::xml_node Parent, const char* Name) {
+  const pugi::xml_node node = Parent.child(Name);
+  if (!node.attribute("Left")) return;
+  Bounds.ReadFromXml(Parent, Name);
+  Area = ReadAttrString(node, "Area");
+  if (Area != "Top" && Area != "Left" && Area != "Right") Area = "Bottom";
+  Floating = ReadAttrBool(node, "Floating");
+}
+
+void TmyDockPlace::WriteToXml(pugi::xml_node Parent, const char* Name) const {
+  if (!Bounds.IsValid()) return;
+  Bounds.WriteToXml(Parent, Name);
+  pugi::xml_node node = Parent.child(Name);
+  SetAttr(node, "Area", Area);
+  SetAttrBool(node, "Floating", Floating);
+}

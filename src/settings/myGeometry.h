@@ -2,6 +2,7 @@
 // A window position and size that is kept in the settings file and applied to a window.
 
 #include <pugixml.hpp>
+#include <string>
 
 // What a window offers to be placed: the front end implements it over its window.
 class IWindowBounds {
@@ -29,5 +30,20 @@ public:
   // child has a Left attribute. A value that is absent or not an integer keeps its current
   // value; the others are read all the same.
   void ReadFromXml(pugi::xml_node Parent, const char* Name);
+  void WriteToXml(pugi::xml_node Parent, const char* Name) const;
+};
+
+// Where a panel that docks to the main window was last: the side it was docked to ("Bottom",
+// "Top", "Left", "Right") and its size there, or, floating, its own position and size.
+class TmyDockPlace {
+public:
+  std::string Area = "Bottom";
+  bool Floating = false;
+  // Floating: position and size; docked: the size (Width beside, Height above or below).
+  TmyBounds Bounds;
+
+  // As TmyBounds reads; a side not known is "Bottom".
+  void ReadFromXml(pugi::xml_node Parent, const char* Name);
+  // Written only once it has a size: a panel never shown keeps no place.
   void WriteToXml(pugi::xml_node Parent, const char* Name) const;
 };

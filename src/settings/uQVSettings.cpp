@@ -125,6 +125,7 @@ void TQVSettings::Save() const {
 
 void TQVSettings::ReadFromXml(pugi::xml_node Root) {
   MainWinSize.ReadFromXml(Root, "MainWinSize");
+  FindAllDock.ReadFromXml(Root, "FindAllDock");
   NoteTreeSettings.ReadFromXml(Root);
   LastFileList.ReadFromXml(Root, "LastFileList");
   PrintSettings.ReadFromXml(Root);
@@ -150,6 +151,7 @@ void TQVSettings::ReadFromXml(pugi::xml_node Root) {
 
 void TQVSettings::WriteToXml(pugi::xml_node Root) const {
   MainWinSize.WriteToXml(Root, "MainWinSize");
+  FindAllDock.WriteToXml(Root, "FindAllDock");
   NoteTreeSettings.WriteToXml(Root);
   LastFileList.WriteToXml(Root, "LastFileList");
   PrintSettings.WriteToXml(Root);

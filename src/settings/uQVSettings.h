@@ -20,6 +20,8 @@ public:
   // <config>/Quillery/Quillery.settings (see GetAppDataPath).
   std::string SettingsFileName;
   TmyBounds MainWinSize;
+  // The Find all panel's side of the main window and size.
+  TmyDockPlace FindAllDock;
   TLastFileList LastFileList;
   TQVPrintSettings PrintSettings;
   TQVPageSettings PageSettings;

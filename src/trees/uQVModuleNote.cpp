@@ -171,7 +171,8 @@ QList<QAction*> TffDMNote::Actions() const {
   return {acNoteNewMain,  acNoteNewSub,    acNoteDelete,    acNoteMoveUp,      acNoteMoveDown,
           acNoteMoveLeft, acNoteMoveRight, acNoteExpandALL, acNoteCollapseAll, acNoteCopy,
           acNotePaste,    acNoteShowProps, acNoteUndo,      acNoteRedo,        acNoteSearch,
-          acNoteDone,     acNoteGoto,      acNoteCopyLink,  acNoteBack,        acNoteForward};
+          acNoteDone,     acNoteGoto,      acNoteCopyLink,  acNoteBack,        acNoteForward,
+          acNoteFindAll};
 }
 
 void TffDMNote::SetTreeHost(TffTreeMain* Host) {

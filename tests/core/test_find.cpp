@@ -6,8 +6,12 @@
 #include "find/uFindScan.h"
 #include "find/uFindSnippet.h"
 #include "find/uFindTextCache.h"
+#include "find/uFindTextReader.h"
 #include "model/uQVNotData.h"
+#include "rtf/uRtfPlainTextSink.h"
 #include "uTestGlobals.h"
+
+#include <thread>
 
 namespace {
 
@@ -283,4 +287,79 @@ TEST_F(TFindDocument, TheTextOfABodyIsReadAgainOnceItChanges) {
   Root()->GetChildList()->Remove(note);
   Cache.Prune();
   EXPECT_EQ(Cache.Count(), 0u);
+}
+
+TEST_F(TFindDocument, TheReaderFillsTheCacheInTheBackgroundAndKeepsUpWithChanges) {
+  std::vector<TQVNotice*> notes;
+  TQVNotice* outer = Add(Root(), "Outer", "{\\rtf1 outer}");
+  for (int i = 0; i < 300; ++i)
+    notes.push_back(
+        Add(i % 2 ? outer : Root(), "N", ("{\\rtf1 body " + std::to_string(i) + "}").c_str()));
+  Add(Root(), "Empty", "");
+  const auto finish = [](TFindTextReader& Reader) {
+    while (!Reader.Idle()) {
+      Reader.Feed(TFindTextReader::TClock::now() + std::chrono::milliseconds(1));
+      Reader.Collect();
+    }
+  };
+  {
+    TFindTextReader reader(Cache, 2);
+    reader.Start(*Root());
+    // Handed over a few at a time; the body of the first changes while it is on its way.
+    reader.Feed(TFindTextReader::TClock::time_point());
+    EXPECT_TRUE(reader.Walking());
+    outer->GetParameter("Note")->SetValue("{\\rtf1 changed}");
+    finish(reader);
+    // Every body read once (the empty one has nothing to read), sub-notes too.
+    EXPECT_EQ(Cache.Count(), 301u);
+    for (int i : {1, 2, 299})
+      EXPECT_TRUE(Cache.Has(*notes[std::size_t(i)]->FindParameter("Note"))) << i;
+    EXPECT_EQ(Cache.PlainText(*notes[299]), "body 299");
+    // The text of the body as it was does not stand for the body as it is.
+    EXPECT_FALSE(Cache.Has(*outer->FindParameter("Note")));
+    EXPECT_EQ(Cache.PlainText(*outer), "changed");
+
+    // A cancel (the document goes) drops what is on its way: nothing more arrives.
+    Cache.Clear();
+    reader.Start(*Root());
+    reader.Feed(TFindTextReader::TClock::now() + std::chrono::seconds(1));
+    reader.Cancel();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    reader.Collect();
+    EXPECT_TRUE(reader.Idle());
+    EXPECT_LE(Cache.Count(), 301u);
+    for (TQVNotice* note : notes) {
+      const TQVParameter& body = *note->FindParameter("Note");
+      // Reserved, never filled: the text is read when it is asked for.
+      if (Cache.Has(body)) {
+        EXPECT_EQ(Cache.PlainText(*note), RtfToPlainText(body.Value, TPlainTextLayout::Blocks));
+      }
+    }
+    // Started again, it reads only what is not kept.
+    reader.Start(*Root());
+    finish(reader);
+  }
+  EXPECT_EQ(Cache.PlainText(*notes[7]), "body 7");
+}
+
+TEST_F(TFindDocument, APassOnEveryCoreListsWhatAPassInStepsLists) {
+  TQVNotice* folder = Add(Root(), "Folder", "{\\rtf1 plain}");
+  for (int i = 0; i < 1500; ++i)
+    Add(i % 3 ? folder : Root(), ("Note " + std::to_string(i)).c_str(),
+        i % 7 ? "{\\rtf1 nothing}" : "{\\rtf1 a plum, a plum}");
+  for (const TFindOptions options : {TFindOptions{}, TFindOptions{.Regex = true}}) {
+    const TFindQuery plum("plum", options);
+    // In steps of a few notes each: every note tested on this thread.
+    const std::vector<TFindResult> inSteps = RunAll(plum, *Root(), TFindScope::All);
+    // In one step with time to spare: slices tested on every core.
+    TFindScan scan(plum, *Root(), TFindScope::All, Cache);
+    std::vector<TFindResult> atOnce;
+    EXPECT_TRUE(scan.Step(TFindScan::TClock::time_point::max(), atOnce));
+    ASSERT_EQ(inSteps.size(), 215u);
+    EXPECT_EQ(Paths(atOnce), Paths(inSteps));
+    for (std::size_t i = 0; i < atOnce.size(); ++i) {
+      EXPECT_EQ(atOnce[i].Hits, 2u);
+      EXPECT_EQ(atOnce[i].Snippet.Text, "a plum, a plum");
+    }
+  }
 }

@@ -65,3 +65,23 @@ TEST(Bounds, WrittenAsFourAttributesInOrder) {
   EXPECT_EQ(read.Left, -7);
   EXPECT_EQ(read.Height, 700);
 }
+
+TEST(Bounds, ADockPlaceIsKeptOnceItHasASize) {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("R");
+  TmyDockPlace place;
+  place.WriteToXml(root, "FindAllDock");
+  EXPECT_FALSE(root.child("FindAllDock")) << "a panel never shown keeps no place";
+  place.Area = "Left";
+  place.Bounds.Init(0, 0, 310, 500);
+  place.WriteToXml(root, "FindAllDock");
+  TmyDockPlace read;
+  read.ReadFromXml(root, "FindAllDock");
+  EXPECT_EQ(read.Area, "Left");
+  EXPECT_FALSE(read.Floating);
+  EXPECT_EQ(read.Bounds.Width, 310);
+  // A side that is none of the four is the bottom.
+  root.child("FindAllDock").attribute("Area").set_value("Middle");
+  read.ReadFromXml(root, "FindAllDock");
+  EXPECT_EQ(read.Area, "Bottom");
+}

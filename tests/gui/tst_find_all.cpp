@@ -2,6 +2,7 @@
 // its options and where it looks, a chosen row showing its note with the hit selected, and a
 // pass that goes on while the tree changes.
 
+#include "app/uFindAllWiring.h"
 #include "app/uMain.h"
 #include "app/uQVProgram.h"
 #include "commands/uQVCommander.h"
@@ -15,6 +16,7 @@
 #include "qtkit/uMessageBoxes.h"
 #include "search/uQVFindAll.h"
 #include "search/uQVFindResults.h"
+#include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
@@ -250,6 +252,71 @@ private slots:
     TBoxAnswerer boxes;
     ffFindAll->ActivateRow(1);
     QCOMPARE(boxes.Texts(), QStringList({"This note no longer exists."}));
+  }
+
+  void thePanelOpensWhereItWasLeft() {
+    TProgram program;
+    // Every action of the note module is in its list of actions.
+    for (QAction* action : ffDMNote->findChildren<QAction*>())
+      QVERIFY2(ffDMNote->Actions().contains(action), qPrintable(action->objectName()));
+    Settings->FindAllDock.Area = "Top";
+    Settings->FindAllDock.Bounds.Init(0, 0, 100, 130);
+    program.FindAll("treasure");
+    auto* dock = program.Main->findChild<QDockWidget*>("FindDock");
+    QCOMPARE(program.Main->dockWidgetArea(dock), Qt::TopDockWidgetArea);
+    QTRY_COMPARE(dock->height(), 130);
+    // Moved by the user, it is kept where it went.
+    program.Main->addDockWidget(Qt::RightDockWidgetArea, dock);
+    QTRY_VERIFY(dock->height() > 130);
+    StoreFindAllPlace();
+    QCOMPARE(Settings->FindAllDock.Area, std::string("Right"));
+    QCOMPARE(Settings->FindAllDock.Bounds.Width, dock->width());
+    QVERIFY(!Settings->FindAllDock.Floating);
+  }
+
+  void textsAreReadAheadAfterTheDocumentOpens() {
+    TProgram program;
+    // Every note with a body, read before any pass asks for it.
+    QTRY_VERIFY(!ffFindAll->ReadingAhead());
+    QCOMPARE(ffFindAll->Cache().Count(), std::size_t(6));
+    // A note added later is read ahead as well.
+    TQVBaseData* added = AllData->GetNoticeRoot()->CreateChild();
+    added->GetParameter("Note")->SetValue("{\\rtf1 more}");
+    PostEvent(TQVEvent(evItemAdded, added));
+    QTRY_VERIFY(!ffFindAll->ReadingAhead());
+    QCOMPARE(ffFindAll->Cache().Count(), std::size_t(7));
+    QVERIFY(ffFindAll->Cache().Has(*added->FindParameter("Note")));
+  }
+
+  void rowsFollowTheNotesTheyList() {
+    TProgram program;
+    program.FindAll("treasure");
+    QCOMPARE(program.Paths(), QStringList({"Alpha/Child", "treasure map", "Epsilon"}));
+    const auto setText = [](int ID, const char* Rtf) {
+      AllData->FindByID(ID)->GetParameter("Note")->SetValue(Rtf);
+    };
+    // A listed note's new text: its row shows it, with its hits.
+    setText(8, "{\\rtf1 one more treasure\\par}");
+    QTRY_COMPARE(program.Column(TQVFindResults::colText),
+                 QStringList({"a hidden Treasure inside", "treasure map", "one more treasure"}));
+    QCOMPARE(program.Column(TQVFindResults::colHits), QStringList({"1", "1", "1"}));
+    QCOMPARE(ffFindAll->lbStatus->text(), QString("3 notes, 3 hits"));
+    // A caption up the path: the paths below it change.
+    AllData->FindByID(3)->GetParameter("Caption")->SetValue("First");
+    QTRY_COMPARE(program.Paths(), QStringList({"First/Child", "treasure map", "Epsilon"}));
+    // A note that now holds the text comes in its place in tree order; one that no longer
+    // does goes.
+    setText(5, "{\\rtf1 buried treasure\\par}");
+    setText(4, "{\\rtf1 nothing\\par}");
+    QTRY_COMPARE(program.Paths(), QStringList({"Beta", "treasure map", "Epsilon"}));
+    QCOMPARE(ffFindAll->lbStatus->text(), QString("3 notes, 3 hits"));
+    // Through the editor, as the user does it: the text is stored on leaving the note.
+    ffTreeNotes->FocusNode(ffTreeNotes->NodeOfItem(AllData->FindByID(6)));
+    program.Main->Editor->RichViewEdit1->setFocus();
+    QTest::keyClicks(program.Main->Editor->RichViewEdit1, "treasure ");
+    ffTreeNotes->FocusNode(ffTreeNotes->NodeOfItem(AllData->FindByID(5)));
+    QTRY_COMPARE(program.Paths(), QStringList({"Beta", QString::fromUtf8("Café Straße"),
+                                               "treasure map", "Epsilon"}));
   }
 };
 
