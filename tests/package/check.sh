@@ -23,16 +23,43 @@ fail() {
 # Debian's own checks.
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
-# Every package it depends on or recommends is one apt knows.
-for name in $(dpkg-deb -f "$deb" Depends Recommends | sed 's/^[A-Za-z]*: //' | tr ',|' '\n\n' |
-  sed 's/(.*)//; s/ //g' | sort -u); do
+# Every package it depends on, recommends or suggests is one apt knows, or one that others
+# provide (hunspell-dictionary).
+for name in $(dpkg-deb -f "$deb" Depends Recommends Suggests | sed 's/^[A-Za-z]*: //' |
+  tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' | sort -u); do
   policy=$(apt-cache policy "$name" 2>/dev/null)
-  grep -q 'Candidate: [^(]' <<<"$policy" || fail "apt knows no package $name"
+  grep -q 'Candidate: [^(]' <<<"$policy" ||
+    apt-cache showpkg "$name" 2>/dev/null | sed '1,/^Reverse Provides:/d' | grep -q . ||
+    fail "apt knows no package $name"
 done
+
+# The spelling needs a dictionary: English, or any other, is recommended, German suggested.
+grep -qx 'Recommends:.*hunspell-en-us | hunspell-dictionary.*' <(dpkg-deb -f "$deb" Recommends) ||
+  fail "the package does not recommend hunspell-en-us | hunspell-dictionary"
+grep -qx 'Suggests:.*hunspell-de-de.*' <(dpkg-deb -f "$deb" Suggests) ||
+  fail "the package does not suggest hunspell-de-de"
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
 share=$root/usr/share
+
+# Every library the programs link comes from a package it depends on: asked of dpkg, which
+# package holds the file the loader finds for each needed name.
+depends=" $(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' | tr '\n' ' ') "
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for program in "$root"/usr/bin/*; do
+  for needed in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
+    found=$(/sbin/ldconfig -p | awk -v name="$needed" '$1 == name && /x86-64/ { print $NF; exit }')
+    [ -n "$found" ] || { fail "$(basename "$program") links $needed, which the loader cannot find"; continue; }
+    file=$(basename "$(realpath "$found")")
+    owner=$(dpkg-query -S "*/$multiarch/$file" 2>/dev/null | sed -n '1s/:.*//p')
+    if [ -z "$owner" ]; then
+      fail "no package holds $file ($needed, linked by $(basename "$program"))"
+    elif [[ "$depends" != *" $owner "* ]]; then
+      fail "$(basename "$program") links $needed from $owner, which is not in Depends"
+    fi
+  done
+done
 
 # Where the desktop looks: the programs in the path, their desktop entry, the file type, the
 # icons of the theme, the AppStream data, the manual pages, the package's documents.
