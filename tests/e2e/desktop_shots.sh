@@ -1,11 +1,11 @@
 #!/bin/bash
 # The screenshots of the light and dark colours and of 200 % scale in docs/screenshots: the
 # sample document at the first start size (800 x 600), a misspelt word typed into a note.
-#   usage: tests/e2e/desktop_shots.sh BUILD_DIR
+#   usage: tests/e2e/desktop_shots.sh BUILD_DIR   (SHOTS_OUT=FOLDER puts them elsewhere)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?build folder}" && pwd)
-out="$top/docs/screenshots"
+out="${SHOTS_OUT:-$top/docs/screenshots}"
 if [[ -z "${SHOTS_INNER:-}" ]]; then
   T=$(mktemp -d "${TMPDIR:-/tmp}/shots.XXXXXX"); trap 'rm -rf "$T"' EXIT
   export SHOTS_INNER=1 HOME=$T XDG_RUNTIME_DIR=$T/run XDG_CACHE_HOME=$T/cache XDG_DATA_HOME=$T/data
@@ -26,8 +26,11 @@ shot() { # NAME SCHEME LANGUAGE SCALE
   <ColorScheme>$2</ColorScheme>
 </QuillerySettings>
 XML
-  XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$4 \
-    "$build/src/quillery" "$HOME/garden-and-work.qvx" &
+  # Each shot its own copy and its own state: the shot before ends killed, and its recovery
+  # journal would ask first.
+  cp "$HOME/garden-and-work.qvx" "$config/garden-and-work.qvx"
+  XDG_CONFIG_HOME=$config XDG_STATE_HOME=$config/state QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$4 \
+    "$build/src/quillery" "$config/garden-and-work.qvx" &
   local pid=$!
   local window
   window=$(xdotool search --sync --onlyvisible --name 'Quillery' | head -1)
