@@ -14,7 +14,7 @@ if [[ -z "${SHOTS_INNER:-}" ]]; then
   # Room for 800 x 600 at twice the pixels.
   xvfb-run -a -s "-screen 0 1700x1300x24 -nolisten tcp" "$0" "$@"; exit
 fi
-shot() { # NAME SCHEME LANGUAGE SCALE
+shot() { # NAME SCHEME LANGUAGE SCALE [coast]
   local config="$HOME/config-$1"
   mkdir -p "$config/Quillery"
   cat > "$config/Quillery/Quillery.settings" <<XML
@@ -35,16 +35,22 @@ XML
   local window
   window=$(xdotool search --sync --onlyvisible --name 'Quillery' | head -1)
   sleep 2
-  # Into the editor, at the end of the note: a sentence with two misspelt words.
   local scale=$4
-  xdotool mousemove $((600 * scale)) $((400 * scale)) click 1
-  xdotool key ctrl+End
-  xdotool type --delay 20 " Thsi sentense has two mistakes."
+  if [[ "${5:-}" == coast ]]; then
+    # The note with coloured text, a highlight, a table and a shaded paragraph.
+    xdotool mousemove $((100 * scale)) $((207 * scale)) click 1
+  else
+    # Into the editor, at the end of the note: a sentence with two misspelt words.
+    xdotool mousemove $((600 * scale)) $((400 * scale)) click 1
+    xdotool key ctrl+End
+    xdotool type --delay 20 " Thsi sentense has two mistakes."
+  fi
   sleep 1
   import -window "$window" "$out/$1.png"
   kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 shot desktop-light Light ENG 1
 shot desktop-dark Dark ENG 1
+shot desktop-dark-colours Dark ENG 1 coast
 shot desktop-scale-200 Light ENG 2
 shot desktop-800x600-deu Light DEU 1
