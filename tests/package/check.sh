@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks a built Debian package as Debian and the desktop see it:
 #   tests/package/check.sh build/package/quillery_<version>_<arch>.deb
-# lintian finds no error; the desktop entry and the AppStream data validate; unpacked into a
-# scratch root, every file lies where the desktop looks for it and names what is there; the
-# programs run; and the installed program, started with that root as the system's data folder,
-# writes no file type registration of its own, while without it, it does.
+# lintian finds no error; it depends on the package of every library the programs link and
+# recommends a dictionary for the spelling; the desktop entry and the AppStream data validate;
+# unpacked into a scratch root, every file lies where the desktop looks for it and names what is
+# there; the programs run; and the installed program, started with that root as the system's
+# data folder, writes no file type registration of its own, while without it, it does.
 set -euo pipefail
 deb=$(realpath "${1:?usage: check.sh PACKAGE.deb}")
 scratch=$(mktemp -d)
@@ -34,9 +35,9 @@ for name in $(dpkg-deb -f "$deb" Depends Recommends Suggests | sed 's/^[A-Za-z]*
 done
 
 # The spelling needs a dictionary: English, or any other, is recommended, German suggested.
-grep -qx 'Recommends:.*hunspell-en-us | hunspell-dictionary.*' <(dpkg-deb -f "$deb" Recommends) ||
+dpkg-deb -f "$deb" Recommends | tr ',' '\n' | grep -qx ' *hunspell-en-us | hunspell-dictionary *' ||
   fail "the package does not recommend hunspell-en-us | hunspell-dictionary"
-grep -qx 'Suggests:.*hunspell-de-de.*' <(dpkg-deb -f "$deb" Suggests) ||
+dpkg-deb -f "$deb" Suggests | tr ',' '\n' | grep -qx ' *hunspell-de-de *' ||
   fail "the package does not suggest hunspell-de-de"
 
 root=$scratch/root
@@ -47,9 +48,10 @@ share=$root/usr/share
 # package holds the file the loader finds for each needed name.
 depends=" $(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' | tr '\n' ' ') "
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+loader_cache=$(/sbin/ldconfig -p)
 for program in "$root"/usr/bin/*; do
   for needed in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
-    found=$(/sbin/ldconfig -p | awk -v name="$needed" '$1 == name && /x86-64/ { print $NF; exit }')
+    found=$(awk -v name="$needed" '$1 == name && /x86-64/ && !seen++ { print $NF }' <<<"$loader_cache")
     [ -n "$found" ] || { fail "$(basename "$program") links $needed, which the loader cannot find"; continue; }
     file=$(basename "$(realpath "$found")")
     owner=$(dpkg-query -S "*/$multiarch/$file" 2>/dev/null | sed -n '1s/:.*//p')
@@ -165,4 +167,4 @@ if [ "$failures" -ne 0 ]; then
   echo "check.sh: $failures checks of $(basename "$deb") failed" >&2
   exit 1
 fi
-echo "$(basename "$deb"): lintian, desktop entry, AppStream data, file places and start-up registration checked"
+echo "$(basename "$deb"): lintian, dependencies, desktop entry, AppStream data, file places and start-up registration checked"
