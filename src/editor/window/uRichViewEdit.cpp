@@ -154,6 +154,8 @@ void TRichViewEdit::ShowSelections() {
 }
 
 void TRichViewEdit::FollowColors() {
+  // A light editor draws every note as written.
+  if (palette().color(QPalette::Base).lightness() >= 128 && FReadable.isEmpty()) return;
   const QTextBlock first = cursorForPosition(QPoint(0, 0)).block();
   QTextBlock last = first;
   const QAbstractTextDocumentLayout* layout = document()->documentLayout();
