@@ -89,6 +89,16 @@ RvReadableSelections(const QTextBlock& First, const QTextBlock& Last, const QPal
       const QColor shown = RvReadableColor(RvBrushColor(format, QTextFormat::ForegroundBrush),
                                            GroundOf(ground, format), Palette);
       if (!shown.isValid()) continue;
+      // Neighbouring runs drawn alike are one selection: Qt draws a line again for each.
+      if (!selections.isEmpty()) {
+        QTextEdit::ExtraSelection& previous = selections.last();
+        if (previous.cursor.selectionEnd() == fragment.position() &&
+            previous.format.foreground().color() == shown) {
+          previous.cursor.setPosition(fragment.position() + fragment.length(),
+                                      QTextCursor::KeepAnchor);
+          continue;
+        }
+      }
       QTextEdit::ExtraSelection selection;
       selection.cursor = QTextCursor(document);
       selection.cursor.setPosition(fragment.position());
