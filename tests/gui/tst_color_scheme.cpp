@@ -236,6 +236,40 @@ private slots:
     }
   }
 
+  // Runs side by side, each lightened in its own colour, are all drawn so; under the mouse a
+  // link is drawn in its hover colour, made readable, and the text beside it stays lighter.
+  void neighbouringRunsAndAHoveredLinkOnADarkEditor() {
+    TGuiTestGlobals globals;
+    ApplyColorScheme(TQVColorScheme::Dark);
+    TFormRVMain editor(nullptr);
+    editor.resize(600, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    TRichViewEdit* edit = editor.RichViewEdit1;
+    QTextCharFormat format;
+    format.setFontPointSize(28);
+    format.setFontWeight(QFont::Black);
+    format.setForeground(Qt::black);
+    QTextCursor cursor(edit->document());
+    cursor.insertText("WMWM", format);
+    const int start = cursor.position();
+    cursor.insertText("WMWM", RvLinkFormat(format, "https://example.org"));
+    const int end = cursor.position();
+    cursor.insertText("WMWM", format);
+    const QColor ground = edit->palette().color(QPalette::Base);
+    for (const auto& [from, to] :
+         {std::pair{0, start}, std::pair{start, end}, std::pair{end, end + 4}})
+      QVERIFY(ContrastRatio(DrawnInk(edit, from, to, ground), ground) >= 4.5);
+    edit->HighlightLink(start);
+    const QColor hover = DrawnInk(edit, start, end, ground);
+    QVERIFY2(hover.red() > hover.blue() + 60, qPrintable(hover.name()));
+    QVERIFY(ContrastRatio(hover, ground) >= 4.5);
+    for (const auto& [from, to] : {std::pair{0, start}, std::pair{end, end + 4}})
+      QVERIFY(ContrastRatio(DrawnInk(edit, from, to, ground), ground) >= 4.5);
+    edit->UnhighlightLink();
+    QVERIFY(DrawnInk(edit, start, end, ground).blue() > DrawnInk(edit, start, end, ground).red());
+  }
+
   void editorRulerAndDialogsFollow() {
     TGuiTestGlobals globals;
     TFormRVMain editor(nullptr);

@@ -25,6 +25,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -134,6 +135,7 @@ void TRichViewEdit::HighlightLink(int ItemNo) {
   const QColor shown =
       RvReadableColor(RvHoverColor, RvOwnGround(block, first.charFormat()), palette());
   hover.format.setForeground(shown.isValid() ? shown : RvHoverColor);
+  hover.format.setBackground(RvRecolourGround(first.charFormat()));
   hover.format.setFontUnderline(true);
   FHover = {hover};
   HoveredItem = link.Start;
@@ -149,8 +151,29 @@ void TRichViewEdit::UnhighlightLink() {
 }
 
 void TRichViewEdit::ShowSelections() {
-  // The hover look is laid over the readable colours.
-  setExtraSelections(FReadable + FHover);
+  if (FHover.isEmpty()) {
+    setExtraSelections(FReadable);
+    return;
+  }
+  // The readable colours keep to the text around the link, the hover look to the link.
+  QList<QTextEdit::ExtraSelection> shown = FHover;
+  const int from = FHover.first().cursor.selectionStart(),
+            to = FHover.first().cursor.selectionEnd();
+  for (const QTextEdit::ExtraSelection& readable : FReadable) {
+    const int start = readable.cursor.selectionStart(), end = readable.cursor.selectionEnd();
+    if (end <= from || start >= to) {
+      shown << readable;
+      continue;
+    }
+    for (const auto& [left, right] : {std::pair{start, from}, std::pair{to, end}}) {
+      if (left >= right) continue;
+      QTextEdit::ExtraSelection part = readable;
+      part.cursor.setPosition(left);
+      part.cursor.setPosition(right, QTextCursor::KeepAnchor);
+      shown << part;
+    }
+  }
+  setExtraSelections(shown);
 }
 
 void TRichViewEdit::FollowColors() {

@@ -72,6 +72,11 @@ QColor RvReadableMark(const QColor& Color, const QColor& OwnGround, const QPalet
   return ReadableOn(Color, base, LeastForMarks, LeastForMarks);
 }
 
+QBrush RvRecolourGround(const QTextCharFormat& Format) {
+  const QColor highlight = RvBrushColor(Format, QTextFormat::BackgroundBrush);
+  return highlight.isValid() ? QBrush(highlight) : QBrush(Qt::transparent);
+}
+
 QList<QTextEdit::ExtraSelection>
 RvReadableSelections(const QTextBlock& First, const QTextBlock& Last, const QPalette& Palette) {
   QList<QTextEdit::ExtraSelection> selections;
@@ -89,11 +94,13 @@ RvReadableSelections(const QTextBlock& First, const QTextBlock& Last, const QPal
       const QColor shown = RvReadableColor(RvBrushColor(format, QTextFormat::ForegroundBrush),
                                            GroundOf(ground, format), Palette);
       if (!shown.isValid()) continue;
+      const QBrush ground = RvRecolourGround(format);
       // Neighbouring runs drawn alike are one selection: Qt draws a line again for each.
       if (!selections.isEmpty()) {
         QTextEdit::ExtraSelection& previous = selections.last();
         if (previous.cursor.selectionEnd() == fragment.position() &&
-            previous.format.foreground().color() == shown) {
+            previous.format.foreground().color() == shown &&
+            previous.format.background() == ground) {
           previous.cursor.setPosition(fragment.position() + fragment.length(),
                                       QTextCursor::KeepAnchor);
           continue;
@@ -105,6 +112,7 @@ RvReadableSelections(const QTextBlock& First, const QTextBlock& Last, const QPal
       selection.cursor.setPosition(fragment.position() + fragment.length(),
                                    QTextCursor::KeepAnchor);
       selection.format.setForeground(shown);
+      selection.format.setBackground(ground);
       selections << selection;
     }
     if (block == Last) break;

@@ -7,6 +7,7 @@
 // note gives it, and text without a colour of its own on a light one of these is drawn dark, as
 // it was written.
 
+#include <QBrush>
 #include <QColor>
 #include <QList>
 #include <QTextEdit>
@@ -26,6 +27,12 @@ QColor RvReadableColor(const QColor& Color, const QColor& OwnGround, const QPale
 
 // A mark (a link's dashed line, the hover colour) of Color on OwnGround as it is to be drawn.
 QColor RvReadableMark(const QColor& Color, const QColor& OwnGround, const QPalette& Palette);
+
+// The background a selection that only recolours text of Format must carry. Qt draws the text
+// of a selection without a background only where no earlier one touches it, so neighbouring
+// runs in two colours would keep one dark; a selection with a background is always drawn, and
+// its background takes the place of the text's own highlight.
+QBrush RvRecolourGround(const QTextCharFormat& Format);
 
 // What draws the text of blocks First..Last (inclusive, in document order) readably: one
 // foreground-only selection per run whose drawn colour differs from the editor's.
