@@ -29,8 +29,11 @@ data files from a shell.")
 # time comes with them: the xcb platform plug-in with libqt6gui6, the SVG icon engine with
 # libqt6svg6.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# German standard buttons in Qt's own dialogs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# German standard buttons in Qt's own dialogs; the spelling checks words against Hunspell's
+# dictionaries (English for the English program, or any other the user installed), German with
+# the German program.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, hunspell-en-us | hunspell-dictionary")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "hunspell-de-de")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

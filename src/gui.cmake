@@ -6,7 +6,7 @@ set(CMAKE_AUTOMOC ON)
 quillery_layer(quillery_qtkit
   SOURCES
     qtkit/myColorSelector.cpp qtkit/myColorSelector.h qtkit/uImages.cpp qtkit/uImages.h
-    qtkit/uQVColorScheme.cpp qtkit/uQVColorScheme.h
+    qtkit/uQVColorScheme.cpp qtkit/uQVColorScheme.h qtkit/uQVEvenTabBar.cpp qtkit/uQVEvenTabBar.h
     qtkit/uMessageBoxes.cpp qtkit/uMessageBoxes.h qtkit/uQVLocale.cpp qtkit/uQVLocale.h
     qtkit/uQVOwnerAccessible.cpp qtkit/uQVOwnerAccessible.h qtkit/uQVQt.cpp qtkit/uQVQt.h
     qtkit/uQVResources.cpp qtkit/uQVResources.h qtkit/uRvTexts.cpp qtkit/uRvTexts.h
@@ -27,6 +27,7 @@ quillery_layer(quillery_editor
   SOURCES
     editor/window/RVMain.cpp editor/window/RVMain.h
     editor/window/uRichViewEdit.cpp editor/window/uRichViewEdit.h
+    editor/window/uRvReadableText.cpp editor/window/uRvReadableText.h
     editor/actions/RVdmActions.cpp editor/actions/RVdmActions.h
     editor/actions/uRvColorPopup.cpp editor/actions/uRvColorPopup.h
     editor/editing/uRvBrushColors.cpp editor/editing/uRvBrushColors.h

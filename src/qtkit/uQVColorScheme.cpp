@@ -21,11 +21,6 @@ double Luminance(const QColor& Color) {
          0.0722 * channel(Color.blueF());
 }
 
-double Contrast(const QColor& A, const QColor& B) {
-  const double a = Luminance(A), b = Luminance(B);
-  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 const char* const RoleProperty = "qvSchemeRole";
 const char* const ColorProperty = "qvSchemeColor";
 
@@ -39,6 +34,11 @@ void Paint(QWidget* Widget) {
 }
 
 } // namespace
+
+double ContrastRatio(const QColor& A, const QColor& B) {
+  const double a = Luminance(A), b = Luminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
 
 TQVColorScheme ColorSchemeFromName(const std::string& Name) {
   if (Name == "Light") return TQVColorScheme::Light;
@@ -171,16 +171,15 @@ void SetSchemeColor(QWidget* Widget, TQVSchemeColor Which, QPalette::ColorRole R
   Paint(Widget);
 }
 
-QColor ReadableOn(const QColor& Color, const QColor& Background) {
-  constexpr double Wanted = 3.0;
-  if (!Color.isValid() || !Background.isValid() || Contrast(Color, Background) >= Wanted)
+QColor ReadableOn(const QColor& Color, const QColor& Background, double Least, double Wanted) {
+  if (!Color.isValid() || !Background.isValid() || ContrastRatio(Color, Background) >= Least)
     return Color;
   const bool lighter = Luminance(Background) < 0.5;
   QColor hsl = Color.toHsl();
   const float hue = hsl.hslHueF(), saturation = hsl.hslSaturationF();
   float lightness = hsl.lightnessF();
   QColor out = Color;
-  for (int step = 0; step < 20 && Contrast(out, Background) < Wanted; ++step) {
+  for (int step = 0; step < 20 && ContrastRatio(out, Background) < Wanted; ++step) {
     lightness = lighter ? std::min(1.0f, lightness + 0.05f) : std::max(0.0f, lightness - 0.05f);
     out = QColor::fromHslF(hue, saturation, lightness);
   }

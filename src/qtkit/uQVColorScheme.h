@@ -43,7 +43,11 @@ QColor SchemeColor(TQVSchemeColor Which);
 void SetSchemeColor(QWidget* Widget, TQVSchemeColor Which,
                     QPalette::ColorRole Role = QPalette::Window);
 
-// Color itself where it stands out from Background; else the same hue made lighter or darker
-// until it does (contrast ratio of at least 3), so that a caption chosen for a light ground
-// stays readable on a dark one.
-QColor ReadableOn(const QColor& Color, const QColor& Background);
+// The contrast ratio of two colours as the accessibility guidelines measure it: 1 (the same
+// lightness) to 21 (black on white). Text wants 4.5 at least, bold captions and lines 3.
+double ContrastRatio(const QColor& A, const QColor& B);
+// Color itself where it stands out from Background (a contrast ratio of at least Least); else the
+// same hue made lighter or darker until it reaches Wanted, so that a caption or text coloured
+// for a light ground stays readable on a dark one.
+QColor ReadableOn(const QColor& Color, const QColor& Background, double Least = 3.0,
+                  double Wanted = 3.0);

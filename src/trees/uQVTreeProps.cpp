@@ -7,6 +7,7 @@
 #include "qtkit/myColorSelector.h"
 #include "qtkit/uImages.h"
 #include "qtkit/uQVColorScheme.h"
+#include "qtkit/uQVEvenTabBar.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
 #include "settings/uQVLanguage.h"
@@ -67,13 +68,11 @@ TffTreeProps::TffTreeProps(QWidget* Parent) : QWidget(Parent) {
   pnlNoteProps->setObjectName(QStringLiteral("pnlNoteProps"));
   connect(pnlNoteProps, &TQVCaptionBar::Clicked, this, [this] { pnlNotePropsClick(); });
   layout->addWidget(pnlNoteProps);
-  PagesNoteProps = new QTabWidget(this);
+  // A narrow panel shortens the longer tab texts evenly rather than hiding tabs behind scroll
+  // arrows: every page stays one click away, its full name in the tab's tip.
+  PagesNoteProps = new TQVEvenTabWidget(this);
   PagesNoteProps->setObjectName(QStringLiteral("PagesNoteProps"));
   PagesNoteProps->setFixedHeight(179);
-  // A narrow panel shortens the tab texts rather than hiding tabs behind scroll arrows: every
-  // page stays one click away, its full name in the tab's tip.
-  PagesNoteProps->setUsesScrollButtons(false);
-  PagesNoteProps->setElideMode(Qt::ElideRight);
   PagesNoteProps->addTab(TabTask = MakeTaskTab(), QString());
   PagesNoteProps->addTab(TabProperties = MakeFontTab(), QString());
   PagesNoteProps->addTab(TabIcons = MakeIconsTab(), QString());

@@ -1,16 +1,21 @@
 // The program's colours: light, dark or the desktop's; our own shades follow a change; captions
 // and task groups stay readable on both; the editor, its ruler and the dialogs follow, while a
-// note's own ground stays the note's.
+// note's own ground stays the note's; text a note colours for a light ground is drawn readable
+// on the dark editor without the note changing.
 
+#include "editor/editing/uRvBrushColors.h"
+#include "editor/editing/uRvLinks.h"
 #include "editor/ruler/uRvRuler.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
+#include "editor/window/uRvReadableText.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "qtkit/uQVColorScheme.h"
 #include "windows/uAbout.h"
 #include "windows/uQVOptions.h"
 
 #include <QApplication>
+#include <QTextBlock>
 #include <QTextFrame>
 #include <QtTest>
 #include <cmath>
@@ -38,6 +43,27 @@ int MeanLightness(QWidget* Widget) {
     for (int x = 0; x < image.width(); ++x)
       sum += QColor(image.pixel(x, y)).lightness();
   return int(sum / std::max<qint64>(1, qint64(image.width()) * image.height()));
+}
+
+// How the characters [Start, End) of Edit are drawn: of the pixels in their box, the one that
+// stands out most from Ground.
+QColor DrawnInk(TRichViewEdit* Edit, int Start, int End, const QColor& Ground) {
+  QTextCursor at(Edit->document());
+  at.setPosition(Start);
+  const QRect first = Edit->cursorRect(at);
+  at.setPosition(End);
+  const QRect last = Edit->cursorRect(at);
+  const QImage image = Edit->viewport()->grab().toImage();
+  const QRect box =
+      QRect(QPoint(first.left() + 2, first.top()), QPoint(last.left() - 2, first.bottom()))
+          .intersected(image.rect());
+  QColor ink = Ground;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      const QColor pixel(image.pixel(x, y));
+      if (ContrastRatio(pixel, Ground) > ContrastRatio(ink, Ground)) ink = pixel;
+    }
+  return ink;
 }
 
 } // namespace
@@ -119,6 +145,129 @@ private slots:
     QVERIFY(Contrast(shown, ground) >= 3);
     // The hue stays: navy becomes a lighter blue, not grey.
     if (color.hslSaturation() > 0) QCOMPARE(shown.hslHue(), color.hslHue());
+  }
+
+  void textColouredForALightGroundReadsOnADarkOne_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("color");     // the run's own colour; invalid: none
+    QTest::addColumn<QColor>("highlight"); // the run's own ground; invalid: none
+    QTest::addColumn<QColor>("note");      // the note's ground; invalid: none
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QColor>("drawn"); // exactly this; invalid: any that reads on the ground
+    const QColor none, black(Qt::black), yellow(Qt::yellow), paper(255, 255, 200);
+    const QColor text = DarkPalette().color(QPalette::Text);
+    QTest::newRow("black") << true << black << none << none << "" << none;
+    QTest::newRow("dark grey") << true << QColor(0x40, 0x40, 0x40) << none << none << "" << none;
+    QTest::newRow("navy") << true << QColor(0, 0, 128) << none << none << "" << none;
+    QTest::newRow("link") << true << none << none << none << "https://example.org" << none;
+    QTest::newRow("note link") << true << none << none << none << "quillery://note/4" << none;
+    QTest::newRow("yellow stays") << true << yellow << none << none << "" << yellow;
+    QTest::newRow("no colour") << true << none << none << none << "" << text;
+    QTest::newRow("black on the note's ground") << true << black << none << paper << "" << black;
+    QTest::newRow("black on a highlight") << true << black << yellow << none << "" << black;
+    QTest::newRow("no colour on a highlight") << true << none << yellow << none << "" << none;
+    QTest::newRow("black on a light editor") << false << black << none << none << "" << black;
+  }
+  // What the note holds stays as it is; only the drawing changes.
+  void textColouredForALightGroundReadsOnADarkOne() {
+    QFETCH(bool, dark);
+    QFETCH(QColor, color);
+    QFETCH(QColor, highlight);
+    QFETCH(QColor, note);
+    QFETCH(QString, link);
+    QFETCH(QColor, drawn);
+    TGuiTestGlobals globals;
+    ApplyColorScheme(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
+    TFormRVMain editor(nullptr);
+    editor.resize(600, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    TRichViewEdit* edit = editor.RichViewEdit1;
+    QTextDocument* document = edit->document();
+    QTextCharFormat format;
+    format.setFontPointSize(28);
+    format.setFontWeight(QFont::Black);
+    if (!link.isEmpty()) format = RvLinkFormat(format, link);
+    if (color.isValid()) format.setForeground(color);
+    if (highlight.isValid()) format.setBackground(highlight);
+    QTextCursor cursor(document);
+    cursor.insertText("plain ");
+    const int start = cursor.position();
+    cursor.insertText("WMWMWM", format);
+    const int end = cursor.position();
+    if (note.isValid()) {
+      QTextFrameFormat root = document->rootFrame()->frameFormat();
+      root.setBackground(note);
+      document->rootFrame()->setFrameFormat(root);
+    }
+    document->setModified(false);
+    const QColor ground = highlight.isValid() ? highlight
+                          : note.isValid()    ? note
+                                              : edit->palette().color(QPalette::Base);
+    const QColor ink = DrawnInk(edit, start, end, ground);
+    if (drawn.isValid())
+      QCOMPARE(ink, drawn);
+    else
+      QVERIFY2(ContrastRatio(ink, ground) >= 4.5, qPrintable(QString("%1 on %2: %3")
+                                                                 .arg(ink.name(), ground.name())
+                                                                 .arg(ContrastRatio(ink, ground))));
+    // The note keeps its colours: nothing changed, nothing to undo.
+    QTextCursor run(document);
+    run.setPosition(start + 1);
+    QCOMPARE(RvBrushColor(run.charFormat(), QTextFormat::ForegroundBrush),
+             link.isEmpty() || color.isValid() ? color : RvLinkColor);
+    QVERIFY(!document->isModified());
+  }
+
+  // A link under the mouse and the line through a link to a deleted note stand out from the
+  // dark editor as they do from a light one.
+  void linkMarksStandOutOnADarkEditor() {
+    for (TQVColorScheme scheme : {TQVColorScheme::Light, TQVColorScheme::Dark}) {
+      ApplyColorScheme(scheme);
+      const QPalette palette = QApplication::palette();
+      const QColor base = palette.color(QPalette::Base);
+      const QColor line = RvReadableMark(RvBrokenLinkColor, QColor(), palette);
+      QVERIFY(ContrastRatio(line, base) >= 3);
+      QCOMPARE(line.hslHue(), RvBrokenLinkColor.hslHue());
+      const QColor hover = RvReadableColor(RvHoverColor, QColor(), palette);
+      QVERIFY(ContrastRatio(hover.isValid() ? hover : RvHoverColor, base) >= 3);
+      // On a note's own ground they stay as they are.
+      QCOMPARE(RvReadableMark(RvBrokenLinkColor, QColor(Qt::white), palette), RvBrokenLinkColor);
+    }
+  }
+
+  // Runs side by side, each lightened in its own colour, are all drawn so; under the mouse a
+  // link is drawn in its hover colour, made readable, and the text beside it stays lighter.
+  void neighbouringRunsAndAHoveredLinkOnADarkEditor() {
+    TGuiTestGlobals globals;
+    ApplyColorScheme(TQVColorScheme::Dark);
+    TFormRVMain editor(nullptr);
+    editor.resize(600, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    TRichViewEdit* edit = editor.RichViewEdit1;
+    QTextCharFormat format;
+    format.setFontPointSize(28);
+    format.setFontWeight(QFont::Black);
+    format.setForeground(Qt::black);
+    QTextCursor cursor(edit->document());
+    cursor.insertText("WMWM", format);
+    const int start = cursor.position();
+    cursor.insertText("WMWM", RvLinkFormat(format, "https://example.org"));
+    const int end = cursor.position();
+    cursor.insertText("WMWM", format);
+    const QColor ground = edit->palette().color(QPalette::Base);
+    for (const auto& [from, to] :
+         {std::pair{0, start}, std::pair{start, end}, std::pair{end, end + 4}})
+      QVERIFY(ContrastRatio(DrawnInk(edit, from, to, ground), ground) >= 4.5);
+    edit->HighlightLink(start);
+    const QColor hover = DrawnInk(edit, start, end, ground);
+    QVERIFY2(hover.red() > hover.blue() + 60, qPrintable(hover.name()));
+    QVERIFY(ContrastRatio(hover, ground) >= 4.5);
+    for (const auto& [from, to] : {std::pair{0, start}, std::pair{end, end + 4}})
+      QVERIFY(ContrastRatio(DrawnInk(edit, from, to, ground), ground) >= 4.5);
+    edit->UnhighlightLink();
+    QVERIFY(DrawnInk(edit, start, end, ground).blue() > DrawnInk(edit, start, end, ground).red());
   }
 
   void editorRulerAndDialogsFollow() {

@@ -22,6 +22,7 @@
 #include "print/uQVPageSetup.h"
 #include "print/uQVQtPrinter.h"
 #include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVEvenTabBar.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/myCommons.h"
@@ -882,7 +883,8 @@ private slots:
     QTest::newRow("German") << QByteArray("DEU");
   }
   // 800 x 600: every tool bar button is shown, none behind an overflow arrow, and every tab of
-  // the properties panel is shown in full, none behind scroll arrows.
+  // the properties panel is in view, none behind scroll arrows, the longer texts shortened
+  // evenly.
   void atTheFirstStartSizeNothingIsHidden() {
     QFETCH(QByteArray, language);
     TProgram program;
@@ -904,14 +906,63 @@ private slots:
       for (QWidget* overflow : bar->findChildren<QWidget*>("qt_toolbar_ext_button"))
         QVERIFY2(!overflow->isVisible(), qPrintable(bar->objectName()));
     }
-    QTabBar* tabs = ffTreeProps->PagesNoteProps->tabBar();
+    auto* tabs = qobject_cast<TQVEvenTabBar*>(ffTreeProps->PagesNoteProps->tabBar());
+    QVERIFY(tabs);
     for (int i = 0; i < tabs->count(); ++i) {
-      QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+      const QString text = tabs->tabText(i);
+      // In full view: inside the bar, and the bar not cut off by the panel around it.
+      QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(text));
+      QVERIFY2((QRegion(tabs->tabRect(i)) - tabs->visibleRegion()).isEmpty(), qPrintable(text));
       // A shortened text keeps its full form in the tip.
-      QCOMPARE(tabs->tabToolTip(i), tabs->tabText(i));
+      QCOMPARE(tabs->tabToolTip(i), text);
+      // Shortened evenly: a tab whose text is cut is no narrower than any other.
+      if (tabs->ShownText(i) == text) continue;
+      for (int j = 0; j < tabs->count(); ++j)
+        QVERIFY2(tabs->tabRect(j).width() <= tabs->tabRect(i).width() + 2,
+                 qPrintable(text + " shortened beside " + tabs->tabText(j)));
     }
     for (QWidget* arrow : tabs->findChildren<QToolButton*>())
       QVERIFY(!arrow->isVisible());
+  }
+
+  // Narrower still, the texts that do not fit an even share are shortened alike, all in view;
+  // wider again, they come back in full.
+  void tabsShareANarrowPanelEvenly_data() {
+    QTest::addColumn<double>("room"); // of what the tabs take with the style's margins
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("room for all") << 1.2 << false;
+    QTest::newRow("narrower margins") << 0.9 << false;
+    QTest::newRow("texts shortened") << 0.6 << true;
+  }
+  void tabsShareANarrowPanelEvenly() {
+    QFETCH(double, room);
+    QFETCH(bool, cut);
+    QWidget panel;
+    auto* pages = new TQVEvenTabWidget(&panel);
+    for (const char* text : {"Aufgabe", "Schrift", "Icons", "Informationen"})
+      pages->addTab(new QWidget, text);
+    panel.resize(1000, 200);
+    pages->resize(1000, 200);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    auto* tabs = static_cast<TQVEvenTabBar*>(pages->tabBar());
+    const int full = tabs->sizeHint().width();
+    const int width = int(full * room);
+    pages->resize(width, 200);
+    QTRY_VERIFY(tabs->width() <= width);
+    bool shortened = false;
+    for (int i = 0; i < tabs->count(); ++i) {
+      QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+      if (tabs->ShownText(i) == tabs->tabText(i)) continue;
+      shortened = true;
+      for (int j = 0; j < tabs->count(); ++j)
+        QVERIFY(tabs->tabRect(j).width() <= tabs->tabRect(i).width() + 2);
+    }
+    QCOMPARE(shortened, cut);
+    pages->resize(1000, 200);
+    QTRY_COMPARE(tabs->sizeHint().width(), full);
+    for (int i = 0; i < tabs->count(); ++i)
+      QCOMPARE(tabs->ShownText(i), tabs->tabText(i));
   }
 
   void optionsCancelChangesNoText() {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks a built Debian package as Debian and the desktop see it:
 #   tests/package/check.sh build/package/quillery_<version>_<arch>.deb
-# lintian finds no error; the desktop entry and the AppStream data validate; unpacked into a
-# scratch root, every file lies where the desktop looks for it and names what is there; the
-# programs run; and the installed program, started with that root as the system's data folder,
-# writes no file type registration of its own, while without it, it does.
+# lintian finds no error; it depends on the package of every library the programs link and
+# recommends a dictionary for the spelling; the desktop entry and the AppStream data validate;
+# unpacked into a scratch root, every file lies where the desktop looks for it and names what is
+# there; the programs run; and the installed program, started with that root as the system's
+# data folder, writes no file type registration of its own, while without it, it does.
 set -euo pipefail
 deb=$(realpath "${1:?usage: check.sh PACKAGE.deb}")
 scratch=$(mktemp -d)
@@ -23,16 +24,44 @@ fail() {
 # Debian's own checks.
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
-# Every package it depends on or recommends is one apt knows.
-for name in $(dpkg-deb -f "$deb" Depends Recommends | sed 's/^[A-Za-z]*: //' | tr ',|' '\n\n' |
-  sed 's/(.*)//; s/ //g' | sort -u); do
+# Every package it depends on, recommends or suggests is one apt knows, or one that others
+# provide (hunspell-dictionary).
+for name in $(dpkg-deb -f "$deb" Depends Recommends Suggests | sed 's/^[A-Za-z]*: //' |
+  tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' | sort -u); do
   policy=$(apt-cache policy "$name" 2>/dev/null)
-  grep -q 'Candidate: [^(]' <<<"$policy" || fail "apt knows no package $name"
+  grep -q 'Candidate: [^(]' <<<"$policy" ||
+    apt-cache showpkg "$name" 2>/dev/null | sed '1,/^Reverse Provides:/d' | grep -q . ||
+    fail "apt knows no package $name"
 done
+
+# The spelling needs a dictionary: English, or any other, is recommended, German suggested.
+dpkg-deb -f "$deb" Recommends | tr ',' '\n' | grep -qx ' *hunspell-en-us | hunspell-dictionary *' ||
+  fail "the package does not recommend hunspell-en-us | hunspell-dictionary"
+dpkg-deb -f "$deb" Suggests | tr ',' '\n' | grep -qx ' *hunspell-de-de *' ||
+  fail "the package does not suggest hunspell-de-de"
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
 share=$root/usr/share
+
+# Every library the programs link comes from a package it depends on: asked of dpkg, which
+# package holds the file the loader finds for each needed name.
+depends=" $(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' | tr '\n' ' ') "
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+loader_cache=$(/sbin/ldconfig -p)
+for program in "$root"/usr/bin/*; do
+  for needed in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
+    found=$(awk -v name="$needed" '$1 == name && /x86-64/ && !seen++ { print $NF }' <<<"$loader_cache")
+    [ -n "$found" ] || { fail "$(basename "$program") links $needed, which the loader cannot find"; continue; }
+    file=$(basename "$(realpath "$found")")
+    owner=$(dpkg-query -S "*/$multiarch/$file" 2>/dev/null | sed -n '1s/:.*//p')
+    if [ -z "$owner" ]; then
+      fail "no package holds $file ($needed, linked by $(basename "$program"))"
+    elif [[ "$depends" != *" $owner "* ]]; then
+      fail "$(basename "$program") links $needed from $owner, which is not in Depends"
+    fi
+  done
+done
 
 # Where the desktop looks: the programs in the path, their desktop entry, the file type, the
 # icons of the theme, the AppStream data, the manual pages, the package's documents.
@@ -138,4 +167,4 @@ if [ "$failures" -ne 0 ]; then
   echo "check.sh: $failures checks of $(basename "$deb") failed" >&2
   exit 1
 fi
-echo "$(basename "$deb"): lintian, desktop entry, AppStream data, file places and start-up registration checked"
+echo "$(basename "$deb"): lintian, dependencies, desktop entry, AppStream data, file places and start-up registration checked"

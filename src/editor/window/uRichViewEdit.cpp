@@ -2,6 +2,7 @@
 
 #include "editor/editing/uRvFormat.h"
 #include "editor/editing/uRvLinks.h"
+#include "editor/window/uRvReadableText.h"
 #include "qtkit/uQVColorScheme.h"
 #include "richtext/uRtfDocumentSink.h"
 #include "richtext/uRtfWriter.h"
@@ -24,6 +25,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -127,17 +129,66 @@ void TRichViewEdit::HighlightLink(int ItemNo) {
   hover.cursor = QTextCursor(document());
   hover.cursor.setPosition(link.Start);
   hover.cursor.setPosition(link.End, QTextCursor::KeepAnchor);
-  hover.format.setForeground(RvHoverColor);
+  const QTextBlock block = document()->findBlock(link.Start);
+  QTextCursor first(document());
+  first.setPosition(link.Start + 1);
+  const QColor shown =
+      RvReadableColor(RvHoverColor, RvOwnGround(block, first.charFormat()), palette());
+  hover.format.setForeground(shown.isValid() ? shown : RvHoverColor);
+  hover.format.setBackground(RvRecolourGround(first.charFormat()));
   hover.format.setFontUnderline(true);
-  setExtraSelections({hover});
+  FHover = {hover};
   HoveredItem = link.Start;
+  ShowSelections();
 }
 
 void TRichViewEdit::UnhighlightLink() {
   if (HoveredItem < 0) return;
   viewport()->unsetCursor();
-  setExtraSelections({});
+  FHover.clear();
   HoveredItem = -1;
+  ShowSelections();
+}
+
+void TRichViewEdit::ShowSelections() {
+  if (FHover.isEmpty()) {
+    setExtraSelections(FReadable);
+    return;
+  }
+  // The readable colours keep to the text around the link, the hover look to the link.
+  QList<QTextEdit::ExtraSelection> shown = FHover;
+  const int from = FHover.first().cursor.selectionStart(),
+            to = FHover.first().cursor.selectionEnd();
+  for (const QTextEdit::ExtraSelection& readable : FReadable) {
+    const int start = readable.cursor.selectionStart(), end = readable.cursor.selectionEnd();
+    if (end <= from || start >= to) {
+      shown << readable;
+      continue;
+    }
+    for (const auto& [left, right] : {std::pair{start, from}, std::pair{to, end}}) {
+      if (left >= right) continue;
+      QTextEdit::ExtraSelection part = readable;
+      part.cursor.setPosition(left);
+      part.cursor.setPosition(right, QTextCursor::KeepAnchor);
+      shown << part;
+    }
+  }
+  setExtraSelections(shown);
+}
+
+void TRichViewEdit::FollowColors() {
+  // A light editor draws every note as written.
+  if (palette().color(QPalette::Base).lightness() >= 128 && FReadable.isEmpty()) return;
+  const QTextBlock first = cursorForPosition(QPoint(0, 0)).block();
+  QTextBlock last = first;
+  const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  const qreal bottom = verticalScrollBar()->value() + viewport()->height();
+  for (QTextBlock block = first; block.isValid(); block = block.next()) {
+    if (layout->blockBoundingRect(block).top() > bottom) break;
+    last = block;
+  }
+  FReadable = RvReadableSelections(first, last, palette());
+  ShowSelections();
 }
 
 void TRichViewEdit::FollowGround() {
@@ -156,6 +207,7 @@ void TRichViewEdit::FollowGround() {
 
 void TRichViewEdit::paintEvent(QPaintEvent* Event) {
   FollowGround();
+  FollowColors();
   // Paragraph boxes, page breaks and the background picture around Qt's own painting.
   PaintEditorViewport(*this, *Event, [this, Event] { QTextEdit::paintEvent(Event); });
   PaintBrokenNoteLinks();
@@ -166,7 +218,6 @@ void TRichViewEdit::PaintBrokenNoteLinks() {
   const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
   const qreal bottom = scroll.y() + viewport()->height();
   QPainter painter(viewport());
-  painter.setPen(QPen(RvBrokenLinkColor, 1.5, Qt::DashLine));
   for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
        block = block.next()) {
     const QRectF box = layout->blockBoundingRect(block);
@@ -179,6 +230,8 @@ void TRichViewEdit::PaintBrokenNoteLinks() {
       if (!fragment.isValid() || !format.isAnchor()) continue;
       const std::int32_t id = RvNoteLinkID(format.anchorHref());
       if (!id || RvNoteExists(id)) continue;
+      painter.setPen(QPen(RvReadableMark(RvBrokenLinkColor, RvOwnGround(block, format), palette()),
+                          1.5, Qt::DashLine));
       const int start = fragment.position() - block.position();
       const int end = start + fragment.length();
       for (int i = 0; i < text->lineCount(); ++i) {

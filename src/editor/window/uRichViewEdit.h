@@ -71,6 +71,10 @@ private:
   // Draws a dashed line through the visible links whose note no longer exists.
   void PaintBrokenNoteLinks();
   void FollowGround();
+  // Text coloured too dark for a dark editor, in view, is drawn lighter (uRvReadableText.h).
+  void FollowColors();
+  void ShowSelections();
+  QList<QTextEdit::ExtraSelection> FReadable, FHover;
   QTextDocument* FStandIn = nullptr;
 };
 

@@ -1,0 +1,58 @@
+// What drawing one screen of a 1 MB note costs on the light editor and on the dark one, where
+// text coloured too dark for it (the note's red runs here) is found and drawn lighter; and what
+// finding those runs alone costs, as every paint of the dark editor does (a blinking caret too).
+
+#include "editor/window/RVMain.h"
+#include "editor/window/uRichViewEdit.h"
+#include "editor/window/uRvReadableText.h"
+#include "qtkit/uQVColorScheme.h"
+#include "uDocGenerator.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The editor at 800 x 600 in one scheme, a screen in the middle of the note in view.
+struct TLongNote {
+  TFormRVMain Window{nullptr};
+  TRichViewEdit* Edit = Window.RichViewEdit1;
+
+  explicit TLongNote(bool Dark) {
+    ApplyColorScheme(Dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
+    Window.resize(800, 600);
+    Window.show();
+    Window.SetNoteText(GenerateRtfBody(1 << 20, 4711));
+    QCoreApplication::processEvents();
+    Edit->verticalScrollBar()->setValue(Edit->verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+  }
+  ~TLongNote() { ApplyColorScheme(TQVColorScheme::System); }
+};
+
+void BM_PaintScreen(benchmark::State& State) {
+  const bool dark = State.range(0) != 0;
+  TLongNote note(dark);
+  for (auto _ : State)
+    benchmark::DoNotOptimize(note.Edit->viewport()->grab());
+  State.SetLabel(dark ? "dark" : "light");
+}
+BENCHMARK(BM_PaintScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_FindReadableRuns(benchmark::State& State) {
+  TLongNote note(true);
+  TRichViewEdit* edit = note.Edit;
+  const QTextBlock first = edit->cursorForPosition(QPoint(0, 0)).block();
+  const QTextBlock last = edit->cursorForPosition(QPoint(0, edit->viewport()->height())).block();
+  qsizetype runs = 0;
+  for (auto _ : State)
+    runs = RvReadableSelections(first, last, edit->palette()).size();
+  State.SetLabel(std::to_string(last.blockNumber() - first.blockNumber() + 1) + " paragraphs, " +
+                 std::to_string(runs) + " runs lightened");
+}
+BENCHMARK(BM_FindReadableRuns)->Unit(benchmark::kMicrosecond);
+
+} // namespace
