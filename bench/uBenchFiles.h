@@ -4,6 +4,7 @@
 #include "uDocGenerator.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 // The data file of a document with Notices notes (made once, then reused).
@@ -16,5 +17,15 @@ inline std::string BenchDataFile(std::size_t Notices) {
     options.Notices = Notices;
     GenerateDataFile(options, file.string());
   }
+  return file.string();
+}
+
+// A CherryTree document of Nodes nodes (made once, then reused).
+inline std::string BenchCherryTreeFile(std::size_t Nodes) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillery-bench";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / ("cherrytree-" + std::to_string(Nodes) + ".ctd");
+  if (!std::filesystem::exists(file))
+    std::ofstream(file, std::ios::binary) << GenerateCherryTreeXml(Nodes);
   return file.string();
 }

@@ -225,3 +225,54 @@ std::string GenerateDataFile(const TDocGeneratorOptions& Options, const std::str
   if (!file) throw std::runtime_error("cannot write " + Path);
   return Path;
 }
+
+std::string GenerateCherryTreeXml(std::size_t Nodes) {
+  std::mt19937 random(7);
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cherrytree>\n";
+  std::size_t made = 0;
+  // Depth first: open nodes are closed when the next one is shallower.
+  std::vector<int> open;
+  while (made < Nodes) {
+    const int depth = open.empty() ? 0 : static_cast<int>(random() % (open.size() + 1));
+    while (static_cast<int>(open.size()) > depth) {
+      text += std::string(open.size() * 2, ' ') + "</node>\n";
+      open.pop_back();
+    }
+    const std::size_t id = ++made;
+    const std::string indent(open.size() * 2 + 2, ' ');
+    text += indent + "<node name=\"Node " + std::to_string(id) + "\" unique_id=\"" +
+            std::to_string(id) +
+            "\" prog_lang=\"custom-colors\" tags=\"\" readonly=\"0\" custom_icon_id=\"0\" "
+            "is_bold=\"" +
+            std::to_string(id % 9 == 0) +
+            "\" foreground=\"\" "
+            "ts_creation=\"1700000000\" ts_lastsave=\"1700000100\">\n";
+    text += indent + "  <rich_text scale=\"h2\">Heading of node " + std::to_string(id) +
+            "</rich_text>\n";
+    text += indent +
+            "  <rich_text>\nSome text with </rich_text><rich_text weight=\"heavy\">"
+            "bold words</rich_text><rich_text> and a </rich_text><rich_text "
+            "link=\"webs https://example.org/" +
+            std::to_string(id) +
+            "\">link</rich_text><rich_text>.\nA second line, a little longer than the first "
+            "one, with nothing special in it.\n</rich_text>\n";
+    if (id % 50 == 0)
+      text += indent + "  <table char_offset=\"5\" justification=\"left\" col_min=\"40\" "
+                       "col_max=\"400\"><row><cell>1</cell><cell>2</cell></row><row><cell>a"
+                       "</cell><cell>b</cell></row></table>\n";
+    if (id % 70 == 0)
+      text += indent + "  <codebox char_offset=\"8\" justification=\"left\" frame_width=\"300\""
+                       " frame_height=\"100\" width_in_pixels=\"1\" syntax_highlighting=\"sh\""
+                       ">echo one\necho two</codebox>\n";
+    if (open.size() < 4)
+      open.push_back(0);
+    else
+      text += indent + "</node>\n";
+  }
+  while (!open.empty()) {
+    text += std::string(open.size() * 2, ' ') + "</node>\n";
+    open.pop_back();
+  }
+  text += "</cherrytree>\n";
+  return text;
+}

@@ -20,3 +20,8 @@ std::string GenerateDocumentXml(const TDocGeneratorOptions& Options);
 std::string GenerateRtfBody(std::size_t Bytes, std::uint32_t Seed);
 // Writes the document as a data file (compressed with zlib, level 1) and returns its path.
 std::string GenerateDataFile(const TDocGeneratorOptions& Options, const std::string& Path);
+
+// A CherryTree document (.ctd) shaped like a long-used one: Nodes nodes up to five levels deep,
+// each with a heading, a few lines of formatted text and a web link; every 50th with a table,
+// every 70th with a code box.
+std::string GenerateCherryTreeXml(std::size_t Nodes);

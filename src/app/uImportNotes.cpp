@@ -75,13 +75,16 @@ void ImportNotesFrom(TffMain& Main, TQVImportSource Source, const QString& Path)
     ShowInfo(Text("N100"));
     return;
   }
-  {
-    TWaitCursor cursor;
-    TQVBaseData* parent =
-        Main.CurrentNote ? static_cast<TQVBaseData*>(Main.CurrentNote) : AllData->GetNoticeRoot();
-    Commander->Execute(std::make_unique<TQVImportCmd>(parent->ID, std::move(notes)));
-  }
+  InsertImportedNotes(Main, std::move(notes));
   ShowInfo(Summary(tree, Path));
+}
+
+void InsertImportedNotes(TffMain& Main, std::vector<std::string> Notes) {
+  if (!AllData || !Commander) return;
+  TWaitCursor cursor;
+  TQVBaseData* parent =
+      Main.CurrentNote ? static_cast<TQVBaseData*>(Main.CurrentNote) : AllData->GetNoticeRoot();
+  Commander->Execute(std::make_unique<TQVImportCmd>(parent->ID, std::move(Notes)));
 }
 
 void ImportNotes(TffMain& Main, TQVImportSource Source) {

@@ -7,6 +7,8 @@
 #include "convert/uQVImport.h"
 
 #include <QString>
+#include <string>
+#include <vector>
 
 class TffMain;
 
@@ -14,3 +16,6 @@ class TffMain;
 void ImportNotes(TffMain& Main, TQVImportSource Source);
 // Imports Path without asking for it.
 void ImportNotesFrom(TffMain& Main, TQVImportSource Source, const QString& Path);
+// Inserts the notes an import read (TQVImportTree::ToXml) under the selected note, or at the
+// top level when none is selected, as one step; the trees show them when it returns.
+void InsertImportedNotes(TffMain& Main, std::vector<std::string> Notes);

@@ -371,13 +371,16 @@ void TffMain::HandleEvent(TQVEvent& Event) {
   switch (Event.Kind) {
   case evItemAdded:
   case evItemRemoved:
+  case evItemsAdded:
+  case evItemsRemoved:
   case evItemMoved:
   case evParameterChanged:
   case evRefreshTrees:
     // A change after the session's question is asked about again.
     FSessionAnswered = false;
     // A link in the text may have lost or found its note.
-    if (Editor && (Event.Kind == evItemAdded || Event.Kind == evItemRemoved))
+    if (Editor && Event.Kind != evItemMoved && Event.Kind != evParameterChanged &&
+        Event.Kind != evRefreshTrees)
       Editor->RichViewEdit1->viewport()->update();
     break;
   case evItemLeaving:

@@ -61,9 +61,9 @@ QString TffMain::AskFileName(const QString& Kind, const QString& Folder) {
     return QFileDialog::getExistingDirectory(this, QStr(Language->GetDialogText("Import", "N40")),
                                              Folder);
   if (Kind == QLatin1String("import cherrytree"))
-    return QFileDialog::getOpenFileName(this, QString(), Folder,
-                                        QStr(Language->GetDialogText("Import", "N50")) +
-                                            QStringLiteral(";;* (*)"));
+    return QFileDialog::getOpenFileName(
+        this, QStr(Language->GetDialogText("Import", "N45")), Folder,
+        QStr(Language->GetDialogText("Import", "N50")) + QStringLiteral(";;* (*)"));
   if (Kind == QLatin1String("open"))
     return QFileDialog::getOpenFileName(this, QString(), Folder,
                                         QStringLiteral("Quillery (*.qvx)"));

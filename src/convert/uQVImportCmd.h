@@ -22,5 +22,6 @@ public:
   std::string GetName() const override { return "Tree-Import"; }
 
 private:
-  void Insert();
+  // False when the note to import into is gone.
+  bool Insert();
 };

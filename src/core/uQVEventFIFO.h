@@ -2,6 +2,7 @@
 // The dispatcher: every change is posted here and delivered at once, synchronously, to every
 // listener in registration order.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ enum TQVEventKind : std::uint8_t {
   evGotoItem = 11,
   // The command processor's undo or redo list changed; no data.
   evCommandsChanged = 12,
+  // A block of items joined a list, or is about to leave it, as one change: a TQVEventBlock.
+  evItemsAdded = 13,
+  evItemsRemoved = 14,
 };
 
 class TQVEvent {
@@ -45,6 +49,15 @@ public:
   TQVEventSearch(TQVEventKind Kind, std::string Text)
       : TQVEvent(Kind, nullptr), Text(std::move(Text)) {}
   std::string Text;
+};
+
+// Data is the item whose list the block is in; the block is Count items from First on.
+class TQVEventBlock : public TQVEvent {
+public:
+  TQVEventBlock(TQVEventKind Kind, TQVBaseData* Parent, std::size_t First, std::size_t Count)
+      : TQVEvent(Kind, Parent), First(First), Count(Count) {}
+  std::size_t First;
+  std::size_t Count;
 };
 
 class IEvent {

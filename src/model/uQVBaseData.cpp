@@ -10,8 +10,10 @@
 #include "model/uQVXmlParse.h"
 #include "model/uQVXmlWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 // ---------------------------------------------------------------------------------------------
 
@@ -435,6 +437,42 @@ void TQVBaseList::Remove(TQVBaseData* Item) {
   Modified = true;
 }
 
+void TQVBaseList::InsertBlock(std::vector<std::unique_ptr<TQVBaseData>> Items) {
+  if (Items.empty()) return;
+  const std::size_t first = Children.Count();
+  TQVIdIndex* index = DocumentIdIndex(*this);
+  Children.Raw().reserve(first + Items.size());
+  for (std::unique_ptr<TQVBaseData>& entry : Items) {
+    TQVBaseData* item = Children.Add(std::move(entry));
+    item->Owner = Owner;
+    item->List = this;
+    if (index) index->AddSubtree(*item);
+  }
+  Modified = true;
+  PostEvent(TQVEventBlock(evItemsAdded, Owner, first, Items.size()));
+}
+
+void TQVBaseList::RemoveBlock(std::size_t First, std::size_t Count) {
+  if (First >= Children.Count()) return;
+  Count = std::min(Count, Children.Count() - First);
+  if (Count == 0) return;
+  // Listeners still see the intact objects.
+  PostEvent(TQVEventBlock(evItemsRemoved, Owner, First, Count));
+  if (First >= Children.Count()) return;
+  Count = std::min(Count, Children.Count() - First);
+  auto& raw = Children.Raw();
+  const auto begin = raw.begin() + static_cast<std::ptrdiff_t>(First);
+  const auto end = begin + static_cast<std::ptrdiff_t>(Count);
+  if (TQVIdIndex* ids = DocumentIdIndex(*this))
+    for (auto it = begin; it != end; ++it)
+      ids->RemoveSubtree(**it);
+  // Taken out first, destroyed after: the list is whole again while the objects go.
+  std::vector<std::unique_ptr<TQVBaseData>> removed(std::make_move_iterator(begin),
+                                                    std::make_move_iterator(end));
+  raw.erase(begin, end);
+  Modified = true;
+}
+
 void TQVBaseList::Move(TQVBaseData* Item, int Delta) {
   const std::ptrdiff_t current = Children.IndexOf(Item);
   const std::ptrdiff_t target = current + Delta;
@@ -623,21 +661,24 @@ TQVBaseData* TQVBaseItem::InsertChild(std::unique_ptr<TQVBaseData> Item, TQVBase
 }
 
 TQVBaseItem* TQVBaseItem::InsertChildFromXml(std::string_view XmlText, TQVBaseData* Before) {
+  std::unique_ptr<TQVBaseItem> created = ChildFromXml(XmlText);
+  return static_cast<TQVBaseItem*>(GetChildList()->Insert(std::move(created), Before));
+}
+
+std::unique_ptr<TQVBaseItem> TQVBaseItem::ChildFromXml(std::string_view XmlText) {
   pugi::xml_document doc;
   ParseXmlText(doc, XmlText);
   pugi::xml_node node = doc.document_element().first_child();
   while (node && node.type() != pugi::node_element)
     node = node.next_sibling();
-  std::unique_ptr<TQVBaseData> created;
-  {
-    TEventSuppression quiet;
-    created = CreateDataObject(node);
-    if (!created || !MayHold(*GetChildList(), *created)) throw EQVError("Invalid class typecast");
-    auto* item = static_cast<TQVBaseItem*>(created.get());
-    item->Layout.ReadFromXml(node);
-    item->ReadFromXml(node);
-  }
-  return static_cast<TQVBaseItem*>(GetChildList()->Insert(std::move(created), Before));
+  TEventSuppression quiet;
+  std::unique_ptr<TQVBaseData> created = CreateDataObject(node);
+  if (!created || !MayHold(*GetChildList(), *created)) throw EQVError("Invalid class typecast");
+  auto* item = static_cast<TQVBaseItem*>(created.release());
+  std::unique_ptr<TQVBaseItem> owned(item);
+  item->Layout.ReadFromXml(node);
+  item->ReadFromXml(node);
+  return owned;
 }
 
 TQVBaseItem* TQVBaseItem::CreateChild() {

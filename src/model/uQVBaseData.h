@@ -139,6 +139,11 @@ public:
   TQVBaseData* Insert(std::unique_ptr<TQVBaseData> Item, TQVBaseData* Before);
   // Announces the removal, then destroys Item with its subtree. Nothing when Item is absent.
   virtual void Remove(TQVBaseData* Item);
+  // Appends Items as one block, announced once (evItemsAdded) when all of them are in.
+  void InsertBlock(std::vector<std::unique_ptr<TQVBaseData>> Items);
+  // Announces the Count items from First on as one block leaving (evItemsRemoved), then
+  // destroys them with their subtrees. The range is clamped to the list.
+  void RemoveBlock(std::size_t First, std::size_t Count);
   // Moves Item by Delta places; throws when the target is outside the list.
   void Move(TQVBaseData* Item, int Delta);
   // The index of the document the list belongs to, set by the index as the list joins and
@@ -203,6 +208,9 @@ public:
   // Makes one item from XML text (the first object below the document element) and inserts it;
   // a single evItemAdded is announced, for the top item.
   virtual TQVBaseItem* InsertChildFromXml(std::string_view XmlText, TQVBaseData* Before);
+  // The item InsertChildFromXml would insert, not yet inserted; throws when this item's list
+  // cannot hold it.
+  std::unique_ptr<TQVBaseItem> ChildFromXml(std::string_view XmlText);
   virtual TQVBaseItem* CreateChild();
   virtual void RemoveChild(TQVBaseData* Item);
   virtual std::unique_ptr<TQVBaseItem> NewChild();

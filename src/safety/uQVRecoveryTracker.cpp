@@ -3,6 +3,7 @@
 #include "model/uQVAllData.h"
 #include "model/uQVXML.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -159,6 +160,27 @@ void TQVRecoveryTracker::HandleEvent(TQVEvent& Event) {
     Forget(data);
     Mark(ItemOf(data->Owner), false);
     break;
+  case evItemsAdded:
+  case evItemsRemoved: {
+    if (!data || !data->IsItem() || !InDocument(data)) return;
+    const auto& block = static_cast<const TQVEventBlock&>(Event);
+    const TQVBaseItem* list = static_cast<TQVBaseItem*>(data);
+    const TQVBaseData* children = list->ChildList;
+    if (!children) return;
+    const std::size_t end = std::min(block.First + block.Count, children->Children.Count());
+    for (std::size_t i = block.First; i < end; ++i) {
+      TQVBaseData* item = children->Children[i];
+      if (!item->IsItem()) continue;
+      if (Event.Kind == evItemsAdded) {
+        Mark(static_cast<TQVBaseItem*>(item), true);
+        FNotes += CountNotes(*item);
+      } else {
+        Forget(item);
+      }
+    }
+    Mark(static_cast<TQVBaseItem*>(data), false);
+    break;
+  }
   case evItemMoved:
     if (!data || !InDocument(data)) return;
     Mark(ItemOf(data->Owner), false);

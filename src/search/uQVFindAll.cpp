@@ -374,6 +374,8 @@ void TffFindAll::HandleEvent(TQVEvent& Event) {
   switch (Event.Kind) {
   case evItemAdded:
   case evItemRemoved:
+  case evItemsAdded:
+  case evItemsRemoved:
   case evItemMoved:
   case evRefreshTrees:
     // Announced before a removal is done: the pass starts again from the next step on.

@@ -4,6 +4,7 @@
 
 #include <QMimeData>
 #include <QSet>
+#include <iterator>
 
 // ---------------------------------------------------------------------------------------------
 
@@ -92,6 +93,62 @@ TQVNode* TQVNodeModel::InsertNode(TQVNode* Parent, int Row, std::unique_ptr<TQVN
     --FChanging;
   }
   return node;
+}
+
+TQVNode* TQVNodeModel::InsertNodes(TQVNode* Parent, int Row,
+                                   std::vector<std::unique_ptr<TQVNode>> Subtrees) {
+  if (Subtrees.empty()) return nullptr;
+  TQVNode* parent = Parent ? Parent : FRoot.get();
+  const int count = parent->ChildCount();
+  if (Row < 0 || Row > count) Row = count;
+  const int added = static_cast<int>(Subtrees.size());
+  const bool announce = FBatch == 0;
+  if (announce) {
+    MendPersistentIndexes();
+    ++FChanging;
+    beginInsertRows(ParentIndex(parent), Row, Row + added - 1);
+  }
+  for (auto& subtree : Subtrees)
+    subtree->FParent = parent;
+  parent->FChildren.insert(parent->FChildren.begin() + Row,
+                           std::make_move_iterator(Subtrees.begin()),
+                           std::make_move_iterator(Subtrees.end()));
+  Renumber(parent, Row);
+  for (int i = Row; i < Row + added; ++i)
+    Register(parent->Child(i));
+  if (announce) {
+    endInsertRows();
+    --FChanging;
+  }
+  return parent->Child(Row);
+}
+
+void TQVNodeModel::DeleteNodes(TQVNode* Parent, int Row, int Count) {
+  TQVNode* parent = Parent ? Parent : FRoot.get();
+  if (Row < 0 || Row >= parent->ChildCount()) return;
+  Count = std::min(Count, parent->ChildCount() - Row);
+  if (Count <= 0) return;
+  const bool announce = FBatch == 0;
+  if (announce) {
+    MendPersistentIndexes();
+    ++FChanging;
+    beginRemoveRows(ParentIndex(parent), Row, Row + Count - 1);
+  }
+  const auto begin = parent->FChildren.begin() + Row;
+  const auto end = begin + Count;
+  for (auto it = begin; it != end; ++it)
+    Unregister(it->get());
+  std::vector<std::unique_ptr<TQVNode>> owned(std::make_move_iterator(begin),
+                                              std::make_move_iterator(end));
+  parent->FChildren.erase(begin, end);
+  Renumber(parent, Row);
+  if (announce) {
+    endRemoveRows();
+    --FChanging;
+  } else {
+    for (auto& node : owned)
+      FBatchGraveyard.push_back(std::move(node));
+  }
 }
 
 void TQVNodeModel::DeleteNode(TQVNode* Node) {

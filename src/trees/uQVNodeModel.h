@@ -112,8 +112,13 @@ public:
 
   // Inserts Subtree under Parent (nullptr: the hidden root) at Row (clamped; -1 appends).
   TQVNode* InsertNode(TQVNode* Parent, int Row, std::unique_ptr<TQVNode> Subtree);
+  // Inserts Subtrees under Parent from Row on (clamped; -1 appends) as one change; returns the
+  // first of them, or none when there are none.
+  TQVNode* InsertNodes(TQVNode* Parent, int Row, std::vector<std::unique_ptr<TQVNode>> Subtrees);
   // Deletes Node with its subtree.
   void DeleteNode(TQVNode* Node);
+  // Deletes the Count children of Parent from Row on, with their subtrees, as one change.
+  void DeleteNodes(TQVNode* Parent, int Row, int Count);
   // Moves Node (with its subtree) to be the child at Row of NewParent, Row counted after the
   // node left its old place (clamped; -1 appends).
   void MoveNode(TQVNode* Node, TQVNode* NewParent, int Row);

@@ -14,6 +14,8 @@
 
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <unordered_set>
 
 TffTreeBase::TffTreeBase(QWidget* Parent) : QWidget(Parent) {
   InstallPopupAccessibility();
@@ -142,6 +144,100 @@ void TffTreeBase::DeleteNode(TQVNode* Node) {
   MirrorFocus(selected);
 }
 
+void TffTreeBase::DeleteNodes(TQVNode* Parent, int Row, int Count) {
+  TQVNode* parent = Parent ? Parent : FModel->RootNode();
+  if (Row < 0 || Count <= 0 || Row >= parent->ChildCount()) return;
+  Count = std::min(Count, parent->ChildCount() - Row);
+  const bool selected = FFocused && IsSelected(FFocused);
+  // The child of Parent that holds a node, if any.
+  const auto rowWithin = [&](const TQVNode* Node) {
+    for (const TQVNode* p = Node; p; p = p->Parent())
+      if (p->Parent() == parent) return p->Row();
+    return -1;
+  };
+  const auto inside = [&](const TQVNode* Node) {
+    const int row = rowWithin(Node);
+    return row >= Row && row < Row + Count;
+  };
+  if (FFocused && inside(FFocused)) {
+    FFocused = nullptr;
+    FFocusLost = true;
+  }
+  if (FSuccessor && inside(FSuccessor)) FSuccessor = nullptr;
+  FModel->DeleteNodes(parent, Row, Count);
+  MirrorFocus(selected);
+}
+
+TQVNode* TffTreeBase::CreateNodes(const TQVBaseItem& Parent, std::size_t First, std::size_t Count,
+                                  TQVNode* ParentNode) {
+  const TQVBaseData* list = ChildNoticeList(Parent);
+  if (!list || First >= list->Children.Count()) return nullptr;
+  Count = std::min(Count, list->Children.Count() - First);
+  std::vector<std::unique_ptr<TQVNode>> subtrees;
+  subtrees.reserve(Count);
+  for (std::size_t i = First; i < First + Count; ++i)
+    if (list->Children[i]->IsNotice())
+      subtrees.push_back(BuildSubtree(static_cast<TQVNotice*>(list->Children[i])));
+  const int row = ParentNode && ParentNode->Data.IsGroup ? -1 : static_cast<int>(First);
+  return FModel->InsertNodes(ParentNode, row, std::move(subtrees));
+}
+
+void TffTreeBase::RemoveItemBlock(const TQVBaseItem& Parent, std::size_t First, std::size_t Count) {
+  const TQVBaseData* list = ChildNoticeList(Parent);
+  if (!list || First >= list->Children.Count()) return;
+  Count = std::min(Count, list->Children.Count() - First);
+  // Every node of the block's notes and of their descendants (tasks in their groups too).
+  std::unordered_set<TQVNode*> doomed;
+  const auto collect = [&](const TQVBaseData* Object) {
+    for (TQVNode* node : FModel->NodesOf(Object))
+      doomed.insert(node);
+  };
+  for (std::size_t i = First; i < First + Count; ++i) {
+    const TQVBaseData* item = list->Children[i];
+    collect(item);
+    ForEachDescendantNotice(*item, [&](TQVNotice* Descendant) {
+      if (FModel->HasNodes(Descendant)) collect(Descendant);
+    });
+  }
+  if (doomed.empty()) return;
+  const auto within = [&](const TQVNode* Node) {
+    for (const TQVNode* p = Node; p; p = p->Parent())
+      if (doomed.count(const_cast<TQVNode*>(p))) return const_cast<TQVNode*>(p);
+    return static_cast<TQVNode*>(nullptr);
+  };
+  // Only the outermost: the others go with them.
+  std::vector<TQVNode*> tops;
+  for (TQVNode* node : doomed)
+    if (!node->Parent() || !within(node->Parent())) tops.push_back(node);
+  std::sort(tops.begin(), tops.end(), [](const TQVNode* A, const TQVNode* B) {
+    return A->Parent() != B->Parent() ? A->Parent() < B->Parent() : A->Row() < B->Row();
+  });
+  // The focus stays where it is; when it goes, to the neighbour after the run it was in, else
+  // before it, else to the run's parent.
+  TQVNode* successor = FFocused;
+  if (TQVNode* top = FFocused ? within(FFocused) : nullptr) {
+    TQVNode* parent = top->Parent();
+    successor = nullptr;
+    for (int row = top->Row() + 1; !successor && row < parent->ChildCount(); ++row)
+      if (!doomed.count(parent->Child(row))) successor = parent->Child(row);
+    for (int row = top->Row() - 1; !successor && row >= 0; --row)
+      if (!doomed.count(parent->Child(row))) successor = parent->Child(row);
+    if (!successor && parent != FModel->RootNode() && !within(parent)) successor = parent;
+  }
+  WithSuccessor(successor, [&] {
+    // Runs of neighbours, from the last to the first, so that the rows before stay.
+    std::size_t end = tops.size();
+    while (end > 0) {
+      std::size_t begin = end - 1;
+      while (begin > 0 && tops[begin - 1]->Parent() == tops[begin]->Parent() &&
+             tops[begin - 1]->Row() + 1 == tops[begin]->Row())
+        --begin;
+      DeleteNodes(tops[begin]->Parent(), tops[begin]->Row(), static_cast<int>(end - begin));
+      end = begin;
+    }
+  });
+}
+
 void TffTreeBase::RemoveItemNodes(TQVBaseData* Item) {
   if (!Item) return;
   const auto removeAll = [&](const TQVBaseData* Object) {
@@ -167,6 +263,11 @@ void TffTreeBase::WithFocusSuccessor(const std::function<void()>& DeleteNodes) {
     if (!successor) successor = NextVisible(focused);
   }
   if (!successor) successor = FirstNode();
+  WithSuccessor(successor, DeleteNodes);
+}
+
+void TffTreeBase::WithSuccessor(TQVNode* Successor, const std::function<void()>& DeleteNodes) {
+  TQVNode* successor = Successor;
   FSuccessor = successor;
   FFocusLost = false;
   DeleteNodes();

@@ -52,6 +52,15 @@ public:
   // Deletes every node of Item and of Item's descendants and moves the focus to a successor
   // chosen from the focused node. Called before the item leaves the document.
   void RemoveItemNodes(TQVBaseData* Item);
+  // Adds nodes for the Count notes of Parent's list from First on, with their descendants,
+  // under ParentNode (nullptr: the top level) as one change: at their places in the list, or
+  // after the children there are under a group.
+  TQVNode* CreateNodes(const TQVBaseItem& Parent, std::size_t First, std::size_t Count,
+                       TQVNode* ParentNode);
+  // Deletes every node of the Count items of Parent's list from First on and of their
+  // descendants, neighbours as one change. The focus stays where it is when it survives, and
+  // goes next to the nodes deleted when it was among them.
+  void RemoveItemBlock(const TQVBaseItem& Parent, std::size_t First, std::size_t Count);
   // Moves the node of Notice one step towards the note's place in its list.
   void ReorderNode(TQVNotice* Notice);
   virtual void SetRoot(TQVBaseItem* NewRoot);
@@ -101,12 +110,16 @@ protected:
   // DeleteNode), then focuses the successor when it survived and is no group; when the focused
   // node itself went and nothing takes its place, the loss of the focus is announced.
   void WithFocusSuccessor(const std::function<void()>& DeleteNodes);
+  // The same with the successor given (none: the focus is lost when it goes).
+  void WithSuccessor(TQVNode* Successor, const std::function<void()>& DeleteNodes);
   // Moves Node one step towards Index among its siblings.
   void ReorderNodeTo(TQVNode* Node, std::ptrdiff_t Index);
   // Deletes every node and drops the focus, silently.
   void ClearTree();
   // Deletes Node with its subtree; the focus is dropped silently when it was inside.
   void DeleteNode(TQVNode* Node);
+  // Deletes the Count children of Parent from Row on in the same way, as one change.
+  void DeleteNodes(TQVNode* Parent, int Row, int Count);
   // Runs a handler that must not let an exception into the event loop.
   static void Guarded(const std::function<void()>& Handler);
   // Lets the view show what the focus is now, without announcing anything.

@@ -81,6 +81,19 @@ void TffTreeNotes::HandleEvent(TQVEvent& Event) {
   case evItemRemoved:
     if (data && data->IsNotice()) RemoveItemNodes(data);
     break;
+  case evItemsAdded:
+  case evItemsRemoved: {
+    // A block below the root or a shown note: one change of the tree, however large.
+    TQVNode* parentNode = data && data != Root ? NodeOfItem(data) : nullptr;
+    if (!data || !data->IsItem() || !Root || (data != Root && !parentNode)) break;
+    const auto& block = static_cast<const TQVEventBlock&>(Event);
+    const auto& parent = *static_cast<TQVBaseItem*>(data);
+    if (Event.Kind == evItemsAdded)
+      CreateNodes(parent, block.First, block.Count, parentNode);
+    else
+      RemoveItemBlock(parent, block.First, block.Count);
+    break;
+  }
   case evItemMoved:
     if (data && data->IsNotice()) ReorderNode(static_cast<TQVNotice*>(data));
     break;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <unordered_set>
 
 TffTreeTasks* ffTreeTasks = nullptr;
@@ -191,6 +192,56 @@ void TffTreeTasks::AddNotice(TQVNotice* Notice) {
   });
 }
 
+void TffTreeTasks::AddBlock(TQVBaseItem* Parent, std::size_t First, std::size_t Count) {
+  if (!Shows(Parent)) return;
+  const TQVBaseData* list = ChildNoticeList(*Parent);
+  if (!list || First >= list->Children.Count()) return;
+  Count = std::min(Count, list->Children.Count() - First);
+  for (TQVNode* parent : Model().NodesOf(Parent))
+    CreateNodes(*Parent, First, Count, parent);
+  // The new tasks by their date, in tree order.
+  std::map<TDateTime, std::vector<TQVNotice*>> tasks;
+  const auto collect = [&](TQVNotice* Notice) {
+    if (IsTask(*Notice)) tasks[TaskDate(*Notice)].push_back(Notice);
+  };
+  for (std::size_t i = First; i < First + Count; ++i) {
+    if (!list->Children[i]->IsNotice()) continue;
+    auto* notice = static_cast<TQVNotice*>(list->Children[i]);
+    collect(notice);
+    ForEachDescendantNotice(*notice, collect);
+  }
+  for (const auto& [date, notices] : tasks) {
+    TQVNode* group = FindOrAddGroup(notices.front());
+    std::vector<std::unique_ptr<TQVNode>> nodes;
+    nodes.reserve(notices.size());
+    for (TQVNotice* notice : notices)
+      nodes.push_back(BuildSubtree(notice));
+    Model().InsertNodes(group, -1, std::move(nodes));
+    ExpandGroup(group);
+  }
+}
+
+void TffTreeTasks::RemoveBlock(TQVBaseItem* Parent, std::size_t First, std::size_t Count) {
+  const TQVBaseData* list = ChildNoticeList(*Parent);
+  if (!list || First >= list->Children.Count()) return;
+  Count = std::min(Count, list->Children.Count() - First);
+  // The groups that may empty.
+  std::unordered_set<TQVNode*> groups;
+  const auto collect = [&](const TQVBaseData* Notice) {
+    if (TQVNode* node = TaskNodeOf(Notice)) groups.insert(node->Parent());
+  };
+  for (std::size_t i = First; i < First + Count; ++i) {
+    const TQVBaseData* item = list->Children[i];
+    collect(item);
+    ForEachDescendantNotice(*item, [&](TQVNotice* Descendant) {
+      if (Model().HasNodes(Descendant)) collect(Descendant);
+    });
+  }
+  RemoveItemBlock(*Parent, First, Count);
+  for (TQVNode* group : groups)
+    DeleteGroupIfEmpty(group);
+}
+
 void TffTreeTasks::NoticeMoved(TQVNotice* Notice) {
   const std::ptrdiff_t index = Notice->IndexInList();
   for (TQVNode* node : Model().NodesOf(Notice))
@@ -216,6 +267,15 @@ void TffTreeTasks::HandleEvent(TQVEvent& Event) {
     } else if (parameter->Name == "Caption") {
       Tree->viewport()->update(); // captions and the paths below them
     }
+    return;
+  }
+  if ((Event.Kind == evItemsAdded || Event.Kind == evItemsRemoved) && data->IsItem()) {
+    const auto& block = static_cast<const TQVEventBlock&>(Event);
+    auto* parent = static_cast<TQVBaseItem*>(data);
+    if (Event.Kind == evItemsAdded)
+      AddBlock(parent, block.First, block.Count);
+    else
+      RemoveBlock(parent, block.First, block.Count);
     return;
   }
   if (!data->IsNotice()) return;

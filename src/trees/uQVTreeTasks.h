@@ -66,6 +66,10 @@ private:
   void DeleteGroupIfEmpty(TQVNode* Group);
   void RemoveNotice(TQVNotice* Notice);
   void AddNotice(TQVNotice* Notice);
+  // A block of notes joined or leaves Parent's list: each parent node and each group changes
+  // once.
+  void AddBlock(TQVBaseItem* Parent, std::size_t First, std::size_t Count);
+  void RemoveBlock(TQVBaseItem* Parent, std::size_t First, std::size_t Count);
   void NoticeMoved(TQVNotice* Notice);
 };
 

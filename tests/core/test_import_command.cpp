@@ -4,6 +4,7 @@
 #include "commands/uQVCommander.h"
 #include "convert/uQVImport.h"
 #include "convert/uQVImportCmd.h"
+#include "core/uQVEventFIFO.h"
 #include "model/uQVDocumentStats.h"
 #include "model/uQVNotData.h"
 #include "uTestGlobals.h"
@@ -51,6 +52,46 @@ TEST_F(ImportCommand, AddsAllNotesAsOneStepThatUndoAndRedoTakeAndGiveBack) {
   Commander->Redo();
   garden = static_cast<TQVNotice*>(Welcome()->GetChildList()->Children[0]);
   EXPECT_EQ(garden->SaveToXmlString(), imported) << "the same notes with the same identifiers";
+}
+
+// Every listener (the trees above all) hears of an import once, however many notes it brings,
+// and of its undo and redo once each.
+TEST_F(ImportCommand, IsAnnouncedAsOneBlock) {
+  OpenTemplate();
+  struct TListener : IEvent {
+    std::vector<TQVEventKind> Kinds;
+    std::size_t First = 0, Count = 0;
+    void HandleEvent(TQVEvent& Event) override {
+      if (Event.Kind == evCommandsChanged) return;
+      Kinds.push_back(Event.Kind);
+      if (const auto* block = dynamic_cast<const TQVEventBlock*>(&Event)) {
+        First = block->First;
+        Count = block->Count;
+      }
+    }
+  } listener;
+  EventFIFO->Register(&listener);
+  TQVImportTree tree;
+  for (int i = 0; i < 50; ++i)
+    tree.Add(i % 5 ? tree.Notes.size() - 1 : TQVImportNote::NoParent, TQVImportNote{});
+  Root()->GetChildList();
+  const std::size_t before = Root()->ChildList->Children.Count();
+  const std::size_t notes = CountNotices(*Root());
+  Commander->Execute(std::make_unique<TQVImportCmd>(Root()->ID, tree.ToXml()));
+  EXPECT_EQ(listener.Kinds, std::vector<TQVEventKind>{evItemsAdded});
+  EXPECT_EQ(listener.First, before);
+  EXPECT_EQ(listener.Count, 10u);
+  EXPECT_EQ(Root()->ChildList->Children.Count(), before + 10);
+  listener.Kinds.clear();
+  Commander->Undo();
+  EXPECT_EQ(listener.Kinds, std::vector<TQVEventKind>{evItemsRemoved});
+  EXPECT_EQ(listener.First, before);
+  EXPECT_EQ(Root()->ChildList->Children.Count(), before);
+  listener.Kinds.clear();
+  Commander->Redo();
+  EXPECT_EQ(listener.Kinds, std::vector<TQVEventKind>{evItemsAdded});
+  EXPECT_EQ(CountNotices(*Root()), notes + 50);
+  EventFIFO->Unregister(&listener);
 }
 
 TEST_F(ImportCommand, TasksAndDatesArrive) {

@@ -2,7 +2,7 @@
 // document under the selected note (or at the top level) as one step that Undo takes back; the
 // summary names what was left out; a file of another kind gets a word and changes nothing;
 // Cancel in the progress window leaves the document as it was; imported notes show in the
-// editor with their tables and pictures.
+// editor with their tables and pictures; the choosers of the source have titles.
 
 #include "app/uImportNotes.h"
 #include "app/uMain.h"
@@ -17,13 +17,16 @@
 #include "model/uQVNotData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "trees/uQVModuleNote.h"
+#include "trees/uQVTreeNotes.h"
 #include "windows/uQVImportProgress.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -106,6 +109,33 @@ private slots:
     QVERIFY(FMain->mmFile->actions().contains(FMain->mmImport->menuAction()));
   }
 
+  // Both choosers say what they are for in their title bar.
+  void theChoosersHaveTitles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("folder") << "import markdown"
+                            << "Choose the folder to import";
+    QTest::newRow("file") << "import cherrytree"
+                          << "Choose the CherryTree document to import";
+  }
+  void theChoosersHaveTitles() {
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QString shown;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      shown = dialog->windowTitle();
+      dialog->reject();
+      closer.stop();
+    });
+    closer.start();
+    QVERIFY(FMain->AskFileName(kind, QString()).isEmpty());
+    QCOMPARE(shown, title);
+  }
+
   void aCherryTreeDocumentJoinsTheSelectedNoteAsOneStep() {
     FMain->SelectNote(Welcome());
     Answer(Fixture("garden.ctb"));
@@ -133,6 +163,38 @@ private slots:
     QVERIFY(Captions(Welcome()).isEmpty());
     ffDMNote->acNoteRedo->trigger();
     QCOMPARE(Captions(Welcome()), (QStringList{"Garden", "Plain notes"}));
+  }
+
+  // The notes tree hears of an import and of its undo once each, whatever their size, and the
+  // selected note stays selected (an undo note by note moved the selection through every
+  // imported note, loading each into the editor).
+  void theTreeChangesOnceAndTheSelectionStays() {
+    FMain->SelectNote(nullptr);
+    TQVNodeModel& model = ffTreeNotes->Model();
+    ffTreeNotes->FocusNode(ffTreeNotes->FirstNode());
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    TQVImportTree tree;
+    for (int i = 0; i < 30; ++i)
+      tree.Add(i % 3 ? tree.Notes.size() - 1 : TQVImportNote::NoParent, TQVImportNote{});
+    FMain->SelectNote(nullptr);
+    InsertImportedNotes(*FMain, tree.ToXml());
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 1);
+    QCOMPARE(inserted[0][2].toInt(), 10);
+    QCOMPARE(model.NodeCount(), std::size_t(31));
+    QCOMPARE(ffTreeNotes->FocusedItem(), Welcome());
+    // The selection goes into the block: undo moves it next to it.
+    ffTreeNotes->FocusNode(ffTreeNotes->NodeOfItem(Child(AllData->GetNoticeRoot(), 4)));
+    ffDMNote->acNoteUndo->trigger();
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(model.NodeCount(), std::size_t(1));
+    QCOMPARE(ffTreeNotes->FocusedItem(), Welcome());
+    ffDMNote->acNoteRedo->trigger();
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(model.NodeCount(), std::size_t(31));
   }
 
   void withoutASelectedNoteTheNotesGoToTheTopLevel() {

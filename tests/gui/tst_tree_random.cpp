@@ -1,6 +1,7 @@
 // Random sequences of everything that changes the two trees (the tree commands through the
 // note actions, renaming, drag and drop, undo and redo, task flags and due dates through the
-// properties panel and by direct writes, page switches, copy and paste, expanding, reloading),
+// properties panel and by direct writes, page switches, copy and paste, imports of a block of
+// notes with their undo and redo, expanding, reloading),
 // against the real notes and tasks trees. After every step both models must mirror the
 // document, the focus and the panel must name live notes, and the action states must be right.
 //
@@ -8,6 +9,8 @@
 // failure and repeats it alone), QUILLERY_RANDOM_STEPS the number of steps in all.
 
 #include "commands/uQVTreeCommands.h"
+#include "convert/uQVImportCmd.h"
+#include "convert/uQVImportTree.h"
 #include "core/uGlobals.h"
 #include "trees/myCommons.h"
 #include "trees/uQVNoticeWalk.h"
@@ -316,6 +319,30 @@ private:
     }
   }
 
+  // A few notes, some of them tasks, some below others, join the focused note or the top
+  // level as one block, as File, Import inserts them.
+  void ImportBlock() {
+    TQVImportTree tree;
+    const int count = 1 + Pick(6);
+    for (int i = 0; i < count; ++i) {
+      TQVImportNote note;
+      note.Caption = NewName();
+      if (Chance(35)) {
+        note.Task = true;
+        if (Chance(70)) note.Due = PickDate();
+      }
+      const std::size_t parent = tree.Notes.empty() || Chance(50)
+                                     ? TQVImportNote::NoParent
+                                     : static_cast<std::size_t>(Pick(int(tree.Notes.size())));
+      tree.Add(parent, std::move(note));
+    }
+    TQVNode* focused = F.Notes->FocusedNode();
+    TQVBaseItem* parent = focused && Chance(60) ? focused->Data.Item : F.Root();
+    if (!parent) parent = F.Root();
+    Log("import " + std::to_string(count) + " notes under " + Name(parent));
+    Commander->Execute(std::make_unique<TQVImportCmd>(parent->ID, tree.ToXml()));
+  }
+
   void Page() {
     const int page = Pick(2);
     if (Chance(50)) {
@@ -353,7 +380,7 @@ private:
 
   void DoStep() {
     TffDMNote& n = *F.Note;
-    switch (Pick(24)) {
+    switch (Pick(26)) {
     case 0:
     case 1:
       Focus(*F.Notes);
@@ -412,6 +439,10 @@ private:
       break;
     case 22:
       Trigger(n.acNoteGoto);
+      break;
+    case 23:
+    case 24:
+      ImportBlock();
       break;
     default:
       if (Chance(15)) {
