@@ -1,5 +1,6 @@
 #include "convert/uQVExport.h"
 
+#include "convert/uQVFolderWriter.h"
 #include "convert/uQVFrontMatter.h"
 #include "convert/uQVHtmlSink.h"
 #include "convert/uQVMarkdownSink.h"
@@ -105,23 +106,6 @@ void WriteAll(int Fd, std::string_view Data, const std::string& Name) {
   }
 }
 
-void WriteNewFile(const std::string& Path, std::string_view Data) {
-  const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) throw EQVError("cannot create \"" + Path + "\": " + ErrorText(errno));
-  try {
-    WriteAll(fd, Data, Path);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  if (::close(fd) != 0) throw EQVError("cannot write \"" + Path + "\": " + ErrorText(errno));
-}
-
-void MakeFolder(const std::string& Path) {
-  if (::mkdir(Path.c_str(), 0755) != 0 && errno != EEXIST)
-    throw EQVError("cannot create the folder \"" + Path + "\": " + ErrorText(errno));
-}
-
 // A file name inside a link: what a link destination cannot hold as it is, percent-encoded.
 std::string LinkPath(std::string_view Path) {
   static constexpr char Hex[] = "0123456789ABCDEF";
@@ -182,55 +166,74 @@ TQVExportResult ExportMarkdown(const std::vector<TEntry>& Entries, const std::st
   TFolderGuard guard{pattern};
 
   TQVExportResult result;
-  // Each entry's folder inside the export and its name without ".md".
-  std::vector<std::string> folders(Entries.size()), stems(Entries.size());
-  std::vector<bool> hasAttachments(Entries.size() + 1, false);
-  for (std::size_t i = 0; i < Entries.size(); ++i) {
-    const TEntry& e = Entries[i];
-    const TQVNotice& note = *e.Note;
-    const std::string caption = note.Caption();
-    stems[i] = ExportFileStem(caption, e.Number, e.Siblings);
-    // Measured before it is made: a deep tree would otherwise hold paths as long as it is deep
-    // for every note.
-    const std::size_t length =
-        pattern.size() + 1 +
-        (e.Parent == NoParent ? 0 : folders[e.Parent].size() + stems[e.Parent].size() + 1) +
-        stems[i].size() + 3;
-    if (length >= PATH_MAX)
-      throw EQVError("the note \"" + caption +
-                     "\" lies too deep in the tree for a folder of files; export it or a note "
-                     "further down on its own");
-    folders[i] = e.Parent == NoParent ? std::string() : folders[e.Parent] + stems[e.Parent] + "/";
-    const std::string folder = pattern + "/" + folders[i];
-    if (e.Parent != NoParent && e.Number == 1) MakeFolder(folder.substr(0, folder.size() - 1));
-    // Pictures go into the attachments folder beside the note, named after it.
-    std::size_t pictures = 0;
-    const std::size_t slot = e.Parent == NoParent ? Entries.size() : e.Parent;
-    const TQVPictureStore store = [&](const TRtfPicture& Picture) -> std::string {
-      const std::string ext = Picture.Kind == TRtfPictureKind::Jpeg ? ".jpg" : ".png";
-      const std::string file =
-          std::string(Utf8Prefix(stems[i], 100)) + "-" + std::to_string(++pictures) + ext;
-      if (!hasAttachments[slot]) {
-        MakeFolder(folder + "attachments");
-        hasAttachments[slot] = true;
-      }
-      WriteNewFile(folder + "attachments/" + file, Picture.Data);
-      ++result.Pictures;
-      return "attachments/" + LinkPath(file);
+  {
+    // Declared after the guard: the workers are done before the folder is taken away.
+    TQVFolderWriter writer(pattern);
+    // The folders from the top down to the current note's: the entry each belongs to (NoParent
+    // for the top), its handle, its path length, and its attachments folder once made.
+    struct TLevel {
+      std::size_t Entry;
+      TQVFolder Folder;
+      std::size_t Length;
+      TQVFolder Attachments;
     };
-    std::string text = WriteFrontMatter(FrontMatterOfNote(note));
-    const std::string body = RtfToMarkdown(Body(note), store);
-    if (!body.empty()) text += "\n" + body;
-    WriteNewFile(folder + stems[i] + ".md", text);
-    ++result.Notes;
-    if (!Step(Progress, i + 1, Entries.size())) {
-      result.Cancelled = true;
-      return result; // the guard takes the folder away
+    std::vector<TLevel> levels{{NoParent, writer.Root(), pattern.size() + 1, nullptr}};
+    std::vector<std::string> stems(Entries.size());
+    for (std::size_t i = 0; i < Entries.size(); ++i) {
+      const TEntry& e = Entries[i];
+      const TQVNotice& note = *e.Note;
+      const std::string caption = note.Caption();
+      stems[i] = ExportFileStem(caption, e.Number, e.Siblings);
+      // The first sub-note comes right after its parent, whose folder is made now.
+      const bool first = e.Parent != NoParent && e.Number == 1;
+      const std::size_t container = first ? Entries[e.Parent].Parent : e.Parent;
+      while (levels.back().Entry != container)
+        levels.pop_back();
+      // Measured before anything is made: a path too long for the system is refused whole.
+      const std::size_t length =
+          levels.back().Length + (first ? stems[e.Parent].size() + 1 : 0) + stems[i].size() + 3;
+      if (length >= PATH_MAX)
+        throw EQVError("the note \"" + caption +
+                       "\" lies too deep in the tree for a folder of files; export it or a note "
+                       "further down on its own");
+      if (first) {
+        const TLevel& up = levels.back();
+        levels.push_back({e.Parent, writer.MakeFolder(up.Folder, stems[e.Parent]),
+                          up.Length + stems[e.Parent].size() + 1, nullptr});
+      }
+      TLevel& level = levels.back();
+      // Pictures go into the attachments folder beside the note, named after it.
+      std::size_t pictures = 0;
+      const TQVPictureStore store = [&](const TRtfPicture& Picture) -> std::string {
+        const std::string ext = Picture.Kind == TRtfPictureKind::Jpeg ? ".jpg" : ".png";
+        const std::string file =
+            std::string(Utf8Prefix(stems[i], 100)) + "-" + std::to_string(++pictures) + ext;
+        if (!level.Attachments) level.Attachments = writer.MakeFolder(level.Folder, "attachments");
+        writer.WriteFile(level.Attachments, file, Picture.Data);
+        ++result.Pictures;
+        return "attachments/" + LinkPath(file);
+      };
+      std::string text = WriteFrontMatter(FrontMatterOfNote(note));
+      const std::string body = RtfToMarkdown(Body(note), store);
+      if (!body.empty()) text += "\n" + body;
+      writer.WriteFile(level.Folder, stems[i] + ".md", std::move(text));
+      ++result.Notes;
+      if (!Step(Progress, i + 1, Entries.size())) {
+        result.Cancelled = true;
+        return result; // the writer stops, then the guard takes the folder away
+      }
     }
+    writer.Finish();
   }
   if (::rename(pattern.c_str(), Out.c_str()) != 0)
     throw EQVError("cannot put the folder in place as \"" + Out + "\": " + ErrorText(errno));
   guard.Path.clear();
+  // The new name on disk too; the files under it are there already.
+  if (const int parent = ::open(ParentFolder(Out).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      parent >= 0) {
+    ::fsync(parent);
+    ::close(parent);
+  }
   return result;
 }
 
