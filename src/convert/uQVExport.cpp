@@ -256,6 +256,14 @@ constexpr const char* HtmlStyle =
     ".body table{border-collapse:collapse;margin:.3em 0}\n"
     ".body td{border:1px solid #999;padding:2px 5px;vertical-align:top}\n";
 
+// A caption as the page shows it: one of blanks alone would leave an entry nobody sees or clicks.
+std::string ShownCaption(const TQVNotice& Note, const TQVExportTexts& Texts) {
+  const std::string& caption = Note.Caption();
+  if (caption.find_first_not_of(" \t\r\n\f\v") == std::string::npos)
+    return ValidUtf8(Texts.NoCaption);
+  return ValidUtf8(caption);
+}
+
 std::string HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& Texts,
                      const TQVExportProgress& Progress, TQVExportResult& Result) {
   std::string page = "<!DOCTYPE html>\n<html lang=\"";
@@ -280,7 +288,7 @@ std::string HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& T
         page += "</ul></li>\n";
     }
     page += "<li><a href=\"#n" + std::to_string(i + 1) + "\">";
-    AppendHtmlEscaped(page, ValidUtf8(Entries[i].Note->Caption()));
+    AppendHtmlEscaped(page, ShownCaption(*Entries[i].Note, Texts));
     page += "</a>";
   }
   if (depth) page += "</li>\n";
@@ -292,7 +300,7 @@ std::string HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& T
     const TQVNotice& note = *Entries[i].Note;
     const std::string level = std::to_string(std::min<std::size_t>(Entries[i].Depth, 6));
     page += "<section id=\"n" + std::to_string(i + 1) + "\">\n<h" + level + ">";
-    AppendHtmlEscaped(page, ValidUtf8(note.Caption()));
+    AppendHtmlEscaped(page, ShownCaption(note, Texts));
     page += "</h" + level + ">\n<p class=\"meta\">";
     const auto label = [&](const std::string& Text) {
       AppendHtmlEscaped(page, Text);
