@@ -106,6 +106,19 @@ void WriteAll(int Fd, std::string_view Data, const std::string& Name) {
   }
 }
 
+// A file written in pieces: the text gathers in Text and goes out a megabyte at a time, so that
+// a page of many notes never sits in memory whole.
+struct TFileStream {
+  int Fd;
+  const std::string& Name;
+  std::string Text;
+  void Spill(bool All = false) {
+    if (!All && Text.size() < (std::size_t(1) << 20)) return;
+    WriteAll(Fd, Text, Name);
+    Text.clear();
+  }
+};
+
 // A file name inside a link: what a link destination cannot hold as it is, percent-encoded.
 std::string LinkPath(std::string_view Path) {
   static constexpr char Hex[] = "0123456789ABCDEF";
@@ -264,9 +277,10 @@ std::string ShownCaption(const TQVNotice& Note, const TQVExportTexts& Texts) {
   return ValidUtf8(caption);
 }
 
-std::string HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& Texts,
-                     const TQVExportProgress& Progress, TQVExportResult& Result) {
-  std::string page = "<!DOCTYPE html>\n<html lang=\"";
+void HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& Texts,
+              const TQVExportProgress& Progress, TQVExportResult& Result, TFileStream& Out) {
+  std::string& page = Out.Text;
+  page += "<!DOCTYPE html>\n<html lang=\"";
   AppendHtmlEscaped(page, Texts.Language);
   page += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   AppendHtmlEscaped(page, ValidUtf8(Texts.Title));
@@ -342,11 +356,12 @@ std::string HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& T
     ++Result.Notes;
     if (!Step(Progress, i + 1, Entries.size())) {
       Result.Cancelled = true;
-      return {};
+      return;
     }
+    Out.Spill();
   }
   page += "</body>\n</html>\n";
-  return page;
+  Out.Spill(true);
 }
 
 // A caption path as a heading: a very long one (a very deep note) keeps its start and its end
@@ -372,9 +387,9 @@ void AppendHeading(std::string& Out, std::string_view Path) {
 }
 
 // Each note's caption path as a heading, underlined, and its visible text below.
-std::string TextFile(const std::vector<TEntry>& Entries, const TQVExportProgress& Progress,
-                     TQVExportResult& Result) {
-  std::string out;
+void TextFile(const std::vector<TEntry>& Entries, const TQVExportProgress& Progress,
+              TQVExportResult& Result, TFileStream& Out) {
+  std::string& out = Out.Text;
   // The path of the current note, and where each level's caption ends in it.
   std::string path;
   std::vector<std::size_t> starts;
@@ -392,10 +407,11 @@ std::string TextFile(const std::vector<TEntry>& Entries, const TQVExportProgress
     ++Result.Notes;
     if (!Step(Progress, i + 1, Entries.size())) {
       Result.Cancelled = true;
-      return {};
+      return;
     }
+    Out.Spill();
   }
-  return out;
+  Out.Spill(true);
 }
 
 } // namespace
@@ -446,12 +462,14 @@ TQVExportResult ExportNotes(const TQVBaseData& Top, TQVExportScope Scope, TQVExp
   struct stat info {};
   if (::stat(out.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
     throw EQVError("\"" + out + "\" is a folder; give the name of a file");
-  const std::string text = Format == TQVExportFormat::Html
-                               ? HtmlPage(entries, Texts, Progress, result)
-                               : TextFile(entries, Progress, result);
-  if (result.Cancelled) return result;
+  // Removed again unless it is renamed into place: a cancel or an error leaves nothing.
   TQVTempFile file(out, 0644, "export-");
-  WriteAll(file.Fd(), text, out);
+  TFileStream stream{file.Fd(), out, {}};
+  if (Format == TQVExportFormat::Html)
+    HtmlPage(entries, Texts, Progress, result, stream);
+  else
+    TextFile(entries, Progress, result, stream);
+  if (result.Cancelled) return result;
   file.Commit();
   file.RenameTo(out);
   return result;
