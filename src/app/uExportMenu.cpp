@@ -155,10 +155,5 @@ void TExportMenu::Run(TQVExportFormat Format) {
     ShowInfo(Text("N250"));
     return;
   }
-  ShowInfo(Text(result.Pictures     ? "N240"
-                : result.Notes == 1 ? "N235"
-                                    : "N230")
-               .replace(QLatin1String("%1"), QString::number(result.Notes))
-               .replace(QLatin1String("%2"), QString::number(result.Pictures))
-               .replace(QLatin1String("%3"), target));
+  if (Language) ShowInfo(QStr(ExportDoneText(*Language, result, StdStr(target))));
 }

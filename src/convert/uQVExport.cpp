@@ -1,5 +1,6 @@
 #include "convert/uQVExport.h"
 
+#include "convert/uQVFolderWriter.h"
 #include "convert/uQVFrontMatter.h"
 #include "convert/uQVHtmlSink.h"
 #include "convert/uQVMarkdownSink.h"
@@ -105,22 +106,18 @@ void WriteAll(int Fd, std::string_view Data, const std::string& Name) {
   }
 }
 
-void WriteNewFile(const std::string& Path, std::string_view Data) {
-  const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) throw EQVError("cannot create \"" + Path + "\": " + ErrorText(errno));
-  try {
-    WriteAll(fd, Data, Path);
-  } catch (...) {
-    ::close(fd);
-    throw;
+// A file written in pieces: the text gathers in Text and goes out a megabyte at a time, so that
+// a page of many notes never sits in memory whole.
+struct TFileStream {
+  int Fd;
+  const std::string& Name;
+  std::string Text;
+  void Spill(bool All = false) {
+    if (!All && Text.size() < (std::size_t(1) << 20)) return;
+    WriteAll(Fd, Text, Name);
+    Text.clear();
   }
-  if (::close(fd) != 0) throw EQVError("cannot write \"" + Path + "\": " + ErrorText(errno));
-}
-
-void MakeFolder(const std::string& Path) {
-  if (::mkdir(Path.c_str(), 0755) != 0 && errno != EEXIST)
-    throw EQVError("cannot create the folder \"" + Path + "\": " + ErrorText(errno));
-}
+};
 
 // A file name inside a link: what a link destination cannot hold as it is, percent-encoded.
 std::string LinkPath(std::string_view Path) {
@@ -182,55 +179,74 @@ TQVExportResult ExportMarkdown(const std::vector<TEntry>& Entries, const std::st
   TFolderGuard guard{pattern};
 
   TQVExportResult result;
-  // Each entry's folder inside the export and its name without ".md".
-  std::vector<std::string> folders(Entries.size()), stems(Entries.size());
-  std::vector<bool> hasAttachments(Entries.size() + 1, false);
-  for (std::size_t i = 0; i < Entries.size(); ++i) {
-    const TEntry& e = Entries[i];
-    const TQVNotice& note = *e.Note;
-    const std::string caption = note.Caption();
-    stems[i] = ExportFileStem(caption, e.Number, e.Siblings);
-    // Measured before it is made: a deep tree would otherwise hold paths as long as it is deep
-    // for every note.
-    const std::size_t length =
-        pattern.size() + 1 +
-        (e.Parent == NoParent ? 0 : folders[e.Parent].size() + stems[e.Parent].size() + 1) +
-        stems[i].size() + 3;
-    if (length >= PATH_MAX)
-      throw EQVError("the note \"" + caption +
-                     "\" lies too deep in the tree for a folder of files; export it or a note "
-                     "further down on its own");
-    folders[i] = e.Parent == NoParent ? std::string() : folders[e.Parent] + stems[e.Parent] + "/";
-    const std::string folder = pattern + "/" + folders[i];
-    if (e.Parent != NoParent && e.Number == 1) MakeFolder(folder.substr(0, folder.size() - 1));
-    // Pictures go into the attachments folder beside the note, named after it.
-    std::size_t pictures = 0;
-    const std::size_t slot = e.Parent == NoParent ? Entries.size() : e.Parent;
-    const TQVPictureStore store = [&](const TRtfPicture& Picture) -> std::string {
-      const std::string ext = Picture.Kind == TRtfPictureKind::Jpeg ? ".jpg" : ".png";
-      const std::string file =
-          std::string(Utf8Prefix(stems[i], 100)) + "-" + std::to_string(++pictures) + ext;
-      if (!hasAttachments[slot]) {
-        MakeFolder(folder + "attachments");
-        hasAttachments[slot] = true;
-      }
-      WriteNewFile(folder + "attachments/" + file, Picture.Data);
-      ++result.Pictures;
-      return "attachments/" + LinkPath(file);
+  {
+    // Declared after the guard: the workers are done before the folder is taken away.
+    TQVFolderWriter writer(pattern);
+    // The folders from the top down to the current note's: the entry each belongs to (NoParent
+    // for the top), its handle, its path length, and its attachments folder once made.
+    struct TLevel {
+      std::size_t Entry;
+      TQVFolder Folder;
+      std::size_t Length;
+      TQVFolder Attachments;
     };
-    std::string text = WriteFrontMatter(FrontMatterOfNote(note));
-    const std::string body = RtfToMarkdown(Body(note), store);
-    if (!body.empty()) text += "\n" + body;
-    WriteNewFile(folder + stems[i] + ".md", text);
-    ++result.Notes;
-    if (!Step(Progress, i + 1, Entries.size())) {
-      result.Cancelled = true;
-      return result; // the guard takes the folder away
+    std::vector<TLevel> levels{{NoParent, writer.Root(), pattern.size() + 1, nullptr}};
+    std::vector<std::string> stems(Entries.size());
+    for (std::size_t i = 0; i < Entries.size(); ++i) {
+      const TEntry& e = Entries[i];
+      const TQVNotice& note = *e.Note;
+      const std::string caption = note.Caption();
+      stems[i] = ExportFileStem(caption, e.Number, e.Siblings);
+      // The first sub-note comes right after its parent, whose folder is made now.
+      const bool first = e.Parent != NoParent && e.Number == 1;
+      const std::size_t container = first ? Entries[e.Parent].Parent : e.Parent;
+      while (levels.back().Entry != container)
+        levels.pop_back();
+      // Measured before anything is made: a path too long for the system is refused whole.
+      const std::size_t length =
+          levels.back().Length + (first ? stems[e.Parent].size() + 1 : 0) + stems[i].size() + 3;
+      if (length >= PATH_MAX)
+        throw EQVError("the note \"" + caption +
+                       "\" lies too deep in the tree for a folder of files; export it or a note "
+                       "further down on its own");
+      if (first) {
+        const TLevel& up = levels.back();
+        levels.push_back({e.Parent, writer.MakeFolder(up.Folder, stems[e.Parent]),
+                          up.Length + stems[e.Parent].size() + 1, nullptr});
+      }
+      TLevel& level = levels.back();
+      // Pictures go into the attachments folder beside the note, named after it.
+      std::size_t pictures = 0;
+      const TQVPictureStore store = [&](const TRtfPicture& Picture) -> std::string {
+        const std::string ext = Picture.Kind == TRtfPictureKind::Jpeg ? ".jpg" : ".png";
+        const std::string file =
+            std::string(Utf8Prefix(stems[i], 100)) + "-" + std::to_string(++pictures) + ext;
+        if (!level.Attachments) level.Attachments = writer.MakeFolder(level.Folder, "attachments");
+        writer.WriteFile(level.Attachments, file, Picture.Data);
+        ++result.Pictures;
+        return "attachments/" + LinkPath(file);
+      };
+      std::string text = WriteFrontMatter(FrontMatterOfNote(note));
+      const std::string body = RtfToMarkdown(Body(note), store);
+      if (!body.empty()) text += "\n" + body;
+      writer.WriteFile(level.Folder, stems[i] + ".md", std::move(text));
+      ++result.Notes;
+      if (!Step(Progress, i + 1, Entries.size())) {
+        result.Cancelled = true;
+        return result; // the writer stops, then the guard takes the folder away
+      }
     }
+    writer.Finish();
   }
   if (::rename(pattern.c_str(), Out.c_str()) != 0)
     throw EQVError("cannot put the folder in place as \"" + Out + "\": " + ErrorText(errno));
   guard.Path.clear();
+  // The new name on disk too; the files under it are there already.
+  if (const int parent = ::open(ParentFolder(Out).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      parent >= 0) {
+    ::fsync(parent);
+    ::close(parent);
+  }
   return result;
 }
 
@@ -253,9 +269,18 @@ constexpr const char* HtmlStyle =
     ".body table{border-collapse:collapse;margin:.3em 0}\n"
     ".body td{border:1px solid #999;padding:2px 5px;vertical-align:top}\n";
 
-std::string HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& Texts,
-                     const TQVExportProgress& Progress, TQVExportResult& Result) {
-  std::string page = "<!DOCTYPE html>\n<html lang=\"";
+// A caption as the page shows it: one of blanks alone would leave an entry nobody sees or clicks.
+std::string ShownCaption(const TQVNotice& Note, const TQVExportTexts& Texts) {
+  const std::string& caption = Note.Caption();
+  if (caption.find_first_not_of(" \t\r\n\f\v") == std::string::npos)
+    return ValidUtf8(Texts.NoCaption);
+  return ValidUtf8(caption);
+}
+
+void HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& Texts,
+              const TQVExportProgress& Progress, TQVExportResult& Result, TFileStream& Out) {
+  std::string& page = Out.Text;
+  page += "<!DOCTYPE html>\n<html lang=\"";
   AppendHtmlEscaped(page, Texts.Language);
   page += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   AppendHtmlEscaped(page, ValidUtf8(Texts.Title));
@@ -277,7 +302,7 @@ std::string HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& T
         page += "</ul></li>\n";
     }
     page += "<li><a href=\"#n" + std::to_string(i + 1) + "\">";
-    AppendHtmlEscaped(page, ValidUtf8(Entries[i].Note->Caption()));
+    AppendHtmlEscaped(page, ShownCaption(*Entries[i].Note, Texts));
     page += "</a>";
   }
   if (depth) page += "</li>\n";
@@ -289,7 +314,7 @@ std::string HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& T
     const TQVNotice& note = *Entries[i].Note;
     const std::string level = std::to_string(std::min<std::size_t>(Entries[i].Depth, 6));
     page += "<section id=\"n" + std::to_string(i + 1) + "\">\n<h" + level + ">";
-    AppendHtmlEscaped(page, ValidUtf8(note.Caption()));
+    AppendHtmlEscaped(page, ShownCaption(note, Texts));
     page += "</h" + level + ">\n<p class=\"meta\">";
     const auto label = [&](const std::string& Text) {
       AppendHtmlEscaped(page, Text);
@@ -331,11 +356,12 @@ std::string HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& T
     ++Result.Notes;
     if (!Step(Progress, i + 1, Entries.size())) {
       Result.Cancelled = true;
-      return {};
+      return;
     }
+    Out.Spill();
   }
   page += "</body>\n</html>\n";
-  return page;
+  Out.Spill(true);
 }
 
 // A caption path as a heading: a very long one (a very deep note) keeps its start and its end
@@ -361,9 +387,9 @@ void AppendHeading(std::string& Out, std::string_view Path) {
 }
 
 // Each note's caption path as a heading, underlined, and its visible text below.
-std::string TextFile(const std::vector<TEntry>& Entries, const TQVExportProgress& Progress,
-                     TQVExportResult& Result) {
-  std::string out;
+void TextFile(const std::vector<TEntry>& Entries, const TQVExportProgress& Progress,
+              TQVExportResult& Result, TFileStream& Out) {
+  std::string& out = Out.Text;
   // The path of the current note, and where each level's caption ends in it.
   std::string path;
   std::vector<std::size_t> starts;
@@ -381,10 +407,11 @@ std::string TextFile(const std::vector<TEntry>& Entries, const TQVExportProgress
     ++Result.Notes;
     if (!Step(Progress, i + 1, Entries.size())) {
       Result.Cancelled = true;
-      return {};
+      return;
     }
+    Out.Spill();
   }
-  return out;
+  Out.Spill(true);
 }
 
 } // namespace
@@ -435,12 +462,14 @@ TQVExportResult ExportNotes(const TQVBaseData& Top, TQVExportScope Scope, TQVExp
   struct stat info {};
   if (::stat(out.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
     throw EQVError("\"" + out + "\" is a folder; give the name of a file");
-  const std::string text = Format == TQVExportFormat::Html
-                               ? HtmlPage(entries, Texts, Progress, result)
-                               : TextFile(entries, Progress, result);
-  if (result.Cancelled) return result;
+  // Removed again unless it is renamed into place: a cancel or an error leaves nothing.
   TQVTempFile file(out, 0644, "export-");
-  WriteAll(file.Fd(), text, out);
+  TFileStream stream{file.Fd(), out, {}};
+  if (Format == TQVExportFormat::Html)
+    HtmlPage(entries, Texts, Progress, result, stream);
+  else
+    TextFile(entries, Progress, result, stream);
+  if (result.Cancelled) return result;
   file.Commit();
   file.RenameTo(out);
   return result;

@@ -24,6 +24,8 @@ struct TQVExportTexts {
   std::string Task = "Task";
   std::string Due = "due";
   std::string Language = "en";
+  // Shown for a note whose caption is empty, so that its entry in the contents can be seen.
+  std::string NoCaption = "(no caption)";
 };
 
 struct TQVExportResult {

@@ -1,9 +1,16 @@
 #pragma once
-// The words an exported page carries, from the language document.
+// The words of an export for people, from the language document (group Export of the dialogs):
+// those the exported page carries, and the message at the end.
 
 #include "convert/uQVExport.h"
 
+#include <string>
+
 class TQVLanguage;
 
-// The texts of the group Export of the dialogs, in Language's language; Title is left as it is.
+// The texts of the page in Language's language; Title is left as it is.
 TQVExportTexts ExportTexts(const TQVLanguage& Language);
+
+// What an export wrote and where, with the counts said right for one and for more.
+std::string ExportDoneText(const TQVLanguage& Language, const TQVExportResult& Result,
+                           const std::string& Where);

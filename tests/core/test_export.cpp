@@ -2,12 +2,16 @@
 // against the expected files beside it, the three scopes, names, and what goes wrong.
 
 #include "convert/uQVExport.h"
+#include "convert/uQVExportTexts.h"
 #include "core/uQVError.h"
 #include "model/uQVNotData.h"
+#include "settings/uQVLanguage.h"
+#include "uTestFileSystem.h"
 #include "uTestGlobals.h"
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sys/wait.h>
@@ -212,6 +216,113 @@ TEST_F(ExportRun, DeepTrees) {
       ::ExportNotes(*AllData, TQVExportScope::All, TQVExportFormat::Text, folder.File("deep.txt"))
           .Notes,
       100001u);
+}
+
+// Folders deeper than the writer keeps handles for are reached by relative names, and every
+// note still lands in its own folder.
+TEST_F(ExportRun, FoldersBelowOpenHandles) {
+  OpenTemplate();
+  TQVBaseItem* note = Welcome();
+  std::string path = "01 Welcome";
+  for (int i = 0; i < 150; ++i) {
+    TQVBaseItem* child = note->CreateChild();
+    child->SetParameter("Caption", "d" + std::to_string(i));
+    // A sibling after the chain: the walk comes back up through every level.
+    note->CreateChild()->SetParameter("Caption", "s");
+    note = child;
+    path += "/01 d" + std::to_string(i);
+  }
+  TTempFolder folder;
+  const TQVExportResult result =
+      ::ExportNotes(*AllData, TQVExportScope::All, TQVExportFormat::Markdown, folder.File("md"));
+  EXPECT_EQ(result.Notes, 301u);
+  const fs::path md = folder.Path / "md";
+  EXPECT_TRUE(fs::exists(md / (path + ".md"))) << path;
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(md))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 301u);
+  EXPECT_TRUE(fs::exists(md / "01 Welcome/01 d0/01 d1/02 s.md"));
+}
+
+// A disk that fills up while the files are written: the error names why, and nothing is left.
+TEST_F(ExportRun, FullDiskLeavesNothing) {
+  if (!PrivateMountsAvailable())
+    GTEST_SKIP() << "mounting a small file system needs root (CAP_SYS_ADMIN)";
+  OpenTemplate();
+  for (int i = 0; i < 400; ++i)
+    Root()->CreateChild()->SetParameter("Caption", "n" + std::to_string(i));
+  TTempFolder folder;
+  const std::string disk = folder.File("disk");
+  fs::create_directory(disk);
+  const TTestMount mount = TTestMount::SmallDisk(disk, 256 << 10);
+  ASSERT_TRUE(mount.Ok());
+  try {
+    ::ExportNotes(*AllData, TQVExportScope::All, TQVExportFormat::Markdown, disk + "/md");
+    ADD_FAILURE() << "no error";
+  } catch (const EQVError& error) {
+    // Said by the worker that wrote a note's file.
+    const std::string what = error.what();
+    EXPECT_NE(what.find(".md\": " + std::string(std::strerror(ENOSPC))), std::string::npos) << what;
+  }
+  EXPECT_TRUE(fs::is_empty(disk));
+}
+
+// The page shows a placeholder for a caption that is empty or blank, in the reader's language.
+TEST_F(ExportRun, EmptyCaptionsInContents) {
+  OpenTemplate();
+  Welcome()->SetParameter("Caption", "");
+  Welcome()->CreateChild()->SetParameter("Caption", " \t ");
+  TTempFolder folder;
+  const std::string html = folder.File("p.html");
+  const auto count = [](const std::string& Text, const std::string& What) {
+    std::size_t n = 0;
+    for (std::size_t at = Text.find(What); at != std::string::npos; at = Text.find(What, at + 1))
+      ++n;
+    return n;
+  };
+  ::ExportNotes(*AllData, TQVExportScope::All, TQVExportFormat::Html, html);
+  std::string page = ReadFileBytes(html);
+  EXPECT_EQ(count(page, "\">(no caption)</a>"), 2u) << page;
+  EXPECT_EQ(count(page, "<h1>(no caption)</h1>"), 1u);
+  EXPECT_EQ(count(page, "<h2>(no caption)</h2>"), 1u);
+  Language->Load();
+  Language->Code = "DEU";
+  ::ExportNotes(*AllData, TQVExportScope::All, TQVExportFormat::Html, html, ExportTexts(*Language));
+  page = ReadFileBytes(html);
+  EXPECT_EQ(count(page, "\">(ohne Titel)</a>"), 2u) << page;
+  EXPECT_EQ(count(page, "(no caption)"), 0u);
+}
+
+// The message at the end says one note, one picture, or their numbers, in both languages.
+TEST_F(ExportRun, DoneTextCounts) {
+  const struct {
+    const char* Code;
+    std::size_t Notes, Pictures;
+    std::string Text;
+  } cases[] = {
+      {"ENG", 1, 0, "One note was written to \"out %1\"."},
+      {"ENG", 7, 0, "7 notes were written to \"out %1\"."},
+      {"ENG", 1, 1, "One note and one picture were written to \"out %1\"."},
+      {"ENG", 1, 3, "One note and 3 pictures were written to \"out %1\"."},
+      {"ENG", 7, 1, "7 notes and one picture were written to \"out %1\"."},
+      {"ENG", 7, 3, "7 notes and 3 pictures were written to \"out %1\"."},
+      {"DEU", 1, 0, "Eine Notiz wurde nach \"out %1\" geschrieben."},
+      {"DEU", 7, 0, "7 Notizen wurden nach \"out %1\" geschrieben."},
+      {"DEU", 1, 1, "Eine Notiz und ein Bild wurden nach \"out %1\" geschrieben."},
+      {"DEU", 1, 3, "Eine Notiz und 3 Bilder wurden nach \"out %1\" geschrieben."},
+      {"DEU", 7, 1, "7 Notizen und ein Bild wurden nach \"out %1\" geschrieben."},
+      {"DEU", 7, 3, "7 Notizen und 3 Bilder wurden nach \"out %1\" geschrieben."},
+  };
+  Language->Load();
+  for (const auto& c : cases) {
+    Language->Code = c.Code;
+    TQVExportResult result;
+    result.Notes = c.Notes;
+    result.Pictures = c.Pictures;
+    EXPECT_EQ(ExportDoneText(*Language, result, "out %1"), c.Text)
+        << c.Code << " " << c.Notes << " " << c.Pictures;
+  }
 }
 
 TEST(Export, FileNames) {

@@ -137,7 +137,7 @@ expect(alone is not None, "the scope entry")
 act(alone)
 folder = os.path.join(WORK, "garden-md")
 texts = export(app, "Markdown folder...", folder)
-expect(any(t == '1 notes and 1 pictures were written to "%s".' % folder for t in texts),
+expect(any(t == 'One note and one picture were written to "%s".' % folder for t in texts),
        "the message: %r" % texts)
 expect(sorted(os.listdir(folder)) == ["01 Garden.md", "attachments"], "the folder: %r" % os.listdir(folder))
 expect("Typed Plans for **spring**" in open(os.path.join(folder, "01 Garden.md"), encoding="utf-8").read(),
