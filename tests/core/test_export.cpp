@@ -72,7 +72,7 @@ TEST(Export, GoldenFiles) {
                     text = folder.File("notes.txt");
   const TRun markdown = Tool("export --to markdown --from-xml " + Fixture + " " + md, folder);
   ASSERT_EQ(markdown.Code, 0) << markdown.Err;
-  EXPECT_EQ(markdown.Out, "7 notes and 1 pictures written to " + md + "\n");
+  EXPECT_EQ(markdown.Out, "7 notes and 1 picture written to " + md + "\n");
   const auto got = Tree(md), want = Tree(Expected + "/markdown");
   EXPECT_EQ(got.size(), want.size());
   for (const auto& [name, bytes] : want) {

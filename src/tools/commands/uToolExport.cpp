@@ -50,8 +50,9 @@ int ToolExport(const TToolArguments& Args) {
   TQVExportTexts texts = ExportTexts(*Language);
   texts.Title = std::filesystem::path(Args.Files[0]).stem().string();
   const TQVExportResult result = ExportNotes(*top, what, format, Args.Files[1], texts);
-  std::printf("%zu notes", result.Notes);
-  if (result.Pictures) std::printf(" and %zu pictures", result.Pictures);
+  std::printf("%zu note%s", result.Notes, result.Notes == 1 ? "" : "s");
+  if (result.Pictures)
+    std::printf(" and %zu picture%s", result.Pictures, result.Pictures == 1 ? "" : "s");
   std::printf(" written to %s\n", Args.Files[1].c_str());
   return 0;
 }
