@@ -4,8 +4,10 @@
 #include "model/uController.h"
 #include "model/uQVNoteLinks.h"
 #include "model/uQVXML.h"
+#include "model/uQVXmlParse.h"
 #include "model/uQVXmlWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <pugixml.hpp>
 #include <unordered_map>
@@ -30,6 +32,32 @@ void RemapBodies(pugi::xml_node Top, const std::unordered_map<std::int32_t, std:
   }
 }
 
+// Identifiers from another document (or another program) would collide with ours: every note
+// below Doc loses its identifier or, with Fresh, gets a new one, and Renumbered learns which.
+void Renumber(pugi::xml_document& Doc, TQVGenerator* Fresh,
+              std::unordered_map<std::int32_t, std::int32_t>& Renumbered) {
+  std::vector<pugi::xml_node> pending{Doc.document_element()};
+  while (!pending.empty()) {
+    pugi::xml_node node = pending.back();
+    pending.pop_back();
+    std::int32_t old = 0;
+    const bool named = Fresh && std::strcmp(node.name(), "Notice") == 0 &&
+                       TextToInt(node.attribute("ID").value(), old) && old > 0;
+    while (node.remove_attribute("ID")) {
+    }
+    if (named) {
+      const std::int32_t fresh = Fresh->NextPositive();
+      // Of several notes with one identifier, the first in document order keeps the links, as
+      // it would in the document they came from.
+      Renumbered.emplace(old, fresh);
+      SetAttrInt(node, "ID", fresh);
+    }
+    // Last child first, so that the notes are met in document order.
+    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+      if (child.type() == pugi::node_element) pending.push_back(child);
+  }
+}
+
 } // namespace
 
 std::string CleanPastedNotice(std::string_view Block, TQVGenerator* Fresh) {
@@ -46,28 +74,26 @@ std::string CleanPastedNotice(std::string_view Block, TQVGenerator* Fresh) {
   while (top && top.type() != pugi::node_element)
     top = top.next_sibling();
   if (!top || std::strcmp(top.name(), "Notice") != 0) return {};
-  // Identifiers from another document (or another program) would collide with ours.
   std::unordered_map<std::int32_t, std::int32_t> renumbered;
-  std::vector<pugi::xml_node> pending{doc.document_element()};
-  while (!pending.empty()) {
-    pugi::xml_node node = pending.back();
-    pending.pop_back();
-    std::int32_t old = 0;
-    const bool named = Fresh && std::strcmp(node.name(), "Notice") == 0 &&
-                       TextToInt(node.attribute("ID").value(), old) && old > 0;
-    while (node.remove_attribute("ID")) {
-    }
-    if (named) {
-      const std::int32_t fresh = Fresh->NextPositive();
-      // Of several notes with one identifier, the first in document order keeps the links, as
-      // it would in the document they came from.
-      renumbered.emplace(old, fresh);
-      SetAttrInt(node, "ID", fresh);
-    }
-    // Last child first, so that the notes are met in document order.
-    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-      if (child.type() == pugi::node_element) pending.push_back(child);
-  }
+  Renumber(doc, Fresh, renumbered);
   if (!renumbered.empty()) RemapBodies(doc.document_element(), renumbered);
   return XmlToText(doc);
+}
+
+void RenumberNotices(std::vector<std::string>& Blocks, TQVGenerator* Fresh) {
+  // Without identifiers there is nothing to draw and no link that names a note among them:
+  // a large import without them is not parsed a second time.
+  if (std::none_of(Blocks.begin(), Blocks.end(),
+                   [](const std::string& B) { return B.find(" ID=\"") != std::string::npos; }))
+    return;
+  std::vector<pugi::xml_document> docs(Blocks.size());
+  std::unordered_map<std::int32_t, std::int32_t> renumbered;
+  for (std::size_t i = 0; i < Blocks.size(); ++i) {
+    ParseXmlText(docs[i], Blocks[i]);
+    Renumber(docs[i], Fresh, renumbered);
+  }
+  for (std::size_t i = 0; i < Blocks.size(); ++i) {
+    if (!renumbered.empty()) RemapBodies(docs[i].document_element(), renumbered);
+    Blocks[i] = XmlToText(docs[i]);
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TQVGenerator;
 
@@ -14,3 +15,8 @@ class TQVGenerator;
 // links between the block's notes are pointed at the new identifiers: the copies link to each
 // other as the originals did, and the paste's redo brings back the same identifiers.
 std::string CleanPastedNotice(std::string_view Block, TQVGenerator* Fresh = nullptr);
+
+// The same for the notes an import brings, as several blocks of the same form: links from one
+// block to a note of another are pointed at the new identifiers too. Links to identifiers that
+// none of the blocks holds stay as they are.
+void RenumberNotices(std::vector<std::string>& Blocks, TQVGenerator* Fresh);

@@ -107,21 +107,24 @@ void ImportCherryTreeXml(std::string_view Text, const std::string& Source, TQVIm
   if (!parsed || !top)
     throw EQVImportError(TQVImportFailure::NotCherryTree, Source,
                          parsed ? std::string() : parsed.description());
-  if (Progress) {
-    std::size_t total = 0;
-    for (pugi::xml_node n = top.first_child(); n;) {
-      if (std::strcmp(n.name(), "node") == 0) ++total;
-      // Depth first without recursion: down into nodes, else along, else up and along.
-      if (std::strcmp(n.name(), "node") == 0 && n.child("node")) {
-        n = n.child("node");
-        continue;
-      }
-      while (n && n != top && !n.next_sibling())
-        n = n.parent();
-      n = n && n != top ? n.next_sibling() : pugi::xml_node();
+  // Every node, before any is read: a link may name a node further on.
+  TQVCtNodes nodes;
+  std::size_t total = 0;
+  for (pugi::xml_node n = top.first_child(); n;) {
+    if (std::strcmp(n.name(), "node") == 0) {
+      ++total;
+      nodes.insert(n.attribute("unique_id").as_llong());
     }
-    Progress->Total = total;
+    // Depth first without recursion: down into nodes, else along, else up and along.
+    if (std::strcmp(n.name(), "node") == 0 && n.child("node")) {
+      n = n.child("node");
+      continue;
+    }
+    while (n && n != top && !n.next_sibling())
+      n = n.parent();
+    n = n && n != top ? n.next_sibling() : pugi::xml_node();
   }
+  if (Progress) Progress->Total = total;
   // Pairs of (element, parent note) still to read, the next one last.
   std::vector<std::pair<pugi::xml_node, std::size_t>> pending;
   const auto pushChildren = [&](pugi::xml_node Parent, std::size_t ParentNote) {
@@ -141,7 +144,8 @@ void ImportCherryTreeXml(std::string_view Text, const std::string& Source, TQVIm
         ToNumber(node.attribute("ts_lastsave").value()));
     const bool rich = std::string_view(node.attribute("prog_lang").value()) == "custom-colors";
     note.Body = CherryTreeBody(XmlRuns(node), XmlObjects(node, Tree, note.Caption), rich, Tree,
-                               note.Caption);
+                               note.Caption, nodes);
+    note.SourceID = CherryTreeSourceID(node.attribute("unique_id").as_llong());
     const std::size_t index = Tree.Add(parent, std::move(note));
     if (Progress) ++Progress->Done;
     pushChildren(node, index);
@@ -221,7 +225,7 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
   for (auto& [parent, list] : children)
     std::sort(list.begin(), list.end());
   // Nodes whose parent is in no list (a damaged document) are not lost: they go to the top.
-  std::unordered_set<long long> listed;
+  TQVCtNodes listed;
   for (const auto& entry : children)
     for (const auto& child : entry.second)
       listed.insert(child.second);
@@ -317,10 +321,12 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
     if (rich) {
       pugi::xml_document body;
       body.load_buffer(text.data(), text.size(), ParseOptions, pugi::encoding_utf8);
-      note.Body = CherryTreeBody(XmlRuns(body.child("node")), std::move(objects), true, Tree, name);
+      note.Body =
+          CherryTreeBody(XmlRuns(body.child("node")), std::move(objects), true, Tree, name, listed);
     } else {
-      note.Body = CherryTreeBody({{text, {}}}, std::move(objects), false, Tree, name);
+      note.Body = CherryTreeBody({{text, {}}}, std::move(objects), false, Tree, name, listed);
     }
+    note.SourceID = CherryTreeSourceID(id);
     const std::size_t index = Tree.Add(parent, std::move(note));
     if (Progress) ++Progress->Done;
     pushChildren(id, index);

@@ -1,9 +1,18 @@
 #include "convert/uQVCherryTreeBody.h"
 
 #include "convert/uQVRtfBuilder.h"
+#include "model/uQVNoteLinks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <limits>
+
+std::int32_t CherryTreeSourceID(long long NodeID) {
+  return NodeID > 0 && NodeID <= std::numeric_limits<std::int32_t>::max()
+             ? static_cast<std::int32_t>(NodeID)
+             : 0;
+}
 
 std::string Base64Decode(std::string_view Text) {
   static const auto value = [](char C) -> int {
@@ -47,7 +56,8 @@ TQVAlign Align(std::string_view Justification) {
 }
 
 // The format of one rich_text element, and the link it makes (empty for none).
-TQVRunFormat RunFormat(pugi::xml_node Element, bool Rich, std::string& Link) {
+TQVRunFormat RunFormat(pugi::xml_node Element, bool Rich, const TQVCtNodes& Nodes,
+                       std::string& Link) {
   TQVRunFormat format;
   Link.clear();
   if (!Rich) {
@@ -89,8 +99,16 @@ TQVRunFormat RunFormat(pugi::xml_node Element, bool Rich, std::string& Link) {
       else if (kind == "file" || kind == "fold") {
         const std::string path = Base64Decode(target);
         if (!path.empty()) Link = (path[0] == '/' ? "file://" : "") + path;
+      } else if (kind == "node") {
+        // "node N", or "node N anchor" for a place inside it: the anchor has no counterpart,
+        // the node has when it is imported too. Else the text stays without its link.
+        const std::string_view id = target.substr(0, target.find(' '));
+        long long node = 0;
+        const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), node);
+        const std::int32_t note = CherryTreeSourceID(node);
+        if (error == std::errc() && end == id.data() + id.size() && note > 0 && Nodes.count(node))
+          Link = NoteLinkTarget(note);
       }
-      // Links to other nodes stay plain text: their targets are not notes here.
     }
   }
   return format;
@@ -98,8 +116,8 @@ TQVRunFormat RunFormat(pugi::xml_node Element, bool Rich, std::string& Link) {
 
 class TBodyWriter {
 public:
-  TBodyWriter(bool Rich, TQVImportTree& Tree, const std::string& Where)
-      : FRich(Rich), FTree(Tree), FWhere(Where) {}
+  TBodyWriter(bool Rich, TQVImportTree& Tree, const std::string& Where, const TQVCtNodes& Nodes)
+      : FRich(Rich), FTree(Tree), FWhere(Where), FNodes(Nodes) {}
   void Runs(const std::vector<TQVCtRun>& Runs, std::vector<TQVCtObject>& Objects);
   std::string Finish() {
     // The last line keeps its format even without a line end.
@@ -111,6 +129,7 @@ private:
   bool FRich;
   TQVImportTree& FTree;
   const std::string& FWhere;
+  const TQVCtNodes& FNodes;
   TQVRtfBuilder FBuilder;
   TQVParaFormat FPara;
   bool FOpen = false; // a paragraph has begun
@@ -192,7 +211,7 @@ void TBodyWriter::Runs(const std::vector<TQVCtRun>& Runs, std::vector<TQVCtObjec
   };
   std::string link;
   for (const TQVCtRun& run : Runs) {
-    const TQVRunFormat format = RunFormat(run.Format, FRich, link);
+    const TQVRunFormat format = RunFormat(run.Format, FRich, FNodes, link);
     const std::string_view justification =
         FRich ? std::string_view(run.Format.attribute("justification").value()) : "";
     std::string_view text = run.Text;
@@ -267,8 +286,9 @@ std::vector<std::vector<std::string>> CherryTreeTableRows(pugi::xml_node Table) 
 }
 
 std::string CherryTreeBody(const std::vector<TQVCtRun>& Runs, std::vector<TQVCtObject> Objects,
-                           bool Rich, TQVImportTree& Tree, const std::string& Where) {
-  TBodyWriter writer(Rich, Tree, Where);
+                           bool Rich, TQVImportTree& Tree, const std::string& Where,
+                           const TQVCtNodes& Nodes) {
+  TBodyWriter writer(Rich, Tree, Where, Nodes);
   writer.Runs(Runs, Objects);
   return writer.Finish();
 }

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct TQVCtObject {
@@ -26,11 +27,20 @@ struct TQVCtRun {
   pugi::xml_node Format;
 };
 
+// The identifiers of the nodes an import reads.
+using TQVCtNodes = std::unordered_set<long long>;
+
 // Objects are taken in the order of their offsets. Rich is false for code and plain-text
 // nodes: their text is shown as monospace. What cannot be shown is reported on Tree under
-// Where.
+// Where. A link to a node of Nodes becomes a link to the note made from it (named by the
+// node's identifier, see TQVImportNote::SourceID); links to other nodes stay text.
 std::string CherryTreeBody(const std::vector<TQVCtRun>& Runs, std::vector<TQVCtObject> Objects,
-                           bool Rich, TQVImportTree& Tree, const std::string& Where);
+                           bool Rich, TQVImportTree& Tree, const std::string& Where,
+                           const TQVCtNodes& Nodes);
+
+// The identifier a note made from the node with this identifier names itself by, 0 for one
+// that no note link can name.
+std::int32_t CherryTreeSourceID(long long NodeID);
 
 // The cells of a CherryTree table element (<table><row><cell>...), the header row first:
 // CherryTree keeps it last.

@@ -1,7 +1,9 @@
 #include "convert/uQVImportCmd.h"
 
+#include "commands/uQVNoticeClipboard.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
+#include "model/uController.h"
 #include "model/uQVAllData.h"
 
 #include <unordered_set>
@@ -39,6 +41,9 @@ bool TQVImportCmd::Insert() {
 
 void TQVImportCmd::Execute() {
   TQVCommand::Execute();
+  // New identifiers now, once: Redo brings the notes back with these, and links made to them
+  // meanwhile keep working. Links between the imported notes follow them.
+  RenumberNotices(XmlTexts, Controller ? &Controller->Generator : nullptr);
   if (!Insert()) throw EQVError("The note to import into is gone.");
 }
 

@@ -32,6 +32,7 @@ void AddParameter(pugi::xml_node List, const char* Name, const std::string& Valu
 // Writes Note's own element under Parent and returns its list of sub-notes.
 pugi::xml_node WriteNote(pugi::xml_node Parent, const TQVImportNote& Note, TDateTime Now) {
   pugi::xml_node element = Parent.append_child("Notice");
+  if (Note.SourceID > 0) SetAttrInt(element, "ID", Note.SourceID);
   SetAttrDate(element, "CreateDate", Note.Created > 0 ? Note.Created : Now);
   SetAttrDate(element, "ChangeDate", Note.Changed > 0 ? Note.Changed : Now);
   pugi::xml_node layout = element.append_child("Layout");

@@ -29,6 +29,10 @@ struct TQVImportNote {
   TFontStyles CaptionStyle;
   std::optional<std::string> CaptionFont;
   std::optional<int> CaptionSize;
+  // What the source calls the note, as links in the imported bodies name it
+  // ("quillery://note/<SourceID>"); 0 when it has no such name. The import gives the note a
+  // new identifier and points those links at it.
+  std::int32_t SourceID = 0;
 };
 
 enum class TQVSkipReason {
@@ -66,7 +70,7 @@ public:
   std::size_t Add(std::size_t Parent, TQVImportNote Note);
   void Skip(TQVSkipReason Reason, std::string Where);
   std::size_t TopLevelCount() const;
-  // One XML text for every top-level note with its sub-notes, in the form a paste inserts
-  // (no identifiers: the document gives new ones).
+  // One XML text for every top-level note with its sub-notes, in the form a paste inserts,
+  // with the source's identifiers where there are any (TQVImportCmd draws new ones).
   std::vector<std::string> ToXml() const;
 };

@@ -235,6 +235,7 @@ void TWalker::Read(const TPending& Item) {
       if (matter.CaptionStyle) note.CaptionStyle = *matter.CaptionStyle;
       note.CaptionFont = matter.CaptionFont;
       note.CaptionSize = matter.CaptionSize;
+      if (matter.Id) note.SourceID = *matter.Id;
       const fs::path folder = entry.File.parent_path();
       const TQVMarkdownBody body = MarkdownToRtf(
           std::string_view(text).substr(read.BodyStart),

@@ -124,7 +124,8 @@ TEST_P(CherryTreeFixture, KeepsFormatsLinksPicturesAndCode) {
            "text \"coloured\" fs20 cf0000ff bgffff00",
            "link https://example.org/seeds\ntext \"Seed shop\"",
            "link file:///tmp/some file.txt\ntext \"a file\"",
-           "text \" and the compost note\"",
+           // A link to another node of the file, named by the node's identifier.
+           "link quillery://note/2\ntext \"the compost note\"",
            "text \"small print\" fs16",
            "pict png",
            "120x90",
@@ -133,8 +134,8 @@ TEST_P(CherryTreeFixture, KeepsFormatsLinksPicturesAndCode) {
            "text \"print(\"hi\")\" fs20 font=Courier New\npar bgf0f0f0",
        })
     EXPECT_THAT(events, HasSubstr(expected)) << expected;
-  // A link to another node stays text.
   EXPECT_THAT(events, Not(HasSubstr("link node")));
+  EXPECT_EQ(Note(tree, "Compost & soil").SourceID, 2);
   EXPECT_THAT(events, HasSubstr("par qc")) << "the centred line";
   EXPECT_THAT(Events(Note(tree, "script.sh").Body),
               HasSubstr("text \"echo \"a <b>\"\" fs20 font=Courier New"));

@@ -7,6 +7,7 @@
 #include "core/uQVEventFIFO.h"
 #include "model/uQVDocumentStats.h"
 #include "model/uQVNotData.h"
+#include "model/uQVNoteLinks.h"
 #include "uTestGlobals.h"
 
 #include <algorithm>
@@ -41,7 +42,10 @@ TEST_F(ImportCommand, AddsAllNotesAsOneStepThatUndoAndRedoTakeAndGiveBack) {
   EXPECT_EQ(Captions(*garden), (std::vector<std::string>{"Compost & soil", "script.sh"}));
   EXPECT_TRUE(garden->Layout.Font.Style.Bold);
   EXPECT_EQ(garden->Layout.Font.Color, 0x0000AA) << "stored blue-green-red";
-  EXPECT_EQ(garden->FindParameter("Note")->Value, tree.Notes[0].Body);
+  // The link to the compost node (2 in the file) names the imported compost note.
+  const std::int32_t compost = garden->GetChildList()->Children[0]->ID;
+  EXPECT_EQ(garden->FindParameter("Note")->Value,
+            RemapNoteLinks(tree.Notes[0].Body, {{2, compost}}));
   EXPECT_EQ(CountNotices(*Root()), before + 4);
   EXPECT_TRUE(AllData->GetModified());
   const std::string imported = garden->SaveToXmlString();
