@@ -1,8 +1,10 @@
 #include "convert/uQVImportTree.h"
 
+#include "model/uQVNoteLinks.h"
 #include "model/uQVXmlWriter.h"
 
 #include <pugixml.hpp>
+#include <unordered_set>
 
 std::size_t TQVImportTree::Add(std::size_t Parent, TQVImportNote Note) {
   Note.Parent = Parent < Notes.size() ? Parent : TQVImportNote::NoParent;
@@ -30,9 +32,10 @@ void AddParameter(pugi::xml_node List, const char* Name, const std::string& Valu
 }
 
 // Writes Note's own element under Parent and returns its list of sub-notes.
-pugi::xml_node WriteNote(pugi::xml_node Parent, const TQVImportNote& Note, TDateTime Now) {
+pugi::xml_node WriteNote(pugi::xml_node Parent, const TQVImportNote& Note, TDateTime Now,
+                         const std::unordered_set<std::int32_t>& Targets) {
   pugi::xml_node element = Parent.append_child("Notice");
-  if (Note.SourceID > 0) SetAttrInt(element, "ID", Note.SourceID);
+  if (Note.SourceID > 0 && Targets.count(Note.SourceID)) SetAttrInt(element, "ID", Note.SourceID);
   SetAttrDate(element, "CreateDate", Note.Created > 0 ? Note.Created : Now);
   SetAttrDate(element, "ChangeDate", Note.Changed > 0 ? Note.Changed : Now);
   pugi::xml_node layout = element.append_child("Layout");
@@ -66,6 +69,12 @@ pugi::xml_node WriteNote(pugi::xml_node Parent, const TQVImportNote& Note, TDate
 std::vector<std::string> TQVImportTree::ToXml() const {
   std::vector<std::string> texts;
   const TDateTime now = NowDateTime();
+  // Only the notes that links name keep the source's identifier: an import without links
+  // between its notes then costs no renumbering.
+  std::unordered_set<std::int32_t> targets;
+  for (const TQVImportNote& note : Notes)
+    ForEachNoteLink(note.Body,
+                    [&](std::int32_t ID, std::size_t, std::size_t) { targets.insert(ID); });
   // The list of sub-notes of every note written so far; parents come before their children.
   std::vector<pugi::xml_node> lists(Notes.size());
   pugi::xml_document doc;
@@ -81,9 +90,9 @@ std::vector<std::string> TQVImportTree::ToXml() const {
     if (note.Parent == TQVImportNote::NoParent || note.Parent >= i || note.Parent < first) {
       flush();
       first = i;
-      lists[i] = WriteNote(NewDataDocument(doc), note, now);
+      lists[i] = WriteNote(NewDataDocument(doc), note, now, targets);
     } else {
-      lists[i] = WriteNote(lists[note.Parent], note, now);
+      lists[i] = WriteNote(lists[note.Parent], note, now, targets);
     }
   }
   flush();

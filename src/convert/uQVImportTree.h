@@ -71,6 +71,7 @@ public:
   void Skip(TQVSkipReason Reason, std::string Where);
   std::size_t TopLevelCount() const;
   // One XML text for every top-level note with its sub-notes, in the form a paste inserts,
-  // with the source's identifiers where there are any (TQVImportCmd draws new ones).
+  // with the source's identifiers on the notes that imported links name (TQVImportCmd draws new
+  // ones for them).
   std::vector<std::string> ToXml() const;
 };
