@@ -28,8 +28,11 @@ BENCHMARK(BM_ImportCherryTreeRead)->Arg(100000)->Unit(benchmark::kMillisecond)->
 
 // What File, Import does after choosing the file: read, make the notes' XML, insert them into
 // a document as one step.
+// With State.range(1), every node links to another: the notes get new identifiers and the links
+// are pointed at them.
 void BM_ImportCherryTreeIntoDocument(benchmark::State& State) {
-  const std::string file = BenchCherryTreeFile(static_cast<std::size_t>(State.range(0)));
+  const std::string file =
+      BenchCherryTreeFile(static_cast<std::size_t>(State.range(0)), State.range(1) != 0);
   TEventFIFO dispatcher;
   EventFIFO = &dispatcher;
   CreateGlobals();
@@ -45,7 +48,8 @@ void BM_ImportCherryTreeIntoDocument(benchmark::State& State) {
   EventFIFO = nullptr;
 }
 BENCHMARK(BM_ImportCherryTreeIntoDocument)
-    ->Arg(100000)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -21,11 +21,12 @@ inline std::string BenchDataFile(std::size_t Notices) {
 }
 
 // A CherryTree document of Nodes nodes (made once, then reused).
-inline std::string BenchCherryTreeFile(std::size_t Nodes) {
+inline std::string BenchCherryTreeFile(std::size_t Nodes, bool NodeLinks = false) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillery-bench";
   std::filesystem::create_directories(folder);
-  const std::filesystem::path file = folder / ("cherrytree-" + std::to_string(Nodes) + ".ctd");
+  const std::filesystem::path file =
+      folder / ("cherrytree-" + std::to_string(Nodes) + (NodeLinks ? "-links" : "") + ".ctd");
   if (!std::filesystem::exists(file))
-    std::ofstream(file, std::ios::binary) << GenerateCherryTreeXml(Nodes);
+    std::ofstream(file, std::ios::binary) << GenerateCherryTreeXml(Nodes, NodeLinks);
   return file.string();
 }

@@ -226,7 +226,7 @@ std::string GenerateDataFile(const TDocGeneratorOptions& Options, const std::str
   return Path;
 }
 
-std::string GenerateCherryTreeXml(std::size_t Nodes) {
+std::string GenerateCherryTreeXml(std::size_t Nodes, bool NodeLinks) {
   std::mt19937 random(7);
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cherrytree>\n";
   std::size_t made = 0;
@@ -256,6 +256,9 @@ std::string GenerateCherryTreeXml(std::size_t Nodes) {
             std::to_string(id) +
             "\">link</rich_text><rich_text>.\nA second line, a little longer than the first "
             "one, with nothing special in it.\n</rich_text>\n";
+    if (NodeLinks)
+      text += indent + "  <rich_text link=\"node " + std::to_string(id / 2 + 1) +
+              "\">another node</rich_text>\n";
     if (id % 50 == 0)
       text += indent + "  <table char_offset=\"5\" justification=\"left\" col_min=\"40\" "
                        "col_max=\"400\"><row><cell>1</cell><cell>2</cell></row><row><cell>a"

@@ -23,5 +23,6 @@ std::string GenerateDataFile(const TDocGeneratorOptions& Options, const std::str
 
 // A CherryTree document (.ctd) shaped like a long-used one: Nodes nodes up to five levels deep,
 // each with a heading, a few lines of formatted text and a web link; every 50th with a table,
-// every 70th with a code box.
-std::string GenerateCherryTreeXml(std::size_t Nodes);
+// every 70th with a code box. With NodeLinks, every node also links to another node of the
+// document.
+std::string GenerateCherryTreeXml(std::size_t Nodes, bool NodeLinks = false);
