@@ -242,6 +242,15 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
     total += entry.second.size();
   if (Progress) Progress->Total = total;
 
+  // The nodes that become notes, which links may name: those in the tree with a row of their
+  // own.
+  TQVCtNodes nodes;
+  {
+    TStatement all(db, "SELECT node_id FROM node");
+    while (all.Step())
+      if (listed.count(all.Int(0))) nodes.insert(all.Int(0));
+  }
+
   TStatement node(db, "SELECT name, txt, syntax, is_richtxt, has_codebox, has_table, has_image, "
                       "ts_creation, ts_lastsave FROM node WHERE node_id = ?");
   TStatement codebox(db, "SELECT offset, justification, txt FROM codebox WHERE node_id = ?");
@@ -322,9 +331,9 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
       pugi::xml_document body;
       body.load_buffer(text.data(), text.size(), ParseOptions, pugi::encoding_utf8);
       note.Body =
-          CherryTreeBody(XmlRuns(body.child("node")), std::move(objects), true, Tree, name, listed);
+          CherryTreeBody(XmlRuns(body.child("node")), std::move(objects), true, Tree, name, nodes);
     } else {
-      note.Body = CherryTreeBody({{text, {}}}, std::move(objects), false, Tree, name, listed);
+      note.Body = CherryTreeBody({{text, {}}}, std::move(objects), false, Tree, name, nodes);
     }
     note.SourceID = CherryTreeSourceID(id);
     const std::size_t index = Tree.Add(parent, std::move(note));

@@ -237,10 +237,16 @@ TEST(CherryTreeImport, ADamagedTreeOfNodesLosesNoneAndNeverLoops) {
             "INSERT INTO children VALUES (5, 2, 1); INSERT INTO node (node_id, name, txt, syntax,"
             " is_richtxt) VALUES (5, 'Loop', 'x', 'plain-text', 0);"
             "UPDATE children SET father_id = 5 WHERE node_id = 2;"
-            "INSERT INTO children VALUES (6, 6, 1);");
+            "INSERT INTO children VALUES (6, 6, 1);"
+            // Node 6, listed without a row, becomes no note: a link to it has nothing to name.
+            "UPDATE node SET txt = replace(txt, 'link=\"node 2\"', 'link=\"node 6\"') "
+            "WHERE node_id = 1;");
   TQVImportTree tree;
   ImportCherryTree(file, tree);
   EXPECT_EQ(Shape(tree), "Plain notes\nGarden\n  script.sh\nCompost & soil\n  Loop\n");
+  const std::string garden = Events(Note(tree, "Garden").Body);
+  EXPECT_THAT(garden, HasSubstr("text \" and the compost note\""));
+  EXPECT_THAT(garden, Not(HasSubstr("quillery://")));
   std::filesystem::remove_all(dir);
 }
 
