@@ -14,6 +14,7 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uDialogAnswerer.h"
+#include "helpers/uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVFileLock.h"
@@ -96,49 +97,17 @@ qint64 GonePid() {
   return child;
 }
 
-class TProgram {
+class TProgram : public TTestProgram {
 public:
-  TProgram() {
-    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
-    EventFIFO = &FDispatcher;
-  }
   ~TProgram() {
     Stop();
-    EventFIFO = nullptr;
     if (FHolder.state() != QProcess::NotRunning) {
       FHolder.kill();
       FHolder.waitForFinished();
     }
   }
-  void Start(const QStringList& Arguments = {}) {
-    Main = new TffMain();
-    SetMessageBoxOwner(Main);
-    CreateModules(*Main);
-    SetupForms(*Main, Arguments);
-    Main->show();
-  }
-  void Stop() {
-    if (!Main) return;
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete Main;
-    Main = nullptr;
-    FDispatcher = TEventFIFO();
-    EventFIFO = &FDispatcher;
-  }
-  QString Path(const QString& Name) const { return FHome.filePath(Name); }
-  QString Document(const QString& Name) const {
-    const QString xml = Path(Name + ".xml");
-    QFile file(xml);
-    file.open(QIODevice::WriteOnly);
-    file.write(TwoNotes);
-    file.close();
-    TQVAllData doc;
-    doc.LoadFromFile(xml.toStdString(), false);
-    doc.SaveToFile(Path(Name).toStdString(), true, false);
-    return Path(Name);
-  }
+  QString Path(const QString& Name) const { return HomePath(Name); }
+  QString Document(const QString& Name) const { return WriteDocument(Name, TwoNotes); }
   static QString LockOf(const QString& Document) {
     return QString::fromStdString(TQVFileLock::LockPathFor(Document.toStdString()));
   }
@@ -179,11 +148,7 @@ public:
     return owner && owner->Pid == getpid() && owner->Token == DocumentLock().Lock().Owner().Token;
   }
 
-  TffMain* Main = nullptr;
-
 private:
-  QTemporaryDir FHome;
-  TEventFIFO FDispatcher;
   QProcess FHolder;
 };
 

@@ -12,6 +12,7 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
+#include "helpers/uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "search/uQVFindAll.h"
@@ -86,33 +87,9 @@ const char* const Notes = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Quillery>
 )";
 
-class TProgram {
+class TProgram : public TTestProgram {
 public:
-  TProgram() {
-    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
-    EventFIFO = &FDispatcher;
-    const QString xml = FHome.filePath("notes.xml");
-    QFile file(xml);
-    file.open(QIODevice::WriteOnly);
-    file.write(Notes);
-    file.close();
-    TQVAllData doc;
-    doc.LoadFromFile(xml.toStdString(), false);
-    const QString qvx = FHome.filePath("notes.qvx");
-    doc.SaveToFile(qvx.toStdString(), true, false);
-    Main = new TffMain();
-    SetMessageBoxOwner(Main);
-    CreateModules(*Main);
-    SetupForms(*Main, {qvx});
-    Main->show();
-  }
-  ~TProgram() {
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete Main;
-    EventFIFO = nullptr;
-  }
+  TProgram() { Start({WriteDocument("notes.qvx", Notes)}); }
   // Find all for Text as the user asks for it: typed into the find box, then Shift+Enter.
   void FindAll(const QString& Text) const {
     ffTreeMain->Edit1->setText(Text);
@@ -129,12 +106,6 @@ public:
   static QStringList Paths() { return Column(TQVFindResults::colPath); }
   QString Selected() const { return Main->Editor->RichViewEdit1->textCursor().selectedText(); }
   int FocusedID() const { return ffTreeNotes->FocusedItem() ? ffTreeNotes->FocusedItem()->ID : 0; }
-
-  TffMain* Main = nullptr;
-
-private:
-  QTemporaryDir FHome;
-  TEventFIFO FDispatcher;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
 #include "helpers/uDialogAnswerer.h"
+#include "helpers/uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVJournalRestore.h"
@@ -71,45 +72,11 @@ void WriteBytes(const std::string& FileName, const std::string& Bytes) {
   std::ofstream(FileName, std::ios::binary | std::ios::trunc) << Bytes;
 }
 
-// The program with its own settings, data and state folders.
-class TProgram {
+// The program, and what the tests do in it.
+class TProgram : public TTestProgram {
 public:
-  TProgram() {
-    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
-    qputenv("XDG_STATE_HOME", FHome.filePath("state").toUtf8());
-    EventFIFO = &FDispatcher;
-  }
-  ~TProgram() {
-    Stop();
-    EventFIFO = nullptr;
-  }
-  void Start(const QStringList& Arguments) {
-    Main = new TffMain();
-    SetMessageBoxOwner(Main);
-    CreateModules(*Main);
-    SetupForms(*Main, Arguments);
-    Main->show();
-  }
-  // Ends as a killed program would: no question, no close; the journal stays.
-  void Stop() {
-    if (!Main) return;
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete Main;
-    Main = nullptr;
-    FDispatcher = TEventFIFO();
-    EventFIFO = &FDispatcher;
-  }
-  std::string Path(const QString& Name) const { return FHome.filePath(Name).toStdString(); }
-  std::string WriteTwoNotes() const {
-    const std::string xml = Path("two.xml"), qvx = Path("two.qvx");
-    WriteBytes(xml, TwoNotes);
-    TQVAllData doc;
-    doc.LoadFromFile(xml, false);
-    doc.SaveToFile(qvx, true, false);
-    return qvx;
-  }
+  std::string Path(const QString& Name) const { return HomePath(Name).toStdString(); }
+  std::string WriteTwoNotes() const { return WriteDocument("two.qvx", TwoNotes).toStdString(); }
   TQVNotice* Note(int ID) const { return static_cast<TQVNotice*>(AllData->FindByID(ID)); }
   void Select(int ID) const { ffTreeNotes->FocusNode(ffTreeNotes->NodeOfItem(Note(ID))); }
   void Type(const QString& Text) const {
@@ -138,12 +105,6 @@ public:
       WriteBytes(RecoveryFolder() + "earlier-" + std::to_string(++n) + ".journal", rewritten);
     }
   }
-
-  TffMain* Main = nullptr;
-
-private:
-  QTemporaryDir FHome;
-  TEventFIFO FDispatcher;
 };
 
 using TRecoveryAnswer = TDialogAnswerer<TRecoveryDialog>;
