@@ -7,6 +7,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "helpers/uBoxAnswerer.h"
+#include "helpers/uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
 #include "qtkit/uMessageBoxes.h"
@@ -39,8 +40,7 @@ QByteArray Bytes(const QString& Path) {
 class TExportTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FHome;
-  TEventFIFO FDispatcher;
+  TTestProgram FProgram;
   TffMain* FMain = nullptr;
 
   void Answer(const QString& Target) {
@@ -49,26 +49,15 @@ class TExportTest : public QObject {
 
 private slots:
   void init() {
-    QVERIFY(FHome.isValid());
-    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
-    EventFIFO = &FDispatcher;
-    FMain = new TffMain();
-    SetMessageBoxOwner(FMain);
-    CreateModules(*FMain);
-    SetupForms(*FMain, {});
-    FMain->show();
+    FProgram.Start();
+    FMain = FProgram.Main;
     Language->Code = "ENG";
     FMain->Localize();
   }
   void cleanup() {
     TExportMenu::SetTargetDialog({});
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete FMain;
+    FProgram.Stop();
     FMain = nullptr;
-    FDispatcher = TEventFIFO();
-    EventFIFO = nullptr;
   }
 
   void theSubmenuSitsInTheFileMenu() {
@@ -101,7 +90,7 @@ private slots:
 
     TBoxAnswerer boxes;
     boxes.Expect(QMessageBox::Ok);
-    const QString folder = FHome.filePath("all-md");
+    const QString folder = FProgram.HomePath("all-md");
     Answer(folder);
     menu->acExportMarkdown->trigger();
     QCOMPARE(boxes.Texts(), QStringList{"2 notes were written to \"" + folder + "\"."});
@@ -110,7 +99,7 @@ private slots:
 
     FMain->CurrentNote = child;
     menu->acExportNote->setChecked(true);
-    const QString text = FHome.filePath("child.txt");
+    const QString text = FProgram.HomePath("child.txt");
     Answer(text);
     boxes.Expect(QMessageBox::Ok);
     menu->acExportText->trigger();
@@ -120,7 +109,7 @@ private slots:
 
     FMain->CurrentNote = Welcome();
     menu->acExportBranch->setChecked(true);
-    const QString html = FHome.filePath("branch.html");
+    const QString html = FProgram.HomePath("branch.html");
     Answer(html);
     boxes.Expect(QMessageBox::Ok);
     menu->acExportHtml->trigger();
@@ -138,7 +127,7 @@ private slots:
   void cancelLeavesNothing() {
     for (int i = 0; i < 20000; ++i)
       Welcome()->CreateChild();
-    const QString folder = FHome.filePath("cancelled");
+    const QString folder = FProgram.HomePath("cancelled");
     Answer(folder);
     bool clicked = false;
     QTimer cancel;
@@ -156,26 +145,26 @@ private slots:
     QVERIFY(clicked);
     QCOMPARE(boxes.Texts(), QStringList{"The export was cancelled; nothing was written."});
     QVERIFY(!QFile::exists(folder));
-    QCOMPARE(QDir(FHome.path())
+    QCOMPARE(QDir(FProgram.HomePath("."))
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                  .filter("cancelled"),
              QStringList());
   }
 
   void aTargetThatCannotBeUsedIsNamed() {
-    QDir(FHome.path()).mkpath("taken");
-    QFile file(FHome.filePath("taken/mine.txt"));
+    QDir(FProgram.HomePath(".")).mkpath("taken");
+    QFile file(FProgram.HomePath("taken/mine.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("mine");
     file.close();
-    Answer(FHome.filePath("taken"));
+    Answer(FProgram.HomePath("taken"));
     TBoxAnswerer boxes;
     boxes.Expect(QMessageBox::Ok);
     FMain->ExportMenu->acExportMarkdown->trigger();
     QCOMPARE(boxes.Texts(),
-             QStringList{"The notes could not be exported: \"" + FHome.filePath("taken") +
+             QStringList{"The notes could not be exported: \"" + FProgram.HomePath("taken") +
                          "\" already exists; choose a new or an empty folder"});
-    QCOMPARE(Bytes(FHome.filePath("taken/mine.txt")), QByteArray("mine"));
+    QCOMPARE(Bytes(FProgram.HomePath("taken/mine.txt")), QByteArray("mine"));
   }
 };
 

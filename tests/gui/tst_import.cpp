@@ -13,6 +13,7 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
+#include "helpers/uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
 #include "qtkit/uMessageBoxes.h"
@@ -70,8 +71,7 @@ bool HasTable(const QTextDocument& Document) {
 class TImportTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FHome;
-  TEventFIFO FDispatcher;
+  TTestProgram FProgram;
   TffMain* FMain = nullptr;
 
   void Answer(const QString& Path) {
@@ -82,24 +82,13 @@ class TImportTest : public QObject {
 
 private slots:
   void init() {
-    QVERIFY(FHome.isValid());
-    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
-    EventFIFO = &FDispatcher;
-    FMain = new TffMain();
-    SetMessageBoxOwner(FMain);
-    CreateModules(*FMain);
-    SetupForms(*FMain, {});
-    FMain->show();
+    FProgram.Start();
+    FMain = FProgram.Main;
   }
   void cleanup() {
     TffMain::SetFileDialog({});
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete FMain;
+    FProgram.Stop();
     FMain = nullptr;
-    FDispatcher = TEventFIFO();
-    EventFIFO = nullptr;
   }
 
   void theMenuHasItsEntries() {
