@@ -33,6 +33,51 @@ void Paint(QWidget* Widget) {
   Widget->setPalette(palette);
 }
 
+// The two palettes side by side: one row per role, its light and its dark shade. A row for all
+// groups sets the disabled one too, so the disabled texts come after them.
+struct TPaletteShade {
+  QPalette::ColorGroup Group;
+  QPalette::ColorRole Role;
+  QRgb Light;
+  QRgb Dark;
+};
+
+constexpr QRgb LightWindow = 0xefefef, LightText = 0x1e1e1e, LightDisabled = 0x9a9a9a;
+constexpr QRgb DarkWindow = 0x353535, DarkText = 0xe8e8e8, DarkDisabled = 0x7f7f7f;
+
+constexpr TPaletteShade PaletteShades[] = {
+    {QPalette::All, QPalette::Window, LightWindow, DarkWindow},
+    {QPalette::All, QPalette::WindowText, LightText, DarkText},
+    {QPalette::All, QPalette::Base, 0xffffff, 0x252525},
+    {QPalette::All, QPalette::AlternateBase, 0xf7f7f7, 0x2e2e2e},
+    {QPalette::All, QPalette::ToolTipBase, 0xffffdc, 0x404040},
+    {QPalette::All, QPalette::ToolTipText, 0x000000, DarkText},
+    {QPalette::All, QPalette::PlaceholderText, 0x808080, 0x909090},
+    {QPalette::All, QPalette::Text, LightText, DarkText},
+    {QPalette::All, QPalette::Button, LightWindow, DarkWindow},
+    {QPalette::All, QPalette::ButtonText, LightText, DarkText},
+    {QPalette::All, QPalette::BrightText, 0xffffff, 0xff0000},
+    {QPalette::All, QPalette::Light, 0xffffff, 0x505050},
+    {QPalette::All, QPalette::Midlight, 0xe3e3e3, 0x454545},
+    {QPalette::All, QPalette::Mid, 0xa0a0a0, 0x2a2a2a},
+    {QPalette::All, QPalette::Dark, 0xa0a0a0, 0x202020},
+    {QPalette::All, QPalette::Shadow, 0x696969, 0x141414},
+    {QPalette::All, QPalette::Highlight, 0x308cc6, 0x2a82da},
+    {QPalette::All, QPalette::HighlightedText, 0xffffff, 0xffffff},
+    {QPalette::All, QPalette::Link, 0x0000ff, 0x6cb4ff},
+    {QPalette::All, QPalette::LinkVisited, 0xff00ff, 0xd08cff},
+    {QPalette::Disabled, QPalette::WindowText, LightDisabled, DarkDisabled},
+    {QPalette::Disabled, QPalette::Text, LightDisabled, DarkDisabled},
+    {QPalette::Disabled, QPalette::ButtonText, LightDisabled, DarkDisabled},
+};
+
+QPalette PaletteOf(QRgb TPaletteShade::*Shade) {
+  QPalette p;
+  for (const TPaletteShade& row : PaletteShades)
+    p.setColor(row.Group, row.Role, QColor(row.*Shade));
+  return p;
+}
+
 } // namespace
 
 double ContrastRatio(const QColor& A, const QColor& B) {
@@ -47,60 +92,11 @@ TQVColorScheme ColorSchemeFromName(const std::string& Name) {
 }
 
 QPalette LightPalette() {
-  QPalette p;
-  const QColor window(0xef, 0xef, 0xef), text(0x1e, 0x1e, 0x1e), disabled(0x9a, 0x9a, 0x9a);
-  p.setColor(QPalette::Window, window);
-  p.setColor(QPalette::WindowText, text);
-  p.setColor(QPalette::Base, Qt::white);
-  p.setColor(QPalette::AlternateBase, QColor(0xf7, 0xf7, 0xf7));
-  p.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
-  p.setColor(QPalette::ToolTipText, Qt::black);
-  p.setColor(QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80));
-  p.setColor(QPalette::Text, text);
-  p.setColor(QPalette::Button, window);
-  p.setColor(QPalette::ButtonText, text);
-  p.setColor(QPalette::BrightText, Qt::white);
-  p.setColor(QPalette::Light, Qt::white);
-  p.setColor(QPalette::Midlight, QColor(0xe3, 0xe3, 0xe3));
-  p.setColor(QPalette::Mid, QColor(0xa0, 0xa0, 0xa0));
-  p.setColor(QPalette::Dark, QColor(0xa0, 0xa0, 0xa0));
-  p.setColor(QPalette::Shadow, QColor(0x69, 0x69, 0x69));
-  p.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
-  p.setColor(QPalette::HighlightedText, Qt::white);
-  p.setColor(QPalette::Link, QColor(0x00, 0x00, 0xff));
-  p.setColor(QPalette::LinkVisited, QColor(0xff, 0x00, 0xff));
-  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    p.setColor(QPalette::Disabled, role, disabled);
-  return p;
+  return PaletteOf(&TPaletteShade::Light);
 }
 
 QPalette DarkPalette() {
-  QPalette p;
-  const QColor window(0x35, 0x35, 0x35), base(0x25, 0x25, 0x25), text(0xe8, 0xe8, 0xe8),
-      disabled(0x7f, 0x7f, 0x7f);
-  p.setColor(QPalette::Window, window);
-  p.setColor(QPalette::WindowText, text);
-  p.setColor(QPalette::Base, base);
-  p.setColor(QPalette::AlternateBase, QColor(0x2e, 0x2e, 0x2e));
-  p.setColor(QPalette::ToolTipBase, QColor(0x40, 0x40, 0x40));
-  p.setColor(QPalette::ToolTipText, text);
-  p.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
-  p.setColor(QPalette::Text, text);
-  p.setColor(QPalette::Button, window);
-  p.setColor(QPalette::ButtonText, text);
-  p.setColor(QPalette::BrightText, Qt::red);
-  p.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
-  p.setColor(QPalette::Midlight, QColor(0x45, 0x45, 0x45));
-  p.setColor(QPalette::Mid, QColor(0x2a, 0x2a, 0x2a));
-  p.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
-  p.setColor(QPalette::Shadow, QColor(0x14, 0x14, 0x14));
-  p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-  p.setColor(QPalette::HighlightedText, Qt::white);
-  p.setColor(QPalette::Link, QColor(0x6c, 0xb4, 0xff));
-  p.setColor(QPalette::LinkVisited, QColor(0xd0, 0x8c, 0xff));
-  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    p.setColor(QPalette::Disabled, role, disabled);
-  return p;
+  return PaletteOf(&TPaletteShade::Dark);
 }
 
 void ApplyColorScheme(TQVColorScheme Scheme) {
