@@ -7,6 +7,7 @@ quillery_layer(quillery_qtkit
   SOURCES
     qtkit/myColorSelector.cpp qtkit/myColorSelector.h qtkit/uImages.cpp qtkit/uImages.h
     qtkit/uQVColorScheme.cpp qtkit/uQVColorScheme.h qtkit/uQVEvenTabBar.cpp qtkit/uQVEvenTabBar.h
+    qtkit/uQVFlowLayout.cpp qtkit/uQVFlowLayout.h
     qtkit/uMessageBoxes.cpp qtkit/uMessageBoxes.h qtkit/uQVLocale.cpp qtkit/uQVLocale.h
     qtkit/uQVOwnerAccessible.cpp qtkit/uQVOwnerAccessible.h qtkit/uQVQt.cpp qtkit/uQVQt.h
     qtkit/uQVResources.cpp qtkit/uQVResources.h qtkit/uRvTexts.cpp qtkit/uRvTexts.h

@@ -4,6 +4,7 @@
 #include "find/uFindQuery.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
+#include "qtkit/uQVFlowLayout.h"
 #include "qtkit/uQVQt.h"
 #include "search/uQVFindResults.h"
 #include "search/uQVSnippetDelegate.h"
@@ -74,20 +75,35 @@ TffFindAll::TffFindAll(QWidget* Parent) : QWidget(Parent) {
   List->setItemDelegateForColumn(TQVFindResults::colText, new TQVSnippetDelegate(List));
   List->header()->setStretchLastSection(false);
   List->header()->setSectionResizeMode(TQVFindResults::colText, QHeaderView::Stretch);
-  List->header()->resizeSection(TQVFindResults::colPath, 220);
+  List->header()->resizeSection(TQVFindResults::colPath, FPathWidth);
+  // The caption at the end of a path says most.
+  List->setTextElideMode(Qt::ElideLeft);
+  connect(List->header(), &QHeaderView::sectionResized, this, [this](int Column, int, int Width) {
+    if (Column == TQVFindResults::colPath && !FFittingColumns) FPathWidth = Width;
+  });
 
   List->installEventFilter(this);
+  List->viewport()->installEventFilter(this);
   connect(List, &QTreeView::clicked, this, [this](const QModelIndex& I) { ActivateRow(I.row()); });
 
-  auto* options = new QHBoxLayout;
+  // The options flow onto more rows in a narrow panel (docked beside the trees); the label
+  // of the scope stays with its list, and the status takes what is left of the last row.
+  auto* scope = new QWidget(this);
+  auto* scopeRow = new QHBoxLayout(scope);
+  scopeRow->setContentsMargins(0, 0, 0, 0);
+  scopeRow->setSpacing(0);
+  scopeRow->addWidget(lbScope);
+  scopeRow->addWidget(cmbScope);
+  // A narrow list elides its current entry; the popup shows every entry whole.
+  cmbScope->setMinimumWidth(cmbScope->fontMetrics().averageCharWidth() * 10);
+  lbStatus->setWordWrap(true);
+  auto* options = new TQVFlowLayout;
   options->setContentsMargins(4, 2, 4, 2);
+  options->SetRowSpacing(2);
   for (QWidget* w : std::initializer_list<QWidget*>{cbMatchCase, cbWholeWords, cbRegex})
-    options->addWidget(w);
-  options->addSpacing(12);
-  options->addWidget(lbScope);
-  options->addWidget(cmbScope);
-  options->addSpacing(12);
-  options->addWidget(lbStatus, 1);
+    options->AddWidget(w);
+  options->AddWidget(scope, 12);
+  options->AddWidget(lbStatus, 12, true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -144,6 +160,7 @@ void TffFindAll::Localize() {
   List->header()->resizeSection(
       TQVFindResults::colHits,
       std::max(metrics.horizontalAdvance(text("N110")), metrics.horizontalAdvance("99999")) + 16);
+  FitColumns();
   List->setAccessibleName(text("N20"));
   FSearchingText = text("N120");
   FDoneText = text("N130");
@@ -422,7 +439,17 @@ void TffFindAll::HandleEvent(TQVEvent& Event) {
   }
 }
 
+void TffFindAll::FitColumns() {
+  QHeaderView* header = List->header();
+  const int room = List->viewport()->width() - header->sectionSize(TQVFindResults::colHits);
+  const int width = std::min(FPathWidth, std::max(room / 2, header->minimumSectionSize()));
+  FFittingColumns = true;
+  header->resizeSection(TQVFindResults::colPath, width);
+  FFittingColumns = false;
+}
+
 bool TffFindAll::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == List->viewport() && Event->type() == QEvent::Resize) FitColumns();
   if (Watched == List && Event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

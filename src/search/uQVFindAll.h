@@ -108,6 +108,10 @@ private:
   QString FPendingText;
   bool FRestart = false;
   bool FWholeDocument = false;
+  // The caption path's width as the user left it; a narrow list gives it half of the room the
+  // hits leave, so that the text and the hits stay in view.
+  int FPathWidth = 220;
+  bool FFittingColumns = false;
   QString FSearchingText, FDoneText, FNothingText, FBadPatternText;
 
   void Begin();
@@ -118,6 +122,7 @@ private:
   const TQVBaseData* ScopeTop() const;
   void ShowStatus();
   void ShowPending();
+  void FitColumns();
 };
 
 // The application's Find all panel; nullptr while there is none.

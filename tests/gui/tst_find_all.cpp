@@ -15,8 +15,10 @@
 #include "helpers/uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVQt.h"
 #include "search/uQVFindAll.h"
 #include "search/uQVFindResults.h"
+#include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
@@ -26,6 +28,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -243,6 +246,58 @@ private slots:
     QCOMPARE(Settings->FindAllDock.Area, std::string("Right"));
     QCOMPARE(Settings->FindAllDock.Bounds.Width, dock->width());
     QVERIFY(!Settings->FindAllDock.Floating);
+  }
+
+  void aPanelBesideTheTreesCanBeNarrow_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "ENG";
+    QTest::newRow("German") << "DEU";
+  }
+
+  // Beside the trees the panel is as narrow as they are: its options take more rows, each
+  // whole and apart, and the text and the hits stay in view. Under the trees they are one row.
+  void aPanelBesideTheTreesCanBeNarrow() {
+    QFETCH(QString, language);
+    TProgram program;
+    Language->Code = StdStr(language);
+    program.Main->Localize();
+    program.Main->resize(1000, 700);
+    program.FindAll("treasure");
+    auto* dock = program.Main->findChild<QDockWidget*>("FindDock");
+    const QList<QWidget*> options{ffFindAll->cbMatchCase, ffFindAll->cbWholeWords,
+                                  ffFindAll->cbRegex,     ffFindAll->lbScope,
+                                  ffFindAll->cmbScope,    ffFindAll->lbStatus};
+    const auto place = [](QWidget* W) { return QRect(W->mapTo(ffFindAll, QPoint()), W->size()); };
+    QHeaderView* header = ffFindAll->List->header();
+    QTRY_COMPARE(dock->width(), 1000);
+    for (QWidget* option : options)
+      QCOMPARE(place(option).center().y(), place(ffFindAll->cbMatchCase).center().y());
+    QCOMPARE(header->sectionSize(TQVFindResults::colPath), 220);
+
+    program.Main->addDockWidget(Qt::LeftDockWidgetArea, dock);
+    program.Main->resizeDocks({dock}, {280}, Qt::Horizontal);
+    QTRY_COMPARE(dock->width(), 280);
+    QTRY_VERIFY(ffFindAll->List->viewport()->width() < 280);
+    for (QWidget* option : options) {
+      const QRect at = place(option);
+      QVERIFY2(option->isVisible() && ffFindAll->rect().contains(at),
+               qPrintable(option->objectName()));
+      QVERIFY(at.bottom() < ffFindAll->List->y());
+      for (QWidget* other : options)
+        QVERIFY(other == option || !at.intersects(place(other)));
+    }
+    // The texts of the options are whole.
+    for (int i = 0; i < 4; ++i)
+      QVERIFY2(options[i]->width() >= options[i]->sizeHint().width(),
+               qPrintable(QString::number(i)));
+    const int hitsEnd = header->sectionViewportPosition(TQVFindResults::colHits) +
+                        header->sectionSize(TQVFindResults::colHits);
+    QVERIFY(hitsEnd <= ffFindAll->List->viewport()->width());
+    QVERIFY(header->sectionSize(TQVFindResults::colText) >= 80);
+
+    // Back under the trees, the path has its width again.
+    program.Main->addDockWidget(Qt::BottomDockWidgetArea, dock);
+    QTRY_COMPARE(header->sectionSize(TQVFindResults::colPath), 220);
   }
 
   void textsAreReadAheadAfterTheDocumentOpens() {
