@@ -18,6 +18,7 @@
 #include "qtkit/uQVQt.h"
 #include "search/uQVFindAll.h"
 #include "search/uQVFindResults.h"
+#include "search/uQVSnippetDelegate.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
@@ -298,6 +299,39 @@ private slots:
     // Back under the trees, the path has its width again.
     program.Main->addDockWidget(Qt::BottomDockWidgetArea, dock);
     QTRY_COMPARE(header->sectionSize(TQVFindResults::colPath), 220);
+  }
+
+  void aNarrowTextColumnShowsTheFirstHit_data() {
+    QTest::addColumn<QString>("hit");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("fromStart");
+    QTest::newRow("room for all") << "them" << 1000 << true;
+    QTest::newRow("narrow") << "them" << 110 << false;
+    QTest::newRow("narrow, hit far on") << "frost" << 110 << false;
+    QTest::newRow("hit at the start") << "Sow" << 40 << true;
+    QTest::newRow("room for the hit alone") << "frost" << 45 << false;
+  }
+
+  void aNarrowTextColumnShowsTheFirstHit() {
+    QFETCH(QString, hit);
+    QFETCH(int, width);
+    QFETCH(bool, fromStart);
+    const QString text("Sow tomatoes in March, plant them out after the last frost.");
+    const int from = int(text.indexOf(hit)), to = from + int(hit.size());
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics normal(QApplication::font()), marked(bold);
+    const int start = TQVSnippetDelegate::VisibleFrom(text, from, to, normal, marked, width);
+    if (fromStart) {
+      QCOMPARE(start, 0);
+      return;
+    }
+    // A word start at or before the hit, and the ellipsis, the words and the hit fit.
+    QVERIFY(start > 0 && start <= from);
+    QVERIFY(start == from || text[start - 1] == ' ');
+    QVERIFY(normal.horizontalAdvance(QString::fromUtf8("\u2026") + text.mid(start, from - start)) +
+                marked.horizontalAdvance(hit) <=
+            width);
   }
 
   void textsAreReadAheadAfterTheDocumentOpens() {
