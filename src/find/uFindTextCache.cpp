@@ -22,8 +22,7 @@ const std::string& TFindTextCache::PlainText(const TQVBaseData& Note) {
   if (!body || body->Value.empty()) return None;
   TEntry& entry = FEntries[body];
   if (entry.Revision != body->Revision || entry.Pending) {
-    entry.Text = RtfToPlainText(body->Value, TPlainTextLayout::Blocks);
-    entry.Text.shrink_to_fit();
+    entry.Text = RtfToKeptPlainText(body->Value, TPlainTextLayout::Blocks);
     entry.Revision = body->Revision;
     entry.Pending = false;
   }
@@ -34,45 +33,42 @@ const std::string& TFindTextCache::PlainText(const TQVBaseData& Note) {
 void TFindTextCache::Prepare(const TQVBaseData* const* Notes, std::size_t Count,
                              const std::string** Texts) {
   static const std::string None;
-  std::vector<const TQVParameter*> bodies;
-  // Where each body read goes in Texts.
-  std::vector<std::size_t> places;
+  // The entries are made here, before any reading: the readers then write each into its own
+  // entry (a map's elements stay where they are when it grows), and nothing is left to do on
+  // this thread afterwards.
+  struct TRead {
+    const TQVParameter* Body;
+    TEntry* Entry;
+  };
+  std::vector<TRead> reads;
+  if (FEntries.size() < Count) FEntries.reserve(Count);
   for (std::size_t i = 0; i < Count; ++i) {
-    if (Texts) Texts[i] = &None;
     const TQVParameter* body = Notes[i]->FindParameter("Note");
-    if (!body || body->Value.empty()) continue;
-    const auto it = FEntries.find(body);
-    if (it == FEntries.end() || it->second.Revision != body->Revision || it->second.Pending) {
-      bodies.push_back(body);
-      places.push_back(i);
-    } else {
-      it->second.Used = FRound;
-      if (Texts) Texts[i] = &it->second.Text;
+    if (!body || body->Value.empty()) {
+      if (Texts) Texts[i] = &None;
+      continue;
     }
+    const auto [it, made] = FEntries.try_emplace(body);
+    TEntry& entry = it->second;
+    if (made || entry.Revision != body->Revision || entry.Pending) reads.push_back({body, &entry});
+    entry.Used = FRound;
+    if (Texts) Texts[i] = &entry.Text;
   }
-  if (bodies.empty()) return;
-  std::vector<std::string> texts(bodies.size());
+  if (reads.empty()) return;
   const auto read = [&](std::size_t First, std::size_t Step) {
-    for (std::size_t i = First; i < bodies.size(); i += Step)
-      texts[i] = RtfToPlainText(bodies[i]->Value, TPlainTextLayout::Blocks);
+    for (std::size_t i = First; i < reads.size(); i += Step) {
+      TEntry& entry = *reads[i].Entry;
+      entry.Text = RtfToKeptPlainText(reads[i].Body->Value, TPlainTextLayout::Blocks);
+      entry.Revision = reads[i].Body->Revision;
+      entry.Pending = false;
+    }
   };
   const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-  const std::size_t workers = bodies.size() < ShareFrom ? 1 : cores;
-  {
-    std::vector<std::jthread> helpers;
-    for (std::size_t w = 1; w < workers; ++w)
-      helpers.emplace_back(read, w, workers);
-    read(0, workers);
-  }
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    TEntry& entry = FEntries[bodies[i]];
-    entry.Text = std::move(texts[i]);
-    entry.Text.shrink_to_fit();
-    entry.Revision = bodies[i]->Revision;
-    entry.Pending = false;
-    entry.Used = FRound;
-    if (Texts) Texts[places[i]] = &entry.Text;
-  }
+  const std::size_t workers = reads.size() < ShareFrom ? 1 : cores;
+  std::vector<std::jthread> helpers;
+  for (std::size_t w = 1; w < workers; ++w)
+    helpers.emplace_back(read, w, workers);
+  read(0, workers);
 }
 
 bool TFindTextCache::Has(const TQVParameter& Body) const {

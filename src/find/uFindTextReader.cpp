@@ -125,8 +125,7 @@ void TFindTextReader::Work() {
     const std::uint64_t generation = FGeneration;
     ++FBusy;
     lock.unlock();
-    job.Text = RtfToPlainText(job.Text, TPlainTextLayout::Blocks);
-    job.Text.shrink_to_fit();
+    job.Text = RtfToKeptPlainText(job.Text, TPlainTextLayout::Blocks);
     lock.lock();
     --FBusy;
     if (generation == FGeneration) FDone.push_back(std::move(job));

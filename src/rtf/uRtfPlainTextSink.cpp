@@ -54,3 +54,16 @@ std::string RtfToPlainText(std::string_view Rtf, TPlainTextLayout Layout) {
   ReadRtf(Rtf, sink);
   return sink.TakeText();
 }
+
+std::string RtfToKeptPlainText(std::string_view Rtf, TPlainTextLayout Layout) {
+  thread_local std::string buffer;
+  TRtfPlainTextSink sink(Layout);
+  sink.UseBuffer(std::move(buffer));
+  sink.Reserve(Rtf.size());
+  ReadRtf(Rtf, sink);
+  buffer = sink.TakeText();
+  std::string text(buffer);
+  // A huge body's room is not kept for ever.
+  if (buffer.capacity() > (std::size_t(1) << 20)) buffer = std::string();
+  return text;
+}

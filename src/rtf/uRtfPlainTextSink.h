@@ -21,6 +21,11 @@ public:
   const std::string& PlainText() const { return FText; }
   std::string TakeText() { return std::move(FText); }
   void Reserve(std::size_t Bytes) { FText.reserve(Bytes); }
+  // Writes into Buffer (emptied first), whose room a caller reading many bodies reuses.
+  void UseBuffer(std::string Buffer) {
+    FText = std::move(Buffer);
+    FText.clear();
+  }
 
   void Text(std::string_view Utf8, const TRtfCharFormat& Format) override;
   void Tab(const TRtfCharFormat& Format) override;
@@ -45,3 +50,6 @@ private:
 
 // The visible text of an RTF (or plain) text.
 std::string RtfToPlainText(std::string_view Rtf, TPlainTextLayout Layout = TPlainTextLayout::Lines);
+// The same, in a string of its exact size: for texts that are kept. The reading goes through a
+// buffer of the calling thread, so that it costs one allocation, not a growing one and a copy.
+std::string RtfToKeptPlainText(std::string_view Rtf, TPlainTextLayout Layout);
