@@ -61,7 +61,7 @@ TQVFolderWriter::TQVFolderWriter(const std::string& Root, unsigned Workers) {
   const int fd = ::open(Root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) throw EQVError("cannot open the folder \"" + Root + "\": " + ErrorText(errno));
   FRoot = std::make_shared<TQVWriterFolder>(fd, Root, 0, nullptr, std::string());
-  if (Workers == 0) Workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  Workers = std::max(Workers, 1u);
   for (unsigned i = 0; i < Workers; ++i)
     FWorkers.emplace_back([this] { Run(); });
 }

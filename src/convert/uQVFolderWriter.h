@@ -1,7 +1,7 @@
 #pragma once
 // Fills a new folder with many small files quickly: the caller makes the folders and hands over
 // each file's bytes; worker threads create and write the files, so that the time the file
-// system takes for each file overlaps with the caller's work and with the other files. Files
+// system takes for each file overlaps with the caller's work. Files
 // are created relative to an open handle of their folder, never by a full path resolved anew.
 // What is queued is bounded in bytes and in files. Nothing is synced per file: Finish syncs once,
 // so that whatever is renamed into place afterwards is complete on disk.
@@ -43,8 +43,10 @@ using TQVFolder = std::shared_ptr<const TQVWriterFolder>;
 
 class TQVFolderWriter {
 public:
-  // Root is an existing, empty folder. Workers: 0 picks from the number of processors.
-  explicit TQVFolderWriter(const std::string& Root, unsigned Workers = 0);
+  // Root is an existing, empty folder. One worker overlaps the file system's time with the
+  // caller's; more only queued up on the folder's lock when measured on two cores (to disk and
+  // to memory), so more are for callers that have measured a gain.
+  explicit TQVFolderWriter(const std::string& Root, unsigned Workers = 1);
   // Drops what is still queued and waits for the workers.
   ~TQVFolderWriter();
   TQVFolderWriter(const TQVFolderWriter&) = delete;
