@@ -32,6 +32,24 @@ void StorePendingText() {
   PostEvent(TQVEvent(evStoreNote, nullptr));
 }
 
+// Removes a note a command made, kept as XML with its identifiers (and what was typed into
+// it meanwhile) for the redo; empty when it is gone already.
+std::string TakeCreated(std::int32_t ID) {
+  TQVBaseItem* created = FindItem(ID);
+  if (!created) return {};
+  StorePendingText();
+  std::string xml = created->SaveToXmlString();
+  RemoveItem(created);
+  return xml;
+}
+
+// The redo of a made note: the note the undo took away comes back, last under its parent, as
+// it went. A parent that is gone makes it do nothing, as every tree command does.
+void RestoreCreated(std::int32_t ParentID, std::int32_t ID, const std::string& XmlText) {
+  TQVBaseItem* parent = FindItem(ParentID);
+  if (parent && !FindItem(ID)) Recreate(parent, XmlText, nullptr, 0);
+}
+
 // Whether Candidate is Item itself or lies inside Item's subtree.
 bool IsWithin(const TQVBaseData* Candidate, const TQVBaseData* Item) {
   for (const TQVBaseData* p = Candidate; p; p = p->Owner)
@@ -48,11 +66,14 @@ void TQVTreeCreateCmd::Execute() {
 
 void TQVTreeCreateCmd::Undo() {
   TQVCommand::Undo();
-  if (TQVBaseItem* created = FindItem(CreatedID)) RemoveItem(created);
+  UndoneXml = TakeCreated(CreatedID);
 }
 
 void TQVTreeCreateCmd::Redo() {
-  Execute();
+  // The undo found the note gone already: it is made anew, as the first time.
+  if (UndoneXml.empty()) return Execute();
+  TQVCommand::Redo();
+  RestoreCreated(ParentID, CreatedID, UndoneXml);
 }
 
 void TQVTreeAddXmlCmd::Execute() {
@@ -63,11 +84,14 @@ void TQVTreeAddXmlCmd::Execute() {
 
 void TQVTreeAddXmlCmd::Undo() {
   TQVCommand::Undo();
-  if (TQVBaseItem* created = FindItem(CreatedID)) RemoveItem(created);
+  UndoneXml = TakeCreated(CreatedID);
 }
 
 void TQVTreeAddXmlCmd::Redo() {
-  Execute();
+  // The undo found the note gone already: it is made anew, as the first time.
+  if (UndoneXml.empty()) return Execute();
+  TQVCommand::Redo();
+  RestoreCreated(ParentID, CreatedID, UndoneXml);
 }
 
 void TQVTreeDeleteCmd::Execute() {

@@ -1,6 +1,8 @@
 #pragma once
 // The commands that change the shape of the notes tree. A deleted or moved note is kept as XML
-// with its identifiers and re-created from it, so it comes back as it was.
+// with its identifiers and re-created from it, so it comes back as it was. So is a created or
+// pasted note that an undo took away: its redo brings back the same note, which the steps
+// after it and the links to it name.
 
 #include "commands/uQVCommander.h"
 
@@ -11,6 +13,7 @@ public:
   explicit TQVTreeCreateCmd(std::int32_t ParentID) : ParentID(ParentID) {}
   std::int32_t CreatedID = 0;
   std::int32_t ParentID;
+  std::string UndoneXml; // the note as the last undo took it away
   void Execute() override;
   void Undo() override;
   void Redo() override;
@@ -24,6 +27,7 @@ public:
   std::int32_t CreatedID = 0;
   std::int32_t ParentID;
   std::string XmlText;
+  std::string UndoneXml; // the notes as the last undo took them away, with their identifiers
   void Execute() override;
   void Undo() override;
   void Redo() override;

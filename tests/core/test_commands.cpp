@@ -6,6 +6,7 @@
 #include "program/uGlobalObjects.h"
 #include "uTestGlobals.h"
 
+#include <functional>
 #include <regex>
 
 namespace {
@@ -73,22 +74,49 @@ TEST_F(TCommandsTest, RenameUndoRedo) {
   EXPECT_EQ(a->Caption(), "A2");
 }
 
-TEST_F(TCommandsTest, CreateUndoRedoGivesANewNote) {
-  const std::int32_t parent = Welcome()->ID;
-  Run(std::make_unique<TQVTreeCreateCmd>(parent));
-  auto* create = static_cast<TQVTreeCreateCmd*>(Commander->UndoList.back().get());
-  const std::int32_t first = create->CreatedID;
-  EXPECT_EQ(Note(first)->Caption(), "New Notice");
-  Run(std::make_unique<TQVParaCommand>(Note(first), "Renamed", "Caption"));
-  Commander->Undo(); // rename
-  Commander->Undo(); // create
-  EXPECT_EQ(Note(first), nullptr);
-  Commander->Redo(); // create again: a different note
-  EXPECT_GT(create->CreatedID, first);
-  EXPECT_EQ(Note(create->CreatedID)->Caption(), "New Notice");
-  Commander->Redo(); // the rename's note is gone: nothing changes
-  EXPECT_EQ(Note(create->CreatedID)->Caption(), "New Notice");
-  EXPECT_FALSE(Commander->CanRedo());
+// A redo brings back the note the undo took away, under the same identifiers: the steps after
+// it (here a rename of a sub-note) and what was typed into it meanwhile are not lost.
+TEST_F(TCommandsTest, RedoOfAMadeNoteBringsBackTheSameNote) {
+  TQVNotice* a = Child(Welcome(), 0);
+  Named(a, "A.1");
+  Globals->NoIDs = true;
+  const std::string clip = a->SaveToXmlString();
+  Globals->NoIDs = false;
+  const struct {
+    const char* Name;
+    std::function<std::unique_ptr<TQVCommand>()> Make;
+  } cases[] = {
+      {"create", [&] { return std::make_unique<TQVTreeCreateCmd>(Welcome()->ID); }},
+      {"paste", [&] { return std::make_unique<TQVTreeAddXmlCmd>(Welcome()->ID, clip); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Commander->Clear(); // a new command leaves the redo list as it is
+    Run(c.Make());
+    TQVNotice* made = Child(Welcome(), Welcome()->GetChildList()->Children.Count() - 1);
+    const std::int32_t id = made->ID;
+    if (made->GetChildList()->Children.Count() == 0) Named(made, "Sub");
+    TQVNotice* sub = Child(made, 0);
+    const std::int32_t subID = sub->ID;
+    sub->GetParameter("Note")->SetValue("{\\rtf1 typed}");
+    Run(std::make_unique<TQVParaCommand>(sub, "Renamed", "Caption"));
+    Commander->Undo(); // the rename
+    Commander->Undo(); // the note
+    EXPECT_EQ(Note(id), nullptr);
+    Commander->Redo();
+    ASSERT_NE(Note(id), nullptr);
+    EXPECT_EQ(Note(id)->Owner, Welcome());
+    ASSERT_NE(Note(subID), nullptr);
+    EXPECT_EQ(Note(subID)->GetParameter("Note")->Value, "{\\rtf1 typed}");
+    Commander->Redo();
+    EXPECT_EQ(Note(subID)->Caption(), "Renamed");
+    EXPECT_FALSE(Commander->CanRedo());
+    // Undone and redone again, still the same note.
+    Commander->Undo();
+    Commander->Undo();
+    Commander->Redo();
+    EXPECT_EQ(Child(Welcome(), Welcome()->GetChildList()->Children.Count() - 1)->ID, id);
+  }
 }
 
 TEST_F(TCommandsTest, DeleteUndoRestoresEverythingInPlace) {
