@@ -1,23 +1,16 @@
 #pragma once
-// For the GUI benchmarks: the whole program started on a file, as the user starts it, with
-// settings and desktop files of its own in a temporary home.
+// For the GUI benchmarks: the whole program in a home of its own (uTestProgram.h, shared with
+// the window tests), started on a file and settled before anything is measured.
 
-#include "core/uQVEventFIFO.h"
+#include "uTestProgram.h"
 
-#include <QTemporaryDir>
+#include <QApplication>
 #include <string>
 
-class TffMain;
-
-class TRunningProgram {
+class TRunningProgram : public TTestProgram {
 public:
-  explicit TRunningProgram(const std::string& File);
-  ~TRunningProgram();
-  TRunningProgram(const TRunningProgram&) = delete;
-  TRunningProgram& operator=(const TRunningProgram&) = delete;
-  TffMain* Main;
-
-private:
-  QTemporaryDir FHome;
-  TEventFIFO FDispatcher;
+  explicit TRunningProgram(const std::string& File) {
+    Start({QString::fromStdString(File)});
+    QApplication::processEvents();
+  }
 };

@@ -7,7 +7,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uTestProgram.h"
+#include "uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
 #include "qtkit/uMessageBoxes.h"

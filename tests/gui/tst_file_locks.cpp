@@ -14,7 +14,7 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uDialogAnswerer.h"
-#include "helpers/uTestProgram.h"
+#include "uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVFileLock.h"

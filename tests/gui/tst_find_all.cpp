@@ -12,7 +12,7 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uTestProgram.h"
+#include "uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "search/uQVFindAll.h"

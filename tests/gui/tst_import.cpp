@@ -13,7 +13,7 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uTestProgram.h"
+#include "uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
 #include "qtkit/uMessageBoxes.h"

@@ -15,7 +15,7 @@
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
 #include "helpers/uDialogAnswerer.h"
-#include "helpers/uTestProgram.h"
+#include "uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVJournalRestore.h"
