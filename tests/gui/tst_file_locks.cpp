@@ -14,7 +14,6 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uDialogAnswerer.h"
-#include "uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVFileLock.h"
@@ -26,6 +25,7 @@
 #include "trees/uQVTreeProps.h"
 #include "trees/uQVTreeView.h"
 #include "uTestFileSystem.h"
+#include "uTestProgram.h"
 #include "windows/uFileLockDialog.h"
 
 #include <QAction>

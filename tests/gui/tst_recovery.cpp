@@ -15,7 +15,6 @@
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
 #include "helpers/uDialogAnswerer.h"
-#include "uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVJournalRestore.h"
@@ -25,6 +24,7 @@
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeProps.h"
+#include "uTestProgram.h"
 #include "windows/uQVOptions.h"
 #include "windows/uRecoveryDialog.h"
 
