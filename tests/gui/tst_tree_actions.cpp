@@ -3,6 +3,7 @@
 
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
+#include "helpers/uBoxAnswerer.h"
 #include "qtkit/myColorSelector.h"
 #include "trees/myCommons.h"
 #include "tst_tree_fixture.h"
@@ -309,8 +310,10 @@ private slots:
     QCOMPARE(f.Notes->FocusedItem(), d.X); // a text hit, announced for the editor
     QCOMPARE(f.Main.Count(evSearchText), 2);
     // Nothing further: the walk comes back to the start and says so.
-    AnswerNextBox(QMessageBox::Ok);
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Ok);
     PostEvent(TQVEvent(evSearchNext, nullptr));
+    QCOMPARE(boxes.Texts().size(), 1);
     QCOMPARE(f.Notes->FocusedItem(), d.X);
     QCOMPARE(f.Main.Count(evSearchText), 2);
     QVERIFY(!QApplication::overrideCursor());
