@@ -178,6 +178,7 @@ private slots:
     SaveAs("first");
     SaveAs("second");
     const std::vector<TQVVersion> versions = ListVersions(FFile.toStdString());
+    QCOMPARE(versions.size(), std::size_t(1));
     QFile forged(QString::fromStdString(versions[0].Path));
     QVERIFY(forged.open(QIODevice::WriteOnly | QIODevice::Truncate));
     forged.write("\x78\x01 forged");
