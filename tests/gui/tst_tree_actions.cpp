@@ -4,6 +4,7 @@
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
 #include "helpers/uBoxAnswerer.h"
+#include "helpers/uDialogAnswerer.h"
 #include "qtkit/myColorSelector.h"
 #include "trees/myCommons.h"
 #include "tst_tree_fixture.h"
@@ -364,12 +365,15 @@ private slots:
 
     // The keyboard's menu key opens the menu under the focused row.
     QPoint opened;
-    QTimer::singleShot(0, [&] {
-      opened = f.Note->NotesTreePopup->pos();
-      f.Note->NotesTreePopup->close();
+    QMenu* shown = nullptr;
+    TDialogAnswerer<QMenu> menu([&](QMenu* Menu) {
+      shown = Menu;
+      opened = Menu->pos();
+      Menu->close();
     });
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
     QApplication::sendEvent(f.Notes->Tree->viewport(), &key);
+    QCOMPARE(shown, f.Note->NotesTreePopup);
     const QRect row = f.Notes->Tree->visualRect(f.Notes->Model().IndexOf(f.NodeOf(d.W)));
     QCOMPARE(opened, f.Notes->Tree->viewport()->mapToGlobal(row.bottomLeft()));
 
