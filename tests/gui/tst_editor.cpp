@@ -15,9 +15,9 @@
 #include "editor/editing/uRvLinks.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
-#include "helpers/uDialogAnswerer.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "richtext/uRvImages.h"
+#include "uDialogAnswerer.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>

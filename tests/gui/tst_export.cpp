@@ -7,11 +7,11 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uDialogAnswerer.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "settings/uQVLanguage.h"
+#include "uDialogAnswerer.h"
 #include "uTestProgram.h"
 #include "windows/uQVExportProgressForm.h"
 

@@ -13,12 +13,12 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uDialogAnswerer.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeNotes.h"
+#include "uDialogAnswerer.h"
 #include "uTestProgram.h"
 #include "windows/uQVImportProgress.h"
 

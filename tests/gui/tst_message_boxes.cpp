@@ -2,9 +2,9 @@
 // Qt's own texts in the program's language.
 
 #include "app/uQtTranslations.h"
-#include "helpers/uDialogAnswerer.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "qtkit/uMessageBoxes.h"
+#include "uDialogAnswerer.h"
 
 #include <QApplication>
 #include <QFile>

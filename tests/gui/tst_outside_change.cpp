@@ -8,11 +8,11 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uDialogAnswerer.h"
 #include "model/uQVAllData.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeNotes.h"
+#include "uDialogAnswerer.h"
 #include "uTestProgram.h"
 #include "windows/uQVConflictCopiesDialog.h"
 

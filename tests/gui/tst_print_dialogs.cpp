@@ -2,13 +2,13 @@
 // the title and header fonts, and the preview they open.
 
 #include "core/uQVError.h"
-#include "helpers/uDialogAnswerer.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "model/uQVNotData.h"
 #include "print/uPrint.h"
 #include "print/uQVPageSetup.h"
 #include "print/uQVQtPrinter.h"
 #include "settings/uQVSettings.h"
+#include "uDialogAnswerer.h"
 
 #include <QAction>
 #include <QApplication>

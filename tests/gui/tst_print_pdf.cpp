@@ -3,7 +3,6 @@
 // file chosen in the printer setup.
 
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uDialogAnswerer.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "model/uQVNotData.h"
 #include "print/uPrint.h"
@@ -11,6 +10,7 @@
 #include "print/uQVPrintEngine.h"
 #include "print/uQVQtPrinter.h"
 #include "settings/uQVSettings.h"
+#include "uDialogAnswerer.h"
 
 #include <QApplication>
 #include <QComboBox>

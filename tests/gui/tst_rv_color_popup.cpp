@@ -2,10 +2,10 @@
 // "More Colors..." give back, its keyboard, the anchor held down while it is open, its texts.
 
 #include "editor/actions/uRvColorPopup.h"
-#include "helpers/uDialogAnswerer.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "qtkit/myColorSelector.h"
 #include "qtkit/uQVQt.h"
+#include "uDialogAnswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,10 +4,10 @@
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uDialogAnswerer.h"
 #include "qtkit/myColorSelector.h"
 #include "trees/myCommons.h"
 #include "tst_tree_fixture.h"
+#include "uDialogAnswerer.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -12,10 +12,10 @@
 #include "convert/uQVImportCmd.h"
 #include "convert/uQVImportTree.h"
 #include "core/uGlobals.h"
-#include "helpers/uDialogAnswerer.h"
 #include "trees/myCommons.h"
 #include "trees/uQVNoticeWalk.h"
 #include "tst_tree_fixture.h"
+#include "uDialogAnswerer.h"
 
 #include <QAccessible>
 #include <QAction>

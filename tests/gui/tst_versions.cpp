@@ -5,12 +5,12 @@
 #include "app/uMain.h"
 #include "core/uGlobals.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uDialogAnswerer.h"
 #include "model/uQVAllData.h"
 #include "safety/uQVSafetyPaths.h"
 #include "safety/uQVVersions.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
+#include "uDialogAnswerer.h"
 #include "uTestProgram.h"
 #include "windows/uQVVersionsForm.h"
 

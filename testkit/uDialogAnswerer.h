@@ -1,8 +1,8 @@
 #pragma once
-// For GUI tests: answers the modal dialogs or popups of type T that a command opens. A timer
-// looks for the active popup and the active modal dialog (every 10 ms) while the answerer lives,
-// so the command under test runs as it would for a person; Answer closes the window (a button
-// clicked, accept or reject, a key).
+// For window tests and GUI benchmarks: answers the modal dialogs or popups of type T that a
+// command opens. A timer looks for the active popup and the active modal dialog (every 10 ms)
+// while the answerer lives, so the command under test runs as it would for a person; Answer
+// closes the window (a button clicked, accept or reject, a key).
 
 #include <QApplication>
 #include <QTimer>
