@@ -31,8 +31,7 @@
 namespace {
 
 TRunningProgram& Program() {
-  static TRunningProgram program(BenchDataFile(100000));
-  return program;
+  return SharedProgram(BenchDataFile(100000));
 }
 
 void BM_SearchPassWithoutHit100k(benchmark::State& State) {

@@ -5,6 +5,7 @@
 #include "uTestProgram.h"
 
 #include <QApplication>
+#include <memory>
 #include <string>
 
 class TRunningProgram : public TTestProgram {
@@ -14,3 +15,21 @@ public:
     QApplication::processEvents();
   }
 };
+
+namespace RunningProgramDetail {
+inline std::unique_ptr<TRunningProgram>& Shared() {
+  static std::unique_ptr<TRunningProgram> program;
+  return program;
+}
+} // namespace RunningProgramDetail
+
+// One program for the benchmarks of a file that all run on File, started by the first of them.
+// Its windows must go before the application: the entry point frees it when the runs are done.
+inline TRunningProgram& SharedProgram(const std::string& File) {
+  auto& program = RunningProgramDetail::Shared();
+  if (!program) program = std::make_unique<TRunningProgram>(File);
+  return *program;
+}
+inline void FreeSharedProgram() {
+  RunningProgramDetail::Shared().reset();
+}
