@@ -16,6 +16,7 @@
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
 #include "uBenchFiles.h"
+#include "uDialogAnswerer.h"
 #include "uRunningProgram.h"
 
 #include <QAction>
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -31,39 +31,21 @@
 namespace {
 
 TRunningProgram& Program() {
-  static TRunningProgram program(BenchDataFile(100000));
-  return program;
+  return SharedProgram(BenchDataFile(100000));
 }
-
-// Closes every message box as soon as it is up and counts them.
-class TBoxCloser {
-public:
-  TBoxCloser() {
-    FTimer.setInterval(0);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        ++Count;
-        box->accept();
-      }
-    });
-    FTimer.start();
-  }
-  int Count = 0;
-
-private:
-  QTimer FTimer;
-};
 
 void BM_SearchPassWithoutHit100k(benchmark::State& State) {
   TRunningProgram& program = Program();
   ffTreeNotes->FocusNode(ffTreeNotes->FirstNode());
   ffTreeMain->Edit1->setText(QStringLiteral("no note holds this"));
-  TBoxCloser boxes;
+  // Every box is closed as soon as the loop is idle, so the pass is measured, not the wait.
+  TDialogAnswerer<QMessageBox> boxes([](QMessageBox* Box) { Box->accept(); },
+                                     TDialogAnswerer<QMessageBox>::Every, 0);
   for (auto _ : State)
     ffDMNote->acNoteSearch->trigger();
   State.counters["notes"] = double(ffTreeNotes->Model().NodeCount());
   // One "No more items found" per press: the pass went all the way round.
-  State.counters["messages"] = boxes.Count;
+  State.counters["messages"] = boxes.Answered;
   benchmark::DoNotOptimize(program.Main);
 }
 BENCHMARK(BM_SearchPassWithoutHit100k)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,6 +1,8 @@
 // The entry point of every GUI benchmark: Google Benchmark inside a Qt application under the
 // offscreen platform.
 
+#include "uRunningProgram.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -10,5 +12,6 @@ int main(int Argc, char** Argv) {
   benchmark::Initialize(&Argc, Argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  FreeSharedProgram();
   return 0;
 }

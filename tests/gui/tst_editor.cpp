@@ -3,6 +3,7 @@
 // the language switch of its texts.
 
 #include "editor/actions/RVdmActions.h"
+#include "editor/actions/uRvColorPopup.h"
 #include "editor/dialogs/uRvBorderDialog.h"
 #include "editor/dialogs/uRvCharCaseDialog.h"
 #include "editor/dialogs/uRvFontDialog.h"
@@ -16,6 +17,7 @@
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "richtext/uRvImages.h"
+#include "uDialogAnswerer.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -37,7 +39,6 @@
 #include <QTextCursor>
 #include <QTextList>
 #include <QTextTable>
-#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -726,25 +727,27 @@ void TestEditor::contextMenuOffersTableCommandsInTablesOnly() {
   QCOMPARE(f.Edit->textCursor().currentTable()->rows(), 3);
 }
 
-// Runs Setup on the next modal dialog of type T once it is shown, then accepts it.
-template <class T> void AnswerNextDialog(std::function<void(T*)> Setup) {
-  QTimer::singleShot(0, [Setup] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    QVERIFY(dialog);
-    Setup(dialog);
-    dialog->accept();
+// Triggers Action and answers the modal dialog of type T it opens: Setup, then accept.
+template <class T> void TriggerAnswering(QAction* Action, std::function<void(T*)> Setup) {
+  TDialogAnswerer<T> answerer([&Setup](T* Dialog) {
+    Setup(Dialog);
+    Dialog->accept();
   });
+  Action->trigger();
+  QCOMPARE(answerer.Answered, 1);
 }
 
-// Chooses the swatch Name in the colour popup that opens next.
-void ChooseNextColor(const char* Name) {
-  QTimer::singleShot(0, [Name] {
-    QWidget* popup = QApplication::activePopupWidget();
-    QVERIFY(popup);
-    auto* swatch = popup->findChild<QAbstractButton*>(Name);
+// Triggers Action and chooses the swatch Name in the colour popup it opens.
+void TriggerChoosingColor(QAction* Action, const char* Name) {
+  TDialogAnswerer<TRvColorPopup> answerer([Name](TRvColorPopup* Popup) {
+    auto* swatch = Popup->findChild<QAbstractButton*>(Name);
+    // Without the swatch the popup would wait for ever.
+    if (!swatch) Popup->close();
     QVERIFY(swatch);
     swatch->click();
   });
+  Action->trigger();
+  QCOMPARE(answerer.Answered, 1);
 }
 
 void TestEditor::documentOfEveryActionSurvivesTheNoteBody() {
@@ -775,31 +778,27 @@ void TestEditor::documentOfEveryActionSurvivesTheNoteBody() {
         a->rvActionFontStrikeout1, a->rvActionFontOverline1, a->rvActionFontAllCaps1,
         a->rvActionFontGrow1, a->rvActionFontGrowOnePoint1, a->rvActionFontShrinkOnePoint1})
     action->trigger();
-  ChooseNextColor("Color5");
-  a->rvActionFontColor1->trigger();
-  ChooseNextColor("Color12");
-  a->rvActionFontBackColor1->trigger();
-  AnswerNextDialog<TRvFontDialog>([](TRvFontDialog* D) {
+  TriggerChoosingColor(a->rvActionFontColor1, "Color5");
+  TriggerChoosingColor(a->rvActionFontBackColor1, "Color12");
+  TriggerAnswering<TRvFontDialog>(a->rvActionFontEx1, [](TRvFontDialog* D) {
     auto* spacing = D->findChild<QDoubleSpinBox*>("seSpacing");
     QVERIFY(spacing);
     spacing->setValue(2);
     emit spacing->editingFinished();
   });
-  a->rvActionFontEx1->trigger();
 
   newParagraph();
   type("a centred paragraph with its own spacing and colour");
   a->rvActionAlignCenter->trigger();
   a->rvActionLineSpacing1501->trigger();
   a->rvActionIndentInc1->trigger();
-  ChooseNextColor("Color20");
-  a->rvActionParaColor1->trigger();
-  AnswerNextDialog<TRvParagraphDialog>(
-      [](TRvParagraphDialog* D) { D->findChild<QCheckBox*>("cbKeepWithNext")->click(); });
-  a->rvActionParagraph1->trigger();
-  AnswerNextDialog<TRvBorderDialog>(
-      [](TRvBorderDialog* D) { D->findChild<QRadioButton*>("rbDouble")->click(); });
-  a->rvActionParaBorder1->trigger();
+  TriggerChoosingColor(a->rvActionParaColor1, "Color20");
+  TriggerAnswering<TRvParagraphDialog>(a->rvActionParagraph1, [](TRvParagraphDialog* D) {
+    D->findChild<QCheckBox*>("cbKeepWithNext")->click();
+  });
+  TriggerAnswering<TRvBorderDialog>(a->rvActionParaBorder1, [](TRvBorderDialog* D) {
+    D->findChild<QRadioButton*>("rbDouble")->click();
+  });
 
   newParagraph();
   type("first item");
@@ -813,40 +812,34 @@ void TestEditor::documentOfEveryActionSurvivesTheNoteBody() {
   a->rvActionAlignRight1->trigger();
   a->rvActionInsertPageBreak1->trigger();
   type("after the break, a link: ");
-  AnswerNextDialog<TRvHyperlinkDialog>([](TRvHyperlinkDialog* D) {
+  TriggerAnswering<TRvHyperlinkDialog>(a->rvActionInsertHyperlink1, [](TRvHyperlinkDialog* D) {
     D->edText->setText("example");
     D->edTarget->setText("https://example.org/page");
   });
-  a->rvActionInsertHyperlink1->trigger();
   type(" and a symbol ");
-  AnswerNextDialog<TRvSymbolDialog>([](TRvSymbolDialog* D) {
+  TriggerAnswering<TRvSymbolDialog>(a->rvActionInsertSymbol1, [](TRvSymbolDialog* D) {
     D->edCode->selectAll();
     QTest::keyClicks(D->edCode, "263A");
   });
-  a->rvActionInsertSymbol1->trigger();
   a->rvActionInsertHLine1->trigger();
   type("lower");
   selectBlock();
-  AnswerNextDialog<TRvCharCaseDialog>(
-      [](TRvCharCaseDialog* D) { D->SetChoice(TRvCharCase::Upper); });
-  a->rvActionCharCase1->trigger();
+  TriggerAnswering<TRvCharCaseDialog>(
+      a->rvActionCharCase1, [](TRvCharCaseDialog* D) { D->SetChoice(TRvCharCase::Upper); });
 
   newParagraph();
-  AnswerNextDialog<TRvInsertTableDialog>([](TRvInsertTableDialog* D) {
+  TriggerAnswering<TRvInsertTableDialog>(a->rvActionInsertTable1, [](TRvInsertTableDialog* D) {
     D->findChild<QSpinBox*>("seColumns")->setValue(3);
     D->findChild<QSpinBox*>("seRows")->setValue(2);
   });
-  a->rvActionInsertTable1->trigger();
   QVERIFY(f.Edit->textCursor().currentTable());
   type("cell");
   a->rvActionTableInsertRowsBelow1->trigger();
   a->rvActionTableCellVAlignMiddle1->trigger();
-  ChooseNextColor("Color30");
-  a->rvActionFillColor1->trigger();
+  TriggerChoosingColor(a->rvActionFillColor1, "Color30");
   a->rvActionTableSelectRows1->trigger();
   a->rvActionTableMergeCells1->trigger();
-  ChooseNextColor("Color2");
-  a->rvActionColor1->trigger();
+  TriggerChoosingColor(a->rvActionColor1, "Color2");
   QTextCursor picture = f.Edit->textCursor();
   picture.movePosition(QTextCursor::End);
   QImage image(6, 4, QImage::Format_RGB32);

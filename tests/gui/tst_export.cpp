@@ -7,11 +7,12 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "settings/uQVLanguage.h"
+#include "uDialogAnswerer.h"
+#include "uTestProgram.h"
 #include "windows/uQVExportProgressForm.h"
 
 #include <QAction>
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -129,20 +129,14 @@ private slots:
       Welcome()->CreateChild();
     const QString folder = FProgram.HomePath("cancelled");
     Answer(folder);
-    bool clicked = false;
-    QTimer cancel;
-    cancel.setInterval(5);
-    connect(&cancel, &QTimer::timeout, [&] {
-      auto* form = qobject_cast<TQVExportProgressForm*>(QApplication::activeModalWidget());
-      if (!form || !form->isVisible() || clicked) return;
-      clicked = true;
-      form->btnCancel->click();
-    });
-    cancel.start();
+    // Looked for often, so the export is still running when its window is found.
+    TDialogAnswerer<TQVExportProgressForm> cancel(
+        [](TQVExportProgressForm* Form) { Form->btnCancel->click(); },
+        TDialogAnswerer<TQVExportProgressForm>::Once, 5);
     TBoxAnswerer boxes;
     boxes.Expect(QMessageBox::Ok);
     FMain->ExportMenu->acExportMarkdown->trigger();
-    QVERIFY(clicked);
+    QCOMPARE(cancel.Answered, 1);
     QCOMPARE(boxes.Texts(), QStringList{"The export was cancelled; nothing was written."});
     QVERIFY(!QFile::exists(folder));
     QCOMPARE(QDir(FProgram.HomePath("."))

@@ -13,8 +13,6 @@
 #include "editor/actions/RVdmActions.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
-#include "helpers/uDialogAnswerer.h"
-#include "helpers/uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVFileLock.h"
@@ -25,7 +23,9 @@
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeProps.h"
 #include "trees/uQVTreeView.h"
+#include "uDialogAnswerer.h"
 #include "uTestFileSystem.h"
+#include "uTestProgram.h"
 #include "windows/uFileLockDialog.h"
 
 #include <QAction>

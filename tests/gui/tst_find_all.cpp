@@ -12,7 +12,6 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
@@ -24,6 +23,7 @@
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
+#include "uTestProgram.h"
 
 #include <QCheckBox>
 #include <QComboBox>

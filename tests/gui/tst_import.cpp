@@ -13,12 +13,13 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeNotes.h"
+#include "uDialogAnswerer.h"
+#include "uTestProgram.h"
 #include "windows/uQVImportProgress.h"
 
 #include <QDir>
@@ -34,7 +35,6 @@
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
-#include <QTimer>
 #include <QtTest>
 #include <atomic>
 #include <thread>
@@ -111,17 +111,12 @@ private slots:
     QFETCH(QString, kind);
     QFETCH(QString, title);
     QString shown;
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      shown = dialog->windowTitle();
-      dialog->reject();
-      closer.stop();
+    TDialogAnswerer<QFileDialog> closer([&](QFileDialog* Dialog) {
+      shown = Dialog->windowTitle();
+      Dialog->reject();
     });
-    closer.start();
     QVERIFY(FMain->AskFileName(kind, QString()).isEmpty());
+    QCOMPARE(closer.Answered, 1);
     QCOMPARE(shown, title);
   }
 
@@ -240,18 +235,11 @@ private slots:
     TQVImportProgress progress;
     progress.Total = 10;
     std::atomic<bool> stopped{false};
-    QTimer clicker;
-    clicker.setInterval(10);
-    bool shown = false;
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-      auto* form = qobject_cast<TImportProgressForm*>(QApplication::activeModalWidget());
-      if (!form || !form->isVisible()) return;
-      shown = true;
-      QVERIFY(form->lbCount->text().endsWith(QStringLiteral("notes read...")));
-      form->btnCancel->click();
-      clicker.stop();
+    TDialogAnswerer<TImportProgressForm> clicker([](TImportProgressForm* Form) {
+      const bool counting = Form->lbCount->text().endsWith(QStringLiteral("notes read..."));
+      Form->btnCancel->click();
+      QVERIFY(counting);
     });
-    clicker.start();
     TImportProgressForm::Run(
         progress,
         [&] {
@@ -262,7 +250,7 @@ private slots:
           stopped = true;
         },
         FMain);
-    QVERIFY(shown);
+    QCOMPARE(clicker.Answered, 1);
     QVERIFY(stopped);
   }
 };

@@ -8,7 +8,6 @@
 #include "commands/uQVCommander.h"
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
-#include "core/uQVEventFIFO.h"
 #include "editor/actions/RVdmActions.h"
 #include "editor/dialogs/uRvNoteLinkDialog.h"
 #include "editor/editing/uRvLinks.h"
@@ -16,12 +15,10 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uDialogAnswerer.h"
 #include "model/uFileQVX.h"
 #include "model/uQVAllData.h"
 #include "print/uQVPageSetup.h"
 #include "print/uQVQtPrinter.h"
-#include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVEvenTabBar.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
@@ -32,6 +29,8 @@
 #include "trees/uQVTreeProps.h"
 #include "trees/uQVTreeTasks.h"
 #include "trees/uQVTreeView.h"
+#include "uDialogAnswerer.h"
+#include "uTestProgram.h"
 #include "update/uQVWebupdate.h"
 #include "windows/uAbout.h"
 #include "windows/uMyInfo.h"
@@ -55,7 +54,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolBar>
@@ -213,54 +211,15 @@ const char* const NoNotes = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Quillery V="V1.0"><NoticeRoot ID="2"><NoticeList ID="-1"/></NoticeRoot></Quillery>
 )";
 
-// The program with its own settings and data folders, started with Arguments.
-class TProgram {
+// The program in a home of its own, started with Arguments, and what the tests here ask of it.
+class TProgram : public TTestProgram {
 public:
   explicit TProgram(const QStringList& Arguments = {}, bool Start = true) {
-    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
-    qputenv("XDG_STATE_HOME", FHome.filePath("state").toUtf8());
-    EventFIFO = &FDispatcher;
     if (Start) this->Start(Arguments);
   }
-  ~TProgram() {
-    Stop();
-    EventFIFO = nullptr;
-  }
-  void Stop() {
-    if (!Main) return;
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete Main;
-    Main = nullptr;
-    // A new start registers its own listeners.
-    FDispatcher = TEventFIFO();
-    EventFIFO = &FDispatcher;
-  }
-  void Start(const QStringList& Arguments) {
-    Main = new TffMain();
-    SetMessageBoxOwner(Main);
-    CreateModules(*Main);
-    SetupForms(*Main, Arguments);
-    Main->show();
-  }
-  QString Path(const QString& Name) const { return FHome.filePath(Name); }
-  QString SettingsFile() const { return FHome.filePath("config/Quillery/Quillery.settings"); }
+  QString SettingsFile() const { return HomePath("config/Quillery/Quillery.settings"); }
   // Writes the two-note document as a data file.
   QString WriteTwoNotes(const QString& Name) const { return WriteDocument(Name, TwoNotes); }
-  // Writes the document of Xml as a data file.
-  QString WriteDocument(const QString& Name, const char* Xml) const {
-    const QString xml = Path(Name + ".xml");
-    QFile file(xml);
-    file.open(QIODevice::WriteOnly);
-    file.write(Xml);
-    file.close();
-    TQVAllData doc;
-    doc.LoadFromFile(xml.toStdString(), false);
-    const QString qvx = Path(Name);
-    doc.SaveToFile(qvx.toStdString(), true, false);
-    return qvx;
-  }
   TQVNotice* Note(int ID) const { return static_cast<TQVNotice*>(AllData->FindByID(ID)); }
   void Select(int ID) const { ffTreeNotes->FocusNode(ffTreeNotes->NodeOfItem(Note(ID))); }
   QTextEdit* Edit() const { return Main->Editor->RichViewEdit1; }
@@ -273,12 +232,6 @@ public:
     const TQVParameter* p = Note->FindParameter("Note");
     return p ? p->Value : std::string();
   }
-
-  TffMain* Main = nullptr;
-
-private:
-  QTemporaryDir FHome;
-  TEventFIFO FDispatcher;
 };
 
 // A caption as it reads, without its accelerator mark.
@@ -367,7 +320,7 @@ private slots:
     TBoxAnswerer boxes;
     boxes.Expect(QMessageBox::Ok);
     TProgram program({}, false);
-    const QString missing = program.Path("missing.qvx");
+    const QString missing = program.HomePath("missing.qvx");
     program.Start({missing});
     QCOMPARE(boxes.Texts(), QStringList{"An error occurs opening the file."});
     QVERIFY(AllData->FileName.empty());
@@ -495,7 +448,7 @@ private slots:
   void saveAsXmlThenSaveWritesTheDataFileFormat() {
     TProgram program({}, false);
     program.Start({program.WriteTwoNotes("two.qvx")});
-    const QString xml = program.Path("export.xml");
+    const QString xml = program.HomePath("export.xml");
     TffMain::SetFileDialog(
         [xml](const QString& Kind, const QString&) { return Kind == "xml" ? xml : QString(); });
     program.Main->acFileSaveAsXML->trigger();
@@ -627,7 +580,7 @@ private slots:
   void closingStartsTheDownloadedInstaller() {
     QFETCH(bool, startable);
     TProgram program;
-    const QString installer = program.Path("setup.sh");
+    const QString installer = program.HomePath("setup.sh");
     if (startable) {
       QFile file(installer);
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -641,7 +594,7 @@ private slots:
     TBoxAnswerer boxes;
     QVERIFY(program.Main->close());
     if (startable) {
-      QTRY_VERIFY(QFile::exists(program.Path("installed")));
+      QTRY_VERIFY(QFile::exists(program.HomePath("installed")));
       QVERIFY(boxes.Texts().isEmpty());
     } else {
       QCOMPARE(boxes.Texts(),
@@ -747,7 +700,7 @@ private slots:
     program.Start({program.WriteTwoNotes("two.qvx")});
     program.Select(3);
     program.Type(" pending");
-    const QString pdf = program.Path("quick.pdf");
+    const QString pdf = program.HomePath("quick.pdf");
     QtPrinter()->Printer().setOutputFormat(QPrinter::PdfFormat);
     QtPrinter()->Printer().setOutputFileName(pdf);
     program.Main->acFileQuickPrint->trigger();

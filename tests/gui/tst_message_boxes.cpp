@@ -4,31 +4,38 @@
 #include "app/uQtTranslations.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "qtkit/uMessageBoxes.h"
+#include "uDialogAnswerer.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
+#include <optional>
 
 class TestMessageBoxes : public QObject {
   Q_OBJECT
 
+  std::optional<TDialogAnswerer<QMessageBox>> FBox;
+
   // Answers the next message box by the button with this text, or with Escape when empty.
   void Answer(const QString& ButtonText, QStringList* SeenButtons = nullptr) {
-    QTimer::singleShot(0, [=] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      QVERIFY(box);
+    FBox.emplace([=](QMessageBox* Box) {
       if (SeenButtons)
-        for (QAbstractButton* b : box->buttons())
+        for (QAbstractButton* b : Box->buttons())
           SeenButtons->append(b->text());
       if (ButtonText.isEmpty()) {
-        QTest::keyClick(box, Qt::Key_Escape);
+        QTest::keyClick(Box, Qt::Key_Escape);
         return;
       }
-      for (QAbstractButton* b : box->buttons())
-        if (b->text() == ButtonText) b->click();
+      for (QAbstractButton* b : Box->buttons())
+        if (b->text() == ButtonText) {
+          b->click();
+          return;
+        }
+      // A box without that button would wait for ever.
+      Box->reject();
+      QFAIL(qPrintable("no button " + ButtonText));
     });
   }
 

@@ -3,17 +3,15 @@
 // written opens without a word.
 
 #include "app/uMain.h"
-#include "app/uQVProgram.h"
 #include "core/uGlobals.h"
-#include "core/uQVEventFIFO.h"
 #include "helpers/uBoxAnswerer.h"
 #include "model/uQVAllData.h"
-#include "qtkit/uMessageBoxes.h"
 #include "settings/uQVLanguage.h"
+#include "uTestProgram.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -33,13 +31,12 @@ const char* const AsWritten = R"(<?xml version="1.0" encoding="UTF-8"?>
 class TOpenReportTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FHome;
-  TEventFIFO FDispatcher;
+  std::optional<TTestProgram> FProgram;
   TffMain* FMain = nullptr;
 
   // Xml as a data file, byte for byte: one zlib stream (qCompress puts its length first).
   QString Write(const QString& Name, const char* Xml) {
-    const QString path = FHome.filePath(Name);
+    const QString path = FProgram->HomePath(Name);
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(qCompress(QByteArray(Xml)).mid(4));
@@ -48,23 +45,13 @@ class TOpenReportTest : public QObject {
 
 private slots:
   void init() {
-    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
-    qputenv("XDG_STATE_HOME", FHome.filePath("state").toUtf8());
-    EventFIFO = &FDispatcher;
-    FMain = new TffMain();
-    SetMessageBoxOwner(FMain);
-    CreateModules(*FMain);
-    SetupForms(*FMain, {});
-    FMain->show();
+    FProgram.emplace();
+    FProgram->Start();
+    FMain = FProgram->Main;
   }
   void cleanup() {
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete FMain;
     FMain = nullptr;
-    FDispatcher = TEventFIFO();
-    EventFIFO = nullptr;
+    FProgram.reset();
   }
 
   void oneMessageInTheUsersLanguageNamesTheCopy() {

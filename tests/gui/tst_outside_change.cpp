@@ -4,29 +4,27 @@
 // window's own saves are no news; conflict copies beside a file are offered when it opens.
 
 #include "app/uMain.h"
-#include "app/uQVProgram.h"
 #include "core/uGlobals.h"
-#include "core/uQVEventFIFO.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uDialogAnswerer.h"
 #include "model/uQVAllData.h"
-#include "qtkit/uMessageBoxes.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeNotes.h"
+#include "uDialogAnswerer.h"
+#include "uTestProgram.h"
 #include "windows/uQVConflictCopiesDialog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -50,50 +48,22 @@ QString Outside(const char* Key) {
 class TestOutsideChange : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FHome;
-  TEventFIFO FDispatcher;
-  TffMain* FMain = nullptr;
+  // A fresh home for each test.
+  std::optional<TTestProgram> FProgram;
   QString FFile;
 
-  QString Path(const QString& Name) const { return FHome.filePath(Name); }
-
-  // Xml as a data file named Name, written through the document's own save.
+  QString Path(const QString& Name) const { return FProgram->HomePath(Name); }
   QString WriteDocument(const QString& Name, const QByteArray& Xml) const {
-    const QString xml = Path(Name + ".xml");
-    QFile file(xml);
-    file.open(QIODevice::WriteOnly);
-    file.write(Xml);
-    file.close();
-    TQVAllData doc;
-    doc.LoadFromFile(xml.toStdString(), false);
-    doc.SaveToFile(Path(Name).toStdString(), true, false);
-    QFile::remove(xml);
-    return Path(Name);
+    return FProgram->WriteDocument(Name, Xml.constData());
   }
   // Another program's version of the open file, renamed over it as sync tools do.
   void ReplaceFromOutside(const char* Caption) {
     const QString incoming = WriteDocument("incoming.qvx", OneNote(Caption, "from outside"));
     QVERIFY(std::rename(incoming.toUtf8().constData(), FFile.toUtf8().constData()) == 0);
   }
-  void Start(const QString& File) {
-    FMain = new TffMain();
-    SetMessageBoxOwner(FMain);
-    CreateModules(*FMain);
-    SetupForms(*FMain, {File});
-    FMain->show();
-  }
-  void Stop() {
-    if (!FMain) return;
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete FMain;
-    FMain = nullptr;
-    FDispatcher = TEventFIFO();
-    EventFIFO = &FDispatcher;
-  }
   void Type(const QString& Text) {
     ffTreeNotes->FocusNode(ffTreeNotes->NodeOfItem(AllData->FindByID(3)));
-    QTextEdit* edit = FMain->Editor->RichViewEdit1;
+    QTextEdit* edit = FProgram->Main->Editor->RichViewEdit1;
     edit->setFocus();
     edit->moveCursor(QTextCursor::End);
     QTest::keyClicks(edit, Text);
@@ -115,24 +85,19 @@ class TestOutsideChange : public QObject {
     return body ? body->Value : std::string();
   }
   QStringList ConflictCopies() const {
-    return QDir(FHome.path()).entryList({"notes (conflict *).qvx"}, QDir::Files);
+    return QDir(Path(".")).entryList({"notes (conflict *).qvx"}, QDir::Files);
   }
 
 private slots:
   void init() {
-    qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
-    qputenv("XDG_DATA_HOME", Path("data").toUtf8());
-    EventFIFO = &FDispatcher;
+    FProgram.emplace();
     FFile = WriteDocument("notes.qvx", OneNote("Mine", "my text"));
-    Start(FFile);
+    FProgram->Start({FFile});
     QCOMPARE(Caption(), "Mine");
   }
   void cleanup() {
     TffMain::SetFileDialog({});
-    Stop();
-    EventFIFO = nullptr;
-    QDir(FHome.path()).removeRecursively();
-    QDir().mkpath(FHome.path());
+    FProgram.reset();
   }
 
   void withNothingUnsavedTheNewVersionIsOffered_data() {
@@ -158,7 +123,7 @@ private slots:
     QCOMPARE(boxes.Texts().size(), 1);
     // Saving the window's version still asks; Cancel leaves the other version in place.
     boxes.Expect(QMessageBox::Cancel);
-    FMain->acFileSave->trigger();
+    FProgram->Main->acFileSave->trigger();
     QCOMPARE(boxes.Texts().size(), 2);
     QCOMPARE(boxes.Texts()[1], Outside("N30").arg(FFile));
     QCOMPARE(CaptionIn(FFile), "Theirs");
@@ -181,7 +146,7 @@ private slots:
     QCOMPARE(boxes.Texts()[0], Outside("N20").arg(FFile));
     QCOMPARE(Caption(), "Mine");
     boxes.Expect(static_cast<QMessageBox::StandardButton>(answer));
-    FMain->acFileSave->trigger();
+    FProgram->Main->acFileSave->trigger();
     QCOMPARE(boxes.Texts().size(), 2);
     QCOMPARE(boxes.Texts()[1], Outside("N30").arg(FFile));
     const QStringList copies = ConflictCopies();
@@ -199,7 +164,7 @@ private slots:
       QVERIFY(BodyIn(copy).find("typed here") != std::string::npos);
       // The window goes on with the copy it wrote.
       QCOMPARE(QString::fromStdString(AllData->FileName), copy);
-      QCOMPARE(FMain->windowTitle(), "Quillery - " + copy);
+      QCOMPARE(FProgram->Main->windowTitle(), "Quillery - " + copy);
       QVERIFY(!AllData->GetModified());
       break;
     }
@@ -217,7 +182,7 @@ private slots:
     TBoxAnswerer boxes;
     for (const char* text : {" one", " two"}) {
       Type(text);
-      FMain->acFileSave->trigger();
+      FProgram->Main->acFileSave->trigger();
       QVERIFY(!AllData->GetModified());
     }
     QTest::qWait(2500);
@@ -240,7 +205,7 @@ private slots:
       asked << Kind;
       return elsewhere;
     });
-    FMain->acFileSave->trigger();
+    FProgram->Main->acFileSave->trigger();
     QCOMPARE(asked, QStringList{"save"});
     QCOMPARE(boxes.Texts().size(), 1);
     QCOMPARE(CaptionIn(elsewhere), "Mine");
@@ -258,7 +223,7 @@ private slots:
       asked << Kind;
       return QString();
     });
-    FMain->acFileSave->trigger();
+    FProgram->Main->acFileSave->trigger();
     QCOMPARE(boxes.Texts(), QStringList{Outside("N41").arg(FFile)});
     QCOMPARE(asked, QStringList{"save"});
     QVERIFY(!QFile::exists(FFile));
@@ -285,7 +250,7 @@ private slots:
   }
   void conflictCopiesAreOfferedWhenTheFileOpens() {
     QFETCH(QString, answer);
-    Stop();
+    FProgram->Stop();
     const QString copy =
         WriteDocument("notes.sync-conflict-20240501-140322-ABCDEFG.qvx", OneNote("Copy", "x"));
     WriteDocument("notes (Jane's conflicted copy 2024-05-02).qvx", OneNote("Other", "y"));
@@ -304,7 +269,7 @@ private slots:
         });
     TBoxAnswerer boxes;
     boxes.Expect(QMessageBox::Ok);
-    Start(FFile);
+    FProgram->Start({FFile});
     QTRY_COMPARE(answerer.Answered, 1);
     QCOMPARE(rows, 2);
     if (answer == "open") {
@@ -320,7 +285,7 @@ private slots:
     if (answer == "open a broken copy") {
       // Said, and the window keeps the file it opened.
       QCOMPARE(boxes.Texts().size(), 1);
-      QVERIFY(boxes.Texts()[0].startsWith(FMain->OpenErrorText));
+      QVERIFY(boxes.Texts()[0].startsWith(FProgram->Main->OpenErrorText));
       QCOMPARE(QString::fromStdString(AllData->FileName), FFile);
       QVERIFY(!AllData->GetModified());
       QCOMPARE(Caption(), "Mine");
@@ -328,7 +293,7 @@ private slots:
     }
     QCOMPARE(Caption(), "Mine");
     // Copies dismissed are not offered again while the program runs.
-    FMain->LoadFile(FFile.toStdString());
+    FProgram->Main->LoadFile(FFile.toStdString());
     QTest::qWait(500);
     QCOMPARE(answerer.Answered, 1);
   }

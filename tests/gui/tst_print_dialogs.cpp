@@ -8,6 +8,7 @@
 #include "print/uQVPageSetup.h"
 #include "print/uQVQtPrinter.h"
 #include "settings/uQVSettings.h"
+#include "uDialogAnswerer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,26 +27,14 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <pugixml.hpp>
 
 namespace {
 
-// Runs Action on the next modal window of type T once it is up.
-template <typename T> void WhenModal(std::function<void(T*)> Action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, Action] {
-    if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      Action(window);
-    }
-  });
-  timer->start();
-}
+using TFontAnswerer = TDialogAnswerer<QFontDialog>;
+using TPreviewAnswerer = TDialogAnswerer<QPrintPreviewDialog>;
 
 TQVNotice* AddNote(TQVNotice& Parent, const char* Caption) {
   auto* note = static_cast<TQVNotice*>(Parent.CreateChild());
@@ -116,17 +105,19 @@ private slots:
     TFormPrint form;
     form.show();
     // A font dialog that is cancelled changes nothing.
-    WhenModal<QFontDialog>([](QFontDialog* d) { d->reject(); });
+    TFontAnswerer cancel([](QFontDialog* d) { d->reject(); });
     form.btnFont->click();
+    QCOMPARE(cancel.Answered, 1);
     QCOMPARE(font.Name, std::string("Arial"));
     QCOMPARE(font.Size, 10);
-    WhenModal<QFontDialog>([](QFontDialog* d) {
+    TFontAnswerer choose([](QFontDialog* d) {
       QFont chosen("Courier", 17);
       chosen.setItalic(true);
       d->setCurrentFont(chosen);
       d->accept();
     });
     form.btnFont->click();
+    QCOMPARE(choose.Answered, 1);
     form.btnCancel->click();
     QCOMPARE(font.Size, 17);
     QVERIFY(font.Style.Italic);
@@ -158,7 +149,7 @@ private slots:
     form.show();
     QList<int> pages;
     for (int run = 0; run < 2; ++run) {
-      WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+      TPreviewAnswerer answer([&](QPrintPreviewDialog* preview) {
         QCOMPARE(preview->windowTitle(), QString("Druckvorschau"));
         QVERIFY(preview->windowState() & Qt::WindowMaximized);
         auto* widget = preview->findChild<QPrintPreviewWidget*>();
@@ -167,6 +158,7 @@ private slots:
         preview->reject();
       });
       form.btnPreview->click();
+      QCOMPARE(answer.Answered, 1);
     }
     // The root, Alpha, One and Beta, each on its own page, both times.
     QCOMPARE(pages, (QList<int>{4, 4}));
@@ -184,21 +176,24 @@ private slots:
     form.CurrentNote = alpha;
     form.show();
     bool seen = false;
-    WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+    TPreviewAnswerer answer([&](QPrintPreviewDialog* preview) {
       QVERIFY(!(preview->windowState() & Qt::WindowMaximized));
       QAction* setup = nullptr;
       for (QAction* a : preview->findChildren<QAction*>())
         if (a->text() == "Page Setup...") setup = a;
+      // Without it the preview would wait for ever.
+      if (!setup) preview->reject();
       QVERIFY(setup);
-      WhenModal<TFormPageSetup>([&, preview](TFormPageSetup* dialog) {
+      TDialogAnswerer<TFormPageSetup> setupAnswer([&](TFormPageSetup* dialog) {
         seen = true;
         dialog->seLeft->setValue(42);
         dialog->btnOK->click();
-        QTimer::singleShot(0, preview, &QDialog::reject);
       });
       setup->trigger();
+      preview->reject();
     });
     form.btnPreview->click();
+    QCOMPARE(answer.Answered, 1);
     QVERIFY(seen);
     QCOMPARE(printer.Layout().LeftMargin, 42.0);
   }
@@ -221,7 +216,7 @@ private slots:
     form.CurrentNote = alpha;
     form.show();
     bool asked = false, pageRange = true;
-    WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+    TPreviewAnswerer answer([&](QPrintPreviewDialog* preview) {
       QAction* print = nullptr;
       for (QAction* a : preview->findChildren<QAction*>())
         if (a->text() == "Print...") print = a;
@@ -229,7 +224,7 @@ private slots:
         preview->reject();
         return;
       }
-      WhenModal<QPrintDialog>([&](QPrintDialog* dialog) {
+      TDialogAnswerer<QPrintDialog> printAnswer([&](QPrintDialog* dialog) {
         asked = true;
         pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
         dialog->accept();
@@ -237,6 +232,7 @@ private slots:
       print->trigger();
     });
     form.btnPreview->click();
+    QCOMPARE(answer.Answered, 1);
     QVERIFY(asked);
     QVERIFY(!pageRange);
     QVERIFY(form.isVisible());
@@ -280,18 +276,9 @@ private slots:
     form.seTop->setValue(12);
     form.seTop->setFocus();
     // A font dialog that opens instead is noted and closed.
-    bool fontDialog = false;
-    QTimer watch;
-    watch.setInterval(10);
-    connect(&watch, &QTimer::timeout, [&] {
-      if (auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
-        fontDialog = true;
-        d->reject();
-      }
-    });
-    watch.start();
+    TFontAnswerer fontDialogs([](QFontDialog* d) { d->reject(); }, TFontAnswerer::Every);
     QTest::keyClick(form.seTop, Qt::Key_Return);
-    QVERIFY(!fontDialog);
+    QCOMPARE(fontDialogs.Answered, 0);
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(layout.TopMargin, 12.0);
   }
@@ -350,13 +337,14 @@ private slots:
     for (const QString& f : QFontDatabase::families())
       if (family.isEmpty() && QFontDatabase::styles(f).contains("Bold")) family = f;
     QVERIFY(!family.isEmpty());
-    WhenModal<QFontDialog>([family](QFontDialog* d) {
+    TFontAnswerer choose([family](QFontDialog* d) {
       QFont chosen(family, 9);
       chosen.setBold(true);
       d->setCurrentFont(chosen);
       d->accept();
     });
     form.gbFooter->btnFont->click();
+    QCOMPARE(choose.Answered, 1);
     QCOMPARE(form.gbFooter->lblFont->text(), family + ", 9 pt");
     form.cmbPaperSize->setCurrentIndex(form.cmbPaperSize->findData(int(QPageSize::Letter)));
     form.rbLandscape->setChecked(true);

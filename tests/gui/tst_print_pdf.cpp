@@ -2,6 +2,7 @@
 // and footer, mirrored margins, the job name, both print paths of the print dialog, and a PDF
 // file chosen in the printer setup.
 
+#include "helpers/uBoxAnswerer.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "model/uQVNotData.h"
 #include "print/uPrint.h"
@@ -9,6 +10,7 @@
 #include "print/uQVPrintEngine.h"
 #include "print/uQVQtPrinter.h"
 #include "settings/uQVSettings.h"
+#include "uDialogAnswerer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,10 +21,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -126,16 +128,6 @@ public:
 class TestPrintPdf : public QObject {
   Q_OBJECT
 
-  // Presses OK on the next message box and keeps its text.
-  void AnswerMessage(QString* Text) {
-    QTimer::singleShot(0, [=] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      QVERIFY(box);
-      *Text = box->text();
-      box->accept();
-    });
-  }
-
 private slots:
   void initTestCase() {
     for (const char* tool : {"pdfinfo", "pdftotext"})
@@ -184,30 +176,31 @@ private slots:
     TPdfFixture f;
     // What a machine without printers gives: PDF output, but no file chosen yet.
     f.Printer.Printer().setOutputFileName(QString());
-    QString message;
-    AnswerMessage(&message);
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Ok);
     QuickPrintNote(f.Root, *f.Alpha, nullptr);
-    QVERIFY2(message.startsWith("No printer is installed."), qPrintable(message));
-    QVERIFY(message.contains("PDF"));
+    QCOMPARE(boxes.Texts().size(), 1);
+    QVERIFY2(boxes.Texts()[0].startsWith("No printer is installed."), qPrintable(boxes.Texts()[0]));
+    QVERIFY(boxes.Texts()[0].contains("PDF"));
 
     TFormPrint form;
     form.RootNote = &f.Root;
     form.CurrentNote = f.Alpha;
     form.show();
-    message.clear();
-    AnswerMessage(&message);
+    boxes.Expect(QMessageBox::Ok);
     form.btnQuickPrint->click();
-    QVERIFY(message.contains("Setup"));
+    QCOMPARE(boxes.Texts().size(), 2);
+    QVERIFY(boxes.Texts()[1].contains("Setup"));
     // The dialog stays open for the printer setup.
     QVERIFY(form.isVisible());
     QVERIFY(!QFile::exists(f.Pdf));
 
     // A file that cannot be written is a failed job, not a silent success.
     f.Printer.Printer().setOutputFileName(f.Dir.filePath("missing/folder/out.pdf"));
-    message.clear();
-    AnswerMessage(&message);
+    boxes.Expect(QMessageBox::Ok);
     form.btnQuickPrint->click();
-    QCOMPARE(message, QString("The print job could not be started."));
+    QCOMPARE(boxes.Texts().size(), 3);
+    QCOMPARE(boxes.Texts()[2], QString("The print job could not be started."));
     QVERIFY(form.isVisible());
   }
 
@@ -221,10 +214,11 @@ private slots:
     form.CurrentNote = f.Alpha;
     form.show();
     const QString pdf = f.Dir.filePath("chosen.pdf");
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-      QVERIFY(dialog);
+    TDialogAnswerer<QPrintDialog> answer([&](QPrintDialog* dialog) {
+      // A failed check closes the dialog rather than leave it waiting.
+      const auto close = qScopeGuard([dialog] {
+        if (dialog->isVisible()) dialog->reject();
+      });
       // What prints is the choice of notes, never a range of pages.
       QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintPageRange));
       auto* printers = dialog->findChild<QComboBox*>("printers");
@@ -235,11 +229,10 @@ private slots:
       auto* name = dialog->findChild<QLineEdit*>("filename");
       QVERIFY(name);
       name->setText(pdf);
-      seen = true;
       dialog->accept();
     });
     form.btnSetup->click();
-    QVERIFY(seen);
+    QCOMPARE(answer.Answered, 1);
     QCOMPARE(f.Printer.Printer().outputFileName(), pdf);
     form.btnQuickPrint->click();
     QVERIFY(!form.isVisible());

@@ -14,8 +14,6 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uDialogAnswerer.h"
-#include "helpers/uTestProgram.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVJournalRestore.h"
@@ -25,6 +23,8 @@
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeProps.h"
+#include "uDialogAnswerer.h"
+#include "uTestProgram.h"
 #include "windows/uQVOptions.h"
 #include "windows/uRecoveryDialog.h"
 

@@ -5,6 +5,7 @@
 #include "helpers/uGuiTestGlobals.h"
 #include "qtkit/myColorSelector.h"
 #include "qtkit/uQVQt.h"
+#include "uDialogAnswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,25 +20,7 @@ QColor PaletteColor(int Index) {
   return ToQColor(TmyColorSelector::Palette()[std::size_t(Index)]);
 }
 
-// Runs Action on the open popup once Pick's loop runs; Seen tells whether it ran.
-void WhenOpen(std::function<void(QWidget*)> Action, bool* Seen) {
-  QTimer::singleShot(0, [Action, Seen] {
-    QWidget* popup = QApplication::activePopupWidget();
-    if (!popup) return;
-    *Seen = true;
-    Action(popup);
-  });
-}
-
-// Runs Action on the colour dialog once it is open (it opens after the popup has closed).
-void WhenDialog(std::function<void(QColorDialog*)> Action, int Tries = 200) {
-  QTimer::singleShot(10, [Action, Tries] {
-    if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget()))
-      Action(dialog);
-    else if (Tries > 0)
-      WhenDialog(Action, Tries - 1);
-  });
-}
+using TPopupAnswerer = TDialogAnswerer<TRvColorPopup>;
 
 QAbstractButton* Entry(QWidget* Popup, const QString& Name) {
   return Popup->findChild<QAbstractButton*>(Name);
@@ -60,17 +43,15 @@ private slots:
     QWidget window;
     auto* button = new QToolButton(&window);
     window.show();
-    bool seen = false, downWhileOpen = false;
-    WhenOpen(
-        [&](QWidget* Popup) {
-          downWhileOpen = button->isDown();
-          // Below the button.
-          QVERIFY(Popup->geometry().top() >= button->mapToGlobal(QPoint(0, 0)).y());
-          QTest::mouseClick(Entry(Popup, "Color13"), Qt::LeftButton);
-        },
-        &seen);
+    bool downWhileOpen = false;
+    TPopupAnswerer open([&](TRvColorPopup* Popup) {
+      downWhileOpen = button->isDown();
+      // Below the button.
+      QVERIFY(Popup->geometry().top() >= button->mapToGlobal(QPoint(0, 0)).y());
+      QTest::mouseClick(Entry(Popup, "Color13"), Qt::LeftButton);
+    });
     const auto chosen = TRvColorPopup::Pick(button, QColor(), TRvColorDefault::Automatic);
-    QVERIFY(seen);
+    QCOMPARE(open.Answered, 1);
     QVERIFY(chosen.has_value());
     QCOMPARE(*chosen, PaletteColor(13));
     QVERIFY(downWhileOpen);
@@ -78,23 +59,20 @@ private slots:
   }
 
   void keyboardMovesThroughTheGrid() {
-    bool seen = false;
     QStringList visited;
-    WhenOpen(
-        [&](QWidget* Popup) {
-          visited << Focused(Popup); // the current colour
-          for (Qt::Key key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Down,
-                              Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
-                              Qt::Key_Down, Qt::Key_Up, Qt::Key_Left}) {
-            QTest::keyClick(Popup, key);
-            visited << Focused(Popup);
-          }
-          QTest::keyClick(Popup, Qt::Key_Return);
-        },
-        &seen);
+    TPopupAnswerer open([&](TRvColorPopup* Popup) {
+      visited << Focused(Popup); // the current colour
+      for (Qt::Key key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Down,
+                          Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                          Qt::Key_Down, Qt::Key_Up, Qt::Key_Left}) {
+        QTest::keyClick(Popup, key);
+        visited << Focused(Popup);
+      }
+      QTest::keyClick(Popup, Qt::Key_Return);
+    });
     // Blue (0, 0, 255) is swatch 13: second row, sixth column.
     const auto chosen = TRvColorPopup::Pick(nullptr, QColor(0, 0, 255), TRvColorDefault::NoFill);
-    QVERIFY(seen);
+    QCOMPARE(open.Answered, 1);
     const QStringList expected = {
         "Color13", "Color14", "Color6",  "ColorDefault", "ColorMore", "ColorDefault", "Color6",
         "Color14", "Color22", "Color30", "Color38",      "ColorMore", "Color38",      "Color37"};
@@ -112,61 +90,51 @@ private slots:
   void firstEntryGivesNoColor() {
     QFETCH(int, kind);
     QFETCH(QString, text);
-    bool seen = false;
-    WhenOpen(
-        [&](QWidget* Popup) {
-          QCOMPARE(Entry(Popup, "ColorDefault")->text(), text);
-          QCOMPARE(Focused(Popup), QString("Color0")); // black is in use
-          QTest::keyClick(Popup, Qt::Key_Home);
-          QTest::keyClick(Popup, Qt::Key_Enter);
-        },
-        &seen);
+    TPopupAnswerer open([&](TRvColorPopup* Popup) {
+      QCOMPARE(Entry(Popup, "ColorDefault")->text(), text);
+      QCOMPARE(Focused(Popup), QString("Color0")); // black is in use
+      QTest::keyClick(Popup, Qt::Key_Home);
+      QTest::keyClick(Popup, Qt::Key_Enter);
+    });
     const auto chosen = TRvColorPopup::Pick(nullptr, Qt::black, TRvColorDefault(kind));
-    QVERIFY(seen);
+    QCOMPARE(open.Answered, 1);
     QVERIFY(chosen.has_value());
     QVERIFY(!chosen->isValid());
   }
 
   void dismissedGivesNothing() {
-    bool seen = false;
-    WhenOpen([](QWidget* Popup) { QTest::keyClick(Popup, Qt::Key_Escape); }, &seen);
+    TPopupAnswerer escape([](TRvColorPopup* Popup) { QTest::keyClick(Popup, Qt::Key_Escape); });
     QVERIFY(!TRvColorPopup::Pick(nullptr, Qt::red, TRvColorDefault::Automatic).has_value());
-    QVERIFY(seen);
+    QCOMPARE(escape.Answered, 1);
 
     // A click beside the popup.
-    seen = false;
-    WhenOpen(
-        [](QWidget* Popup) {
-          QTest::mouseClick(Popup, Qt::LeftButton, {}, QPoint(-30, Popup->height() + 30));
-        },
-        &seen);
+    TPopupAnswerer beside([](TRvColorPopup* Popup) {
+      QTest::mouseClick(Popup, Qt::LeftButton, {}, QPoint(-30, Popup->height() + 30));
+    });
     QVERIFY(!TRvColorPopup::Pick(nullptr, Qt::red, TRvColorDefault::NoFill).has_value());
-    QVERIFY(seen);
+    QCOMPARE(beside.Answered, 1);
   }
 
   void moreColorsAsksTheColorDialog() {
     for (const bool accept : {true, false}) {
-      bool seen = false, dialogSeen = false;
-      WhenOpen(
-          [&](QWidget* Popup) {
-            // A colour of its own is marked on "More Colors...", which has the focus.
-            QCOMPARE(Focused(Popup), QString("ColorMore"));
-            WhenDialog([&](QColorDialog* dialog) {
-              dialogSeen = true;
-              QCOMPARE(dialog->currentColor(), QColor(0x12, 0x34, 0x56));
-              dialog->setCurrentColor(QColor(0xab, 0xcd, 0xef));
-              accept ? dialog->accept() : dialog->reject();
-            });
-            QTest::keyClick(Popup, Qt::Key_Space);
-          },
-          &seen);
+      TPopupAnswerer open([&](TRvColorPopup* Popup) {
+        // A colour of its own is marked on "More Colors...", which has the focus.
+        QCOMPARE(Focused(Popup), QString("ColorMore"));
+        QTest::keyClick(Popup, Qt::Key_Space);
+      });
+      // The colour dialog opens after the popup has closed.
+      TDialogAnswerer<QColorDialog> colors([&](QColorDialog* Dialog) {
+        QCOMPARE(Dialog->currentColor(), QColor(0x12, 0x34, 0x56));
+        Dialog->setCurrentColor(QColor(0xab, 0xcd, 0xef));
+        accept ? Dialog->accept() : Dialog->reject();
+      });
       TRvColorPopup popup(TRvColorDefault::Automatic);
       QSignalSpy opened(&popup, &TRvColorPopup::Opened);
       QSignalSpy closed(&popup, &TRvColorPopup::Closed);
       popup.SetCurrent(QColor(0x12, 0x34, 0x56));
       const auto chosen = popup.Exec(nullptr);
-      QVERIFY(seen);
-      QVERIFY(dialogSeen);
+      QCOMPARE(open.Answered, 1);
+      QCOMPARE(colors.Answered, 1);
       QCOMPARE(opened.count(), 1);
       QCOMPARE(closed.count(), 1);
       if (accept) {

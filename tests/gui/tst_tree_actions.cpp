@@ -3,9 +3,11 @@
 
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
+#include "helpers/uBoxAnswerer.h"
 #include "qtkit/myColorSelector.h"
 #include "trees/myCommons.h"
 #include "tst_tree_fixture.h"
+#include "uDialogAnswerer.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -309,8 +311,10 @@ private slots:
     QCOMPARE(f.Notes->FocusedItem(), d.X); // a text hit, announced for the editor
     QCOMPARE(f.Main.Count(evSearchText), 2);
     // Nothing further: the walk comes back to the start and says so.
-    AnswerNextBox(QMessageBox::Ok);
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Ok);
     PostEvent(TQVEvent(evSearchNext, nullptr));
+    QCOMPARE(boxes.Texts().size(), 1);
     QCOMPARE(f.Notes->FocusedItem(), d.X);
     QCOMPARE(f.Main.Count(evSearchText), 2);
     QVERIFY(!QApplication::overrideCursor());
@@ -361,12 +365,15 @@ private slots:
 
     // The keyboard's menu key opens the menu under the focused row.
     QPoint opened;
-    QTimer::singleShot(0, [&] {
-      opened = f.Note->NotesTreePopup->pos();
-      f.Note->NotesTreePopup->close();
+    QMenu* shown = nullptr;
+    TDialogAnswerer<QMenu> menu([&](QMenu* Menu) {
+      shown = Menu;
+      opened = Menu->pos();
+      Menu->close();
     });
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
     QApplication::sendEvent(f.Notes->Tree->viewport(), &key);
+    QCOMPARE(shown, f.Note->NotesTreePopup);
     const QRect row = f.Notes->Tree->visualRect(f.Notes->Model().IndexOf(f.NodeOf(d.W)));
     QCOMPARE(opened, f.Notes->Tree->viewport()->mapToGlobal(row.bottomLeft()));
 

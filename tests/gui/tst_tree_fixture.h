@@ -21,7 +21,6 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,11 +123,3 @@ public:
   TffTreeNotes* Notes = nullptr;
   TffTreeTasks* Tasks = nullptr;
 };
-
-// Answers the next message box with Button once it is shown.
-inline void AnswerNextBox(QMessageBox::StandardButton Button) {
-  QTimer::singleShot(0, [Button] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-      box->button(Button)->click();
-  });
-}

@@ -15,6 +15,7 @@
 #include "trees/myCommons.h"
 #include "trees/uQVNoticeWalk.h"
 #include "tst_tree_fixture.h"
+#include "uDialogAnswerer.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -87,11 +88,7 @@ constexpr TDateTime Dates[] = {0, 45000, 45001, 45001.5, 45003};
 
 class TRandomRun {
 public:
-  TRandomRun(TTreeFixture& Fixture, std::uint64_t Seed) : F(Fixture), Rng(Seed), FSeed(Seed) {
-    FBoxes.setInterval(0);
-    QObject::connect(&FBoxes, &QTimer::timeout, [this] { AnswerBox(); });
-    FBoxes.start();
-  }
+  TRandomRun(TTreeFixture& Fixture, std::uint64_t Seed) : F(Fixture), Rng(Seed), FSeed(Seed) {}
 
   // Runs Steps steps; an empty answer means every check held.
   QString Run(int Steps) {
@@ -118,7 +115,8 @@ private:
   int FStep = 0;
   int FNames = 0;
   std::deque<std::string> FLog;
-  QTimer FBoxes;
+  TDialogAnswerer<QMessageBox> FBoxes{[this](QMessageBox* Box) { AnswerBox(Box); },
+                                      TDialogAnswerer<QMessageBox>::Every, 0};
   bool FAnswerYes = true;
   QStringList FErrors;
 
@@ -185,15 +183,13 @@ private:
   // -- message boxes ------------------------------------------------------------------------
 
   // The delete question gets the planned answer; any other box is an error, noted and closed.
-  void AnswerBox() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    if (box->text() == F.Note->DeleteNoteQuestion) {
-      box->button(FAnswerYes ? QMessageBox::Yes : QMessageBox::No)->click();
+  void AnswerBox(QMessageBox* Box) {
+    if (Box->text() == F.Note->DeleteNoteQuestion) {
+      Box->button(FAnswerYes ? QMessageBox::Yes : QMessageBox::No)->click();
       return;
     }
-    FErrors << box->text();
-    box->reject();
+    FErrors << Box->text();
+    Box->reject();
   }
 
   // -- the steps ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // clock, following task flags, dates, removals and restorations, paths and hints.
 
 #include "commands/uQVTreeCommands.h"
+#include "helpers/uBoxAnswerer.h"
 #include "trees/myCommons.h"
 #include "tst_tree_fixture.h"
 
@@ -226,11 +227,13 @@ private slots:
     f.Host->ShowPage(1);
     f.Tasks->FocusNode(f.Tasks->TaskNodeOf(task));
     const std::int32_t id = task->ID;
-    AnswerNextBox(QMessageBox::No);
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::No);
     f.Note->acNoteDelete->trigger();
     QVERIFY(AllData->FindByID(id));
-    AnswerNextBox(QMessageBox::Yes);
+    boxes.Expect(QMessageBox::Yes);
     f.Note->acNoteDelete->trigger();
+    QCOMPARE(boxes.Texts().size(), 2);
     QVERIFY(!AllData->FindByID(id));
     QVERIFY(!f.Tasks->FirstNode());
     QCOMPARE(f.Notes->Model().NodeCount(), std::size_t(1));

@@ -3,17 +3,15 @@
 // without versions, the dialog in German, and a versions folder that cannot be used, said once.
 
 #include "app/uMain.h"
-#include "app/uQVProgram.h"
 #include "core/uGlobals.h"
-#include "core/uQVEventFIFO.h"
 #include "helpers/uBoxAnswerer.h"
-#include "helpers/uDialogAnswerer.h"
 #include "model/uQVAllData.h"
-#include "qtkit/uMessageBoxes.h"
 #include "safety/uQVSafetyPaths.h"
 #include "safety/uQVVersions.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
+#include "uDialogAnswerer.h"
+#include "uTestProgram.h"
 #include "windows/uQVVersionsForm.h"
 
 #include <QDir>
@@ -21,10 +19,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -45,8 +43,8 @@ using TFormAnswerer = TDialogAnswerer<TVersionsForm>;
 class TVersionsTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FHome;
-  TEventFIFO FDispatcher;
+  // A fresh home for each test: no document, versions or settings.
+  std::optional<TTestProgram> FProgram;
   TffMain* FMain = nullptr;
   QString FFile;
 
@@ -57,30 +55,16 @@ class TVersionsTest : public QObject {
 
 private slots:
   void init() {
-    QVERIFY(FHome.isValid());
-    qputenv("XDG_CONFIG_HOME", FHome.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", FHome.filePath("data").toUtf8());
-    FFile = FHome.filePath("notes.qvx");
-    EventFIFO = &FDispatcher;
-    FMain = new TffMain();
-    SetMessageBoxOwner(FMain);
-    CreateModules(*FMain);
-    SetupForms(*FMain, {});
-    FMain->show();
+    FProgram.emplace();
+    FFile = FProgram->HomePath("notes.qvx");
+    FProgram->Start();
+    FMain = FProgram->Main;
     TffMain::SetFileDialog({});
   }
   void cleanup() {
     TffMain::SetFileDialog({});
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete FMain;
     FMain = nullptr;
-    FDispatcher = TEventFIFO();
-    EventFIFO = nullptr;
-    // Every test starts without a document, versions or settings.
-    QFile::remove(FFile);
-    QDir(FHome.filePath("data")).removeRecursively();
-    QDir(FHome.filePath("config")).removeRecursively();
+    FProgram.reset();
   }
 
   void aChosenVersionOpensAsANewUnsavedDocument() {
@@ -194,6 +178,7 @@ private slots:
     SaveAs("first");
     SaveAs("second");
     const std::vector<TQVVersion> versions = ListVersions(FFile.toStdString());
+    QCOMPARE(versions.size(), std::size_t(1));
     QFile forged(QString::fromStdString(versions[0].Path));
     QVERIFY(forged.open(QIODevice::WriteOnly | QIODevice::Truncate));
     forged.write("\x78\x01 forged");
@@ -215,8 +200,8 @@ private slots:
     const QString folder =
         QString::fromStdString(VersionsFolderOfDocument(FFile.toStdString())).chopped(1);
     QDir(folder).removeRecursively();
-    QVERIFY(QDir().mkpath(FHome.filePath("elsewhere")));
-    QVERIFY(QFile::link(FHome.filePath("elsewhere"), folder));
+    QVERIFY(QDir().mkpath(FProgram->HomePath("elsewhere")));
+    QVERIFY(QFile::link(FProgram->HomePath("elsewhere"), folder));
     boxes.Expect(QMessageBox::Ok);
     SaveAs("second");
     SaveAs("third");
@@ -224,7 +209,7 @@ private slots:
         boxes.Texts(),
         QStringList{"The document was saved, but its previous version could not be kept in \"" +
                     folder + "/\": the folder is a link or belongs to another user."});
-    QVERIFY(QDir(FHome.filePath("elsewhere")).isEmpty());
+    QVERIFY(QDir(FProgram->HomePath("elsewhere")).isEmpty());
     QVERIFY(!AllData->GetModified());
   }
 };

@@ -1,7 +1,7 @@
 #pragma once
 // For GUI tests: answers the message boxes a command shows, in order, and records their texts.
 
-#include "helpers/uDialogAnswerer.h"
+#include "uDialogAnswerer.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,6 +1,7 @@
 #pragma once
-// The whole program in a window test, started as the user starts it, with settings, data and
-// state folders of its own in a temporary home, so that no test writes into the real ones.
+// The whole program in a window test or a GUI benchmark, started as the user starts it, with
+// settings, data and state folders of its own in a temporary home, so that no test writes into
+// the real ones.
 
 #include "app/uMain.h"
 #include "app/uQVProgram.h"
