@@ -11,10 +11,14 @@
 #include "editor/window/uRvReadableText.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "qtkit/uQVColorScheme.h"
+#include "richtext/uRvDecorations.h"
+#include "richtext/uRvParagraphBorders.h"
 #include "windows/uAbout.h"
 #include "windows/uQVOptions.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QtTest>
@@ -63,6 +67,17 @@ QColor DrawnInk(TRichViewEdit* Edit, int Start, int End, const QColor& Ground) {
       const QColor pixel(image.pixel(x, y));
       if (ContrastRatio(pixel, Ground) > ContrastRatio(ink, Ground)) ink = pixel;
     }
+  return ink;
+}
+
+// Of the pixels of Image in column X from the top to Bottom, the one that stands out most from
+// Ground.
+QColor InkInColumn(const QImage& Image, int X, int Bottom, const QColor& Ground) {
+  QColor ink = Ground;
+  for (int y = 0; y < std::min(Bottom, Image.height()); ++y)
+    if (const QColor pixel(Image.pixel(X, y));
+        ContrastRatio(pixel, Ground) > ContrastRatio(ink, Ground))
+      ink = pixel;
   return ink;
 }
 
@@ -288,6 +303,75 @@ private slots:
         QVERIFY2((MeanLightness(w) < 128) == dark,
                  qPrintable(w->objectName() + QString(dark ? " dark" : " light")));
     }
+  }
+
+  void paragraphBordersStandOutOnADarkEditor_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("color");  // the border's; invalid: automatic
+    QTest::addColumn<QColor>("shaded"); // the paragraph's background; invalid: none
+    QTest::addColumn<QColor>("drawn");  // exactly this; invalid: any that stands out
+    const QColor none, black(Qt::black), paper(255, 255, 200);
+    QTest::newRow("black") << true << black << none << none;
+    QTest::newRow("automatic") << true << none << none << none;
+    QTest::newRow("navy") << true << QColor(0, 0, 128) << none << none;
+    QTest::newRow("yellow stays") << true << QColor(Qt::yellow) << none << QColor(Qt::yellow);
+    QTest::newRow("on its own ground") << true << black << paper << black;
+    QTest::newRow("light editor") << false << black << none << black;
+    QTest::newRow("automatic, light editor") << false << none << none << black;
+  }
+  // The box drawn around a paragraph; the note, and what prints, keep the border's colour.
+  void paragraphBordersStandOutOnADarkEditor() {
+    QFETCH(bool, dark);
+    QFETCH(QColor, color);
+    QFETCH(QColor, shaded);
+    QFETCH(QColor, drawn);
+    TGuiTestGlobals globals;
+    ApplyColorScheme(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
+    TFormRVMain editor(nullptr);
+    editor.resize(600, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    TRichViewEdit* edit = editor.RichViewEdit1;
+    QTextDocument* document = edit->document();
+    QTextBlockFormat boxed;
+    for (int side = 0; side < 4; ++side)
+      SetBorderSide(boxed, side, {1, 45, color, 60});
+    AddBorderRoom(boxed, 1);
+    if (shaded.isValid()) boxed.setBackground(shaded);
+    QTextCursor cursor(document);
+    cursor.insertText("x");
+    cursor.insertBlock();
+    cursor.setBlockFormat(boxed);
+    cursor.insertText("W");
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText("y");
+    document->setModified(false);
+    const int steps = document->availableUndoSteps();
+    const QTextBlock block = document->findBlockByNumber(1);
+    const QRectF box = document->documentLayout()->blockBoundingRect(block);
+    const QImage shown = edit->viewport()->grab().toImage();
+    const QColor ground = shaded.isValid() ? shaded : edit->palette().color(QPalette::Base);
+    // Far right of the text: only the top and bottom lines of the box cross this column.
+    const int column = shown.width() / 2, bottom = int(box.bottom()) + 2;
+    const QColor ink = InkInColumn(shown, column, bottom, ground);
+    if (drawn.isValid())
+      QCOMPARE(ink, drawn);
+    else
+      QVERIFY2(ContrastRatio(ink, ground) >= 3,
+               qPrintable(QString("%1 on %2").arg(ink.name(), ground.name())));
+    QCOMPARE(BorderSide(block.blockFormat(), 0).Color, color);
+    QVERIFY(!document->isModified());
+    QCOMPARE(document->availableUndoSteps(), steps);
+    // Printing paints the borders on white paper as the note gives them.
+    QImage page(shown.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      QPainter painter(&page);
+      const TRvPaintArea area{QRectF(page.rect()), QRectF(page.rect()), QPointF()};
+      PaintDecorationsAbove(painter, *document, area);
+    }
+    const QColor printed = InkInColumn(page, column, bottom, shaded.isValid() ? shaded : Qt::white);
+    QCOMPARE(printed, color.isValid() ? color : QColor(Qt::black));
   }
 
   void aNotesOwnGroundStays() {

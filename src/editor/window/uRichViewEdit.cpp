@@ -208,8 +208,15 @@ void TRichViewEdit::FollowGround() {
 void TRichViewEdit::paintEvent(QPaintEvent* Event) {
   FollowGround();
   FollowColors();
-  // Paragraph boxes, page breaks and the background picture around Qt's own painting.
-  PaintEditorViewport(*this, *Event, [this, Event] { QTextEdit::paintEvent(Event); });
+  // Paragraph boxes, page breaks and the background picture around Qt's own painting; borders
+  // drawn for a light page stand out from a dark editor as its marks do.
+  TRvBorderShade shade;
+  if (palette().color(QPalette::Base).lightness() < 128)
+    shade = [this](const QColor& Color, const QTextBlock& Block) {
+      return RvReadableMark(Color, RvOwnGround(Block, QTextCharFormat()), palette());
+    };
+  PaintEditorViewport(
+      *this, *Event, [this, Event] { QTextEdit::paintEvent(Event); }, shade);
   PaintBrokenNoteLinks();
 }
 
