@@ -374,6 +374,50 @@ private slots:
     QCOMPARE(printed, color.isValid() ? color : QColor(Qt::black));
   }
 
+  void horizontalLinesStandOutOnADarkEditor_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("note");  // the note's ground; invalid: none
+    QTest::addColumn<QColor>("drawn"); // exactly this; invalid: any that stands out
+    const QColor none, lightLine = LightPalette().color(QPalette::Dark);
+    QTest::newRow("dark editor") << true << none << none;
+    QTest::newRow("light editor") << false << none << lightLine;
+    QTest::newRow("the note's own ground") << true << QColor(255, 255, 200) << lightLine;
+  }
+  void horizontalLinesStandOutOnADarkEditor() {
+    QFETCH(bool, dark);
+    QFETCH(QColor, note);
+    QFETCH(QColor, drawn);
+    TGuiTestGlobals globals;
+    ApplyColorScheme(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
+    TFormRVMain editor(nullptr);
+    editor.resize(600, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    TRichViewEdit* edit = editor.RichViewEdit1;
+    QTextDocument* document = edit->document();
+    QTextCursor cursor(document);
+    cursor.insertText("x");
+    QTextBlockFormat rule;
+    rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                     QTextLength(QTextLength::PercentageLength, 100));
+    cursor.insertBlock(rule);
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText("y");
+    if (note.isValid()) {
+      QTextFrameFormat root = document->rootFrame()->frameFormat();
+      root.setBackground(note);
+      document->rootFrame()->setFrameFormat(root);
+    }
+    const QImage shown = edit->viewport()->grab().toImage();
+    const QColor ground = note.isValid() ? note : edit->palette().color(QPalette::Base);
+    const QColor ink = InkInColumn(shown, shown.width() / 2, shown.height(), ground);
+    if (drawn.isValid())
+      QCOMPARE(ink, drawn);
+    else
+      QVERIFY2(ContrastRatio(ink, ground) >= 3,
+               qPrintable(QString("%1 on %2").arg(ink.name(), ground.name())));
+  }
+
   void aNotesOwnGroundStays() {
     TGuiTestGlobals globals;
     TFormRVMain editor(nullptr);

@@ -194,14 +194,21 @@ void TRichViewEdit::FollowColors() {
 void TRichViewEdit::FollowGround() {
   // A note's own ground stays the note's in the dark colours too; text without a colour of its
   // own is then drawn dark on a light ground, as it was written.
+  // Horizontal lines are drawn in the Dark role, which a dark scheme keeps darker than the
+  // editor's ground for its frames; in the editor they are to stand out like any mark.
   const QTextFrameFormat root = document()->rootFrame()->frameFormat();
-  QColor text = QApplication::palette(this).color(QPalette::Text);
+  const QPalette scheme = QApplication::palette(this);
+  QColor text = scheme.color(QPalette::Text);
+  QColor line = RvReadableMark(scheme.color(QPalette::Dark), QColor(), scheme);
   if (root.hasProperty(QTextFormat::BackgroundBrush) && root.background().style() != Qt::NoBrush &&
-      IsDarkScheme() && root.background().color().lightness() >= 128)
+      IsDarkScheme() && root.background().color().lightness() >= 128) {
     text = LightPalette().color(QPalette::Text);
-  if (palette().color(QPalette::Text) == text) return;
+    line = LightPalette().color(QPalette::Dark);
+  }
+  if (palette().color(QPalette::Text) == text && palette().color(QPalette::Dark) == line) return;
   QPalette colors = palette();
   colors.setColor(QPalette::Text, text);
+  colors.setColor(QPalette::Dark, line);
   setPalette(colors);
 }
 
