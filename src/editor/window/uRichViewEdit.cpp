@@ -2,6 +2,7 @@
 
 #include "editor/editing/uRvFormat.h"
 #include "editor/editing/uRvLinks.h"
+#include "editor/window/uRvReadableBorders.h"
 #include "editor/window/uRvReadableText.h"
 #include "qtkit/uQVColorScheme.h"
 #include "richtext/uRtfDocumentSink.h"
@@ -224,6 +225,11 @@ void TRichViewEdit::paintEvent(QPaintEvent* Event) {
     };
   PaintEditorViewport(
       *this, *Event, [this, Event] { QTextEdit::paintEvent(Event); }, shade);
+  const int dx = isRightToLeft() ? horizontalScrollBar()->maximum() - horizontalScrollBar()->value()
+                                 : horizontalScrollBar()->value();
+  const QPointF scroll(dx, verticalScrollBar()->value());
+  RvPaintReadableTableBorders(*viewport(), *document(), QRectF(Event->rect()).translated(scroll),
+                              scroll, palette());
   PaintBrokenNoteLinks();
 }
 
