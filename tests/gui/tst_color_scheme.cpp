@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QtTest>
 #include <cmath>
 
@@ -78,6 +79,18 @@ QColor InkInColumn(const QImage& Image, int X, int Bottom, const QColor& Ground)
     if (const QColor pixel(Image.pixel(X, y));
         ContrastRatio(pixel, Ground) > ContrastRatio(ink, Ground))
       ink = pixel;
+  return ink;
+}
+
+// Of the pixels of Image in Area, the one that stands out most from Ground.
+QColor InkIn(const QImage& Image, const QRect& Area, const QColor& Ground) {
+  QColor ink = Ground;
+  const QRect box = Area.intersected(Image.rect());
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      if (const QColor pixel(Image.pixel(x, y));
+          ContrastRatio(pixel, Ground) > ContrastRatio(ink, Ground))
+        ink = pixel;
   return ink;
 }
 
@@ -416,6 +429,86 @@ private slots:
     else
       QVERIFY2(ContrastRatio(ink, ground) >= 3,
                qPrintable(QString("%1 on %2").arg(ink.name(), ground.name())));
+  }
+
+  void tableBordersStandOutOnADarkEditor_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("spacing");  // between the cells; 0: collapsed borders
+    QTest::addColumn<QColor>("side");  // a dashed bottom of its own for the cell; invalid: none
+    QTest::addColumn<QColor>("cell");  // the cell's background; invalid: none
+    QTest::addColumn<QColor>("table"); // the table's background; invalid: none
+    QTest::addColumn<QColor>("drawn"); // exactly this; invalid: any that stands out
+    const QColor none, black(Qt::black), navy(0, 0, 128), paper(255, 255, 200);
+    QTest::newRow("collapsed") << true << 0 << none << none << none << none;
+    QTest::newRow("spaced") << true << 3 << none << none << none << none;
+    QTest::newRow("a cell's dashed side") << true << 0 << navy << none << none << none;
+    QTest::newRow("light editor") << false << 0 << none << none << none << black;
+    QTest::newRow("a cell's own ground") << true << 0 << none << paper << none << black;
+    QTest::newRow("the table's own ground") << true << 3 << none << none << paper << black;
+  }
+  // Qt draws the borders from the note's formats; the dark editor draws them again readable.
+  // The note, its undo and what prints keep the colours.
+  void tableBordersStandOutOnADarkEditor() {
+    QFETCH(bool, dark);
+    QFETCH(int, spacing);
+    QFETCH(QColor, side);
+    QFETCH(QColor, cell);
+    QFETCH(QColor, table);
+    QFETCH(QColor, drawn);
+    TGuiTestGlobals globals;
+    ApplyColorScheme(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
+    TFormRVMain editor(nullptr);
+    editor.resize(600, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    TRichViewEdit* edit = editor.RichViewEdit1;
+    edit->setCursorWidth(0);
+    QTextDocument* document = edit->document();
+    QTextTableFormat format;
+    format.setCellSpacing(spacing);
+    format.setCellPadding(6);
+    format.setBorderCollapse(spacing == 0);
+    format.setBorder(side.isValid() ? 0 : 2);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderBrush(QBrush(Qt::black));
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 200)});
+    if (table.isValid()) format.setBackground(table);
+    QTextCursor cursor(document);
+    QTextTable* grid = cursor.insertTable(1, 1, format);
+    QTextTableCellFormat own;
+    if (side.isValid()) {
+      own.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Dashed);
+      own.setBottomBorder(3);
+      own.setBottomBorderBrush(side);
+    }
+    if (cell.isValid()) own.setBackground(cell);
+    grid->cellAt(0, 0).setFormat(own);
+    document->setModified(false);
+    const int steps = document->availableUndoSteps();
+    const QRect area = QRect(0, 0, 260, 80);
+    const QColor ground = cell.isValid()    ? cell
+                          : table.isValid() ? table
+                                            : edit->palette().color(QPalette::Base);
+    const QColor ink = InkIn(edit->viewport()->grab().toImage(), area, ground);
+    if (drawn.isValid())
+      QCOMPARE(ink, drawn);
+    else
+      QVERIFY2(ContrastRatio(ink, ground) >= 3,
+               qPrintable(QString("%1 on %2").arg(ink.name(), ground.name())));
+    QVERIFY(!document->isModified());
+    QCOMPARE(document->availableUndoSteps(), steps);
+    QCOMPARE(grid->format().borderBrush().color(), QColor(Qt::black));
+    // Printing draws the layout itself: on white paper, the note's colours.
+    QImage page(edit->viewport()->size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      QPainter painter(&page);
+      QAbstractTextDocumentLayout::PaintContext context;
+      context.palette.setColor(QPalette::Text, Qt::black);
+      document->documentLayout()->draw(&painter, context);
+    }
+    QCOMPARE(InkIn(page, area, cell.isValid() || table.isValid() ? ground : Qt::white),
+             side.isValid() ? side : QColor(Qt::black));
   }
 
   void aNotesOwnGroundStays() {
