@@ -5,11 +5,13 @@
 
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
+#include "editor/window/uRvReadableBorders.h"
 #include "editor/window/uRvReadableText.h"
 #include "qtkit/uQVColorScheme.h"
 #include "uDocGenerator.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -92,5 +94,25 @@ void BM_PaintTableScreen(benchmark::State& State) {
   ApplyColorScheme(TQVColorScheme::System);
 }
 BENCHMARK(BM_PaintTableScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The dark editor's own part of that: finding the borders of one screen and drawing them again.
+void BM_ReadableTableBorders(benchmark::State& State) {
+  ApplyColorScheme(TQVColorScheme::Dark);
+  TFormRVMain window(nullptr);
+  window.resize(800, 600);
+  window.show();
+  window.SetNoteText(BorderedTable(2000));
+  QCoreApplication::processEvents();
+  TRichViewEdit* edit = window.RichViewEdit1;
+  edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum() / 2);
+  QCoreApplication::processEvents();
+  QImage screen(edit->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  const QPointF scroll(0, edit->verticalScrollBar()->value());
+  const QRectF exposed = QRectF(screen.rect()).translated(scroll);
+  for (auto _ : State)
+    RvPaintReadableTableBorders(screen, *edit->document(), exposed, scroll, edit->palette());
+  ApplyColorScheme(TQVColorScheme::System);
+}
+BENCHMARK(BM_ReadableTableBorders)->Unit(benchmark::kMicrosecond);
 
 } // namespace
