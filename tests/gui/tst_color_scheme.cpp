@@ -435,16 +435,16 @@ private slots:
     QTest::addColumn<bool>("dark");
     QTest::addColumn<int>("spacing");  // between the cells; 0: collapsed borders
     QTest::addColumn<QColor>("side");  // a dashed bottom of its own for the cell; invalid: none
-    QTest::addColumn<QColor>("cell");  // the cell's background; invalid: none
-    QTest::addColumn<QColor>("table"); // the table's background; invalid: none
+    QTest::addColumn<QString>("own");  // what has a light background: cell, table, note or none
     QTest::addColumn<QColor>("drawn"); // exactly this; invalid: any that stands out
-    const QColor none, black(Qt::black), navy(0, 0, 128), paper(255, 255, 200);
-    QTest::newRow("collapsed") << true << 0 << none << none << none << none;
-    QTest::newRow("spaced") << true << 3 << none << none << none << none;
-    QTest::newRow("a cell's dashed side") << true << 0 << navy << none << none << none;
-    QTest::newRow("light editor") << false << 0 << none << none << none << black;
-    QTest::newRow("a cell's own ground") << true << 0 << none << paper << none << black;
-    QTest::newRow("the table's own ground") << true << 3 << none << none << paper << black;
+    const QColor none, black(Qt::black), navy(0, 0, 128);
+    QTest::newRow("collapsed") << true << 0 << none << "" << none;
+    QTest::newRow("spaced") << true << 3 << none << "" << none;
+    QTest::newRow("a cell's dashed side") << true << 0 << navy << "" << none;
+    QTest::newRow("light editor") << false << 0 << none << "" << black;
+    QTest::newRow("a cell's own ground") << true << 0 << none << "cell" << black;
+    QTest::newRow("the table's own ground") << true << 3 << none << "table" << black;
+    QTest::newRow("the note's own ground") << true << 0 << none << "note" << black;
   }
   // Qt draws the borders from the note's formats; the dark editor draws them again readable.
   // The note, its undo and what prints keep the colours.
@@ -452,9 +452,9 @@ private slots:
     QFETCH(bool, dark);
     QFETCH(int, spacing);
     QFETCH(QColor, side);
-    QFETCH(QColor, cell);
-    QFETCH(QColor, table);
+    QFETCH(QString, own);
     QFETCH(QColor, drawn);
+    const QColor paper(255, 255, 200);
     TGuiTestGlobals globals;
     ApplyColorScheme(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
     TFormRVMain editor(nullptr);
@@ -472,23 +472,26 @@ private slots:
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setBorderBrush(QBrush(Qt::black));
     format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 200)});
-    if (table.isValid()) format.setBackground(table);
+    if (own == "table") format.setBackground(paper);
     QTextCursor cursor(document);
     QTextTable* grid = cursor.insertTable(1, 1, format);
-    QTextTableCellFormat own;
+    QTextTableCellFormat sides;
     if (side.isValid()) {
-      own.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Dashed);
-      own.setBottomBorder(3);
-      own.setBottomBorderBrush(side);
+      sides.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Dashed);
+      sides.setBottomBorder(3);
+      sides.setBottomBorderBrush(side);
     }
-    if (cell.isValid()) own.setBackground(cell);
-    grid->cellAt(0, 0).setFormat(own);
+    if (own == "cell") sides.setBackground(paper);
+    grid->cellAt(0, 0).setFormat(sides);
+    if (own == "note") {
+      QTextFrameFormat root = document->rootFrame()->frameFormat();
+      root.setBackground(paper);
+      document->rootFrame()->setFrameFormat(root);
+    }
     document->setModified(false);
     const int steps = document->availableUndoSteps();
     const QRect area = QRect(0, 0, 260, 80);
-    const QColor ground = cell.isValid()    ? cell
-                          : table.isValid() ? table
-                                            : edit->palette().color(QPalette::Base);
+    const QColor ground = own.isEmpty() ? edit->palette().color(QPalette::Base) : paper;
     const QColor ink = InkIn(edit->viewport()->grab().toImage(), area, ground);
     if (drawn.isValid())
       QCOMPARE(ink, drawn);
@@ -507,7 +510,7 @@ private slots:
       context.palette.setColor(QPalette::Text, Qt::black);
       document->documentLayout()->draw(&painter, context);
     }
-    QCOMPARE(InkIn(page, area, cell.isValid() || table.isValid() ? ground : Qt::white),
+    QCOMPARE(InkIn(page, area, own.isEmpty() ? QColor(Qt::white) : paper),
              side.isValid() ? side : QColor(Qt::black));
   }
 

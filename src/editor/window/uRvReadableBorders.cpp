@@ -172,8 +172,11 @@ void RvPaintReadableTableBorders(QPaintDevice& Device, const QTextDocument& Docu
                                  const QRectF& Exposed, const QPointF& Scroll,
                                  const QPalette& Palette) {
   if (Palette.color(QPalette::Base).lightness() >= 128) return;
-  // Every table lies in a frame below the root.
-  if (Document.rootFrame()->childFrames().isEmpty()) return;
+  // Every table lies in a frame below the root; on a ground of the note's own, every border
+  // keeps its colour.
+  const QTextFrame* root = Document.rootFrame();
+  if (root->childFrames().isEmpty() || root->frameFormat().background().style() != Qt::NoBrush)
+    return;
   TBorderDevice recorder(Device);
   {
     QPainter painter(&recorder);
