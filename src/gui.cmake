@@ -28,6 +28,7 @@ quillery_layer(quillery_editor
   SOURCES
     editor/window/RVMain.cpp editor/window/RVMain.h
     editor/window/uRichViewEdit.cpp editor/window/uRichViewEdit.h
+    editor/window/uRvReadableBorders.cpp editor/window/uRvReadableBorders.h
     editor/window/uRvReadableText.cpp editor/window/uRvReadableText.h
     editor/actions/RVdmActions.cpp editor/actions/RVdmActions.h
     editor/actions/uRvColorPopup.cpp editor/actions/uRvColorPopup.h

@@ -489,13 +489,26 @@ void PaintDecorationsAbove(QPainter& Painter, const QTextDocument& Document,
         Painter.restore();
       }
     }
-    PaintSides(Painter, box.Outer, box.Sides);
+    if (!Area.BorderShade) {
+      PaintSides(Painter, box.Outer, box.Sides);
+      continue;
+    }
+    TRvBorderSide shown[4];
+    for (int side = 0; side < 4; ++side) {
+      shown[side] = box.Sides[side];
+      if (shown[side].Style)
+        shown[side].Color =
+            Area.BorderShade(shown[side].Color.isValid() ? shown[side].Color : QColor(Qt::black),
+                             box.Parts.front().Block);
+    }
+    PaintSides(Painter, box.Outer, shown);
   }
   if (Flags & RvPaintPageBreaks) PaintPageBreaks(Painter, Document, Area.Exposed);
 }
 
 void PaintEditorViewport(QTextEdit& Edit, const QPaintEvent& Event,
-                         const std::function<void()>& BasePaint) {
+                         const std::function<void()>& BasePaint,
+                         const TRvBorderShade& BorderShade) {
   const QScrollBar* horizontal = Edit.horizontalScrollBar();
   const int dx =
       Edit.isRightToLeft() ? horizontal->maximum() - horizontal->value() : horizontal->value();
@@ -503,6 +516,7 @@ void PaintEditorViewport(QTextEdit& Edit, const QPaintEvent& Event,
   TRvPaintArea area;
   area.Exposed = QRectF(Event.rect()).translated(offset);
   area.Frame = QRectF(Edit.viewport()->rect()).translated(offset);
+  area.BorderShade = BorderShade;
   const QTextDocument& document = *Edit.document();
   {
     QPainter painter(Edit.viewport());

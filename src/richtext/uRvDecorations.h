@@ -36,21 +36,29 @@
 // on other colours). Printing takes the colour off the root frame while it paints and fills it
 // itself, so there the picture lies on the colour as it is.
 
+#include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <functional>
 
 class QPainter;
 class QPaintEvent;
+class QTextBlock;
 class QTextBlockFormat;
 class QTextDocument;
 class QTextEdit;
+
+// The colour a paragraph border of Color (black for an automatic one) around the box that
+// starts with Block is drawn in. A dark editor draws borders meant for a light page lighter;
+// what is printed or saved keeps the note's colours.
+using TRvBorderShade = std::function<QColor(const QColor& Color, const QTextBlock& Block)>;
 
 // All in document coordinates.
 struct TRvPaintArea {
   QRectF Exposed;     // what is being painted
   QRectF Frame;       // where the background picture is placed: the viewport, the printed page
   QPointF TileOrigin; // where the tiles of a tiled picture start
+  TRvBorderShade BorderShade = {}; // none: borders as the note gives them
 };
 
 // Page-break markers: a thin dashed line across the page above every paragraph that starts a
@@ -69,7 +77,8 @@ void PaintDecorationsAbove(QPainter& Painter, const QTextDocument& Document,
 
 // A QTextEdit's viewport with everything above; BasePaint runs the base class's paintEvent.
 void PaintEditorViewport(QTextEdit& Edit, const QPaintEvent& Event,
-                         const std::function<void()>& BasePaint);
+                         const std::function<void()>& BasePaint,
+                         const TRvBorderShade& BorderShade = {});
 // Whether the background picture stays in place while the text scrolls.
 bool BackgroundFollowsViewport(const QTextDocument& Document);
 

@@ -11,12 +11,17 @@
 #include "editor/window/uRvReadableText.h"
 #include "helpers/uGuiTestGlobals.h"
 #include "qtkit/uQVColorScheme.h"
+#include "richtext/uRvDecorations.h"
+#include "richtext/uRvParagraphBorders.h"
 #include "windows/uAbout.h"
 #include "windows/uQVOptions.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QtTest>
 #include <cmath>
 
@@ -63,6 +68,29 @@ QColor DrawnInk(TRichViewEdit* Edit, int Start, int End, const QColor& Ground) {
       const QColor pixel(image.pixel(x, y));
       if (ContrastRatio(pixel, Ground) > ContrastRatio(ink, Ground)) ink = pixel;
     }
+  return ink;
+}
+
+// Of the pixels of Image in column X from the top to Bottom, the one that stands out most from
+// Ground.
+QColor InkInColumn(const QImage& Image, int X, int Bottom, const QColor& Ground) {
+  QColor ink = Ground;
+  for (int y = 0; y < std::min(Bottom, Image.height()); ++y)
+    if (const QColor pixel(Image.pixel(X, y));
+        ContrastRatio(pixel, Ground) > ContrastRatio(ink, Ground))
+      ink = pixel;
+  return ink;
+}
+
+// Of the pixels of Image in Area, the one that stands out most from Ground.
+QColor InkIn(const QImage& Image, const QRect& Area, const QColor& Ground) {
+  QColor ink = Ground;
+  const QRect box = Area.intersected(Image.rect());
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      if (const QColor pixel(Image.pixel(x, y));
+          ContrastRatio(pixel, Ground) > ContrastRatio(ink, Ground))
+        ink = pixel;
   return ink;
 }
 
@@ -288,6 +316,202 @@ private slots:
         QVERIFY2((MeanLightness(w) < 128) == dark,
                  qPrintable(w->objectName() + QString(dark ? " dark" : " light")));
     }
+  }
+
+  void paragraphBordersStandOutOnADarkEditor_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("color");  // the border's; invalid: automatic
+    QTest::addColumn<QColor>("shaded"); // the paragraph's background; invalid: none
+    QTest::addColumn<QColor>("drawn");  // exactly this; invalid: any that stands out
+    const QColor none, black(Qt::black), paper(255, 255, 200);
+    QTest::newRow("black") << true << black << none << none;
+    QTest::newRow("automatic") << true << none << none << none;
+    QTest::newRow("navy") << true << QColor(0, 0, 128) << none << none;
+    QTest::newRow("yellow stays") << true << QColor(Qt::yellow) << none << QColor(Qt::yellow);
+    QTest::newRow("on its own ground") << true << black << paper << black;
+    QTest::newRow("light editor") << false << black << none << black;
+    QTest::newRow("automatic, light editor") << false << none << none << black;
+  }
+  // The box drawn around a paragraph; the note, and what prints, keep the border's colour.
+  void paragraphBordersStandOutOnADarkEditor() {
+    QFETCH(bool, dark);
+    QFETCH(QColor, color);
+    QFETCH(QColor, shaded);
+    QFETCH(QColor, drawn);
+    TGuiTestGlobals globals;
+    ApplyColorScheme(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
+    TFormRVMain editor(nullptr);
+    editor.resize(600, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    TRichViewEdit* edit = editor.RichViewEdit1;
+    QTextDocument* document = edit->document();
+    QTextBlockFormat boxed;
+    for (int side = 0; side < 4; ++side)
+      SetBorderSide(boxed, side, {1, 45, color, 60});
+    AddBorderRoom(boxed, 1);
+    if (shaded.isValid()) boxed.setBackground(shaded);
+    QTextCursor cursor(document);
+    cursor.insertText("x");
+    cursor.insertBlock();
+    cursor.setBlockFormat(boxed);
+    cursor.insertText("W");
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText("y");
+    document->setModified(false);
+    const int steps = document->availableUndoSteps();
+    const QTextBlock block = document->findBlockByNumber(1);
+    const QRectF box = document->documentLayout()->blockBoundingRect(block);
+    const QImage shown = edit->viewport()->grab().toImage();
+    const QColor ground = shaded.isValid() ? shaded : edit->palette().color(QPalette::Base);
+    // Far right of the text: only the top and bottom lines of the box cross this column.
+    const int column = shown.width() / 2, bottom = int(box.bottom()) + 2;
+    const QColor ink = InkInColumn(shown, column, bottom, ground);
+    if (drawn.isValid())
+      QCOMPARE(ink, drawn);
+    else
+      QVERIFY2(ContrastRatio(ink, ground) >= 3,
+               qPrintable(QString("%1 on %2").arg(ink.name(), ground.name())));
+    QCOMPARE(BorderSide(block.blockFormat(), 0).Color, color);
+    QVERIFY(!document->isModified());
+    QCOMPARE(document->availableUndoSteps(), steps);
+    // Printing paints the borders on white paper as the note gives them.
+    QImage page(shown.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      QPainter painter(&page);
+      const TRvPaintArea area{QRectF(page.rect()), QRectF(page.rect()), QPointF()};
+      PaintDecorationsAbove(painter, *document, area);
+    }
+    const QColor printed = InkInColumn(page, column, bottom, shaded.isValid() ? shaded : Qt::white);
+    QCOMPARE(printed, color.isValid() ? color : QColor(Qt::black));
+  }
+
+  void horizontalLinesStandOutOnADarkEditor_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("note");  // the note's ground; invalid: none
+    QTest::addColumn<QColor>("drawn"); // exactly this; invalid: any that stands out
+    const QColor none, lightLine = LightPalette().color(QPalette::Dark);
+    QTest::newRow("dark editor") << true << none << none;
+    QTest::newRow("light editor") << false << none << lightLine;
+    QTest::newRow("the note's own ground") << true << QColor(255, 255, 200) << lightLine;
+  }
+  void horizontalLinesStandOutOnADarkEditor() {
+    QFETCH(bool, dark);
+    QFETCH(QColor, note);
+    QFETCH(QColor, drawn);
+    TGuiTestGlobals globals;
+    ApplyColorScheme(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
+    TFormRVMain editor(nullptr);
+    editor.resize(600, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    TRichViewEdit* edit = editor.RichViewEdit1;
+    QTextDocument* document = edit->document();
+    QTextCursor cursor(document);
+    cursor.insertText("x");
+    QTextBlockFormat rule;
+    rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                     QTextLength(QTextLength::PercentageLength, 100));
+    cursor.insertBlock(rule);
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText("y");
+    if (note.isValid()) {
+      QTextFrameFormat root = document->rootFrame()->frameFormat();
+      root.setBackground(note);
+      document->rootFrame()->setFrameFormat(root);
+    }
+    const QImage shown = edit->viewport()->grab().toImage();
+    const QColor ground = note.isValid() ? note : edit->palette().color(QPalette::Base);
+    const QColor ink = InkInColumn(shown, shown.width() / 2, shown.height(), ground);
+    if (drawn.isValid())
+      QCOMPARE(ink, drawn);
+    else
+      QVERIFY2(ContrastRatio(ink, ground) >= 3,
+               qPrintable(QString("%1 on %2").arg(ink.name(), ground.name())));
+  }
+
+  void tableBordersStandOutOnADarkEditor_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("spacing");  // between the cells; 0: collapsed borders
+    QTest::addColumn<QColor>("side");  // a dashed bottom of its own for the cell; invalid: none
+    QTest::addColumn<QString>("own");  // what has a light background: cell, table, note or none
+    QTest::addColumn<QColor>("drawn"); // exactly this; invalid: any that stands out
+    const QColor none, black(Qt::black), navy(0, 0, 128);
+    QTest::newRow("collapsed") << true << 0 << none << "" << none;
+    QTest::newRow("spaced") << true << 3 << none << "" << none;
+    QTest::newRow("a cell's dashed side") << true << 0 << navy << "" << none;
+    QTest::newRow("light editor") << false << 0 << none << "" << black;
+    QTest::newRow("a cell's own ground") << true << 0 << none << "cell" << black;
+    QTest::newRow("the table's own ground") << true << 3 << none << "table" << black;
+    QTest::newRow("the note's own ground") << true << 0 << none << "note" << black;
+  }
+  // Qt draws the borders from the note's formats; the dark editor draws them again readable.
+  // The note, its undo and what prints keep the colours.
+  void tableBordersStandOutOnADarkEditor() {
+    QFETCH(bool, dark);
+    QFETCH(int, spacing);
+    QFETCH(QColor, side);
+    QFETCH(QString, own);
+    QFETCH(QColor, drawn);
+    const QColor paper(255, 255, 200);
+    TGuiTestGlobals globals;
+    ApplyColorScheme(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
+    TFormRVMain editor(nullptr);
+    editor.resize(600, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    TRichViewEdit* edit = editor.RichViewEdit1;
+    edit->setCursorWidth(0);
+    QTextDocument* document = edit->document();
+    QTextTableFormat format;
+    format.setCellSpacing(spacing);
+    format.setCellPadding(6);
+    format.setBorderCollapse(spacing == 0);
+    format.setBorder(side.isValid() ? 0 : 2);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderBrush(QBrush(Qt::black));
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 200)});
+    if (own == "table") format.setBackground(paper);
+    QTextCursor cursor(document);
+    QTextTable* grid = cursor.insertTable(1, 1, format);
+    QTextTableCellFormat sides;
+    if (side.isValid()) {
+      sides.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Dashed);
+      sides.setBottomBorder(3);
+      sides.setBottomBorderBrush(side);
+    }
+    if (own == "cell") sides.setBackground(paper);
+    grid->cellAt(0, 0).setFormat(sides);
+    if (own == "note") {
+      QTextFrameFormat root = document->rootFrame()->frameFormat();
+      root.setBackground(paper);
+      document->rootFrame()->setFrameFormat(root);
+    }
+    document->setModified(false);
+    const int steps = document->availableUndoSteps();
+    const QRect area = QRect(0, 0, 260, 80);
+    const QColor ground = own.isEmpty() ? edit->palette().color(QPalette::Base) : paper;
+    const QColor ink = InkIn(edit->viewport()->grab().toImage(), area, ground);
+    if (drawn.isValid())
+      QCOMPARE(ink, drawn);
+    else
+      QVERIFY2(ContrastRatio(ink, ground) >= 3,
+               qPrintable(QString("%1 on %2").arg(ink.name(), ground.name())));
+    QVERIFY(!document->isModified());
+    QCOMPARE(document->availableUndoSteps(), steps);
+    QCOMPARE(grid->format().borderBrush().color(), QColor(Qt::black));
+    // Printing draws the layout itself: on white paper, the note's colours.
+    QImage page(edit->viewport()->size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      QPainter painter(&page);
+      QAbstractTextDocumentLayout::PaintContext context;
+      context.palette.setColor(QPalette::Text, Qt::black);
+      document->documentLayout()->draw(&painter, context);
+    }
+    QCOMPARE(InkIn(page, area, own.isEmpty() ? QColor(Qt::white) : paper),
+             side.isValid() ? side : QColor(Qt::black));
   }
 
   void aNotesOwnGroundStays() {

@@ -2,6 +2,7 @@
 
 #include "editor/editing/uRvFormat.h"
 #include "editor/editing/uRvLinks.h"
+#include "editor/window/uRvReadableBorders.h"
 #include "editor/window/uRvReadableText.h"
 #include "qtkit/uQVColorScheme.h"
 #include "richtext/uRtfDocumentSink.h"
@@ -194,22 +195,41 @@ void TRichViewEdit::FollowColors() {
 void TRichViewEdit::FollowGround() {
   // A note's own ground stays the note's in the dark colours too; text without a colour of its
   // own is then drawn dark on a light ground, as it was written.
+  // Horizontal lines are drawn in the Dark role, which a dark scheme keeps darker than the
+  // editor's ground for its frames; in the editor they are to stand out like any mark.
   const QTextFrameFormat root = document()->rootFrame()->frameFormat();
-  QColor text = QApplication::palette(this).color(QPalette::Text);
+  const QPalette scheme = QApplication::palette(this);
+  QColor text = scheme.color(QPalette::Text);
+  QColor line = RvReadableMark(scheme.color(QPalette::Dark), QColor(), scheme);
   if (root.hasProperty(QTextFormat::BackgroundBrush) && root.background().style() != Qt::NoBrush &&
-      IsDarkScheme() && root.background().color().lightness() >= 128)
+      IsDarkScheme() && root.background().color().lightness() >= 128) {
     text = LightPalette().color(QPalette::Text);
-  if (palette().color(QPalette::Text) == text) return;
+    line = LightPalette().color(QPalette::Dark);
+  }
+  if (palette().color(QPalette::Text) == text && palette().color(QPalette::Dark) == line) return;
   QPalette colors = palette();
   colors.setColor(QPalette::Text, text);
+  colors.setColor(QPalette::Dark, line);
   setPalette(colors);
 }
 
 void TRichViewEdit::paintEvent(QPaintEvent* Event) {
   FollowGround();
   FollowColors();
-  // Paragraph boxes, page breaks and the background picture around Qt's own painting.
-  PaintEditorViewport(*this, *Event, [this, Event] { QTextEdit::paintEvent(Event); });
+  // Paragraph boxes, page breaks and the background picture around Qt's own painting; borders
+  // drawn for a light page stand out from a dark editor as its marks do.
+  TRvBorderShade shade;
+  if (palette().color(QPalette::Base).lightness() < 128)
+    shade = [this](const QColor& Color, const QTextBlock& Block) {
+      return RvReadableMark(Color, RvOwnGround(Block, QTextCharFormat()), palette());
+    };
+  PaintEditorViewport(
+      *this, *Event, [this, Event] { QTextEdit::paintEvent(Event); }, shade);
+  const int dx = isRightToLeft() ? horizontalScrollBar()->maximum() - horizontalScrollBar()->value()
+                                 : horizontalScrollBar()->value();
+  const QPointF scroll(dx, verticalScrollBar()->value());
+  RvPaintReadableTableBorders(*viewport(), *document(), QRectF(Event->rect()).translated(scroll),
+                              scroll, palette());
   PaintBrokenNoteLinks();
 }
 
