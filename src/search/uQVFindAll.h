@@ -108,7 +108,7 @@ private:
   QString FPendingText;
   bool FRestart = false;
   bool FWholeDocument = false;
-  QString FSearchingText, FDoneText, FNothingText, FBadPatternText;
+  QString FBadPatternText;
 
   void Begin();
   void Step();
