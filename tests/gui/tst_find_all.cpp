@@ -17,6 +17,7 @@
 #include "qtkit/uMessageBoxes.h"
 #include "search/uQVFindAll.h"
 #include "search/uQVFindResults.h"
+#include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
@@ -257,6 +258,34 @@ private slots:
     QTRY_VERIFY(!ffFindAll->ReadingAhead());
     QCOMPARE(ffFindAll->Cache().Count(), std::size_t(7));
     QVERIFY(ffFindAll->Cache().Has(*added->FindParameter("Note")));
+  }
+
+  // The status says one note and one hit as such, and a path names a note without a caption,
+  // in both languages.
+  void statusAndPathsReadRightForOneAndForNoCaption() {
+    TProgram program;
+    AllData->FindByID(3)->GetParameter("Caption")->SetValue("");
+    const struct {
+      const char* Code;
+      const char* Query;
+      QString Status;
+      QStringList Paths;
+    } cases[] = {
+        {"ENG", "calm", "1 note, 1 hit", {QString::fromUtf8("Café Straße")}},
+        {"ENG", "treasure two", "1 note, 3 hits", {"Epsilon"}},
+        {"ENG", "hidden", "1 note, 1 hit", {"(no caption)/Child"}},
+        {"DEU", "hidden", "1 Notiz, 1 Treffer", {"(ohne Titel)/Child"}},
+        {"DEU",
+         "treasure",
+         "3 Notizen, 4 Treffer",
+         {"(ohne Titel)/Child", "treasure map", "Epsilon"}},
+    };
+    for (const auto& c : cases) {
+      Language->Code = c.Code;
+      program.FindAll(c.Query);
+      QCOMPARE(ffFindAll->lbStatus->text(), c.Status);
+      QCOMPARE(program.Paths(), c.Paths);
+    }
   }
 
   void rowsFollowTheNotesTheyList() {
