@@ -27,9 +27,7 @@ QString Text(const char* Key) {
 }
 
 QString Summary(const TQVImportTree& Tree, const QString& Path) {
-  QString text = Text("N80")
-                     .replace(QStringLiteral("%1"), QString::number(Tree.Notes.size()))
-                     .replace(QStringLiteral("%2"), Path);
+  QString text = QStr(ImportDoneText(*Language, Tree.Notes.size(), StdStr(Path)));
   if (Tree.Skipped.empty()) return text;
   text += QStringLiteral("\n\n") + Text("N90");
   const std::size_t listed = std::min(Tree.Skipped.size(), MaxListedSkips);

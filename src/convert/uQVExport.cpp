@@ -271,10 +271,7 @@ constexpr const char* HtmlStyle =
 
 // A caption as the page shows it: one of blanks alone would leave an entry nobody sees or clicks.
 std::string ShownCaption(const TQVNotice& Note, const TQVExportTexts& Texts) {
-  const std::string& caption = Note.Caption();
-  if (caption.find_first_not_of(" \t\r\n\f\v") == std::string::npos)
-    return ValidUtf8(Texts.NoCaption);
-  return ValidUtf8(caption);
+  return ValidUtf8(IsBlankCaption(Note.Caption()) ? Texts.NoCaption : Note.Caption());
 }
 
 void HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& Texts,
@@ -387,8 +384,8 @@ void AppendHeading(std::string& Out, std::string_view Path) {
 }
 
 // Each note's caption path as a heading, underlined, and its visible text below.
-void TextFile(const std::vector<TEntry>& Entries, const TQVExportProgress& Progress,
-              TQVExportResult& Result, TFileStream& Out) {
+void TextFile(const std::vector<TEntry>& Entries, const TQVExportTexts& Texts,
+              const TQVExportProgress& Progress, TQVExportResult& Result, TFileStream& Out) {
   std::string& out = Out.Text;
   // The path of the current note, and where each level's caption ends in it.
   std::string path;
@@ -398,7 +395,7 @@ void TextFile(const std::vector<TEntry>& Entries, const TQVExportProgress& Progr
     starts.resize(e.Depth - 1);
     path.resize(starts.empty() ? 0 : starts.back());
     if (!starts.empty()) path += '/';
-    path += e.Note->Caption();
+    path += ShownCaption(*e.Note, Texts);
     starts.push_back(path.size());
     if (i) out += '\n';
     AppendHeading(out, path);
@@ -468,7 +465,7 @@ TQVExportResult ExportNotes(const TQVBaseData& Top, TQVExportScope Scope, TQVExp
   if (Format == TQVExportFormat::Html)
     HtmlPage(entries, Texts, Progress, result, stream);
   else
-    TextFile(entries, Progress, result, stream);
+    TextFile(entries, Texts, Progress, result, stream);
   if (result.Cancelled) return result;
   file.Commit();
   file.RenameTo(out);

@@ -1,17 +1,6 @@
 #include "convert/uQVExportTexts.h"
 
-#include "settings/uQVLanguage.h"
-
-namespace {
-
-// Every Marker in Text replaced by Value.
-void Replace(std::string& Text, std::string_view Marker, const std::string& Value) {
-  for (std::size_t at = Text.find(Marker); at != std::string::npos;
-       at = Text.find(Marker, at + Value.size()))
-    Text.replace(at, Marker.size(), Value);
-}
-
-} // namespace
+#include "settings/uQVCountText.h"
 
 TQVExportTexts ExportTexts(const TQVLanguage& Language) {
   TQVExportTexts texts;
@@ -28,14 +17,16 @@ TQVExportTexts ExportTexts(const TQVLanguage& Language) {
 
 std::string ExportDoneText(const TQVLanguage& Language, const TQVExportResult& Result,
                            const std::string& Where) {
-  const bool oneNote = Result.Notes == 1, onePicture = Result.Pictures == 1;
   // The sentence changes with each count that is one, so each case has a text of its own.
-  const char* key = Result.Pictures == 0 ? (oneNote ? "N235" : "N230")
-                    : oneNote            ? (onePicture ? "N241" : "N242")
-                                         : (onePicture ? "N243" : "N240");
-  std::string text = Language.GetDialogText("Export", key);
-  Replace(text, "%1", std::to_string(Result.Notes));
-  Replace(text, "%2", std::to_string(Result.Pictures));
-  Replace(text, "%3", Where); // last: a folder's name may hold "%1" itself
-  return text;
+  const char* key = Result.Pictures == 0
+                        ? ByCount(Result.Notes, "N235", "N230")
+                        : ByCount(Result.Notes, ByCount(Result.Pictures, "N241", "N242"),
+                                  ByCount(Result.Pictures, "N243", "N240"));
+  return FillText(Language.GetDialogText("Export", key),
+                  {std::to_string(Result.Notes), std::to_string(Result.Pictures), Where});
+}
+
+std::string ExportProgressText(const TQVLanguage& Language, std::size_t Done, std::size_t Total) {
+  return FillText(CountText(Language, ExportProgressCountText, Total),
+                  {std::to_string(Done), std::to_string(Total)});
 }

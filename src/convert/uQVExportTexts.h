@@ -4,6 +4,7 @@
 
 #include "convert/uQVExport.h"
 
+#include <cstddef>
 #include <string>
 
 class TQVLanguage;
@@ -14,3 +15,5 @@ TQVExportTexts ExportTexts(const TQVLanguage& Language);
 // What an export wrote and where, with the counts said right for one and for more.
 std::string ExportDoneText(const TQVLanguage& Language, const TQVExportResult& Result,
                            const std::string& Where);
+// The progress window's line: Done of Total notes written.
+std::string ExportProgressText(const TQVLanguage& Language, std::size_t Done, std::size_t Total);

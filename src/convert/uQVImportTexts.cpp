@@ -1,6 +1,6 @@
 #include "convert/uQVImportTexts.h"
 
-#include "settings/uQVLanguage.h"
+#include "settings/uQVCountText.h"
 
 std::string ImportText(const TQVLanguage& Language, const char* Key,
                        const std::string& LanguageCode) {
@@ -65,4 +65,16 @@ std::string ImportFailureText(const TQVLanguage& Language, const EQVImportError&
     break;
   }
   return ReplacePlaceholder(ImportText(Language, key, LanguageCode), Error.Source);
+}
+
+std::string ImportProgressText(const TQVLanguage& Language, std::size_t Notes,
+                               const std::string& LanguageCode) {
+  return FillText(CountText(Language, ImportProgressCountText, Notes, LanguageCode),
+                  {std::to_string(Notes)});
+}
+
+std::string ImportDoneText(const TQVLanguage& Language, std::size_t Notes,
+                           const std::string& Source, const std::string& LanguageCode) {
+  return FillText(CountText(Language, ImportDoneCountText, Notes, LanguageCode),
+                  {std::to_string(Notes), Source});
 }

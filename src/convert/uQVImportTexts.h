@@ -5,6 +5,7 @@
 #include "convert/uQVImportError.h"
 #include "convert/uQVImportTree.h"
 
+#include <cstddef>
 #include <string>
 
 class TQVLanguage;
@@ -16,5 +17,11 @@ std::string ImportFailureText(const TQVLanguage& Language, const EQVImportError&
                               const std::string& LanguageCode = {});
 std::string ImportText(const TQVLanguage& Language, const char* Key,
                        const std::string& LanguageCode = {});
+// The progress window's line: Notes notes read so far.
+std::string ImportProgressText(const TQVLanguage& Language, std::size_t Notes,
+                               const std::string& LanguageCode = {});
+// The summary's first line: Notes notes came in from Source.
+std::string ImportDoneText(const TQVLanguage& Language, std::size_t Notes,
+                           const std::string& Source, const std::string& LanguageCode = {});
 // Text with %1 replaced by Value.
 std::string ReplacePlaceholder(std::string Text, const std::string& Value);

@@ -35,6 +35,10 @@ public:
   TFindQuery(const TFindQuery&) = delete;
   TFindQuery& operator=(const TFindQuery&) = delete;
 
+  // What the paths of the results call a note without a caption ("(no caption)"), so that no
+  // step of a path is empty; empty leaves the captions as they are.
+  std::string NoCaption;
+
   const TFindOptions& Options() const { return FOptions; }
   // The terms as they are looked for (folded when the query folds), or the one pattern.
   const std::vector<std::string>& Terms() const { return FTerms; }

@@ -41,12 +41,6 @@ std::vector<const TQVBaseData*> CollectFindNotes(const TQVBaseData& Top, TFindSc
 
 namespace {
 
-std::string NotePath(const TQVBaseData& Note, const std::string& Caption) {
-  std::string path = GetCaptionPath(Note);
-  if (!path.empty()) path += '/';
-  return path += Caption;
-}
-
 // The hits of a text that was searched folded, as ranges of the text itself.
 std::vector<TFindRange> SourceRanges(const TFindQuery& Query, std::string_view Text,
                                      const std::vector<TFindHit>& Hits) {
@@ -167,7 +161,7 @@ void DescribeTested(const TFindQuery& Query, const TQVBaseData& Note, const TTes
   const std::string& caption = *Tested.Caption;
   const std::string& text = *Tested.Text;
   const std::vector<TFindHit>& textHits = *Tested.TextHits;
-  Result.Path = NotePath(Note, caption);
+  Result.Path = GetShownPath(Note, Query.NoCaption);
   Result.Described = true;
   if (textHits.empty()) {
     Result.Snippet = MakeFindSnippet(caption, SourceRanges(Query, caption, *Tested.CaptionHits));
@@ -226,9 +220,7 @@ void TFindScan::Describe(const TFindQuery& Query, const TQVBaseData& Note, TFind
   TTested tested;
   if (Query.Empty() || !TestNote(Query, Note, Cache, nullptr, tested)) {
     // The note no longer holds the query: its path still names it.
-    static const std::string NoCaption;
-    const TQVParameter* caption = Note.FindParameter("Caption");
-    Result.Path = NotePath(Note, caption ? caption->Value : NoCaption);
+    Result.Path = GetShownPath(Note, Query.NoCaption);
     Result.Snippet = {};
     Result.Described = true;
     return;

@@ -109,7 +109,29 @@ std::string GetCaptionPath(const TQVBaseData& Item) {
   return path;
 }
 
-void ForEachNoticePath(const TQVBaseData& Top, const TQVNoticePathVisitor& Visit) {
+bool IsBlankCaption(std::string_view Caption) {
+  return Caption.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+}
+
+std::string GetShownPath(const TQVBaseData& Note, std::string_view NoCaption) {
+  std::vector<std::string_view> steps;
+  if (Note.IsNotice() && !(Note.Kind & kfRoot)) {
+    const TQVParameter* own = Note.FindParameter("Caption");
+    steps.push_back(own ? own->Value : std::string_view());
+  }
+  for (const TQVBaseData* a = Note.Owner; const std::string* text = AncestorCaption(a);
+       a = a->Owner)
+    steps.push_back(*text);
+  std::string path;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    if (it != steps.rbegin()) path += '/';
+    path += IsBlankCaption(*it) ? NoCaption : *it;
+  }
+  return path;
+}
+
+void ForEachNoticePath(const TQVBaseData& Top, const TQVNoticePathVisitor& Visit,
+                       std::string_view NoCaption) {
   struct TPending {
     const TQVBaseData* Object;
     std::size_t ParentLength; // the parent's path is this long
@@ -128,7 +150,9 @@ void ForEachNoticePath(const TQVBaseData& Top, const TQVNoticePathVisitor& Visit
     if (object != &Top && object->IsNotice() && !(object->Kind & kfRoot)) {
       const auto& note = static_cast<const TQVNotice&>(*object);
       if (nested) path += '/';
-      if (const TQVParameter* caption = note.FindParameter("Caption")) path += caption->Value;
+      const TQVParameter* caption = note.FindParameter("Caption");
+      const std::string_view text = caption ? std::string_view(caption->Value) : "";
+      path += !NoCaption.empty() && IsBlankCaption(text) ? NoCaption : text;
       Visit(note, path);
       nested = true;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 inline constexpr const char* NewNoticeCaption = "New Notice";
 
@@ -46,8 +47,17 @@ std::unique_ptr<TQVBaseData> CreateDataObject(pugi::xml_node Node);
 // captions next to Item add nothing, not even the "/".
 std::string GetCaptionPath(const TQVBaseData& Item);
 
+// Whether a caption shows nothing: empty, or blanks alone.
+bool IsBlankCaption(std::string_view Caption);
+// The path of Note as people read it: the captions from the first level down to Note itself,
+// joined by "/", each blank one given as NoCaption, so that no step of it is empty. For what
+// is shown only: GetCaptionPath stays as the document has it.
+std::string GetShownPath(const TQVBaseData& Note, std::string_view NoCaption);
+
 using TQVNoticePathVisitor = std::function<void(const TQVNotice& Note, std::string_view Path)>;
 // Visits every note below Top in tree order (a root of notes is passed through) with its path:
 // the captions from the first level down to the note itself, each joined to the one above by
 // "/". Each path is made from its parent's, so the walk costs as much as the paths are long.
-void ForEachNoticePath(const TQVBaseData& Top, const TQVNoticePathVisitor& Visit);
+// With a NoCaption, the paths are for people: a blank caption is given as NoCaption.
+void ForEachNoticePath(const TQVBaseData& Top, const TQVNoticePathVisitor& Visit,
+                       std::string_view NoCaption = {});

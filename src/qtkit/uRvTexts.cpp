@@ -2,7 +2,7 @@
 
 #include "core/uGlobals.h"
 #include "qtkit/uQVQt.h"
-#include "settings/uQVLanguage.h"
+#include "settings/uQVCountText.h"
 
 namespace {
 std::string FCode = "ENG";
@@ -21,4 +21,13 @@ bool SetRvLanguageCode(const std::string& Code) {
 QString RvText(const std::string& Group, const std::string& Key) {
   if (!Language) return QString();
   return QStr(Language->GetTextIn(FCode, TQVLanguageSection::Editor, Group, Key));
+}
+
+QString RvCountText(const TQVCountText& Text, std::uint64_t Count) {
+  if (!Language) return QString();
+  return QStr(FillText(CountText(*Language, Text, Count, FCode), {std::to_string(Count)}));
+}
+
+std::string RvNoCaption() {
+  return Language ? GetNoCaptionText(*Language, FCode) : std::string();
 }

@@ -2,6 +2,7 @@
 
 #include "core/uGlobals.h"
 #include "find/uFindQuery.h"
+#include "find/uFindTexts.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
 #include "qtkit/uQVFlowLayout.h"
@@ -162,9 +163,6 @@ void TffFindAll::Localize() {
       std::max(metrics.horizontalAdvance(text("N110")), metrics.horizontalAdvance("99999")) + 16);
   FitColumns();
   List->setAccessibleName(text("N20"));
-  FSearchingText = text("N120");
-  FDoneText = text("N130");
-  FNothingText = text("N140");
   FBadPatternText = text("N150");
   ShowStatus();
 }
@@ -179,6 +177,7 @@ void TffFindAll::Start(const QString& Text) {
   options.WholeWords = cbWholeWords->isChecked();
   options.Regex = cbRegex->isChecked();
   FQuery = std::make_unique<TFindQuery>(StdStr(Text), options);
+  if (Language) FQuery->NoCaption = GetNoCaptionText(*Language);
   Begin();
 }
 
@@ -369,15 +368,15 @@ void TffFindAll::Reset() {
 }
 
 void TffFindAll::ShowStatus() {
+  if (!Language) return;
   QString status;
   if (FQuery && !FQuery->Error().empty()) {
     status = FBadPatternText.arg(QStr(FQuery->Error()));
   } else if (FScan) {
-    status = FSearchingText.arg(FScan->Tested()).arg(FScan->Total());
+    status = QStr(FindProgressText(*Language, FScan->Tested(), FScan->Total()));
   } else if (FQuery && !FQuery->Empty()) {
-    status = FResults->rowCount() == 0
-                 ? FNothingText
-                 : FDoneText.arg(FResults->rowCount()).arg(FResults->TotalHits());
+    status = QStr(FindDoneText(*Language, static_cast<std::size_t>(FResults->rowCount()),
+                               FResults->TotalHits()));
   }
   lbStatus->setText(status);
 }

@@ -112,7 +112,7 @@ private:
   // hits leave, so that the text and the hits stay in view.
   int FPathWidth = 220;
   bool FFittingColumns = false;
-  QString FSearchingText, FDoneText, FNothingText, FBadPatternText;
+  QString FBadPatternText;
 
   void Begin();
   void Step();

@@ -133,6 +133,11 @@ std::string TQVLanguage::GetTextIn(const std::string& LanguageCode, TQVLanguageS
   return text.value();
 }
 
+std::string GetNoCaptionText(const TQVLanguage& Language, const std::string& LanguageCode) {
+  return Language.GetTextIn(LanguageCode.empty() ? Language.Code : LanguageCode,
+                            TQVLanguageSection::Dialogs, "Export", "N360");
+}
+
 std::string TQVLanguage::GetCommonText(const std::string& Key) const {
   return GetText(TQVLanguageSection::Common, Key, "");
 }

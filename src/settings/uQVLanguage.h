@@ -66,6 +66,10 @@ private:
   void FindSections();
 };
 
+// The name a path gives a note without a caption, so that no step of it is empty: the text
+// the export uses for such a note. LanguageCode empty: Language's own.
+std::string GetNoCaptionText(const TQVLanguage& Language, const std::string& LanguageCode = {});
+
 // A hint holds a tool tip and a long hint for the status line, separated by "|"; a hint
 // without the bar serves as both.
 std::string GetShortHint(std::string_view Hint);

@@ -3,6 +3,8 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "program/uGlobalObjects.h"
+#include "settings/uQVCountText.h"
+#include "settings/uQVLanguage.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -136,4 +138,14 @@ TToolGlobals::TToolGlobals() : FDispatcher(std::make_unique<TEventFIFO>()) {
 TToolGlobals::~TToolGlobals() {
   FreeGlobals();
   EventFIFO = nullptr;
+}
+
+std::string ToolCount(std::uint64_t Count, const char* One, const char* Many) {
+  return std::to_string(Count) + ' ' + ByCount(Count, One, Many);
+}
+
+std::string ToolNoCaption() {
+  if (!Language) return {};
+  Language->Load();
+  return GetNoCaptionText(*Language, "ENG");
 }

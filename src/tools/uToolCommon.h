@@ -30,6 +30,13 @@ int ToolUsageError();
 // "quillery-tool: " and the formatted text, as one line on stderr.
 void ToolError(const char* Format, ...) __attribute__((format(printf, 1, 2)));
 
+// Count and the word for what is counted that fits it: "1 note", "3 notes".
+std::string ToolCount(std::uint64_t Count, const char* One, const char* Many);
+
+// What the tool's paths call a note without a caption; loads the language document, so the
+// global objects must exist.
+std::string ToolNoCaption();
+
 // A time in milliseconds since 1970 as the local "YYYY-MM-DD HH:MM:SS", "?" if it has none.
 std::string ToolLocalTime(std::int64_t Milliseconds);
 

@@ -12,7 +12,7 @@
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
-#include "settings/uQVLanguage.h"
+#include "settings/uQVCountText.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeTasks.h"
@@ -210,8 +210,6 @@ void TffDMNote::Localize() {
   SetHint(acNoteBack, Language->GetMenuText("NoteLinks", "H20"));
   acNoteForward->setText(QStr(Language->GetMenuText("NoteLinks", "N30")));
   SetHint(acNoteForward, Language->GetMenuText("NoteLinks", "H30"));
-  LinkedNoteText = QStr(Language->GetMessageText("NoteLinks", "N20"));
-  LinkedNotesText = QStr(Language->GetMessageText("NoteLinks", "N21"));
   NoMoreItemsText = QStr(Language->GetDialogText("TreeSite", "N20"));
 }
 
@@ -298,9 +296,10 @@ QString TffDMNote::DeleteQuestion(const TQVBaseItem& Item) const {
   // The text being edited may hold links as well.
   PostEvent(TQVEvent(evStoreNote, nullptr));
   const std::size_t linking = FindBacklinks(*AllData, Item).size();
-  if (linking == 0) return DeleteNoteQuestion;
+  if (linking == 0 || !Language) return DeleteNoteQuestion;
   return DeleteNoteQuestion + QStringLiteral("\n\n") +
-         (linking == 1 ? LinkedNoteText : LinkedNotesText.arg(linking));
+         QStr(FillText(CountText(*Language, LinkedNotesCountText, linking),
+                       {std::to_string(linking)}));
 }
 
 void TffDMNote::acNoteCopyLinkExecute() {

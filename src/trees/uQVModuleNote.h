@@ -57,8 +57,6 @@ public:
   QString DeleteNoteQuestion = QStringLiteral("Do you want to delete this Note?");
   QString NoMoreItemsText = QStringLiteral("No more items found");
   // Added to the delete question when other notes link into what goes; %1 is their number.
-  QString LinkedNoteText = QStringLiteral("One other note links to this note or its sub-notes.");
-  QString LinkedNotesText = QStringLiteral("%1 other notes link to this note or its sub-notes.");
 
   // The tests of the find box's text against a caption and a note's RTF body. They belong to
   // the search, which the program supplies at start; the module only walks the tree. Without

@@ -226,11 +226,9 @@ void TffTreeProps::RefreshBacklinks() {
   TWaitCursor wait;
   // The text being edited holds links too.
   PostEvent(TQVEvent(evStoreNote, nullptr));
+  const std::string noCaption = Language ? GetNoCaptionText(*Language) : std::string();
   for (const TQVNotice* note : FindBacklinks(*AllData, *Item)) {
-    std::string path = GetCaptionPath(*note);
-    if (!path.empty()) path += '/';
-    path += note->Caption();
-    auto* row = new QListWidgetItem(QStr(path), lwBacklinks);
+    auto* row = new QListWidgetItem(QStr(GetShownPath(*note, noCaption)), lwBacklinks);
     row->setData(Qt::UserRole, note->ID);
   }
   if (lwBacklinks->count() == 0) {

@@ -1,5 +1,6 @@
 #include "windows/uQVExportProgressForm.h"
 
+#include "convert/uQVExportTexts.h"
 #include "core/uGlobals.h"
 #include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
@@ -52,9 +53,7 @@ void TQVExportProgressForm::Show(std::size_t Done, std::size_t Total) {
   // The bar counts in thousandths: a progress bar holds an int, a document may hold more.
   pbNotes->setRange(0, 1000);
   pbNotes->setValue(Total ? static_cast<int>(Done * 1000 / Total) : 0);
-  lbText->setText(Text("N210")
-                      .replace(QLatin1String("%1"), QString::number(Done))
-                      .replace(QLatin1String("%2"), QString::number(Total)));
+  if (Language) lbText->setText(QStr(ExportProgressText(*Language, Done, Total)));
 }
 
 bool TQVExportProgressForm::Step(std::size_t Done, std::size_t Total) {

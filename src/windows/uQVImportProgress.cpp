@@ -1,5 +1,6 @@
 #include "windows/uQVImportProgress.h"
 
+#include "convert/uQVImportTexts.h"
 #include "core/uGlobals.h"
 #include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
@@ -47,7 +48,7 @@ void TImportProgressForm::reject() {
 
 void TImportProgressForm::Update() {
   const std::size_t done = FProgress.Done.load(), total = FProgress.Total.load();
-  lbCount->setText(Text("N70").replace(QStringLiteral("%1"), QString::number(done)));
+  if (Language) lbCount->setText(QStr(ImportProgressText(*Language, done)));
   if (total == 0) {
     pbProgress->setRange(0, 0); // busy, the total is not known
   } else {

@@ -5,6 +5,8 @@
 #include "program/uGlobalObjects.h"
 #include "uTestGlobals.h"
 
+#include <map>
+
 TEST_F(TGlobalsTest, TemplateIdentifiersAndCounters) {
   OpenTemplate();
   EXPECT_EQ(AllData->ID, 0);
@@ -256,6 +258,40 @@ TEST_F(TGlobalsTest, CaptionPathsOfADeepChainAndOfEmptyCaptions) {
       {0, ""}, {1, "c0"}, {2, "c0"}, {3, "c0//c2"}, {2998, expected[2997]}, {2999, expected[2997]}};
   for (const auto& c : cases)
     EXPECT_EQ(GetCaptionPath(*notes[c.Note]), c.Path) << c.Note;
+}
+
+// Paths for people name a note without a caption, at any step, and leave the captions as
+// they are.
+TEST_F(TGlobalsTest, ShownPathsNameNotesWithoutCaption) {
+  OpenTemplate();
+  Welcome()->SetParameter("Caption", "Garden");
+  TQVBaseItem* empty = Welcome()->CreateChild();
+  empty->SetParameter("Caption", "");
+  TQVBaseItem* beans = empty->CreateChild();
+  beans->SetParameter("Caption", "Beans");
+  TQVBaseItem* blank = beans->CreateChild();
+  blank->SetParameter("Caption", " \t");
+  TQVBaseItem* none = Root()->CreateChild(); // at the top
+  none->SetParameter("Caption", "");
+  TQVBaseItem* peas = none->CreateChild();
+  peas->SetParameter("Caption", "Peas");
+  const struct {
+    TQVBaseItem* Note;
+    std::string Path;
+  } cases[] = {
+      {Welcome(), "Garden"},       {empty, "Garden/-"}, {beans, "Garden/-/Beans"},
+      {blank, "Garden/-/Beans/-"}, {none, "-"},         {peas, "-/Peas"},
+  };
+  std::map<const TQVBaseData*, std::string> walked;
+  ForEachNoticePath(
+      *AllData, [&](const TQVNotice& Note, std::string_view Path) { walked[&Note] = Path; }, "-");
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetShownPath(*c.Note, "-"), c.Path);
+    EXPECT_EQ(walked[c.Note], c.Path);
+  }
+  EXPECT_EQ(empty->FindParameter("Caption")->Value, "");
+  EXPECT_EQ(blank->FindParameter("Caption")->Value, " \t");
+  EXPECT_EQ(none->FindParameter("Caption")->Value, "");
 }
 
 TEST_F(TGlobalsTest, ModifiedFlagsCoverLayoutsAndSubtrees) {

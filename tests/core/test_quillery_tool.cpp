@@ -108,6 +108,31 @@ TEST(QuilleryTool, FindListsTheNotesThatHoldAQuery) {
   EXPECT_EQ(Tool("find " + file, err).Code, 2);
 }
 
+// A note without a caption is named in every path the tool shows, not left an empty step.
+TEST(QuilleryTool, PathsNameNotesWithoutCaption) {
+  TTempFolder folder, config;
+  const settings_test::TEnvScope configHome("XDG_CONFIG_HOME", config.Path.string());
+  const std::string err = folder.File("err.txt"), file = folder.File("notes.xml"),
+                    text = folder.File("notes.txt");
+  WriteFileBytes(file, R"(<Quillery><NoticeRoot><NoticeList>
+    <Notice><ParameterList><Parameter Name="Caption" Value="Garden"/>
+      <Parameter Name="Note" Value="{\rtf1 plans}"/></ParameterList>
+      <NoticeList><Notice><ParameterList><Parameter Name="Caption" Value=""/>
+        <Parameter Name="Note" Value="{\rtf1 beds}"/></ParameterList>
+        <NoticeList><Notice><ParameterList><Parameter Name="Caption" Value="Beans"/>
+          <Parameter Name="Note" Value="{\rtf1 climbing}"/></ParameterList></Notice></NoticeList>
+      </Notice></NoticeList>
+    </Notice></NoticeList></NoticeRoot></Quillery>)");
+  EXPECT_EQ(Tool("text --from-xml " + file, err).Out,
+            "Garden: plans\nGarden/(no caption): beds\nGarden/(no caption)/Beans: climbing\n");
+  EXPECT_EQ(Tool("find --from-xml " + file + " climbing", err).Out,
+            "Garden/(no caption)/Beans [1]: climbing\n");
+  ASSERT_EQ(Tool("export --to text --from-xml " + file + " " + text, err).Code, 0)
+      << ReadFileBytes(err);
+  EXPECT_NE(ReadFileBytes(text).find("\nGarden/(no caption)/Beans\n"), std::string::npos)
+      << ReadFileBytes(text);
+}
+
 TEST_F(TGlobalsTest, ToolListsAndRestoresOlderVersions) {
   TTempFolder folder, data, config;
   const settings_test::TEnvScope dataHome("XDG_DATA_HOME", data.Path.string());
@@ -140,11 +165,11 @@ TEST_F(TGlobalsTest, ToolListsAndRestoresOlderVersions) {
                           versions[0].Path),
             std::string::npos)
       << lines[0];
-  EXPECT_NE(lines[1].find("  1 notes  " + versions[1].Path), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("  1 note  " + versions[1].Path), std::string::npos) << lines[1];
 
   const TRun restored = Tool("versions restore " + file + " 2 " + out, err);
   EXPECT_EQ(restored.Code, 0) << ReadFileBytes(err);
-  EXPECT_NE(restored.Out.find("(1 notes) written to " + out), std::string::npos) << restored.Out;
+  EXPECT_NE(restored.Out.find("(1 note) written to " + out), std::string::npos) << restored.Out;
   EXPECT_TRUE(ReadFileBytes(out) == ReadFileBytes(versions[1].Path));
   EXPECT_EQ(Tool("text " + out, err).Out, "first: \n");
 
@@ -212,8 +237,8 @@ TEST(QuilleryTool, SpellListsTheMisspeltWordsOfEveryNote) {
   const auto settings = [&](const std::string& Dictionary) {
     std::filesystem::create_directories(folder.File("config/Quillery"));
     settings_test::WriteText(folder.File("config/Quillery/Quillery.settings"),
-              "<QuillerySettings><SpellDictionary>" + Dictionary +
-                  "</SpellDictionary></QuillerySettings>");
+                             "<QuillerySettings><SpellDictionary>" + Dictionary +
+                                 "</SpellDictionary></QuillerySettings>");
   };
   settings("xx_TEST");
   const std::string tool = std::string(QV_TOOL_PATH);

@@ -348,6 +348,34 @@ private slots:
     QVERIFY(ffFindAll->Cache().Has(*added->FindParameter("Note")));
   }
 
+  // The status says one note and one hit as such, and a path names a note without a caption,
+  // in both languages.
+  void statusAndPathsReadRightForOneAndForNoCaption() {
+    TProgram program;
+    AllData->FindByID(3)->GetParameter("Caption")->SetValue("");
+    const struct {
+      const char* Code;
+      const char* Query;
+      QString Status;
+      QStringList Paths;
+    } cases[] = {
+        {"ENG", "calm", "1 note, 1 hit", {QString::fromUtf8("Café Straße")}},
+        {"ENG", "treasure two", "1 note, 3 hits", {"Epsilon"}},
+        {"ENG", "hidden", "1 note, 1 hit", {"(no caption)/Child"}},
+        {"DEU", "hidden", "1 Notiz, 1 Treffer", {"(ohne Titel)/Child"}},
+        {"DEU",
+         "treasure",
+         "3 Notizen, 4 Treffer",
+         {"(ohne Titel)/Child", "treasure map", "Epsilon"}},
+    };
+    for (const auto& c : cases) {
+      Language->Code = c.Code;
+      program.FindAll(c.Query);
+      QCOMPARE(ffFindAll->lbStatus->text(), c.Status);
+      QCOMPARE(program.Paths(), c.Paths);
+    }
+  }
+
   void rowsFollowTheNotesTheyList() {
     TProgram program;
     program.FindAll("treasure");

@@ -1104,6 +1104,11 @@ private slots:
     program.Select(4);
     emit ffTreeProps->lwBacklinks->itemClicked(ffTreeProps->lwBacklinks->item(0));
     QCOMPARE(ffTreeNotes->FocusedItem(), program.Note(3));
+    // A linking note without a caption is named all the same.
+    program.Note(3)->GetParameter("Caption")->SetValue("");
+    program.Select(5);
+    program.Select(4);
+    QCOMPARE(ffTreeProps->lwBacklinks->item(0)->text(), QString("(no caption)"));
 
     program.Select(4);
     TBoxAnswerer boxes;

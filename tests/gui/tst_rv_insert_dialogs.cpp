@@ -291,6 +291,11 @@ private slots:
     QTRY_COMPARE(boxes.Texts().size(), 2);
     QCOMPARE(boxes.Texts()[0], QString("4 replacements were made."));
     QCOMPARE(boxes.Texts()[1], QString("Search string not found."));
+    // A single replacement is told as one.
+    dialog.edFind->setText("gamma");
+    QCOMPARE(dialog.ReplaceAll(), 1);
+    QTRY_COMPARE(boxes.Texts().size(), 3);
+    QCOMPARE(boxes.Texts()[2], QString("One replacement was made."));
   }
 
   void findDialogUpwards() {

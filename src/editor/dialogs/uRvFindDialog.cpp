@@ -3,6 +3,7 @@
 #include "editor/dialogs/uRvDialogWidgets.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uRvTexts.h"
+#include "settings/uQVCountText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -198,7 +199,7 @@ int TRvFindDialog::ReplaceAll() {
   if (count == 0)
     NotFound();
   else
-    ShowInfo(Text("N140").arg(count));
+    ShowInfo(RvCountText(ReplacementsCountText, static_cast<std::uint64_t>(count)));
   return count;
 }
 

@@ -16,10 +16,13 @@
 TRvNoteLinkDialog::TRvNoteLinkDialog(const TQVBaseData& Top, QWidget* Parent) : QDialog(Parent) {
   setObjectName("RvNoteLinkDialog");
   QStringList paths;
-  ForEachNoticePath(Top, [&](const TQVNotice& Note, std::string_view Path) {
-    paths << QString::fromUtf8(Path.data(), static_cast<qsizetype>(Path.size()));
-    FIDs.push_back(Note.ID);
-  });
+  ForEachNoticePath(
+      Top,
+      [&](const TQVNotice& Note, std::string_view Path) {
+        paths << QString::fromUtf8(Path.data(), static_cast<qsizetype>(Path.size()));
+        FIDs.push_back(Note.ID);
+      },
+      RvNoCaption());
   FPaths = new QStringListModel(paths, this);
   FFilter = new QSortFilterProxyModel(this);
   FFilter->setSourceModel(FPaths);

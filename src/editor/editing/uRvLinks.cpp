@@ -143,7 +143,5 @@ QString RvLinkToolTip(const QString& Target) {
   if (!id) return Target;
   if (!RvNoteExists(id)) return RvText("NoteLinks", "N50");
   const auto* note = static_cast<const TQVNotice*>(AllData->FindByID(id));
-  std::string path = GetCaptionPath(*note);
-  if (!path.empty()) path += '/';
-  return QString::fromStdString(path + note->Caption());
+  return QString::fromStdString(GetShownPath(*note, RvNoCaption()));
 }

@@ -50,9 +50,9 @@ int ToolExport(const TToolArguments& Args) {
   TQVExportTexts texts = ExportTexts(*Language);
   texts.Title = std::filesystem::path(Args.Files[0]).stem().string();
   const TQVExportResult result = ExportNotes(*top, what, format, Args.Files[1], texts);
-  std::printf("%zu note%s", result.Notes, result.Notes == 1 ? "" : "s");
+  std::printf("%s", ToolCount(result.Notes, "note", "notes").c_str());
   if (result.Pictures)
-    std::printf(" and %zu picture%s", result.Pictures, result.Pictures == 1 ? "" : "s");
+    std::printf(" and %s", ToolCount(result.Pictures, "picture", "pictures").c_str());
   std::printf(" written to %s\n", Args.Files[1].c_str());
   return 0;
 }

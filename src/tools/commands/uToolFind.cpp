@@ -13,11 +13,12 @@
 
 int ToolFind(const TToolArguments& Args) {
   if (Args.Files.size() != 2 || Args.New || Args.ToXml) return ToolUsageError();
-  const TFindQuery query(
+  TFindQuery query(
       Args.Files[1],
       {.MatchCase = Args.MatchCase, .WholeWords = Args.WholeWords, .Regex = Args.Regex});
   if (!query.Error().empty()) throw EQVError("not a valid regular expression: " + query.Error());
   TToolGlobals globals;
+  query.NoCaption = ToolNoCaption();
   LoadDocument(Args.Files[0], !Args.FromXml);
   TFindTextCache cache;
   TFindScan scan(query, *AllData->GetNoticeRoot(), Args.Tasks ? TFindScope::Tasks : TFindScope::All,

@@ -38,7 +38,8 @@ int ToolImport(int Argc, char** Argv) {
   LoadDocument(std::string());
   TQVImportCmd(AllData->GetNoticeRoot()->ID, tree.ToXml()).Execute();
   AllData->SaveToFile(files[1], true, false);
-  std::printf("%zu notes imported from %s into %s\n", tree.Notes.size(), files[0].c_str(),
+  std::printf("%s imported from %s into %s\n",
+              ToolCount(tree.Notes.size(), "note", "notes").c_str(), files[0].c_str(),
               files[1].c_str());
   if (!tree.Skipped.empty()) std::printf("%s\n", ImportText(*Language, "N90", "ENG").c_str());
   for (const TQVImportSkip& skip : tree.Skipped)

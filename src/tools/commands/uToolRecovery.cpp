@@ -44,8 +44,9 @@ int ToolRecovery(int Argc, char** Argv) {
       const std::string document = !entry.Readable                 ? entry.Path
                                    : entry.Header.Document.empty() ? std::string("untitled")
                                                                    : entry.Header.Document;
-      std::printf("%zu\t%s\t%s\t%zu notes", i + 1, document.c_str(),
-                  entry.Readable ? ToolLocalTime(entry.Changed).c_str() : "-", entry.Notes);
+      std::printf("%zu\t%s\t%s\t%s", i + 1, document.c_str(),
+                  entry.Readable ? ToolLocalTime(entry.Changed).c_str() : "-",
+                  ToolCount(entry.Notes, "note", "notes").c_str());
       const std::string remarks = Remarks(entry);
       if (!remarks.empty()) std::printf("\t%s", remarks.c_str());
       std::printf("\n");

@@ -27,16 +27,20 @@ int ToolSpell(const TToolArguments& Args) {
   TQVPersonalWords personal(PersonalWordsFileName());
   TQVSpellChecker checker(dictionary->AffPath, &personal);
   LoadDocument(Args.Files[0], !Args.FromXml);
-  ForEachNoticePath(*AllData, [&checker](const TQVNotice& Note, std::string_view Path) {
-    const TQVParameter* body = Note.FindParameter("Note");
-    const std::u16string text = Utf8ToUtf16(body ? RtfToPlainText(body->Value) : std::string());
-    for (const TQVWordSpan& span : SpellWords(text)) {
-      const std::string word =
-          Utf16ToUtf8(std::u16string_view(text).substr(span.Start, span.Length));
-      if (checker.IsCorrect(word)) continue;
-      std::fwrite(Path.data(), 1, Path.size(), stdout);
-      std::printf(": %s\n", word.c_str());
-    }
-  });
+  const std::string noCaption = ToolNoCaption();
+  ForEachNoticePath(
+      *AllData,
+      [&checker](const TQVNotice& Note, std::string_view Path) {
+        const TQVParameter* body = Note.FindParameter("Note");
+        const std::u16string text = Utf8ToUtf16(body ? RtfToPlainText(body->Value) : std::string());
+        for (const TQVWordSpan& span : SpellWords(text)) {
+          const std::string word =
+              Utf16ToUtf8(std::u16string_view(text).substr(span.Start, span.Length));
+          if (checker.IsCorrect(word)) continue;
+          std::fwrite(Path.data(), 1, Path.size(), stdout);
+          std::printf(": %s\n", word.c_str());
+        }
+      },
+      noCaption);
   return 0;
 }

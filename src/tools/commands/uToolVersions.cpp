@@ -12,7 +12,8 @@
 namespace {
 
 std::string NotesText(std::int64_t Notes) {
-  return Notes < 0 ? std::string("?") : std::to_string(Notes);
+  return Notes < 0 ? std::string("? notes")
+                   : ToolCount(static_cast<std::uint64_t>(Notes), "note", "notes");
 }
 
 } // namespace
@@ -30,8 +31,7 @@ int ToolVersions(const TToolArguments& Args) {
       ToolError("no older versions of \"%s\" in \"%s\"", file.c_str(),
                 VersionsFolderOfDocument(file).c_str());
     for (std::size_t i = 0; i < versions.size(); ++i)
-      std::printf("%zu  %s  %llu bytes  %s notes  %s\n", i + 1,
-                  ToolLocalTime(versions[i].Time).c_str(),
+      std::printf("%zu  %s  %llu bytes  %s  %s\n", i + 1, ToolLocalTime(versions[i].Time).c_str(),
                   static_cast<unsigned long long>(versions[i].Size),
                   NotesText(versions[i].Notes).c_str(), versions[i].Path.c_str());
     return 0;
@@ -55,7 +55,7 @@ int ToolVersions(const TToolArguments& Args) {
   if (keeper.Problem() != TQVVersionProblem::None)
     ToolError("the replaced \"%s\" could not be kept as an older version%s%s", out.c_str(),
               keeper.Detail().empty() ? "" : ": ", keeper.Detail().c_str());
-  std::printf("version %zu of %s (%zu notes) written to %s\n", n,
-              ToolLocalTime(version.Time).c_str(), notes, out.c_str());
+  std::printf("version %zu of %s (%s) written to %s\n", n, ToolLocalTime(version.Time).c_str(),
+              ToolCount(notes, "note", "notes").c_str(), out.c_str());
   return 0;
 }
