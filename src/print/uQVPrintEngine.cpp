@@ -3,6 +3,7 @@
 #include "print/uQVPageGeometry.h"
 #include "print/uQVPageText.h"
 #include "print/uQVPrintFont.h"
+#include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
 #include "richtext/uRvDecorations.h"
@@ -122,6 +123,9 @@ int PaintPrintDocument(QTextDocument& Document, QPrinter& Printer, const TQVPrin
     // The layout also draws lines that only touch the clip's edges, and a PDF keeps clipped
     // text: one device pixel less on both edges keeps each line on its own page only.
     context.clip = source.adjusted(0, 1 / scaleY, 0, -1 / scaleY);
+    // Paper is white whatever colours the screen uses: lines and links the note gives no colour
+    // of their own print in the light colours, never in the dark scheme's.
+    context.palette = LightPalette();
     context.palette.setColor(QPalette::Text, Qt::black);
     Document.documentLayout()->draw(&painter, context);
     PaintDecorationsAbove(painter, Document, area);

@@ -9,11 +9,13 @@
 #include "print/uQVPrintDocument.h"
 #include "print/uQVPrintEngine.h"
 #include "print/uQVQtPrinter.h"
+#include "qtkit/uQVColorScheme.h"
 #include "settings/uQVSettings.h"
 #include "uDialogAnswerer.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSize>
@@ -24,6 +26,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -130,7 +133,7 @@ class TestPrintPdf : public QObject {
 
 private slots:
   void initTestCase() {
-    for (const char* tool : {"pdfinfo", "pdftotext"})
+    for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm"})
       QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
                "poppler-utils is needed (scripts/deps.sh test)");
   }
@@ -267,6 +270,43 @@ private slots:
                            }),
              TPrintResult::Stopped);
     QCOMPARE(seen, (QList<int>{1, 2, 3}));
+  }
+
+  // Paper is white in either colour scheme: a line and a link the note gives no colour of its
+  // own print alike under both (the dark scheme's palette once printed the line near-black).
+  void pagesLookTheSameUnderEitherColourScheme() {
+    TPdfFixture f;
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("Above the line");
+    QTextBlockFormat rule;
+    rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                     QTextLength(QTextLength::PercentageLength, 100));
+    cursor.insertBlock(rule);
+    cursor.insertBlock(QTextBlockFormat());
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref("https://example.org/");
+    cursor.insertText("A link without a colour", link);
+    const auto printed = [&](TQVColorScheme Scheme, const QString& Name) {
+      ApplyColorScheme(Scheme);
+      const QString pdf = f.Dir.filePath(Name + ".pdf");
+      f.Printer.Printer().setOutputFileName(pdf);
+      PaintPrintDocument(document, f.Printer.Printer(), f.Printer.Layout(), nullptr);
+      Run("pdftoppm",
+          {"-r", "50", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, f.Dir.filePath(Name)});
+      return QImage(f.Dir.filePath(Name + ".png")).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage light = printed(TQVColorScheme::Light, "light");
+    const QImage dark = printed(TQVColorScheme::Dark, "dark");
+    ApplyColorScheme(TQVColorScheme::Light);
+    QVERIFY(!light.isNull() && !dark.isNull());
+    QCOMPARE(dark.size(), light.size());
+    int differing = 0;
+    for (int y = 0; y < light.height(); ++y)
+      for (int x = 0; x < light.width(); ++x)
+        differing += light.pixel(x, y) != dark.pixel(x, y);
+    QCOMPARE(differing, 0);
   }
 
   void pagesHeaderFooterAndMirroredMargins() {
