@@ -2,6 +2,7 @@
 
 #include "core/uQVError.h"
 #include "model/uFileQVX.h"
+#include "model/uQVPrivateFolder.h"
 #include "model/uQVTempFile.h"
 #include "safety/uQVSafetyPaths.h"
 #include "safety/uQVVersionIndex.h"
@@ -304,13 +305,11 @@ TQVVersionKeeper::~TQVVersionKeeper() = default;
 
 bool TQVVersionKeeper::MakeFolder() {
   FFolder = VersionsFolderOfDocument(FDocument);
-  std::error_code ignored;
-  std::filesystem::create_directories(
-      std::filesystem::path(VersionsFolder()).parent_path().parent_path(), ignored);
   // The versions hold the user's notes: for the user's eyes only.
-  mkdir(VersionsFolder().c_str(), 0700);
-  if (mkdir(FFolder.c_str(), 0700) != 0 && errno != EEXIST) {
-    Fail(TQVVersionProblem::Failed, SystemError());
+  std::error_code error;
+  CreatePrivateFolders(FFolder, error);
+  if (error) {
+    Fail(TQVVersionProblem::Failed, error.message());
     return false;
   }
   // Without its final "/", or lstat would follow a link.

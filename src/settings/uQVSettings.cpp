@@ -3,6 +3,7 @@
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
 #include "model/uFileQVX.h"
+#include "model/uQVPrivateFolder.h"
 #include "model/uQVXML.h"
 #include "model/uQVXmlParse.h"
 #include "settings/uQVChildValues.h"
@@ -68,7 +69,7 @@ std::string SettingsFolder() {
 TQVSettings::TQVSettings()
     : SettingsFileName(SettingsFolder() + "/Quillery.settings"), DefaultDataDir(GetAppDir()) {
   std::error_code error;
-  std::filesystem::create_directories(SettingsFolder(), error);
+  CreatePrivateFolders(SettingsFolder(), error);
   if (error) AddLogLine("Settings", "Cannot create " + SettingsFolder() + ": " + error.message());
 }
 
@@ -118,9 +119,9 @@ void TQVSettings::Save() const {
   WriteToXml(doc.append_child("QuillerySettings"));
   // The folder may have gone since the start.
   std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(SettingsFileName).parent_path(),
-                                      ignored);
-  TQVFileOperation::SavePlain(doc, SettingsFileName, DigestOfXml(doc.document_element()));
+  CreatePrivateFolders(std::filesystem::path(SettingsFileName).parent_path().string(), ignored);
+  // The recent files and folders name what the user works on: nobody else's business.
+  TQVFileOperation::SavePlain(doc, SettingsFileName, DigestOfXml(doc.document_element()), true);
 }
 
 void TQVSettings::ReadFromXml(pugi::xml_node Root) {
