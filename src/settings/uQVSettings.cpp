@@ -67,7 +67,7 @@ std::string SettingsFolder() {
 } // namespace
 
 TQVSettings::TQVSettings()
-    : SettingsFileName(SettingsFolder() + "/Quillery.settings"), DefaultDataDir(GetAppDir()) {
+    : SettingsFileName(SettingsFolder() + "/Quillery.settings"), DefaultDataDir(GetDocumentsDir()) {
   std::error_code error;
   CreatePrivateFolders(SettingsFolder(), error);
   if (error) AddLogLine("Settings", "Cannot create " + SettingsFolder() + ": " + error.message());
@@ -136,7 +136,7 @@ void TQVSettings::ReadFromXml(pugi::xml_node Root) {
   DefaultDataDir = ReadChildString(Root, "DefaultDataDir");
   std::error_code error;
   if (DefaultDataDir.empty() || !std::filesystem::is_directory(DefaultDataDir, error))
-    DefaultDataDir = GetAppDir();
+    DefaultDataDir = GetDocumentsDir();
   MakeBackup = ReadChildBool(Root, "MakeBackup", true);
   KeepVersions = ReadChildInt(Root, "KeepVersions", DefaultKeepVersions);
   if (KeepVersions < 0 || KeepVersions > MaxKeepVersions) KeepVersions = DefaultKeepVersions;
