@@ -92,7 +92,8 @@ std::string SmallFileText(const std::string& FileName) {
 // or KEY="/path", with \ escapes inside the quotes. Empty when the line is not of that form.
 std::string UserDirValue(std::string_view Line, std::string_view Key, const std::string& Home) {
   const auto skipBlanks = [&Line] {
-    while (!Line.empty() && (Line.front() == ' ' || Line.front() == '\t'))
+    // A line end of CR LF from an editor elsewhere counts as a blank too.
+    while (!Line.empty() && (Line.front() == ' ' || Line.front() == '\t' || Line.front() == '\r'))
       Line.remove_prefix(1);
   };
   skipBlanks();
@@ -130,7 +131,7 @@ std::string UserDirValue(std::string_view Line, std::string_view Key, const std:
     return Home + rest;
   }
   // Relative paths have no meaning here.
-  return value.front() == '/' ? value : std::string();
+  return !value.empty() && value.front() == '/' ? value : std::string();
 }
 
 } // namespace
