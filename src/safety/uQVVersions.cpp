@@ -308,14 +308,15 @@ bool TQVVersionKeeper::MakeFolder() {
   // The versions hold the user's notes: for the user's eyes only.
   std::error_code error;
   CreatePrivateFolders(FFolder, error);
-  if (error) {
-    Fail(TQVVersionProblem::Failed, error.message());
-    return false;
-  }
   // Without its final "/", or lstat would follow a link.
   const std::string folder = FFolder.substr(0, FFolder.size() - 1);
   struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+  if (lstat(folder.c_str(), &info) != 0) {
+    Fail(TQVVersionProblem::Failed, error ? error.message() : SystemError());
+    return false;
+  }
+  // Something else in its place, or a folder of another user.
+  if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
     Fail(TQVVersionProblem::ForeignFolder, "");
     return false;
   }
