@@ -9,6 +9,7 @@
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
+#include "settings/uQVSettings.h"
 #include "windows/uQVExportProgressForm.h"
 
 #include <QAction>
@@ -101,8 +102,9 @@ void TExportMenu::UpdateScopes() {
 
 QString TExportMenu::AskTarget(TQVExportFormat Format) {
   if (TargetDialog()) return TargetDialog()(Format);
-  const QString folder =
-      AllData && !AllData->FileName.empty() ? QFileInfo(QStr(AllData->FileName)).path() : QString();
+  // Beside the document; one never saved has no folder yet: the default data folder.
+  QString folder = Settings ? QStr(Settings->DefaultDataDir) : QString();
+  if (AllData && !AllData->FileName.empty()) folder = QFileInfo(QStr(AllData->FileName)).path();
   switch (Format) {
   case TQVExportFormat::Markdown:
     // A new folder: its name is typed like the name of a file.

@@ -88,8 +88,7 @@ void InsertImportedNotes(TffMain& Main, std::vector<std::string> Notes) {
 void ImportNotes(TffMain& Main, TQVImportSource Source) {
   const QString path =
       Main.AskFileName(Source == TQVImportSource::Markdown ? QStringLiteral("import markdown")
-                                                           : QStringLiteral("import cherrytree"),
-                       QString());
+                                                           : QStringLiteral("import cherrytree"));
   if (path.isEmpty()) return;
   ImportNotesFrom(Main, Source, path);
 }

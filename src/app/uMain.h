@@ -117,10 +117,10 @@ public:
 
   // What the file dialogs ask the user; tests answer in their place. Kind is "open", "save",
   // "xml", "import markdown" (a folder) or "import cherrytree"; an empty result is a cancelled
-  // dialog.
+  // dialog. Every one starts in the default data folder of the settings.
   using TFileDialog = std::function<QString(const QString& Kind, const QString& Folder)>;
   static void SetFileDialog(TFileDialog Dialog);
-  QString AskFileName(const QString& Kind, const QString& Folder);
+  QString AskFileName(const QString& Kind);
 
 protected:
   bool event(QEvent* Event) override;

@@ -55,24 +55,25 @@ void TffMain::SetFileDialog(TFileDialog Dialog) {
   FileDialog() = std::move(Dialog);
 }
 
-QString TffMain::AskFileName(const QString& Kind, const QString& Folder) {
-  if (FileDialog()) return FileDialog()(Kind, Folder);
+QString TffMain::AskFileName(const QString& Kind) {
+  const QString folder = Settings ? QStr(Settings->DefaultDataDir) : QString();
+  if (FileDialog()) return FileDialog()(Kind, folder);
   if (Kind == QLatin1String("import markdown"))
     return QFileDialog::getExistingDirectory(this, QStr(Language->GetDialogText("Import", "N40")),
-                                             Folder);
+                                             folder);
   if (Kind == QLatin1String("import cherrytree"))
     return QFileDialog::getOpenFileName(
-        this, QStr(Language->GetDialogText("Import", "N45")), Folder,
+        this, QStr(Language->GetDialogText("Import", "N45")), folder,
         QStr(Language->GetDialogText("Import", "N50")) + QStringLiteral(";;* (*)"));
   if (Kind == QLatin1String("open"))
-    return QFileDialog::getOpenFileName(this, QString(), Folder,
+    return QFileDialog::getOpenFileName(this, QString(), folder,
                                         QStringLiteral("Quillery (*.qvx)"));
   if (Kind == QLatin1String("xml"))
     return WithSuffix(
-        QFileDialog::getSaveFileName(this, QString(), Folder, QStringLiteral("Quillery (*.xml)")),
+        QFileDialog::getSaveFileName(this, QString(), folder, QStringLiteral("Quillery (*.xml)")),
         QStringLiteral("xml"));
   return WithSuffix(
-      QFileDialog::getSaveFileName(this, QString(), Folder, QStringLiteral("Quillery (*.qvx)")),
+      QFileDialog::getSaveFileName(this, QString(), folder, QStringLiteral("Quillery (*.qvx)")),
       QStringLiteral("qvx"));
 }
 
@@ -188,8 +189,7 @@ void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
   case TQVSaveCheck::Cancel:
     return;
   case TQVSaveCheck::AskName:
-    target = StdStr(
-        AskFileName(QStringLiteral("save"), Settings ? QStr(Settings->DefaultDataDir) : QString()));
+    target = StdStr(AskFileName(QStringLiteral("save")));
     if (target.empty()) return;
     break;
   }
@@ -214,8 +214,7 @@ void TffMain::acFileNewExecute() {
 }
 
 void TffMain::acFileOpenExecute() {
-  const QString name =
-      AskFileName(QStringLiteral("open"), Settings ? QStr(Settings->DefaultDataDir) : QString());
+  const QString name = AskFileName(QStringLiteral("open"));
   if (name.isEmpty()) return;
   if (CheckSave()) LoadFile(StdStr(name));
 }
@@ -231,14 +230,13 @@ void TffMain::acFileSaveExecute() {
 }
 
 void TffMain::acFileSaveAsExecute() {
-  const QString name =
-      AskFileName(QStringLiteral("save"), Settings ? QStr(Settings->DefaultDataDir) : QString());
+  const QString name = AskFileName(QStringLiteral("save"));
   if (name.isEmpty() || !AllData) return;
   SaveFile(StdStr(name), true);
 }
 
 void TffMain::acFileSaveAsXMLExecute() {
-  const QString name = AskFileName(QStringLiteral("xml"), QString());
+  const QString name = AskFileName(QStringLiteral("xml"));
   if (name.isEmpty() || !AllData) return;
   SaveFile(StdStr(name), false);
 }

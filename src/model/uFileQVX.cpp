@@ -393,7 +393,7 @@ TQVFileStamp SaveInPlace(const pugi::xml_document& Doc, const std::string& Targe
 }
 
 TQVFileStamp Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compressed,
-                  bool MakeBackup, const TQVContentDigest& Expected) {
+                  bool MakeBackup, const TQVContentDigest& Expected, mode_t NewFileMode) {
   const std::string target = ResolveTarget(FileName);
   // Beside the name the user opened, which for a symbolic link is not beside the file.
   const std::string backup = FileName + ".bak";
@@ -412,7 +412,7 @@ TQVFileStamp Save(const pugi::xml_document& Doc, const std::string& FileName, bo
       RemoveStaleTempFiles(target);
       return stamp;
     }
-    TQVTempFile temp(target, exists ? info.st_mode & 07777 : DefaultFileMode());
+    TQVTempFile temp(target, exists ? info.st_mode & 07777 : NewFileMode);
     if (exists) {
       if (fchown(temp.Fd(), info.st_uid, info.st_gid) != 0) {
         // Keeping the owner is a courtesy; only root may give a file away.
@@ -490,12 +490,13 @@ void TQVFileOperation::LoadFromMemory(TQVXmlDocument& Doc, const void* Data, std
 TQVFileStamp TQVFileOperation::SaveCompressed(const pugi::xml_document& Doc,
                                               const std::string& FileName, bool MakeBackup,
                                               const TQVContentDigest& Expected) {
-  return Save(Doc, FileName, true, MakeBackup, Expected);
+  return Save(Doc, FileName, true, MakeBackup, Expected, DefaultFileMode());
 }
 
 TQVFileStamp TQVFileOperation::SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
-                                         const TQVContentDigest& Expected) {
-  return Save(Doc, FileName, false, false, Expected);
+                                         const TQVContentDigest& Expected, bool NewFileIsPrivate) {
+  return Save(Doc, FileName, false, false, Expected,
+              NewFileIsPrivate ? mode_t{0600} : DefaultFileMode());
 }
 
 bool TQVFileOperation::BackupFile(const std::string& FileName) {

@@ -36,11 +36,12 @@ public:
   // Writes Doc to FileName through a temporary file in the same folder, flushed to disk and
   // read back: it must parse to the notes and parameters Expected describes, or the old file
   // stays as it was and an EQVError says why. With MakeBackup the old file becomes
-  // FileName + ".bak" first. Returns the stamp of the file as written.
+  // FileName + ".bak" first. Returns the stamp of the file as written. An existing file keeps
+  // its mode; a new one follows the umask, or is the user's alone (0600) with NewFileIsPrivate.
   static TQVFileStamp SaveCompressed(const pugi::xml_document& Doc, const std::string& FileName,
                                      bool MakeBackup, const TQVContentDigest& Expected);
   static TQVFileStamp SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
-                                const TQVContentDigest& Expected);
+                                const TQVContentDigest& Expected, bool NewFileIsPrivate = false);
 
   // Copies FileName to FileName + ".bak", replacing an older backup; false when it failed.
   static bool BackupFile(const std::string& FileName);

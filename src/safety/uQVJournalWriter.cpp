@@ -1,6 +1,7 @@
 #include "safety/uQVJournalWriter.h"
 
 #include "core/uQVError.h"
+#include "model/uQVPrivateFolder.h"
 #include "safety/uQVJournalRestore.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -272,7 +272,7 @@ void TQVJournalWriter::Handle(TJob& Job) {
 
 bool TQVJournalWriter::Create(unsigned Generation) {
   std::error_code error;
-  std::filesystem::create_directories(FFolder, error);
+  CreatePrivateFolders(FFolder, error);
   std::string bytes(JournalMagic);
   bytes += EncodeJournalBlock(TQVJournalBlock::Header, EncodeJournalHeader(FHeader));
   if (FHeader.HasBase) {

@@ -2,6 +2,7 @@
 
 #include "core/uQVError.h"
 #include "model/uFileQVX.h"
+#include "model/uQVPrivateFolder.h"
 #include "model/uQVTempFile.h"
 #include "safety/uQVSafetyPaths.h"
 #include "safety/uQVVersionIndex.h"
@@ -304,19 +305,18 @@ TQVVersionKeeper::~TQVVersionKeeper() = default;
 
 bool TQVVersionKeeper::MakeFolder() {
   FFolder = VersionsFolderOfDocument(FDocument);
-  std::error_code ignored;
-  std::filesystem::create_directories(
-      std::filesystem::path(VersionsFolder()).parent_path().parent_path(), ignored);
   // The versions hold the user's notes: for the user's eyes only.
-  mkdir(VersionsFolder().c_str(), 0700);
-  if (mkdir(FFolder.c_str(), 0700) != 0 && errno != EEXIST) {
-    Fail(TQVVersionProblem::Failed, SystemError());
-    return false;
-  }
+  std::error_code error;
+  CreatePrivateFolders(FFolder, error);
   // Without its final "/", or lstat would follow a link.
   const std::string folder = FFolder.substr(0, FFolder.size() - 1);
   struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+  if (lstat(folder.c_str(), &info) != 0) {
+    Fail(TQVVersionProblem::Failed, error ? error.message() : SystemError());
+    return false;
+  }
+  // Something else in its place, or a folder of another user.
+  if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
     Fail(TQVVersionProblem::ForeignFolder, "");
     return false;
   }

@@ -2,9 +2,12 @@
 
 #include "model/uQVXML.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -38,6 +41,97 @@ std::string HomeFolder() {
   if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir)
     return entry->pw_dir;
   return {};
+}
+
+bool IsFolder(const std::string& Path) {
+  struct stat info {};
+  return !Path.empty() && stat(Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string WithoutTrailingSlashes(std::string Folder) {
+  while (Folder.size() > 1 && Folder.back() == '/')
+    Folder.pop_back();
+  return Folder;
+}
+
+// The configuration folder of the XDG variables, or empty without one. Relative values are
+// invalid for XDG variables and are ignored.
+std::string ConfigFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') return IncludeBackslash(config);
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : IncludeBackslash(home) + ".config/";
+}
+
+// A small regular file's text; empty for anything else. A pipe or device put in its place must
+// neither block nor feed endless bytes.
+std::string SmallFileText(const std::string& FileName) {
+  constexpr std::size_t most = 64 * 1024;
+  const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::size_t>(info.st_size) <= most) {
+    text.resize(most + 1);
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t got = read(fd, text.data() + done, text.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    // Grown while read: not the small file it claimed to be.
+    text.resize(done > most ? 0 : done);
+  }
+  close(fd);
+  return text;
+}
+
+// The folder one line of user-dirs.dirs gives Key, as xdg-user-dirs writes it: KEY="$HOME/path"
+// or KEY="/path", with \ escapes inside the quotes. Empty when the line is not of that form.
+std::string UserDirValue(std::string_view Line, std::string_view Key, const std::string& Home) {
+  const auto skipBlanks = [&Line] {
+    // A line end of CR LF from an editor elsewhere counts as a blank too.
+    while (!Line.empty() && (Line.front() == ' ' || Line.front() == '\t' || Line.front() == '\r'))
+      Line.remove_prefix(1);
+  };
+  skipBlanks();
+  if (Line.substr(0, Key.size()) != Key) return {};
+  Line.remove_prefix(Key.size());
+  skipBlanks();
+  if (Line.empty() || Line.front() != '=') return {};
+  Line.remove_prefix(1);
+  skipBlanks();
+  if (Line.empty() || Line.front() != '"') return {};
+  Line.remove_prefix(1);
+  std::string value;
+  bool closed = false;
+  while (!Line.empty()) {
+    char c = Line.front();
+    Line.remove_prefix(1);
+    if (c == '"') {
+      closed = true;
+      break;
+    }
+    if (c == '\\') {
+      if (Line.empty()) break;
+      c = Line.front();
+      Line.remove_prefix(1);
+    }
+    value += c;
+  }
+  skipBlanks();
+  if (!closed || (!Line.empty() && Line.front() != '#')) return {};
+  if (value.find('\0') != std::string::npos) return {};
+  constexpr std::string_view home = "$HOME";
+  if (value.compare(0, home.size(), home) == 0) {
+    const std::string rest = value.substr(home.size());
+    if (Home.empty() || (!rest.empty() && rest.front() != '/')) return {};
+    return Home + rest;
+  }
+  // Relative paths have no meaning here.
+  return !value.empty() && value.front() == '/' ? value : std::string();
 }
 
 } // namespace
@@ -93,10 +187,7 @@ std::string IncludeBackslash(const std::string& Path) {
 }
 
 std::string GetAppDir() {
-  std::string folder = AppDirOverride.empty() ? ProgramFolder() : AppDirOverride;
-  while (folder.size() > 1 && folder.back() == '/')
-    folder.pop_back();
-  return folder;
+  return WithoutTrailingSlashes(AppDirOverride.empty() ? ProgramFolder() : AppDirOverride);
 }
 
 std::string GetAppPath() {
@@ -108,12 +199,30 @@ void SetAppDir(const std::string& Folder) {
 }
 
 std::string GetAppDataPath() {
-  // Relative values are invalid for XDG variables and are ignored.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') return IncludeBackslash(config);
-  const std::string home = HomeFolder();
-  if (!home.empty()) return IncludeBackslash(home) + ".config/";
-  return GetAppPath();
+  const std::string config = ConfigFolder();
+  return config.empty() ? GetAppPath() : config;
+}
+
+std::string GetDocumentsDir() {
+  const std::string home = WithoutTrailingSlashes(HomeFolder());
+  if (const std::string config = ConfigFolder(); !config.empty()) {
+    // As a shell reads the file: the last assignment counts.
+    std::string documents;
+    const std::string text = SmallFileText(config + "user-dirs.dirs");
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string value = UserDirValue(std::string_view(text).substr(start, end - start),
+                                       "XDG_DOCUMENTS_DIR", home);
+      if (!value.empty()) documents = std::move(value);
+      start = end + 1;
+    }
+    documents = WithoutTrailingSlashes(documents);
+    if (IsFolder(documents)) return documents;
+  }
+  if (IsFolder(home)) return home;
+  return GetAppDir();
 }
 
 std::string GetTempDir() {

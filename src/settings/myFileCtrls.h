@@ -48,5 +48,9 @@ void SetAppDir(const std::string& Folder);
 // The user's configuration folder with a trailing separator: $XDG_CONFIG_HOME when it is an
 // absolute path, else ~/.config, else the program folder.
 std::string GetAppDataPath();
+// Where the user keeps documents, without a trailing separator: the folder XDG_DOCUMENTS_DIR
+// names in user-dirs.dirs of the configuration folder when it exists, else the home folder,
+// else (without a home) the program folder.
+std::string GetDocumentsDir();
 // The temporary folder with a trailing separator: $TMPDIR when set, else /tmp.
 std::string GetTempDir();

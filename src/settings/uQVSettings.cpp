@@ -3,6 +3,7 @@
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
 #include "model/uFileQVX.h"
+#include "model/uQVPrivateFolder.h"
 #include "model/uQVXML.h"
 #include "model/uQVXmlParse.h"
 #include "settings/uQVChildValues.h"
@@ -66,9 +67,9 @@ std::string SettingsFolder() {
 } // namespace
 
 TQVSettings::TQVSettings()
-    : SettingsFileName(SettingsFolder() + "/Quillery.settings"), DefaultDataDir(GetAppDir()) {
+    : SettingsFileName(SettingsFolder() + "/Quillery.settings"), DefaultDataDir(GetDocumentsDir()) {
   std::error_code error;
-  std::filesystem::create_directories(SettingsFolder(), error);
+  CreatePrivateFolders(SettingsFolder(), error);
   if (error) AddLogLine("Settings", "Cannot create " + SettingsFolder() + ": " + error.message());
 }
 
@@ -118,9 +119,9 @@ void TQVSettings::Save() const {
   WriteToXml(doc.append_child("QuillerySettings"));
   // The folder may have gone since the start.
   std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(SettingsFileName).parent_path(),
-                                      ignored);
-  TQVFileOperation::SavePlain(doc, SettingsFileName, DigestOfXml(doc.document_element()));
+  CreatePrivateFolders(std::filesystem::path(SettingsFileName).parent_path().string(), ignored);
+  // The recent files and folders name what the user works on: nobody else's business.
+  TQVFileOperation::SavePlain(doc, SettingsFileName, DigestOfXml(doc.document_element()), true);
 }
 
 void TQVSettings::ReadFromXml(pugi::xml_node Root) {
@@ -135,7 +136,7 @@ void TQVSettings::ReadFromXml(pugi::xml_node Root) {
   DefaultDataDir = ReadChildString(Root, "DefaultDataDir");
   std::error_code error;
   if (DefaultDataDir.empty() || !std::filesystem::is_directory(DefaultDataDir, error))
-    DefaultDataDir = GetAppDir();
+    DefaultDataDir = GetDocumentsDir();
   MakeBackup = ReadChildBool(Root, "MakeBackup", true);
   KeepVersions = ReadChildInt(Root, "KeepVersions", DefaultKeepVersions);
   if (KeepVersions < 0 || KeepVersions > MaxKeepVersions) KeepVersions = DefaultKeepVersions;

@@ -28,7 +28,8 @@ public:
   TQVNoteTreeSettings NoteTreeSettings;
   // The user-interface language: "ENG" or "DEU".
   std::string Language = "ENG";
-  // Where the open and save dialogs start; the program folder unless the user chose another.
+  // Where the open and save dialogs start: the folder the user chose while it exists, else the
+  // documents folder (GetDocumentsDir).
   std::string DefaultDataDir;
   // Keep the previous data file as a backup when saving.
   bool MakeBackup = true;

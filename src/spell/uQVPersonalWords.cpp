@@ -1,6 +1,7 @@
 #include "spell/uQVPersonalWords.h"
 
 #include "core/uQVError.h"
+#include "model/uQVPrivateFolder.h"
 #include "model/uQVTempFile.h"
 #include "settings/myFileCtrls.h"
 
@@ -57,7 +58,7 @@ void TQVPersonalWords::Add(std::string_view Word) {
   for (const std::string& w : sorted)
     text += w + '\n';
   std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(FFileName).parent_path(), ignored);
+  CreatePrivateFolders(std::filesystem::path(FFileName).parent_path().string(), ignored);
   // Written beside and renamed over, so a failed write keeps the words there were.
   TQVTempFile file(FFileName, 0600);
   for (size_t done = 0; done < text.size();) {

@@ -33,6 +33,8 @@ std::vector<std::string> ChildNames(pugi::xml_node Node) {
 
 TEST(SettingsFile, StartWithoutAFileKeepsEveryDefault) {
   TConfigHome home;
+  fs::create_directory(home.Scratch.File("Dokumente"));
+  WriteText(home.Scratch.File("user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
   TQVSettings settings;
   EXPECT_EQ(settings.SettingsFileName, home.SettingsFile());
   settings.Load();
@@ -44,7 +46,7 @@ TEST(SettingsFile, StartWithoutAFileKeepsEveryDefault) {
   EXPECT_FALSE(settings.NoteTreeSettings.ShowProps);
   EXPECT_EQ(settings.LastFileList.Count(), 0u);
   EXPECT_EQ(settings.Language, "ENG");
-  EXPECT_EQ(settings.DefaultDataDir, GetAppDir());
+  EXPECT_EQ(settings.DefaultDataDir, home.Scratch.File("Dokumente"));
   EXPECT_TRUE(settings.MakeBackup);
   EXPECT_EQ(settings.KeepVersions, 20);
   EXPECT_TRUE(settings.KeepRecovery);
@@ -111,9 +113,11 @@ TEST(SettingsFile, DefaultDataDirMustNameAnExistingFolder) {
   WriteText(data.File("file"), "x");
   const std::vector<std::pair<std::string, std::string>> cases = {
       {data.File("kept"), data.File("kept")},
-      {data.File("deleted"), GetAppDir()},
-      {data.File("file"), GetAppDir()},
-      {"", GetAppDir()}};
+      {"/", "/"},
+      // Without a documents folder named, the home folder.
+      {data.File("deleted"), home.Scratch.Path.string()},
+      {data.File("file"), home.Scratch.Path.string()},
+      {"", home.Scratch.Path.string()}};
   for (const auto& [value, expected] : cases) {
     TQVSettings settings;
     settings.DefaultDataDir = "/elsewhere";

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace settings_test;
@@ -48,6 +49,74 @@ TEST(Paths, ConfigurationFolderFollowsXdg) {
     TEnvScope home("HOME", c.Home);
     EXPECT_EQ(GetAppDataPath(), c.Expected) << c.Config.value_or("(unset)");
   }
+}
+
+TEST(Paths, DocumentsFolderIsTheOneUserDirsNamesElseHome) {
+  TScratch scratch;
+  const std::string home = scratch.File("home"), config = scratch.File("config");
+  for (const char* folder : {"home", "home/Documents", "home/Notes", "home/My \"Docs\"", "homeWORK",
+                             "config", "elsewhere"})
+    fs::create_directory(scratch.File(folder));
+  WriteText(scratch.File("home/Plain file"), "x");
+  TEnvScope homeVariable("HOME", home);
+  TEnvScope configVariable("XDG_CONFIG_HOME", config);
+  const std::string elsewhere = scratch.File("elsewhere");
+  struct TCase {
+    std::optional<std::string> UserDirs;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {std::nullopt, home},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n", home + "/Documents"},
+      // As xdg-user-dirs writes the file.
+      {"# This file is written by xdg-user-dirs-update\n"
+       "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_DOCUMENTS_DIR = \"$HOME/Notes/\"  # mine\n",
+       home + "/Notes"},
+      {"XDG_DOCUMENTS_DIR=\"" + elsewhere + "\"", elsewhere},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\n", home + "/My \"Docs\""},
+      // The last assignment counts, as when a shell reads the file.
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Notes\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n",
+       home + "/Documents"},
+      // xdg-user-dirs names the home folder for a folder the user does not want.
+      {"XDG_DOCUMENTS_DIR=\"$HOME/\"\n", home},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n", home},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Plain file\"\n", home},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Notes\"\r\n", home + "/Notes"},
+      {"XDG_DOCUMENTS_DIR=\"Documents\"\n", home},
+      {"XDG_DOCUMENTS_DIR=\"\"\n", home},
+      {"XDG_DOCUMENTS_DIR=\"$HOMEWORK\"\n", home},
+      {"XDG_DOCUMENTS_DIR=$HOME/Documents\n", home},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Documents\n", home},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Documents\" trailing\n", home},
+      {"XDG_DOCUMENTS_DIR_OLD=\"$HOME/Documents\"\n", home},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Documents\\", home},
+      {std::string("XDG_DOCUMENTS_DIR=\"$HOME/Documents\0/x\"\n", 38), home},
+      {"\xff\xfe\x00\x01=\"\"\"\n\n==\\", home},
+      {std::string(70000, 'x') + "\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n", home},
+  };
+  for (const TCase& c : cases) {
+    fs::remove(scratch.File("config/user-dirs.dirs"));
+    if (c.UserDirs) WriteText(scratch.File("config/user-dirs.dirs"), *c.UserDirs);
+    EXPECT_EQ(GetDocumentsDir(), c.Expected) << c.UserDirs.value_or("(no file)");
+  }
+}
+
+TEST(Paths, DocumentsFolderIsNeverWaitedForAndFallsBackToTheProgramFolder) {
+  TScratch scratch;
+  fs::create_directory(scratch.File("home"));
+  TEnvScope home("HOME", scratch.File("home"));
+  TEnvScope config("XDG_CONFIG_HOME", scratch.File("home"));
+  // A pipe in place of the file would block a plain read forever.
+  ASSERT_EQ(mkfifo(scratch.File("home/user-dirs.dirs").c_str(), 0600), 0);
+  EXPECT_EQ(GetDocumentsDir(), scratch.File("home"));
+  fs::remove(scratch.File("home/user-dirs.dirs"));
+  fs::create_directory(scratch.File("home/user-dirs.dirs"));
+  EXPECT_EQ(GetDocumentsDir(), scratch.File("home"));
+  // Without a home, the program folder is all that is left.
+  TEnvScope noHome("HOME", scratch.File("gone"));
+  SetAppDir(scratch.File("program"));
+  EXPECT_EQ(GetDocumentsDir(), scratch.File("program"));
+  SetAppDir("");
 }
 
 TEST(Paths, TemporaryFolderHonoursTmpdir) {

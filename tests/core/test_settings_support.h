@@ -76,17 +76,19 @@ public:
 };
 
 // The configuration folder of a test: $XDG_CONFIG_HOME points into a scratch folder, which
-// holds the settings folder already.
+// holds the settings folder already; $HOME is the scratch folder too, so that nothing depends on
+// the home of whoever runs the tests.
 class TConfigHome {
 public:
-  TConfigHome() : FEnv("XDG_CONFIG_HOME", Scratch.Path.string()) {
+  TConfigHome()
+      : FEnv("XDG_CONFIG_HOME", Scratch.Path.string()), FHome("HOME", Scratch.Path.string()) {
     std::filesystem::create_directory(Scratch.Path / "Quillery");
   }
   std::string SettingsFile() const { return Scratch.File("Quillery/Quillery.settings"); }
   TScratch Scratch;
 
 private:
-  TEnvScope FEnv;
+  TEnvScope FEnv, FHome;
 };
 
 class TFakePrinter : public IQVPrinter {

@@ -318,6 +318,10 @@ TEST_F(TVersionsTest, AFolderOfAnotherUserOrALinkIsNotUsed) {
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path));
   EXPECT_EQ(CaptionIn(File), "v2") << "the save itself went on";
   std::filesystem::remove(folder.substr(0, folder.size() - 1));
+  // A file in its place is no folder of ours either.
+  WriteFileBytes(folder.substr(0, folder.size() - 1), "x");
+  EXPECT_EQ(Save("v2")->Problem(), TQVVersionProblem::ForeignFolder);
+  std::filesystem::remove(folder.substr(0, folder.size() - 1));
   if (geteuid() == 0) {
     std::filesystem::create_directory(folder);
     ASSERT_EQ(chown(folder.c_str(), 1234, 1234), 0);

@@ -1,5 +1,6 @@
 // File, Export in the real main window: the three formats and scopes, the message at the end,
-// Cancel in the progress window leaving nothing, and a target that cannot be used.
+// Cancel in the progress window leaving nothing, a target that cannot be used, and where the
+// chooser of the target starts.
 
 #include "app/uExportMenu.h"
 #include "app/uMain.h"
@@ -11,6 +12,7 @@
 #include "model/uQVNotData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "settings/uQVLanguage.h"
+#include "settings/uQVSettings.h"
 #include "uDialogAnswerer.h"
 #include "uTestProgram.h"
 #include "windows/uQVExportProgressForm.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -122,6 +125,27 @@ private slots:
     Answer(QString());
     menu->acExportHtml->trigger();
     QCOMPARE(boxes.Texts().size(), 3);
+  }
+
+  // Beside a saved document; for a new one, in the default data folder.
+  void theChooserStartsBesideTheDocumentElseInTheDataFolder_data() {
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved") << true;
+    QTest::newRow("new") << false;
+  }
+  void theChooserStartsBesideTheDocumentElseInTheDataFolder() {
+    QFETCH(bool, saved);
+    QTemporaryDir data, documents;
+    Settings->DefaultDataDir = data.path().toStdString();
+    AllData->FileName = saved ? documents.filePath("notes.qvx").toStdString() : std::string();
+    QString shown;
+    TDialogAnswerer<QFileDialog> closer([&](QFileDialog* Dialog) {
+      shown = Dialog->directory().absolutePath();
+      Dialog->reject();
+    });
+    FMain->ExportMenu->acExportText->trigger();
+    QCOMPARE(closer.Answered, 1);
+    QCOMPARE(shown, QDir(saved ? documents.path() : data.path()).absolutePath());
   }
 
   void cancelLeavesNothing() {

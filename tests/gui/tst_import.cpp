@@ -2,7 +2,8 @@
 // document under the selected note (or at the top level) as one step that Undo takes back; the
 // summary names what was left out; a file of another kind gets a word and changes nothing;
 // Cancel in the progress window leaves the document as it was; imported notes show in the
-// editor with their tables and pictures; the choosers of the source have titles.
+// editor with their tables and pictures; the choosers of the source have titles, and every file
+// chooser of the main window starts in the default data folder.
 
 #include "app/uImportNotes.h"
 #include "app/uMain.h"
@@ -16,6 +17,7 @@
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
 #include "qtkit/uMessageBoxes.h"
+#include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeNotes.h"
 #include "uDialogAnswerer.h"
@@ -115,9 +117,29 @@ private slots:
       shown = Dialog->windowTitle();
       Dialog->reject();
     });
-    QVERIFY(FMain->AskFileName(kind, QString()).isEmpty());
+    QVERIFY(FMain->AskFileName(kind).isEmpty());
     QCOMPARE(closer.Answered, 1);
     QCOMPARE(shown, title);
+  }
+
+  // Not the folder the program was started in, nor the program's own.
+  void everyFileChooserStartsInTheDataFolder_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"open", "save", "xml", "import markdown", "import cherrytree"})
+      QTest::newRow(kind) << QString::fromLatin1(kind);
+  }
+  void everyFileChooserStartsInTheDataFolder() {
+    QFETCH(QString, kind);
+    QTemporaryDir data;
+    Settings->DefaultDataDir = data.path().toStdString();
+    QString shown;
+    TDialogAnswerer<QFileDialog> closer([&](QFileDialog* Dialog) {
+      shown = Dialog->directory().absolutePath();
+      Dialog->reject();
+    });
+    QVERIFY(FMain->AskFileName(kind).isEmpty());
+    QCOMPARE(closer.Answered, 1);
+    QCOMPARE(shown, QDir(data.path()).absolutePath());
   }
 
   void aCherryTreeDocumentJoinsTheSelectedNoteAsOneStep() {
