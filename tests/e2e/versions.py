@@ -43,7 +43,7 @@ listing = tool("versions", "list", DOC)
 expect(listing.returncode == 0, "versions list: " + listing.stderr)
 lines = listing.stdout.splitlines()
 expect(len(lines) == 2 and lines[0].startswith("1  ") and lines[1].startswith("2  ") and
-       all(" 1 notes " in line for line in lines), "two versions listed: %r" % listing.stdout)
+       all(" 1 note " in line for line in lines), "two versions listed: %r" % listing.stdout)
 
 step("a save removes what an interrupted save left beside the file")
 stale = os.path.join(WORK, ".notes.qvx.save-AbC123")
