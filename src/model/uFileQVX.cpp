@@ -1,6 +1,7 @@
 #include "model/uFileQVX.h"
 
 #include "core/uQVError.h"
+#include "core/uQVLog.h"
 #include "model/uQVContentDigest.h"
 #include "model/uQVFileAttributes.h"
 #include "model/uQVTempFile.h"
@@ -201,19 +202,26 @@ public:
   TPendingBackup(const std::string& Target, const std::string& Backup) : FBackup(Backup) {
     struct stat info {};
     if (stat(Target.c_str(), &info) != 0) return; // a first save has nothing to keep
-    FFresh = Backup + ".new";
+    // Hidden beside the backup, with a name that fits however long the document's is.
+    FFresh = TempSiblingPath(Backup, "new");
     unlink(FFresh.c_str());
     // A second name for the old file costs nothing and is as good as a copy: saving this way
     // never writes into the old file, it replaces it by renaming.
-    if (link(Target.c_str(), FFresh.c_str()) != 0 && !CopyFile(Target, FFresh)) Discard();
+    if (link(Target.c_str(), FFresh.c_str()) != 0 && !CopyFile(Target, FFresh)) {
+      Failure = std::strerror(errno);
+      Discard();
+    }
   }
   ~TPendingBackup() { Discard(); }
   TPendingBackup(const TPendingBackup&) = delete;
   TPendingBackup& operator=(const TPendingBackup&) = delete;
+  // Why the backup could not be made; empty when it was, or when there was nothing to keep.
+  std::string Failure;
   // Makes the kept version the backup; false when there was none or it could not be made.
   bool Commit() {
     if (FFresh.empty()) return false;
     if (rename(FFresh.c_str(), FBackup.c_str()) != 0) {
+      Failure = std::strerror(errno);
       Discard();
       return false;
     }
@@ -429,7 +437,9 @@ TQVFileStamp Save(const pugi::xml_document& Doc, const std::string& FileName, bo
     std::optional<TPendingBackup> pending;
     if (MakeBackup) pending.emplace(target, backup);
     temp.RenameTo(target);
-    if (pending) pending->Commit();
+    // The save stands without its backup, but the user who asked for one can learn why.
+    if (pending && !pending->Commit() && !pending->Failure.empty())
+      AddLogLine("Save", "No backup of " + Quoted(FileName) + " was made: " + pending->Failure);
     SyncFolder(FolderOf(target));
     // What an earlier save of this file left when it was cut off is of no use any more.
     RemoveStaleTempFiles(target);

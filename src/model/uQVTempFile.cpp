@@ -55,6 +55,10 @@ bool IsUniquePart(const char* Text) {
 
 } // namespace
 
+std::string TempSiblingPath(const std::string& Target, const char* Tag) {
+  return FolderOf(Target) + "/" + Prefix(Target, Tag);
+}
+
 TQVTempFile::TQVTempFile(const std::string& Target, mode_t Mode, const char* Tag) {
   const std::string folder = FolderOf(Target);
   FPath = folder + "/" + Prefix(Target, Tag) + std::string(UniquePart, 'X');

@@ -35,6 +35,10 @@ private:
   void Unlock();
 };
 
+// "<folder of Target>/.<name of Target>.<Tag>", the name cut like a TQVTempFile's: a fixed name
+// beside Target that fits where Target's name with more appended would not.
+std::string TempSiblingPath(const std::string& Target, const char* Tag);
+
 // Removes the files that interrupted saves of Target left beside it (named as TQVTempFile
 // names them with Tag): regular files of this user that nobody holds locked. Returns how many.
 int RemoveStaleTempFiles(const std::string& Target, const char* Tag = TQVTempFile::SaveTag);

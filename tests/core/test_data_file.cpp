@@ -3,6 +3,7 @@
 #include "commands/uQVCommander.h"
 #include "commands/uQVTreeCommands.h"
 #include "core/uQVError.h"
+#include "core/uQVLog.h"
 #include "model/uController.h"
 #include "model/uFileQVX.h"
 #include "model/uQVXmlParse.h"
@@ -190,6 +191,46 @@ TEST_F(TGlobalsTest, BackupHoldsThePreviousVersion) {
   Welcome()->GetParameter("Caption")->SetValue("Fourth");
   AllData->SaveToFile(file, true, true);
   EXPECT_EQ(ReadFileBytes(file + ".bak"), third);
+}
+
+// Names near the 255 bytes a file name may have: the backup is made while "NAME.bak" fits
+// (the copy waiting to become it once had ".new" appended, which did not); where it does not
+// fit the save stands and the log says why.
+TEST_F(TGlobalsTest, ABackupOfALongNameIsMadeWhereItsNameFits) {
+  static std::vector<std::string> logged;
+  logged.clear();
+  SetLogSink([](std::string_view Subject, std::string_view Text) {
+    if (Subject == "Save") logged.emplace_back(Text);
+  });
+  const struct {
+    std::size_t Length; // of the document's name
+    bool Backup;
+  } cases[] = {{200, true}, {249, true}, {251, true}, {252, false}, {255, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Length);
+    TTempFolder folder;
+    OpenTemplate();
+    const std::string file = folder.File(std::string(c.Length - 4, 'n') + ".qvx");
+    AllData->SaveToFile(file, true, true);
+    const std::string first = ReadFileBytes(file);
+    Welcome()->GetParameter("Caption")->SetValue("Second");
+    logged.clear();
+    AllData->SaveToFile(file, true, true);
+    EXPECT_NE(ReadFileBytes(file), first);
+    if (c.Backup) {
+      EXPECT_EQ(ReadFileBytes(file + ".bak"), first);
+      EXPECT_TRUE(logged.empty());
+    } else {
+      ASSERT_EQ(logged.size(), 1u);
+      EXPECT_NE(logged[0].find("No backup"), std::string::npos) << logged[0];
+    }
+    // Nothing is left beside the document but it and its backup.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path))
+      ++entries;
+    EXPECT_EQ(entries, c.Backup ? 2u : 1u);
+  }
+  SetLogSink(nullptr);
 }
 
 TEST_F(TGlobalsTest, AFailedWriteLosesNothing) {
