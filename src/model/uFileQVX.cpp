@@ -335,9 +335,12 @@ class TSafetyCopy {
 public:
   TSafetyCopy(const std::string& Target, const std::string& Backup, bool MakeBackup,
               const TQVMemory& Old, mode_t Mode) {
-    if (MakeBackup && WriteCopy(Backup, Old.Data(), Old.Size(), Mode)) {
-      FPath = Backup;
-      return;
+    if (MakeBackup) {
+      if (WriteCopy(Backup, Old.Data(), Old.Size(), Mode)) {
+        FPath = Backup;
+        return;
+      }
+      AddLogLine("Save", "No backup of " + Quoted(Target) + " was made: " + std::strerror(errno));
     }
     const char* tmp = std::getenv("TMPDIR");
     for (const std::string& folder : {FolderOf(Target), std::string(tmp && *tmp ? tmp : "/tmp")}) {
