@@ -27,6 +27,23 @@
 
 namespace {
 
+// An editor window shown in one colour scheme, which applies before the window is made, as
+// the program applies it before it makes its windows.
+class TSchemeEditor {
+public:
+  explicit TSchemeEditor(TQVColorScheme Scheme) : FScheme((ApplyColorScheme(Scheme), Scheme)) {
+    FWindow.resize(600, 300);
+    FWindow.show();
+  }
+  bool Exposed() { return QTest::qWaitForWindowExposed(&FWindow); }
+  TRichViewEdit* Edit() const { return FWindow.RichViewEdit1; }
+
+private:
+  TGuiTestGlobals FGlobals;
+  TQVColorScheme FScheme;
+  TFormRVMain FWindow{nullptr};
+};
+
 double Luminance(const QColor& Color) {
   const auto channel = [](double c) {
     return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -204,13 +221,9 @@ private slots:
     QFETCH(QColor, note);
     QFETCH(QString, link);
     QFETCH(QColor, drawn);
-    TGuiTestGlobals globals;
-    ApplyColorScheme(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
-    TFormRVMain editor(nullptr);
-    editor.resize(600, 300);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    TRichViewEdit* edit = editor.RichViewEdit1;
+    TSchemeEditor editor(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
+    QVERIFY(editor.Exposed());
+    TRichViewEdit* edit = editor.Edit();
     QTextDocument* document = edit->document();
     QTextCharFormat format;
     format.setFontPointSize(28);
@@ -267,13 +280,9 @@ private slots:
   // Runs side by side, each lightened in its own colour, are all drawn so; under the mouse a
   // link is drawn in its hover colour, made readable, and the text beside it stays lighter.
   void neighbouringRunsAndAHoveredLinkOnADarkEditor() {
-    TGuiTestGlobals globals;
-    ApplyColorScheme(TQVColorScheme::Dark);
-    TFormRVMain editor(nullptr);
-    editor.resize(600, 300);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    TRichViewEdit* edit = editor.RichViewEdit1;
+    TSchemeEditor editor(TQVColorScheme::Dark);
+    QVERIFY(editor.Exposed());
+    TRichViewEdit* edit = editor.Edit();
     QTextCharFormat format;
     format.setFontPointSize(28);
     format.setFontWeight(QFont::Black);
@@ -338,13 +347,9 @@ private slots:
     QFETCH(QColor, color);
     QFETCH(QColor, shaded);
     QFETCH(QColor, drawn);
-    TGuiTestGlobals globals;
-    ApplyColorScheme(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
-    TFormRVMain editor(nullptr);
-    editor.resize(600, 300);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    TRichViewEdit* edit = editor.RichViewEdit1;
+    TSchemeEditor editor(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
+    QVERIFY(editor.Exposed());
+    TRichViewEdit* edit = editor.Edit();
     QTextDocument* document = edit->document();
     QTextBlockFormat boxed;
     for (int side = 0; side < 4; ++side)
@@ -400,13 +405,9 @@ private slots:
     QFETCH(bool, dark);
     QFETCH(QColor, note);
     QFETCH(QColor, drawn);
-    TGuiTestGlobals globals;
-    ApplyColorScheme(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
-    TFormRVMain editor(nullptr);
-    editor.resize(600, 300);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    TRichViewEdit* edit = editor.RichViewEdit1;
+    TSchemeEditor editor(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
+    QVERIFY(editor.Exposed());
+    TRichViewEdit* edit = editor.Edit();
     QTextDocument* document = edit->document();
     QTextCursor cursor(document);
     cursor.insertText("x");
@@ -455,13 +456,9 @@ private slots:
     QFETCH(QString, own);
     QFETCH(QColor, drawn);
     const QColor paper(255, 255, 200);
-    TGuiTestGlobals globals;
-    ApplyColorScheme(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
-    TFormRVMain editor(nullptr);
-    editor.resize(600, 300);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    TRichViewEdit* edit = editor.RichViewEdit1;
+    TSchemeEditor editor(dark ? TQVColorScheme::Dark : TQVColorScheme::Light);
+    QVERIFY(editor.Exposed());
+    TRichViewEdit* edit = editor.Edit();
     edit->setCursorWidth(0);
     QTextDocument* document = edit->document();
     QTextTableFormat format;
