@@ -49,8 +49,8 @@ void TQVImportCmd::Execute() {
 
 void TQVImportCmd::Undo() {
   TQVCommand::Undo();
-  // Like the tree commands, nothing happens where the note imported into is gone (a redo of
-  // its creation makes a new one); the notes are kept for a redo once it is back.
+  // Like the tree commands, nothing happens where the note imported into is gone; the notes are
+  // kept for a redo once it is back (a redo of its creation brings back the same note).
   TQVBaseItem* parent = FindItem(ParentID);
   if (!parent) return;
   std::vector<std::string> kept;

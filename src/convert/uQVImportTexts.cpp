@@ -9,12 +9,6 @@ std::string ImportText(const TQVLanguage& Language, const char* Key,
              : Language.GetTextIn(LanguageCode, TQVLanguageSection::Dialogs, "Import", Key);
 }
 
-std::string ReplacePlaceholder(std::string Text, const std::string& Value) {
-  const std::size_t at = Text.find("%1");
-  if (at != std::string::npos) Text.replace(at, 2, Value);
-  return Text;
-}
-
 std::string ImportSkipText(const TQVLanguage& Language, const TQVImportSkip& Skip,
                            const std::string& LanguageCode) {
   const char* key = "N110";
@@ -44,7 +38,7 @@ std::string ImportSkipText(const TQVLanguage& Language, const TQVImportSkip& Ski
     key = "N180";
     break;
   }
-  return ReplacePlaceholder(ImportText(Language, key, LanguageCode), Skip.Where);
+  return FillText(ImportText(Language, key, LanguageCode), {Skip.Where});
 }
 
 std::string ImportFailureText(const TQVLanguage& Language, const EQVImportError& Error,
@@ -64,7 +58,7 @@ std::string ImportFailureText(const TQVLanguage& Language, const EQVImportError&
     key = "N230";
     break;
   }
-  return ReplacePlaceholder(ImportText(Language, key, LanguageCode), Error.Source);
+  return FillText(ImportText(Language, key, LanguageCode), {Error.Source});
 }
 
 std::string ImportProgressText(const TQVLanguage& Language, std::size_t Notes,

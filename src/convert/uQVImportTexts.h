@@ -23,5 +23,3 @@ std::string ImportProgressText(const TQVLanguage& Language, std::size_t Notes,
 // The summary's first line: Notes notes came in from Source.
 std::string ImportDoneText(const TQVLanguage& Language, std::size_t Notes,
                            const std::string& Source, const std::string& LanguageCode = {});
-// Text with %1 replaced by Value.
-std::string ReplacePlaceholder(std::string Text, const std::string& Value);

@@ -41,7 +41,6 @@ void TFindTextCache::Prepare(const TQVBaseData* const* Notes, std::size_t Count,
     TEntry* Entry;
   };
   std::vector<TRead> reads;
-  if (FEntries.size() < Count) FEntries.reserve(Count);
   for (std::size_t i = 0; i < Count; ++i) {
     const TQVParameter* body = Notes[i]->FindParameter("Note");
     if (!body || body->Value.empty()) {
