@@ -3,12 +3,22 @@
 #include "convert/uQVUtf8.h"
 #include "model/uQVNotData.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
 constexpr const char* DefaultCaptionFont = "Arial";
 constexpr int DefaultCaptionSize = 10;
+// The tree's icons are numbered 0 to 22 (qtkit's NoteIconCount); caption sizes a tree can show.
+constexpr int LastIcon = 22;
+constexpr int MinCaptionSize = 6, MaxCaptionSize = 72;
+
+// The keys this block knows: a block naming none of them is not ours.
+constexpr std::string_view KnownKeys[] = {
+    "caption",       "icon",          "created",      "changed",      "task", "due",
+    "caption_color", "caption_style", "caption_font", "caption_size", "id"};
 
 bool IsSystemColor(std::int32_t Color) {
   return (static_cast<std::uint32_t>(Color) >> 24) == 0xFF;
@@ -277,6 +287,25 @@ bool ReadValue(std::string_view Text, TValue& Value, std::string& Error) {
   return true;
 }
 
+// A caption or font name as a tree shows it: valid UTF-8 on one line. Line ends and tabs become
+// blanks; other control characters (a zero byte among them) are dropped.
+std::string CleanText(std::string_view Text) {
+  const std::string valid = ValidUtf8(Text);
+  std::string out;
+  out.reserve(valid.size());
+  for (std::size_t i = 0; i < valid.size();) {
+    const std::size_t length = Utf8CharLength(valid, i);
+    const char32_t code = Utf8CodePoint(valid, i, length);
+    if (code == '\t' || code == '\n' || code == '\r' || code == 0x85 || code == 0x2028 ||
+        code == 0x2029)
+      out += ' ';
+    else if (code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0))
+      out.append(valid, i, length);
+    i += length;
+  }
+  return out;
+}
+
 bool ReadInt(const TValue& Value, int& Out) {
   std::int32_t n = 0;
   if (Value.IsList || Value.Quoted || !TextToInt(Value.Scalar, n)) return false;
@@ -306,11 +335,14 @@ bool ApplyKey(std::string_view Key, const TValue& Value, TQVFrontMatter& M, std:
   };
   if (Key == "caption" || Key == "caption_font") {
     if (Value.IsList) return fail("needs a text");
-    (Key == "caption" ? M.Caption : M.CaptionFont) = Value.Scalar;
+    (Key == "caption" ? M.Caption : M.CaptionFont) = CleanText(Value.Scalar);
   } else if (Key == "icon" || Key == "caption_size") {
     int n = 0;
     if (!ReadInt(Value, n) || n < 0) return fail("needs a number, 0 or more");
-    (Key == "icon" ? M.Icon : M.CaptionSize) = n;
+    if (Key == "icon")
+      M.Icon = std::min(n, LastIcon);
+    else
+      M.CaptionSize = std::clamp(n, MinCaptionSize, MaxCaptionSize);
   } else if (Key == "id") {
     int n = 0;
     if (!ReadInt(Value, n)) return fail("needs a number");
@@ -381,6 +413,22 @@ bool NextLine(std::string_view Text, std::size_t& Pos, std::string_view& Line) {
   if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
   Pos = next;
   return true;
+}
+
+// The key of a line of the form "key: value" (or "key:"), empty for any other line.
+std::string_view KeyOf(std::string_view Line) {
+  std::size_t k = 0;
+  while (k < Line.size() && IsKeyChar(Line[k]))
+    ++k;
+  if (k == 0 || k >= Line.size() || Line[k] != ':' ||
+      (k + 1 < Line.size() && !IsBlank(Line[k + 1])))
+    return {};
+  return Line.substr(0, k);
+}
+
+bool IsComment(std::string_view Line) {
+  Line = TrimBlanks(Line);
+  return Line.empty() || Line.front() == '#';
 }
 
 bool IsMarker(std::string_view Line, std::string_view Marker) {
@@ -480,24 +528,32 @@ TQVFrontMatterRead ReadFrontMatter(std::string_view Text, TQVFrontMatter& Matter
       break;
     }
   if (closeStart == std::string_view::npos) return result;
+  // Only lines of keys and comments, naming at least one key of ours, make the block: anything
+  // else between two such lines is text (a thematic break, a setext heading) and stays body.
+  bool known = false;
+  for (std::size_t at = pos; at < closeStart && NextLine(Text, at, line);) {
+    if (IsComment(line)) continue;
+    const std::string_view key = KeyOf(line);
+    if (key.empty()) return result;
+    known =
+        known || std::find(std::begin(KnownKeys), std::end(KnownKeys), key) != std::end(KnownKeys);
+  }
+  if (!known) return result;
   result.Found = true;
   result.BodyStart = end;
+  // Read into a copy: a block with a value that does not read gives nothing.
+  TQVFrontMatter read = Matter;
   for (int number = 2; pos < closeStart && NextLine(Text, pos, line); ++number) {
-    if (TrimBlanks(line).empty() || TrimBlanks(line).front() == '#') continue;
-    std::size_t k = 0;
-    while (k < line.size() && IsKeyChar(line[k]))
-      ++k;
+    if (IsComment(line)) continue;
+    const std::string_view key = KeyOf(line);
     std::string error;
-    if (k == 0 || k >= line.size() || line[k] != ':' ||
-        (k + 1 < line.size() && !IsBlank(line[k + 1])))
-      error = "not a line of the form key: value";
     TValue value;
-    if (error.empty() && ReadValue(line.substr(k + 1), value, error))
-      ApplyKey(line.substr(0, k), value, Matter, error);
+    if (ReadValue(line.substr(key.size() + 1), value, error)) ApplyKey(key, value, read, error);
     if (!error.empty()) {
       result.Error = "line " + std::to_string(number) + ": " + error;
       return result;
     }
   }
+  Matter = std::move(read);
   return result;
 }

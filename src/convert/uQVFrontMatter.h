@@ -47,9 +47,11 @@ struct TQVFrontMatterRead {
   std::string Error;         // why the block does not read, with its line; empty when it does
 };
 // Reads the block at the start of Text (after an optional UTF-8 byte order mark) into Matter.
-// A block without its closing line is not one (Found false: the text is all body). A line
-// that does not read, or a known key whose value does not, makes Error; the fields read until
-// then stay in Matter.
+// Only a block whose every line is "key: value" (or a comment or blank) and that names at least
+// one key of ours is one; any other text between "---" lines, and a block without its closing
+// line, is body (Found false). A known key whose value does not read makes Error, and then
+// nothing of the block is set in Matter. Captions and font names come out as valid UTF-8 on one
+// line; icon and caption_size are clamped to what a tree shows.
 TQVFrontMatterRead ReadFrontMatter(std::string_view Text, TQVFrontMatter& Matter);
 
 // A local date-time as the block writes it: 2026-12-13T14:05:00, or 2026-12-13 at midnight

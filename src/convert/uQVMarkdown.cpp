@@ -1,48 +1,39 @@
 #include "convert/uQVMarkdown.h"
 
+#include "convert/uQVHtmlEntities.h"
 #include "convert/uQVRtfBuilder.h"
 #include "convert/uQVUtf8.h"
 
+#include <algorithm>
 #include <md4c.h>
 #include <vector>
 
 namespace {
 
-// The entities people write most; any other named entity stays as written.
+// A character reference: the character it names, or the text as written when it names none.
 std::string Entity(std::string_view Text) {
-  if (Text.size() > 3 && Text[1] == '#') {
-    const bool hex = Text[2] == 'x' || Text[2] == 'X';
-    char32_t code = 0;
-    for (std::size_t i = hex ? 3 : 2; i + 1 < Text.size(); ++i) {
-      const char c = Text[i];
-      int digit = c >= '0' && c <= '9' ? c - '0' : -1;
-      if (hex && digit < 0 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      if (hex && digit < 0 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      if (digit < 0) return std::string(Text);
-      code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
-      if (code > 0x10FFFF) break;
-    }
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    std::string out;
-    AppendUtf8(out, code);
-    return out;
+  std::optional<std::string> decoded = DecodeHtmlEntity(Text);
+  return decoded ? std::move(*decoded) : std::string(Text);
+}
+
+// The cells of a table row as GitHub counts them: split at every "|" not escaped by a
+// backslash, a leading and a trailing "|" not counted.
+unsigned RowCells(std::string_view Line) {
+  while (!Line.empty() && (Line.front() == ' ' || Line.front() == '\t'))
+    Line.remove_prefix(1);
+  while (!Line.empty() && (Line.back() == ' ' || Line.back() == '\t' || Line.back() == '\r'))
+    Line.remove_suffix(1);
+  if (!Line.empty() && Line.front() == '|') Line.remove_prefix(1);
+  if (!Line.empty() && Line.back() == '|' && (Line.size() < 2 || Line[Line.size() - 2] != '\\'))
+    Line.remove_suffix(1);
+  unsigned cells = 1;
+  for (std::size_t i = 0; i < Line.size(); ++i) {
+    if (Line[i] == '\\')
+      ++i;
+    else if (Line[i] == '|')
+      ++cells;
   }
-  static const struct {
-    std::string_view Name, Text;
-  } named[] = {{"&amp;", "&"},
-               {"&lt;", "<"},
-               {"&gt;", ">"},
-               {"&quot;", "\""},
-               {"&apos;", "'"},
-               {"&nbsp;", "\xC2\xA0"},
-               {"&copy;", "\xC2\xA9"},
-               {"&mdash;", "\xE2\x80\x94"},
-               {"&ndash;", "\xE2\x80\x93"},
-               {"&hellip;", "\xE2\x80\xA6"},
-               {"&euro;", "\xE2\x82\xAC"}};
-  for (const auto& entry : named)
-    if (entry.Name == Text) return std::string(entry.Text);
-  return std::string(Text);
+  return cells;
 }
 
 std::string AttributeText(const MD_ATTRIBUTE& A) {
@@ -72,6 +63,14 @@ private:
     int Id;
     int ItemParagraphs = 0;
   };
+  // A picture: embedded (its description shows nothing), or else a link to where it was, its
+  // description the link's text.
+  struct TImage {
+    bool Embedded = false;
+    bool Linked = false;
+    std::string Link;
+    std::size_t Start = 0;
+  };
   const TQVPictureSource& FPictures;
   std::size_t FMaxBytes;
   bool FCut = false;
@@ -80,9 +79,20 @@ private:
   TQVRunFormat FFormat;
   int FBold = 0, FItalic = 0, FStrike = 0, FCode = 0;
   int FQuote = 0;
-  int FImage = 0; // inside a picture's alternative text, which shows nothing
+  std::vector<TImage> FImages;
+  int FHidden = 0;                // inside an embedded picture's description, which shows nothing
+  std::vector<bool> FLinksOpened; // for each link span, whether it became a link
   int FHeading = 0;
-  bool FCodeBlock = false, FInCell = false;
+  bool FCodeBlock = false, FInCell = false, FInHeader = false;
+  std::size_t FCodeStart = 0;
+  // The text being read, for a table whose delimiter row does not match its header: GitHub
+  // reads that as no table, md4c as one that drops the header's further cells.
+  std::string_view FSource;
+  unsigned FFlags = 0;
+  std::size_t FTableMark = 0;
+  bool FTableChecked = false, FSkipTable = false;
+  const char* FTableStart = nullptr;
+  const char* FTableEnd = nullptr;
   TQVAlign FCellAlign = TQVAlign::Left;
   std::vector<TList> FLists;
   bool FPending = false; // the paragraph being read has content
@@ -90,10 +100,13 @@ private:
 
   TQVRunFormat Format() const {
     TQVRunFormat f;
+    // A picture's description is plain text, also as the text of the link that keeps it.
+    if (!FImages.empty()) return f;
     f.Bold = FBold > 0;
     f.Italic = FItalic > 0;
     f.Strike = FStrike > 0;
     f.Monospace = FCode > 0 || FCodeBlock;
+    if (FInHeader) f.Bold = true;
     static const int headingSizes[] = {0, 32, 28, 24, 22, 20, 20};
     if (FHeading > 0) {
       f.Bold = true;
@@ -124,12 +137,24 @@ private:
     FPending = false;
   }
   void Put(std::string_view Text) {
-    if (FImage > 0 || Text.empty()) return;
+    if (FHidden > 0 || Text.empty()) return;
     FBuilder.Text(Text, Format());
     FPending = true;
   }
   void CodeText(std::string_view Text);
   void Html(std::string_view Text);
+  void EmptyItemParagraph() {
+    // An item without text of its own (empty, or holding only a list) keeps its line.
+    if (FLists.empty() || FLists.back().ItemParagraphs > 0 || FPending) return;
+    FPending = true;
+    EndParagraph();
+  }
+  bool InSource(const char* Text) const {
+    return Text >= FSource.data() && Text <= FSource.data() + FSource.size();
+  }
+  std::string_view LineAround(const char* Text) const;
+  void CheckTableHeader(const char* Text);
+  void ReadBrokenTable();
 
   int EnterBlock(MD_BLOCKTYPE Type, void* Detail);
   int LeaveBlock(MD_BLOCKTYPE Type, void* Detail);
@@ -138,27 +163,82 @@ private:
   int OnText(MD_TEXTTYPE Type, const MD_CHAR* Text, MD_SIZE Size);
 
   // Once the body is cut, nothing more is taken, whether or not md4c stops at once.
+  // A table read as text again takes nothing more until it ends.
   static int EnterBlockCb(MD_BLOCKTYPE T, void* D, void* U) {
     auto* self = static_cast<TConverter*>(U);
-    return self->FCut ? 1 : self->EnterBlock(T, D);
+    if (self->FCut) return 1;
+    return self->FSkipTable ? 0 : self->EnterBlock(T, D);
   }
   static int LeaveBlockCb(MD_BLOCKTYPE T, void* D, void* U) {
     auto* self = static_cast<TConverter*>(U);
-    return self->FCut ? 1 : self->LeaveBlock(T, D);
+    if (self->FCut) return 1;
+    if (self->FSkipTable && T != MD_BLOCK_TABLE) return 0;
+    return self->LeaveBlock(T, D);
   }
   static int EnterSpanCb(MD_SPANTYPE T, void* D, void* U) {
     auto* self = static_cast<TConverter*>(U);
-    return self->FCut ? 1 : self->EnterSpan(T, D);
+    if (self->FCut) return 1;
+    return self->FSkipTable ? 0 : self->EnterSpan(T, D);
   }
   static int LeaveSpanCb(MD_SPANTYPE T, void* D, void* U) {
     auto* self = static_cast<TConverter*>(U);
-    return self->FCut ? 1 : self->LeaveSpan(T, D);
+    if (self->FCut) return 1;
+    return self->FSkipTable ? 0 : self->LeaveSpan(T, D);
   }
   static int TextCb(MD_TEXTTYPE T, const MD_CHAR* Text, MD_SIZE Size, void* U) {
     auto* self = static_cast<TConverter*>(U);
-    return self->FCut ? 1 : self->OnText(T, Text, Size);
+    if (self->FCut) return 1;
+    if (self->FSkipTable) {
+      if (self->InSource(Text) && Text + Size > self->FTableEnd) self->FTableEnd = Text + Size;
+      return 0;
+    }
+    return self->OnText(T, Text, Size);
   }
 };
+
+std::string_view TConverter::LineAround(const char* Text) const {
+  const std::size_t at = static_cast<std::size_t>(Text - FSource.data());
+  const std::size_t start = at == 0 ? 0 : FSource.rfind('\n', at - 1) + 1;
+  std::size_t end = FSource.find('\n', at);
+  if (end == std::string_view::npos) end = FSource.size();
+  return FSource.substr(start, end - start);
+}
+
+// At the first text of a table's header: a header with another number of cells than the
+// delimiter row makes no table. Only outside quotes and lists, whose marks the lines hold.
+void TConverter::CheckTableHeader(const char* Text) {
+  FTableChecked = true;
+  if (!InSource(Text) || FQuote > 0 || !FLists.empty()) return;
+  const std::string_view line = LineAround(Text);
+  if (RowCells(line) == static_cast<unsigned>(FTableColumns)) return;
+  FBuilder.Rewind(FTableMark);
+  FInCell = FInHeader = false;
+  FPending = false;
+  FCode = FBold = FItalic = FStrike = 0;
+  FLinksOpened.clear();
+  FSkipTable = true;
+  FTableStart = line.data();
+  FTableEnd = line.data() + line.size();
+}
+
+// The lines of a table that is none, read again without tables: a paragraph as GitHub has it.
+void TConverter::ReadBrokenTable() {
+  FSkipTable = false;
+  const std::string_view rest =
+      FSource.substr(static_cast<std::size_t>(FTableEnd - FSource.data()));
+  const std::size_t lineEnd = std::min(rest.find('\n'), rest.size());
+  const std::string_view lines(FTableStart,
+                               static_cast<std::size_t>(FTableEnd - FTableStart) + lineEnd);
+  MD_PARSER parser{};
+  parser.flags = FFlags & ~static_cast<unsigned>(MD_FLAG_TABLES);
+  parser.enter_block = &EnterBlockCb;
+  parser.leave_block = &LeaveBlockCb;
+  parser.enter_span = &EnterSpanCb;
+  parser.leave_span = &LeaveSpanCb;
+  parser.text = &TextCb;
+  md_parse(lines.data(), static_cast<MD_SIZE>(lines.size()), &parser, this);
+  EndParagraph();
+}
 
 void TConverter::CodeText(std::string_view Text) {
   // In a code block every line is a paragraph of its own; a code span has no line ends.
@@ -179,7 +259,7 @@ void TConverter::CodeText(std::string_view Text) {
 void TConverter::Html(std::string_view Text) {
   // A line break inside a table cell is written as <br>.
   if (Text == "<br>" || Text == "<br/>" || Text == "<br />") {
-    if (FImage == 0) {
+    if (FHidden == 0) {
       FBuilder.LineBreak(Format());
       FPending = true;
     }
@@ -197,8 +277,14 @@ int TConverter::EnterBlock(MD_BLOCKTYPE Type, void* Detail) {
   case MD_BLOCK_UL:
   case MD_BLOCK_OL:
     EndParagraph();
+    EmptyItemParagraph();
     FLists.push_back(
-        {FBuilder.NewList(Type == MD_BLOCK_UL ? TQVListKind::Bullet : TQVListKind::Numbered)});
+        {Type == MD_BLOCK_UL
+             ? FBuilder.NewList(TQVListKind::Bullet)
+             : FBuilder.NewList(
+                   TQVListKind::Numbered,
+                   static_cast<int>(std::min(static_cast<const MD_BLOCK_OL_DETAIL*>(Detail)->start,
+                                             999999999u)))});
     break;
   case MD_BLOCK_LI: {
     EndParagraph();
@@ -219,6 +305,7 @@ int TConverter::EnterBlock(MD_BLOCKTYPE Type, void* Detail) {
   case MD_BLOCK_CODE:
     EndParagraph();
     FCodeBlock = true;
+    FCodeStart = FBuilder.Size();
     break;
   case MD_BLOCK_HTML:
   case MD_BLOCK_P:
@@ -227,6 +314,11 @@ int TConverter::EnterBlock(MD_BLOCKTYPE Type, void* Detail) {
   case MD_BLOCK_TABLE:
     EndParagraph();
     FTableColumns = static_cast<int>(static_cast<const MD_BLOCK_TABLE_DETAIL*>(Detail)->col_count);
+    FTableMark = FBuilder.Mark();
+    FTableChecked = false;
+    break;
+  case MD_BLOCK_THEAD:
+    FInHeader = true;
     break;
   case MD_BLOCK_TR:
     FBuilder.BeginRow(std::max(1, FTableColumns));
@@ -263,15 +355,26 @@ int TConverter::LeaveBlock(MD_BLOCKTYPE Type, void*) {
     if (!FLists.empty()) FLists.pop_back();
     break;
   case MD_BLOCK_LI:
+    EndParagraph();
+    EmptyItemParagraph();
+    break;
   case MD_BLOCK_P:
   case MD_BLOCK_HTML:
     EndParagraph();
+    break;
+  case MD_BLOCK_THEAD:
+    FInHeader = false;
+    break;
+  case MD_BLOCK_TABLE:
+    if (FSkipTable) ReadBrokenTable();
     break;
   case MD_BLOCK_H:
     EndParagraph();
     FHeading = 0;
     break;
   case MD_BLOCK_CODE:
+    // An empty code block still shows, as one empty line.
+    if (FBuilder.Size() == FCodeStart) FPending = true;
     EndParagraph();
     FCodeBlock = false;
     break;
@@ -308,24 +411,39 @@ int TConverter::EnterSpan(MD_SPANTYPE Type, void* Detail) {
     ++FCode;
     break;
   case MD_SPAN_A:
-    if (FImage == 0)
+    // Inside a picture's description the picture's own link holds.
+    FLinksOpened.push_back(FImages.empty());
+    if (FLinksOpened.back())
       FBuilder.BeginLink(AttributeText(static_cast<MD_SPAN_A_DETAIL*>(Detail)->href));
     break;
   case MD_SPAN_IMG: {
-    if (FImage++ > 0) break;
-    const std::string link = AttributeText(static_cast<MD_SPAN_IMG_DETAIL*>(Detail)->src);
+    TImage image;
+    if (!FImages.empty()) {
+      FImages.push_back(image); // a picture inside a description is its text
+      break;
+    }
+    image.Link = AttributeText(static_cast<MD_SPAN_IMG_DETAIL*>(Detail)->src);
     std::optional<std::string> data;
-    if (FPictures) data = FPictures(link);
+    if (FPictures) data = FPictures(image.Link);
     int width = 0, height = 0;
     if (data && PngSize(*data, width, height)) {
       FBuilder.Picture(*data, width, height);
-      FPending = true;
+      image.Embedded = true;
     } else if (data && JpegSize(*data, width, height)) {
       FBuilder.Picture(*data, width, height, true);
-      FPending = true;
+      image.Embedded = true;
     } else {
+      // Not lost: a link to where it was, with its description (or its address) as the text.
       ++FLeftOut;
+      image.Linked = std::count(FLinksOpened.begin(), FLinksOpened.end(), true) == 0;
+      if (image.Linked) FBuilder.BeginLink(image.Link);
+      image.Start = FBuilder.Size();
     }
+    if (image.Embedded) {
+      FPending = true;
+      ++FHidden;
+    }
+    FImages.push_back(std::move(image));
     break;
   }
   default:
@@ -349,11 +467,20 @@ int TConverter::LeaveSpan(MD_SPANTYPE Type, void*) {
     --FCode;
     break;
   case MD_SPAN_A:
-    if (FImage == 0) FBuilder.EndLink();
+    if (!FLinksOpened.empty()) {
+      if (FLinksOpened.back()) FBuilder.EndLink();
+      FLinksOpened.pop_back();
+    }
     break;
-  case MD_SPAN_IMG:
-    --FImage;
+  case MD_SPAN_IMG: {
+    if (FImages.empty()) break;
+    const TImage image = std::move(FImages.back());
+    FImages.pop_back();
+    if (image.Embedded) --FHidden;
+    if (!image.Embedded && FImages.empty() && FBuilder.Size() == image.Start) Put(image.Link);
+    if (image.Linked) FBuilder.EndLink();
     break;
+  }
   default:
     break;
   }
@@ -362,12 +489,19 @@ int TConverter::LeaveSpan(MD_SPANTYPE Type, void*) {
 
 int TConverter::OnText(MD_TEXTTYPE Type, const MD_CHAR* Text, MD_SIZE Size) {
   const std::string_view text(Text, Size);
+  if (FInHeader && !FTableChecked) {
+    CheckTableHeader(Text);
+    if (FSkipTable) {
+      FTableEnd = std::max(FTableEnd, Text + Size);
+      return 0;
+    }
+  }
   switch (Type) {
   case MD_TEXT_NULLCHAR:
     Put("\xEF\xBF\xBD");
     break;
   case MD_TEXT_BR:
-    if (FImage == 0) {
+    if (FHidden == 0) {
       FBuilder.LineBreak(Format());
       FPending = true;
     }
@@ -375,11 +509,22 @@ int TConverter::OnText(MD_TEXTTYPE Type, const MD_CHAR* Text, MD_SIZE Size) {
   case MD_TEXT_SOFTBR:
     Put(" ");
     break;
-  case MD_TEXT_ENTITY:
-    Put(Entity(text));
+  case MD_TEXT_ENTITY: {
+    // A line end written as a reference is a blank of the text, as in HTML.
+    const std::string decoded = Entity(text);
+    Put(decoded == "\n" || decoded == "\r" ? " " : decoded);
     break;
+  }
   case MD_TEXT_CODE:
-    CodeText(text);
+    if (FInCell && text.find("\\|") != std::string_view::npos) {
+      // In a table row "\|" is a "|" of the cell's text, also inside code.
+      std::string cell(text);
+      for (std::size_t at = 0; (at = cell.find("\\|", at)) != std::string::npos; ++at)
+        cell.erase(at, 1);
+      CodeText(cell);
+    } else {
+      CodeText(text);
+    }
     break;
   case MD_TEXT_HTML:
     Html(text);
@@ -394,7 +539,7 @@ int TConverter::OnText(MD_TEXTTYPE Type, const MD_CHAR* Text, MD_SIZE Size) {
 TQVMarkdownBody TConverter::Run(std::string_view Markdown) {
   MD_PARSER parser{};
   parser.abi_version = 0;
-  parser.flags =
+  FFlags = parser.flags =
       MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS | MD_FLAG_PERMISSIVEAUTOLINKS;
   parser.enter_block = &EnterBlockCb;
   parser.leave_block = &LeaveBlockCb;
@@ -402,6 +547,7 @@ TQVMarkdownBody TConverter::Run(std::string_view Markdown) {
   parser.leave_span = &LeaveSpanCb;
   parser.text = &TextCb;
   const std::string valid = ValidUtf8(Markdown);
+  FSource = valid;
   md_parse(valid.data(), static_cast<MD_SIZE>(valid.size()), &parser, this);
   EndParagraph();
   return {FBuilder.Finish(), FLeftOut, FCut};

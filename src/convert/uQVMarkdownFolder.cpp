@@ -54,6 +54,39 @@ bool IsNoteFile(const fs::path& Path, bool& Markdown) {
   return Markdown || ext == ".txt";
 }
 
+bool IsPictureFile(const fs::path& Path) {
+  std::string ext = Path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+  for (const char* picture : {".png", ".jpg", ".jpeg", ".gif", ".webp", ".bmp", ".svg"})
+    if (ext == picture) return true;
+  return false;
+}
+
+// Markdown that shows a picture of the folder: its name as the description, the name
+// percent-encoded as the link.
+std::string PictureMarkdown(const std::string& Name) {
+  std::string text = "![";
+  for (const char c : Name) {
+    if (std::ispunct(static_cast<unsigned char>(c))) text += '\\';
+    text += c;
+  }
+  text += "](";
+  for (const char c : Name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (std::isalnum(b) || c == '-' || c == '.' || c == '_') {
+      text += c;
+    } else {
+      static const char digits[] = "0123456789ABCDEF";
+      text += '%';
+      text += digits[b >> 4];
+      text += digits[b & 15];
+    }
+  }
+  text += ")\n\n";
+  return text;
+}
+
 bool ReadWhole(const fs::path& Path, std::string& Text) {
   std::ifstream in(Path, std::ios::binary);
   if (!in) return false;
@@ -111,6 +144,8 @@ private:
   // Pushes the entries of Folder, first one last.
   void List(const fs::path& Folder, std::size_t Parent, std::size_t Depth);
   void Read(const TPending& Item);
+  // The pictures of a folder that holds no notes, as Markdown; empty when it has none.
+  std::string FolderPictures(const fs::path& Folder);
   std::optional<std::string> Picture(const fs::path& Folder, std::string_view Link);
 };
 
@@ -194,6 +229,26 @@ std::optional<std::string> TWalker::Picture(const fs::path& Folder, std::string_
   return bytes;
 }
 
+std::string TWalker::FolderPictures(const fs::path& Folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(Folder, fs::directory_options::none, error);
+       !error && it != fs::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::error_code statError;
+    if (name.empty() || name[0] == '.' || !fs::is_regular_file(it->symlink_status(statError)))
+      continue;
+    bool markdown = false;
+    if (IsNoteFile(it->path(), markdown)) return {};
+    if (IsPictureFile(it->path())) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  std::string markdown;
+  for (const std::string& name : names)
+    markdown += PictureMarkdown(name);
+  return markdown;
+}
+
 void TWalker::Read(const TPending& Item) {
   const TEntry& entry = Item.Entry;
   TQVImportNote note;
@@ -243,6 +298,18 @@ void TWalker::Read(const TPending& Item) {
       note.Body = body.Rtf;
       if (body.Cut) FTree.Skip(TQVSkipReason::TooLarge, Where(entry.File));
       if (body.PicturesLeftOut) FTree.Skip(TQVSkipReason::PictureLeftOut, Where(entry.File));
+    }
+  }
+  if (entry.File.empty() && !entry.Folder.empty()) {
+    // A folder of pictures only: the note shows them.
+    const std::string pictures = FolderPictures(entry.Folder);
+    if (!pictures.empty()) {
+      const TQVMarkdownBody body = MarkdownToRtf(
+          pictures, [&](std::string_view Link) { return Picture(entry.Folder, Link); },
+          FLimits.MaxBodyBytes);
+      note.Body = body.Rtf;
+      if (body.Cut) FTree.Skip(TQVSkipReason::TooLarge, Where(entry.Folder));
+      if (body.PicturesLeftOut) FTree.Skip(TQVSkipReason::PictureLeftOut, Where(entry.Folder));
     }
   }
   const std::size_t index = FTree.Add(Item.Parent, std::move(note));

@@ -174,9 +174,21 @@ void TQVRtfBuilder::Picture(std::string_view Data, int Width, int Height, bool J
   FPending += "}}";
 }
 
-int TQVRtfBuilder::NewList(TQVListKind Kind) {
-  FLists.push_back({Kind});
+int TQVRtfBuilder::NewList(TQVListKind Kind, int Start) {
+  // Markdown's numbers have up to nine digits.
+  Start = Kind == TQVListKind::Bullet ? 1 : std::clamp(Start, 0, 999999999);
+  FLists.push_back({Kind, Start, std::vector<int>(MaxLevel + 1, Start - 1)});
   return static_cast<int>(FLists.size());
+}
+
+void TQVRtfBuilder::Rewind(std::size_t Mark) {
+  if (Mark > FBody.size()) return;
+  FBody.resize(Mark);
+  FPending.clear();
+  FGroupOpen = false;
+  FInLink = false;
+  FInRow = false;
+  FColumns = FCellsDone = 0;
 }
 
 void TQVRtfBuilder::Paragraph(const TQVParaFormat& Format, bool InTable, const char* End) {
@@ -191,8 +203,9 @@ void TQVRtfBuilder::Paragraph(const TQVParaFormat& Format, bool InTable, const c
   const bool inList = Format.List > 0 && Format.List <= static_cast<int>(FLists.size());
   if (inList) {
     const int level = std::clamp(Format.Level, 0, MaxLevel);
+    const int indent = std::clamp(Format.Indent, 0, 20);
     out += "\\ls" + std::to_string(Format.List) + "\\ilvl" + std::to_string(level) + "\\li" +
-           std::to_string(ListIndentTwips * (level + 1)) + "\\fi-" +
+           std::to_string(ListIndentTwips * (level + 1 + indent)) + "\\fi-" +
            std::to_string(ListIndentTwips);
   } else if (Format.Indent > 0) {
     out += "\\li" + std::to_string(ListIndentTwips * std::min(Format.Indent, 20));
@@ -203,7 +216,7 @@ void TQVRtfBuilder::Paragraph(const TQVParaFormat& Format, bool InTable, const c
     TList& list = FLists[Format.List - 1];
     const int level = std::clamp(Format.Level, 0, MaxLevel);
     ++list.Counters[level];
-    std::fill(list.Counters.begin() + level + 1, list.Counters.end(), 0);
+    std::fill(list.Counters.begin() + level + 1, list.Counters.end(), list.Start - 1);
     out += "{\\pntext\\pard\\plain\\f0\\fs" + std::to_string(DefaultHalfPoints) + " ";
     out +=
         list.Kind == TQVListKind::Bullet ? "\\u8226?" : std::to_string(list.Counters[level]) + ".";
@@ -276,21 +289,33 @@ std::string TQVRtfBuilder::Header() const {
             "\\blue" + std::to_string(rgb & 0xFF) + ";";
   head += "}\r\n";
   if (FLists.empty()) return head;
-  // One definition per kind of list, and one override per list: each override is a list of
-  // its own to a reader, numbered afresh, while the definitions are written once.
-  const auto listId = [](TQVListKind Kind) { return Kind == TQVListKind::Bullet ? 1001 : 1002; };
+  // One definition per kind of list and start number, and one override per list: each override
+  // is a list of its own to a reader, numbered afresh, while the definitions are written once.
+  // Bullets are 1001, numbers from 1 are 1002, other starts follow in the order they come.
+  std::vector<std::pair<TQVListKind, int>> definitions = {{TQVListKind::Bullet, 1},
+                                                          {TQVListKind::Numbered, 1}};
+  const auto listId = [&definitions](const TList& List) {
+    const std::pair<TQVListKind, int> key{List.Kind, List.Start};
+    auto it = std::find(definitions.begin(), definitions.end(), key);
+    if (it == definitions.end()) it = definitions.insert(definitions.end(), key);
+    return 1001 + static_cast<int>(it - definitions.begin());
+  };
+  for (const TList& list : FLists)
+    listId(list);
   head += "{\\*\\listtable";
-  for (const TQVListKind kind : {TQVListKind::Bullet, TQVListKind::Numbered}) {
-    if (std::none_of(FLists.begin(), FLists.end(),
-                     [kind](const TList& List) { return List.Kind == kind; }))
+  for (std::size_t d = 0; d < definitions.size(); ++d) {
+    const auto [kind, start] = definitions[d];
+    if (std::none_of(FLists.begin(), FLists.end(), [kind, start](const TList& List) {
+          return List.Kind == kind && List.Start == start;
+        }))
       continue;
-    const std::string id = std::to_string(listId(kind));
+    const std::string id = std::to_string(1001 + d);
     head += "\r\n{\\list\\listtemplateid" + id;
     const bool bullet = kind == TQVListKind::Bullet;
     for (int level = 0; level <= MaxLevel; ++level) {
       const std::string nfc = bullet ? "23" : "0";
       head += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
-              "\\leveljc0\\levelfollow0\\levelstartat1{\\leveltext";
+              "\\leveljc0\\levelfollow0\\levelstartat" + std::to_string(start) + "{\\leveltext";
       if (bullet) {
         head += "\\'01\\u8226 ?;}{\\levelnumbers;}";
       } else {
@@ -305,7 +330,7 @@ std::string TQVRtfBuilder::Header() const {
   }
   head += "}\r\n{\\*\\listoverridetable";
   for (std::size_t i = 0; i < FLists.size(); ++i)
-    head += "{\\listoverride\\listid" + std::to_string(listId(FLists[i].Kind)) +
+    head += "{\\listoverride\\listid" + std::to_string(listId(FLists[i])) +
             "\\listoverridecount0\\ls" + std::to_string(i + 1) + "}";
   head += "}\r\n";
   return head;

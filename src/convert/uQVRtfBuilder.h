@@ -28,7 +28,8 @@ struct TQVParaFormat {
   // A list made by NewList, 0 for none, and the level inside it (0 to 8).
   int List = 0;
   int Level = 0;
-  // Indent in levels of the list indent, for paragraphs outside lists (quotes, nested text).
+  // Indent in levels of the list indent (quotes, nested text); a list's paragraphs are indented
+  // by it besides their level.
   int Indent = 0;
   // A paragraph that shows as a block of code: a light background behind the whole paragraph.
   bool CodeBlock = false;
@@ -50,15 +51,20 @@ public:
   void Picture(std::string_view Data, int Width, int Height, bool Jpeg = false);
   void EndParagraph(const TQVParaFormat& Format = {});
 
-  // A new list; its paragraphs name the number returned. Numbered lists count from 1 on
-  // every level, restarting a level below whenever a level above goes on.
-  int NewList(TQVListKind Kind);
+  // A new list; its paragraphs name the number returned. Numbered lists count from Start (1
+  // when not given) on every level, restarting a level below whenever a level above goes on.
+  int NewList(TQVListKind Kind, int Start = 1);
 
   // Tables: BeginRow, then cells (runs and paragraphs; EndCell ends the cell's last
   // paragraph), then EndRow. Rows of one table follow each other; any other paragraph ends it.
   void BeginRow(int Columns);
   void EndCell(const TQVParaFormat& Format = {});
   void EndRow();
+
+  // Where the body stands, to go back to with Rewind: what was written after it is dropped
+  // (a table that turns out to be none). Only between paragraphs.
+  std::size_t Mark() const { return FBody.size(); }
+  void Rewind(std::size_t Mark);
 
   // The length of what has been written so far, in bytes.
   std::size_t Size() const { return FBody.size() + FPending.size(); }
@@ -70,7 +76,8 @@ public:
 private:
   struct TList {
     TQVListKind Kind;
-    std::vector<int> Counters = std::vector<int>(9, 0);
+    int Start = 1;
+    std::vector<int> Counters;
   };
   std::vector<std::uint32_t> FColors;
   std::vector<TList> FLists;

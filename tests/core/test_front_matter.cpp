@@ -6,6 +6,7 @@
 #include "uTestGlobals.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -54,7 +55,8 @@ TEST_F(FrontMatter, NoteWrittenAndReadBack) {
 
   TQVNotice copy;
   ApplyFrontMatter(read, copy);
-  EXPECT_EQ(copy.Caption(), note.Caption());
+  // Line ends, tabs and control characters do not belong in a caption a tree shows.
+  EXPECT_EQ(copy.Caption(), "Garden \"plans\" \\ 2026: a b c   ü");
   EXPECT_EQ(copy.Layout.IconIndex, 7);
   EXPECT_EQ(copy.CreateDate, note.CreateDate);
   EXPECT_EQ(copy.ChangeDate, note.ChangeDate);
@@ -111,27 +113,40 @@ TEST_F(FrontMatter, ReadsWhatPeopleWrite) {
   EXPECT_FALSE(single.Due);
 }
 
+// Text between "---" lines that is not a block of ours is body: a thematic break, a setext
+// heading, YAML of other programs, a line that is not "key: value".
 TEST_F(FrontMatter, NoBlock) {
-  const char* const texts[] = {"", "# Title\n", "--- \nno end\n", "----\ncaption: x\n---\n",
-                               "text\n---\ncaption: x\n---\n"};
+  const char* const texts[] = {"",
+                               "# Title\n",
+                               "--- \nno end\n",
+                               "----\ncaption: x\n---\n",
+                               "text\n---\ncaption: x\n---\n",
+                               "---\n\n# Title\n\nAn important paragraph.\n\n---\n\nMore text.\n",
+                               "---\n# Only a heading\n---\nbody\n",
+                               "---\n---\nbody\n",
+                               "---\ntitle: Other program\ntags: x\n---\nbody\n",
+                               "---\ncaption: x\nA sentence.\n---\n",
+                               "---\nicon: 3\ncaption \"x\"\n---\n",
+                               "---\nicon: 3\n  caption: x\n---\n",
+                               "---\nicon: 3\ncaption:x\n...\n"};
   for (const char* text : texts) {
     TQVFrontMatter m;
     const TQVFrontMatterRead result = ReadFrontMatter(text, m);
     EXPECT_FALSE(result.Found) << text;
     EXPECT_EQ(result.BodyStart, 0u) << text;
+    EXPECT_EQ(result.Error, "") << text;
     EXPECT_FALSE(m.Caption) << text;
+    EXPECT_FALSE(m.Icon) << text;
   }
 }
 
-// Each broken line is named with its number; what was read before it stays.
+// A block of ours with a value that does not read is named with its line, and gives nothing:
+// not the keys before the broken line, not those after it.
 TEST_F(FrontMatter, BrokenLines) {
   const struct {
     const char* Line;
     const char* Error;
   } cases[] = {
-      {"caption \"x\"", "line 3: not a line of the form key: value"},
-      {"  caption: x", "line 3: not a line of the form key: value"},
-      {"caption:x", "line 3: not a line of the form key: value"},
       {"caption: \"open", "line 3: a quoted string is not closed"},
       {"caption: \"a\\qb\"", "line 3: unknown escape \\q"},
       {"caption: \"\\u12\"", "line 3: escape \\u needs 4 hex digits"},
@@ -158,8 +173,41 @@ TEST_F(FrontMatter, BrokenLines) {
     EXPECT_TRUE(result.Found) << c.Line;
     EXPECT_EQ(result.Error, c.Error) << c.Line;
     EXPECT_EQ(text.substr(result.BodyStart), "body") << c.Line;
-    EXPECT_EQ(m.Id, 5) << c.Line;
+    EXPECT_FALSE(m.Id) << c.Line;
+    EXPECT_FALSE(m.Caption) << c.Line;
     EXPECT_FALSE(m.Icon) << c.Line;
+  }
+}
+
+// Values go into the data file and the trees: text becomes valid UTF-8 on one line, numbers
+// stay in the range a tree shows.
+TEST_F(FrontMatter, ValuesAreCheckedAndClamped) {
+  const struct {
+    const char* Text;
+    std::optional<std::string> Caption, Font;
+    std::optional<int> Icon, Size;
+  } cases[] = {
+      {"caption: \"a\\0b\"", "ab", {}, {}, {}},
+      {"caption: \"x\\x01\\x1Fy\\x7F\\u0085\\u009Fz\"", "xy z", {}, {}, {}},
+      {"caption: \"one\\ntwo\\tthree\\rfour\\Lfive\"", "one two three four five", {}, {}, {}},
+      {"caption: a\xFF\xC3(b", "a\xEF\xBF\xBD\xEF\xBF\xBD(b", {}, {}, {}},
+      {"caption_font: \"Mono\\x07space\"", {}, "Monospace", {}, {}},
+      {"icon: 2147483647", {}, {}, 22, {}},
+      {"icon: 22", {}, {}, 22, {}},
+      {"icon: 0", {}, {}, 0, {}},
+      {"caption_size: 2147483647", {}, {}, {}, 72},
+      {"caption_size: 0", {}, {}, {}, 6},
+      {"caption_size: 14", {}, {}, {}, 14},
+  };
+  for (const auto& c : cases) {
+    TQVFrontMatter m;
+    const TQVFrontMatterRead result = ReadFrontMatter(std::string("---\n") + c.Text + "\n---\n", m);
+    EXPECT_TRUE(result.Found) << c.Text;
+    EXPECT_EQ(result.Error, "") << c.Text;
+    EXPECT_EQ(m.Caption, c.Caption) << c.Text;
+    EXPECT_EQ(m.CaptionFont, c.Font) << c.Text;
+    EXPECT_EQ(m.Icon, c.Icon) << c.Text;
+    EXPECT_EQ(m.CaptionSize, c.Size) << c.Text;
   }
 }
 

@@ -1,5 +1,6 @@
 // Markdown bodies and folders of Markdown files as notes.
 
+#include "convert/uQVHtmlSink.h"
 #include "convert/uQVImportError.h"
 #include "convert/uQVMarkdown.h"
 #include "convert/uQVMarkdownFolder.h"
@@ -54,7 +55,7 @@ TEST(MarkdownBody, GivesTheFormatsAsTheEditorReadsThem) {
         "text \"three\" fs20\npar li360 fi-360 list1:0"}},
       {"1. first\n2. second\n", {"text \"second\" fs20\npar li360 fi-360 list2:0"}},
       {"| **a** | b |\n|---|:-:|\n| 1 | x<br>y |\n",
-       {"row 2\ntext \"a\" b fs20\ncell\ntext \"b\" fs20\ncell qc",
+       {"row 2\ntext \"a\" b fs20\ncell\ntext \"b\" b fs20\ncell qc",
         "text \"x\" fs20\nline\ntext \"y\" fs20\ncell qc"}},
       {"```\nint a;\nint b;\n```\n",
        {"text \"int a;\" fs20 font=Courier New\npar bgf0f0f0",
@@ -105,6 +106,86 @@ TEST(MarkdownBody, SurvivesHostileText) {
     const std::string rtf = MarkdownToRtf(text).Rtf;
     EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
     RtfToPlainText(rtf);
+  }
+}
+
+// Every named reference HTML knows, in text and in link addresses.
+TEST(MarkdownBody, ReadsCharacterReferences) {
+  const struct {
+    const char* Markdown;
+    const char* Expected;
+  } cases[] = {
+      {"caf&eacute; &reg; &trade; &auml; &mdash; &copy; &ngE; &#x1F600;\n",
+       "text \"caf\u00E9 \u00AE \u2122 \u00E4 \u2014 \u00A9 \u2267\u0338 \U0001F600\" fs20"},
+      {"&nosuch; &amp\n", "text \"&nosuch; &amp\" fs20"},
+      {"[foo](/f&ouml;&ouml; \"t&auml;\")\n", "link /f\u00F6\u00F6\ntext \"foo\""},
+      {"<https://x.org/?a=1&amp;b=2>\n", "link https://x.org/?a=1&b=2\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_THAT(Events(MarkdownToRtf(c.Markdown).Rtf), HasSubstr(c.Expected)) << c.Markdown;
+}
+
+TEST(MarkdownBody, ReadsTablesAsGitHubDoes) {
+  // The header row is bold, the others are not.
+  const std::string table = Events(MarkdownToRtf("| a | b |\n|---|---|\n| 1 | 2 |\n").Rtf);
+  EXPECT_THAT(table, HasSubstr("row 2\ntext \"a\" b fs20\ncell\ntext \"b\" b fs20\ncell"));
+  EXPECT_THAT(table, HasSubstr("row 2\ntext \"1\" fs20\ncell\ntext \"2\" fs20\ncell"));
+  // "\|" is a "|" of the cell, inside code as well.
+  EXPECT_THAT(Events(MarkdownToRtf("| `a\\|b` x\\|y |\n|---|\n").Rtf),
+              HasSubstr("text \"a|b\" b fs20 font=Courier New\ntext \" x|y\" b fs20\ncell"));
+  // A delimiter row of another width makes no table: the lines are a paragraph, all their
+  // cells kept; the text around is read as before.
+  const std::string broken =
+      Events(MarkdownToRtf("before\n\n| abc | **def** |\n| --- |\n| bar |\n\nafter *x*\n").Rtf);
+  EXPECT_EQ(broken,
+            "text \"before\" fs20\npar\n"
+            "text \"| abc | \" fs20\ntext \"def\" b fs20\ntext \" | | --- | | bar |\" fs20\npar\n"
+            "text \"after \" fs20\ntext \"x\" i fs20\npar\n");
+}
+
+// What a list shows: its start number, the quote it is in, its empty items, items that hold
+// only a list.
+TEST(MarkdownBody, KeepsListsAsWritten) {
+  const std::string start = MarkdownToRtf("3. a\n4. b\n\n- x\n\n1. c\n").Rtf;
+  EXPECT_THAT(RtfToHtml(start), HasSubstr("<ol start=\"3\"><li>"));
+  EXPECT_THAT(RtfToHtml(start), HasSubstr("<ol><li>"));
+  // For readers that know no lists, the numbers as text.
+  EXPECT_THAT(start, HasSubstr("\\levelstartat3{"));
+  EXPECT_THAT(start, HasSubstr(" 4.\\tab}"));
+
+  EXPECT_THAT(Events(MarkdownToRtf("> - a\n>\n>   more\n").Rtf),
+              HasSubstr("text \"a\" fs20\npar li720 fi-360 list"));
+  EXPECT_THAT(Events(MarkdownToRtf("> - a\n>\n>   more\n").Rtf),
+              HasSubstr("text \"more\" fs20\npar li720\n"));
+
+  const std::string empty = Events(MarkdownToRtf("- a\n-\n- c\n").Rtf);
+  EXPECT_EQ(empty, "text \"a\" fs20\npar li360 fi-360 list1:0\n"
+                   "par li360 fi-360 list1:0\n"
+                   "text \"c\" fs20\npar li360 fi-360 list1:0\n");
+
+  EXPECT_EQ(Events(MarkdownToRtf("- - foo\n").Rtf),
+            "par li360 fi-360 list1:0\ntext \"foo\" fs20\npar li720 fi-360 list1:1\n");
+}
+
+// A picture that cannot be embedded is a link to it, its description (plain text, as for a
+// picture) the link's text.
+TEST(MarkdownBody, KeepsPicturesItCannotEmbedAsLinks) {
+  const struct {
+    const char* Markdown;
+    const char* Expected;
+  } cases[] = {
+      {"![a *cat*](https://x.org/cat.png)\n",
+       "link https://x.org/cat.png\ntext \"a cat\" u1 fs20 cf0000ff\n/link\n"},
+      {"![](gone.png)\n", "link gone.png\ntext \"gone.png\" u1 fs20 cf0000ff\n/link\n"},
+      {"[![inner](gone.png) text](https://site)\n",
+       "link https://site\ntext \"inner text\" u1 fs20 cf0000ff\n/link\n"},
+      {"![outer ![inner](b.png)](a.png)\n",
+       "link a.png\ntext \"outer inner\" u1 fs20 cf0000ff\n/link\n"},
+  };
+  for (const auto& c : cases) {
+    const TQVMarkdownBody body = MarkdownToRtf(c.Markdown);
+    EXPECT_EQ(body.PicturesLeftOut, 1u) << c.Markdown;
+    EXPECT_EQ(Events(body.Rtf), std::string(c.Expected) + "par\n") << c.Markdown;
   }
 }
 
@@ -187,6 +268,55 @@ TEST(MarkdownFolder, MakesTheTreeInOrderWithValuesPicturesAndOddNames) {
   EXPECT_EQ(skips.at(TQVSkipReason::PictureLeftOut),
             std::vector<std::string>{"01 Garden/Pictures.md"});
   EXPECT_EQ(Snapshot(temp.Path), before) << "the source changed";
+}
+
+// Text between "---" lines that is not front matter is the note's text; a block of ours with a
+// value that does not read is named and gives nothing; values are checked.
+TEST(MarkdownFolder, ReadsFrontMatterOnlyWhereItIsSo) {
+  TTempFolder temp;
+  WriteFileBytes(temp.File("1 rule.md"),
+                 "---\n\n# Title\n\nAn important paragraph.\n\n---\n\nMore text.\n");
+  WriteFileBytes(temp.File("2 heading.md"), "---\n# Only a heading\n---\nbody\n");
+  WriteFileBytes(temp.File("3 broken.md"),
+                 "---\ncaption: \"Kept out\"\ntask: maybe\nicon: 4\n---\nbody\n");
+  WriteFileBytes(temp.File("4 odd.md"), "---\ncaption: \"a\\x01\\nb\\0c\\x85d\"\n"
+                                        "icon: 2147483647\ncaption_size: 2147483647\n---\nbody\n");
+  TQVImportTree tree;
+  ImportMarkdownFolder(temp.Path.string(), tree);
+  ASSERT_EQ(tree.Notes.size(), 4u);
+  EXPECT_EQ(RtfToPlainText(tree.Notes[0].Body),
+            "\u2014\u2014\u2014\nTitle\nAn important paragraph.\n\u2014\u2014\u2014\nMore text.");
+  EXPECT_EQ(RtfToPlainText(tree.Notes[1].Body),
+            "\u2014\u2014\u2014\nOnly a heading\n\u2014\u2014\u2014\nbody");
+  EXPECT_EQ(tree.Notes[1].Caption, "heading");
+  EXPECT_EQ(tree.Notes[2].Caption, "broken");
+  EXPECT_FALSE(tree.Notes[2].Task);
+  EXPECT_EQ(tree.Notes[2].Icon, 0);
+  EXPECT_EQ(RtfToPlainText(tree.Notes[2].Body), "body");
+  EXPECT_EQ(tree.Notes[3].Caption, "a bc d");
+  EXPECT_EQ(tree.Notes[3].Icon, 22);
+  EXPECT_EQ(tree.Notes[3].CaptionSize, 72);
+  EXPECT_EQ(Skips(tree).at(TQVSkipReason::NotUnderstood),
+            std::vector<std::string>{"3 broken.md: line 3: task: needs true or false"});
+  EXPECT_EQ(tree.Skipped.size(), 1u);
+}
+
+// A folder with pictures and no notes shows its pictures; those that cannot be embedded are
+// links to them, and named.
+TEST(MarkdownFolder, FolderOfPicturesShowsThem) {
+  TTempFolder temp;
+  fs::create_directories(temp.Path / "pics");
+  WriteFileBytes((temp.Path / "pics" / "a dot.png").string(), SmallPng());
+  WriteFileBytes((temp.Path / "pics" / "b.jpg").string(), SmallJpeg());
+  WriteFileBytes((temp.Path / "pics" / "c [1].gif").string(), "GIF89a");
+  WriteFileBytes((temp.Path / "pics" / "notes.pdf").string(), "%PDF");
+  TQVImportTree tree;
+  ImportMarkdownFolder(temp.Path.string(), tree);
+  ASSERT_EQ(tree.Notes.size(), 1u);
+  const std::string events = Events(tree.Notes[0].Body);
+  EXPECT_THAT(events, HasSubstr("pict png 70 bytes 30x15\npar\npict jpeg 23 bytes 45x30\npar\n"
+                                "link c%20%5B1%5D.gif\ntext \"c [1].gif\""));
+  EXPECT_EQ(Skips(tree).at(TQVSkipReason::PictureLeftOut), std::vector<std::string>{"pics"});
 }
 
 TEST(MarkdownFolder, StopsAtItsLimitsAndSaysSo) {
