@@ -5,6 +5,7 @@
 #include "convert/uQVUtf8.h"
 
 #include <algorithm>
+#include <functional>
 #include <md4c.h>
 #include <vector>
 
@@ -101,11 +102,11 @@ private:
   TQVRunFormat Format() const {
     TQVRunFormat f;
     // A picture's description is plain text, also as the text of the link that keeps it.
-    if (!FImages.empty()) return f;
-    f.Bold = FBold > 0;
-    f.Italic = FItalic > 0;
-    f.Strike = FStrike > 0;
-    f.Monospace = FCode > 0 || FCodeBlock;
+    const bool spans = FImages.empty();
+    f.Bold = spans && FBold > 0;
+    f.Italic = spans && FItalic > 0;
+    f.Strike = spans && FStrike > 0;
+    f.Monospace = (spans && FCode > 0) || FCodeBlock;
     if (FInHeader) f.Bold = true;
     static const int headingSizes[] = {0, 32, 28, 24, 22, 20, 20};
     if (FHeading > 0) {
@@ -150,7 +151,9 @@ private:
     EndParagraph();
   }
   bool InSource(const char* Text) const {
-    return Text >= FSource.data() && Text <= FSource.data() + FSource.size();
+    // Text from md4c's own buffers (a replacement character) lies elsewhere.
+    const std::less_equal<const char*> before;
+    return before(FSource.data(), Text) && before(Text, FSource.data() + FSource.size());
   }
   std::string_view LineAround(const char* Text) const;
   void CheckTableHeader(const char* Text);
