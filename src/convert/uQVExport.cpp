@@ -6,6 +6,7 @@
 #include "convert/uQVMarkdownSink.h"
 #include "convert/uQVUtf8.h"
 #include "core/uQVError.h"
+#include "model/uQVFileAttributes.h"
 #include "model/uQVFileMode.h"
 #include "model/uQVNotData.h"
 #include "model/uQVTempFile.h"
@@ -473,6 +474,8 @@ TQVExportResult ExportNotes(const TQVBaseData& Top, TQVExportScope Scope, TQVExp
   // it replaces keeps its mode; a new one gets the umask's.
   const bool exists = ::stat(out.c_str(), &info) == 0;
   TQVTempFile file(out, exists ? info.st_mode & 07777 : DefaultFileMode(), "export-");
+  // Its access control list too, as a save of the data file carries it.
+  if (exists) CopyExtendedAttributes(out, file.Fd());
   TFileStream stream{file.Fd(), out, {}};
   if (Format == TQVExportFormat::Html)
     HtmlPage(entries, Texts, Progress, result, stream);

@@ -18,6 +18,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 
 namespace fs = std::filesystem;
 
@@ -317,6 +318,15 @@ TEST_F(ExportRun, ModesFollowTheUmaskAndTheReplaced) {
   exportTo(TQVExportFormat::Text, folder.Path / "new.txt");
   EXPECT_EQ(modeOf(folder.Path / "new.html"), 0600u);
   EXPECT_EQ(modeOf(folder.Path / "new.txt"), 0664u);
+  // And its extended attributes, where the file system keeps them (access control lists are
+  // carried the same way).
+  if (::setxattr(folder.File("new.html").c_str(), "user.quillery-test", "kept", 4, 0) == 0) {
+    exportTo(TQVExportFormat::Html, folder.Path / "new.html");
+    char value[8] = {};
+    EXPECT_EQ(
+        ::getxattr(folder.File("new.html").c_str(), "user.quillery-test", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+  }
   // An empty private folder taken as the target stays private; what is made inside it follows
   // the umask.
   fs::create_directory(folder.Path / "private");
