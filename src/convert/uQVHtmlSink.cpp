@@ -212,10 +212,12 @@ void TQVHtmlSink::LinkBegin(std::string_view Target) {
   CloseSpan();
   FPara += "<a";
   // A browser cannot follow a link to a note, but it can go to the note's section.
-  const std::optional<std::int32_t> note = ParseNoteLink(Target);
-  const auto anchor = note && FAnchors ? FAnchors->find(*note) : TQVNoteAnchors::const_iterator();
-  if (note && FAnchors && anchor != FAnchors->end()) {
-    FPara += " href=\"#n" + std::to_string(anchor->second) + '"';
+  std::size_t section = 0;
+  if (const std::optional<std::int32_t> note = ParseNoteLink(Target); note && FAnchors)
+    if (const auto anchor = FAnchors->find(*note); anchor != FAnchors->end())
+      section = anchor->second;
+  if (section) {
+    FPara += " href=\"#n" + std::to_string(section) + '"';
   } else if (!IsScriptLink(Target)) {
     FPara += " href=\"";
     AppendHtmlEscaped(FPara, HtmlUrl(Target));

@@ -1,7 +1,6 @@
 #include "model/uQVFileMode.h"
 
 #include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The modes new files and folders get: what the user's umask leaves of 0666 and 0777, as the
-// system gives a file created without a mode of its own. A file that replaces another takes the
-// mode of the one it replaces instead.
+// system leaves it of a file or folder that a program creates with those modes. A file that
+// replaces another takes the mode of the one it replaces instead.
 
 #include <sys/types.h>
 
