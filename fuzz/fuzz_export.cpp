@@ -1,6 +1,7 @@
 // Fuzzes the Markdown and HTML writers of note bodies over whatever the RTF reader makes of
 // any input: they must finish without a crash or a leak, give valid UTF-8, and never let text
-// out as markup (no element of the body's own making, no raw script).
+// out as markup (no element of the body's own making, no raw script, no style that leaves its
+// string).
 
 #include "convert/uQVHtmlSink.h"
 #include "convert/uQVMarkdownSink.h"
@@ -32,15 +33,29 @@ bool ValidUtf8(std::string_view Text) {
 // Every "<" of the fragment starts one of the elements the writer makes.
 bool OnlyOwnElements(std::string_view Html) {
   static constexpr std::string_view Own[] = {
-      "p>",     "p ",      "/p>",  "span ", "/span>", "a>",   "a ",  "/a>", "br>",
-      "img ",   "ul>",     "/ul>", "ol>",   "ol ",    "/ol>", "li>", "li ", "/li>",
-      "table>", "/table>", "tr>",  "/tr>",  "td>",    "td ",  "/td>"};
+      "p>",   "p ",     "/p>",     "span ", "/span>", "a>",  "a ",   "/a>", "br>",
+      "img ", "ul>",    "ul ",     "/ul>",  "ol>",    "ol ", "/ol>", "li>", "li ",
+      "/li>", "table>", "/table>", "tr>",   "/tr>",   "td>", "td ",  "/td>"};
   for (std::size_t at = Html.find('<'); at != std::string_view::npos; at = Html.find('<', at + 1)) {
     const std::string_view rest = Html.substr(at + 1);
     bool known = false;
     for (const std::string_view own : Own)
       known = known || rest.substr(0, own.size()) == own;
     if (!known) return false;
+  }
+  return true;
+}
+
+// No style attribute holds a control character: a line end would end a CSS string and let the
+// rest be read as declarations of its own.
+bool StylesWithoutControls(std::string_view Html) {
+  static constexpr std::string_view Style = "style=\"";
+  for (std::size_t at = Html.find(Style); at != std::string_view::npos;
+       at = Html.find(Style, at + 1)) {
+    const std::size_t start = at + Style.size(), end = Html.find('"', start);
+    if (end == std::string_view::npos) return false;
+    for (const char c : Html.substr(start, end - start))
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
   }
   return true;
 }
@@ -59,5 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::string html = RtfToHtml(rtf);
   Check(ValidUtf8(html));
   Check(OnlyOwnElements(html));
+  Check(StylesWithoutControls(html));
   return 0;
 }

@@ -6,6 +6,8 @@
 #include "convert/uQVMarkdownSink.h"
 #include "convert/uQVUtf8.h"
 #include "core/uQVError.h"
+#include "model/uQVFileAttributes.h"
+#include "model/uQVFileMode.h"
 #include "model/uQVNotData.h"
 #include "model/uQVTempFile.h"
 #include "rtf/uRtfPlainTextSink.h"
@@ -158,7 +160,10 @@ bool Step(const TQVExportProgress& Progress, std::size_t Done, std::size_t Total
 TQVExportResult ExportMarkdown(const std::vector<TEntry>& Entries, const std::string& Out,
                                const TQVExportProgress& Progress) {
   struct stat info {};
+  // The folder takes the place of an empty one with that one's mode, else the umask's.
+  mode_t mode = DefaultFolderMode();
   if (::lstat(Out.c_str(), &info) == 0) {
+    mode = info.st_mode & 07777;
     bool empty = false;
     if (S_ISDIR(info.st_mode))
       if (DIR* dir = ::opendir(Out.c_str())) {
@@ -175,7 +180,7 @@ TQVExportResult ExportMarkdown(const std::vector<TEntry>& Entries, const std::st
                         ".export-XXXXXX";
   if (!::mkdtemp(pattern.data()))
     throw EQVError("cannot write in the folder \"" + ParentFolder(Out) + "\": " + ErrorText(errno));
-  ::chmod(pattern.c_str(), 0755);
+  ::chmod(pattern.c_str(), mode);
   TFolderGuard guard{pattern};
 
   TQVExportResult result;
@@ -257,6 +262,8 @@ void AppendDate(std::string& Out, TDateTime Value, bool DayAlone = false) {
   Out += date.substr(0, 16);
 }
 
+// The body's size is the one the notes' text is measured against.
+static_assert(HtmlBaseHalfPoints == 20, "the style sheet gives the page 10pt");
 constexpr const char* HtmlStyle =
     "body{font-family:Arial,Helvetica,sans-serif;font-size:10pt;margin:0 auto;max-width:60em;"
     "padding:1em 2em;color:#000;background:#fff}\n"
@@ -307,6 +314,10 @@ void HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& Texts,
     page += "</ul></li>\n";
   if (depth) page += "</ul>\n";
   page += "</nav>\n";
+  // Links between notes on the page go to their sections.
+  TQVNoteAnchors anchors;
+  for (std::size_t i = 0; i < Entries.size(); ++i)
+    anchors.emplace(Entries[i].Note->ID, i + 1);
   for (std::size_t i = 0; i < Entries.size(); ++i) {
     const TQVNotice& note = *Entries[i].Note;
     const std::string level = std::to_string(std::min<std::size_t>(Entries[i].Depth, 6));
@@ -343,7 +354,7 @@ void HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& Texts,
         }
     }
     page += "</p>\n";
-    TQVHtmlSink sink;
+    TQVHtmlSink sink(&anchors);
     ReadRtf(Body(note), sink);
     std::string body = sink.TakeHtml();
     page += "<div class=\"body\"";
@@ -459,8 +470,12 @@ TQVExportResult ExportNotes(const TQVBaseData& Top, TQVExportScope Scope, TQVExp
   struct stat info {};
   if (::stat(out.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
     throw EQVError("\"" + out + "\" is a folder; give the name of a file");
-  // Removed again unless it is renamed into place: a cancel or an error leaves nothing.
-  TQVTempFile file(out, 0644, "export-");
+  // Removed again unless it is renamed into place: a cancel or an error leaves nothing. A file
+  // it replaces keeps its mode; a new one gets the umask's.
+  const bool exists = ::stat(out.c_str(), &info) == 0;
+  TQVTempFile file(out, exists ? info.st_mode & 07777 : DefaultFileMode(), "export-");
+  // Its access control list too, as a save of the data file carries it.
+  if (exists) CopyExtendedAttributes(out, file.Fd());
   TFileStream stream{file.Fd(), out, {}};
   if (Format == TQVExportFormat::Html)
     HtmlPage(entries, Texts, Progress, result, stream);

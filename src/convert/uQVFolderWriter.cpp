@@ -27,7 +27,7 @@ std::string WriteOne(const TQVWriterFolder& Folder, const std::string& Name,
                      std::string_view Data) {
   const std::string name = Folder.Name(Name);
   const int fd = ::openat(Folder.BaseFd(), name.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   const auto path = [&] { return Folder.Path() + "/" + Name; };
   if (fd < 0) return "cannot create \"" + path() + "\": " + ErrorText(errno);
   while (!Data.empty()) {
@@ -122,7 +122,7 @@ void TQVFolderWriter::ThrowFailure() {
 TQVFolder TQVFolderWriter::MakeFolder(const TQVFolder& Parent, const std::string& Name) {
   const std::string name = Parent->Name(Name);
   std::string path = Parent->Path() + "/" + Name;
-  if (::mkdirat(Parent->BaseFd(), name.c_str(), 0755) != 0)
+  if (::mkdirat(Parent->BaseFd(), name.c_str(), 0777) != 0)
     throw EQVError("cannot create the folder \"" + path + "\": " + ErrorText(errno));
   const std::size_t depth = Parent->Depth() + 1;
   if (depth > MaxHandleDepth) {

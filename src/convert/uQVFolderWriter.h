@@ -3,8 +3,9 @@
 // each file's bytes; worker threads create and write the files, so that the time the file
 // system takes for each file overlaps with the caller's work. Files
 // are created relative to an open handle of their folder, never by a full path resolved anew.
-// What is queued is bounded in bytes and in files. Nothing is synced per file: Finish syncs once,
-// so that whatever is renamed into place afterwards is complete on disk.
+// Files and folders get the modes the user's umask leaves. What is queued is bounded in bytes and
+// in files. Nothing is synced per file: Finish syncs once, so that whatever is renamed into place
+// afterwards is complete on disk.
 
 #include <condition_variable>
 #include <cstddef>

@@ -1,9 +1,14 @@
 #include "convert/uQVHtmlSink.h"
 
+#include "convert/uQVUtf8.h"
+#include "model/uQVNoteLinks.h"
 #include "rtf/uRtfReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -37,6 +42,10 @@ void AppendBase64(std::string& Out, std::string_view Data) {
   }
 }
 
+bool IsNumbered(TRtfListKind Kind) {
+  return Kind != TRtfListKind::Bullet && Kind != TRtfListKind::None;
+}
+
 // A link that runs script when followed has no place in a page made from notes.
 bool IsScriptLink(std::string_view Target) {
   std::string scheme;
@@ -52,14 +61,9 @@ std::string CharStyle(const TRtfCharFormat& F, const TRtfTables* Tables) {
   std::string style;
   if (Tables && F.Font >= 0 && F.Font != Tables->DefaultFont)
     if (const TRtfFont* font = Tables->FindFont(F.Font); font && !font->Name.empty()) {
-      std::string name;
-      for (const char c : font->Name) {
-        if (c == '\'' || c == '\\') name += '\\';
-        name += c;
-      }
-      style += "font-family:'" + name + "';";
+      style += "font-family:" + CssString(font->Name) + ";";
     }
-  if (F.HalfPoints != 24) {
+  if (F.HalfPoints != HtmlBaseHalfPoints) {
     char size[32];
     std::snprintf(size, sizeof size, "font-size:%gpt;", F.HalfPoints / 2.0);
     style += size;
@@ -111,6 +115,44 @@ void AppendHtmlEscaped(std::string& Out, std::string_view Text) {
       Out += c;
     }
   }
+}
+
+std::string CssString(std::string_view Text) {
+  std::string out = "'";
+  for (const char c : ValidUtf8(Text)) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      // A NUL stands for U+FFFD in CSS; the blank after the hex digits ends the escape.
+      char escape[16];
+      std::snprintf(escape, sizeof escape, "\\%x ", b == 0 ? 0xFFFDu : unsigned{b});
+      out += escape;
+      continue;
+    }
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "'";
+}
+
+std::string HtmlUrl(std::string_view Target) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  const auto isHex = [](char C) { return std::isxdigit(static_cast<unsigned char>(C)) != 0; };
+  std::string out;
+  for (std::size_t i = 0; i < Target.size(); ++i) {
+    const char c = Target[i];
+    const auto b = static_cast<unsigned char>(c);
+    const bool escape =
+        c == '%' && i + 2 < Target.size() && isHex(Target[i + 1]) && isHex(Target[i + 2]);
+    if (b <= 0x20 || b == 0x7F || (c != '\0' && std::strchr("\"<>\\^`{|}", c)) ||
+        (c == '%' && !escape)) {
+      out += '%';
+      out += Hex[b >> 4];
+      out += Hex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 std::string HtmlColor(std::int32_t Rgb) {
@@ -169,9 +211,16 @@ void TQVHtmlSink::LinkBegin(std::string_view Target) {
   if (FLinkOpen) LinkEnd();
   CloseSpan();
   FPara += "<a";
-  if (!IsScriptLink(Target)) {
+  // A browser cannot follow a link to a note, but it can go to the note's section.
+  std::size_t section = 0;
+  if (const std::optional<std::int32_t> note = ParseNoteLink(Target); note && FAnchors)
+    if (const auto anchor = FAnchors->find(*note); anchor != FAnchors->end())
+      section = anchor->second;
+  if (section) {
+    FPara += " href=\"#n" + std::to_string(section) + '"';
+  } else if (!IsScriptLink(Target)) {
     FPara += " href=\"";
-    AppendHtmlEscaped(FPara, Target);
+    AppendHtmlEscaped(FPara, HtmlUrl(Target));
     FPara += '"';
   }
   FPara += '>';
@@ -195,6 +244,26 @@ std::string TQVHtmlSink::ParagraphStyle(const TRtfParaFormat& F) const {
   if (F.SpaceBefore) style += "margin-top:" + Points(F.SpaceBefore) + ";";
   if (F.SpaceAfter) style += "margin-bottom:" + Points(F.SpaceAfter) + ";";
   if (F.Background >= 0) style += "background:" + HtmlColor(F.Background) + ";";
+  // Thick-thin lines have no CSS of their own; two lines come nearest. A double line needs three
+  // times the width of one to show both.
+  static constexpr const char* Sides[] = {"top", "left", "bottom", "right"};
+  static constexpr const char* Lines[] = {"",       "solid",  "double", "dotted",
+                                          "dashed", "double", "double"};
+  for (int side : {rsTop, rsRight, rsBottom, rsLeft}) {
+    const TRtfBorder& border = F.Borders[side];
+    if (border.Style == TRtfBorderStyle::None) continue;
+    const bool twoLines = border.Style == TRtfBorderStyle::Double ||
+                          border.Style == TRtfBorderStyle::ThickThin ||
+                          border.Style == TRtfBorderStyle::ThinThick;
+    // Without a width the line is a hair: one pixel.
+    const int width = std::max(border.Width, 15) * (twoLines ? 3 : 1);
+    style +=
+        std::string("border-") + Sides[side] + ":" + Points(width) + " " + Lines[int(border.Style)];
+    if (border.Color >= 0) style += " " + HtmlColor(border.Color);
+    style += ";";
+    if (border.Space > 0)
+      style += std::string("padding-") + Sides[side] + ":" + Points(border.Space) + ";";
+  }
   if (F.RightToLeft) style += "direction:rtl;";
   return style;
 }
@@ -211,7 +280,7 @@ std::string TQVHtmlSink::TakeParagraph() {
 
 void TQVHtmlSink::CloseLists(std::size_t Keep) {
   while (FLists.size() > Keep) {
-    FOut += FLists.back().Numbered ? "</li></ol>" : "</li></ul>";
+    FOut += IsNumbered(FLists.back().Kind) ? "</li></ol>" : "</li></ul>";
     FLists.pop_back();
     // No line ends inside a list: its items keep their blanks, and a line end would show.
     if (FLists.empty()) FOut += '\n';
@@ -238,12 +307,12 @@ void TQVHtmlSink::ParagraphEnd(const TRtfParaFormat& Format) {
     return;
   }
   const TRtfListKind kind = level ? level->Kind : Format.OldListKind;
-  const bool numbered = kind != TRtfListKind::Bullet;
+  const bool numbered = IsNumbered(kind);
   const int depth = level ? Format.ListLevel : 0;
   while (!FLists.empty() && FLists.back().Level > depth)
     CloseLists(FLists.size() - 1);
   if (!FLists.empty() && FLists.back().Level == depth &&
-      (FLists.back().Override != Format.ListOverride || FLists.back().Numbered != numbered))
+      (FLists.back().Override != Format.ListOverride || FLists.back().Kind != kind))
     CloseLists(FLists.size() - 1);
   if (!FLists.empty() && FLists.back().Level == depth) {
     FOut += "</li>";
@@ -254,8 +323,10 @@ void TQVHtmlSink::ParagraphEnd(const TRtfParaFormat& Format) {
       list += std::string(" type=\"") + Types[int(kind)] + "\"";
     if (numbered && level && level->Start != 1)
       list += " start=\"" + std::to_string(level->Start) + "\"";
+    // A level without numbers shows neither number nor bullet.
+    if (kind == TRtfListKind::None) list += " style=\"list-style-type:none\"";
     FOut += list + ">";
-    FLists.push_back({depth, Format.ListOverride, numbered});
+    FLists.push_back({depth, Format.ListOverride, kind});
   }
   FOut += "<li";
   FOut += open.substr(2) + ">" + TakeParagraph();

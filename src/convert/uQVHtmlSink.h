@@ -2,16 +2,27 @@
 // A note body as an HTML fragment that keeps its look: fonts, sizes, colours, highlights,
 // underline, strike-through, raised and lowered text, alignment, indents and spacing, lists
 // with their nesting, tables with cell colours and merged cells, links, and pictures as data
-// URIs, so that the page needs no other file. Links that would run script are left out.
+// URIs, so that the page needs no other file. Links that would run script are left out; a
+// link to a note on the same page goes to the note's section.
 
 #include "rtf/uRtfSink.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// The page's own text size in half points (10 pt): text of any other size says its size.
+inline constexpr int HtmlBaseHalfPoints = 20;
+
+// The section number (the N of id="nN") of each note on the page, by the note's identifier.
+using TQVNoteAnchors = std::unordered_map<std::int32_t, std::size_t>;
 
 class TQVHtmlSink : public TRtfSink {
 public:
+  // Anchors, when given, must outlive the sink.
+  explicit TQVHtmlSink(const TQVNoteAnchors* Anchors = nullptr) : FAnchors(Anchors) {}
   // After End: the fragment (block elements, one a line).
   std::string TakeHtml() { return std::move(FOut); }
   // The body's own background colour, or -1.
@@ -35,8 +46,9 @@ private:
   struct TOpenList {
     int Level;
     int Override;
-    bool Numbered;
+    TRtfListKind Kind;
   };
+  const TQVNoteAnchors* FAnchors;
   const TRtfTables* FTables = nullptr;
   std::string FOut;
   std::string FPara; // the paragraph's content so far
@@ -59,5 +71,13 @@ std::string RtfToHtml(std::string_view Rtf);
 
 // Text with &, <, > and " as character references.
 void AppendHtmlEscaped(std::string& Out, std::string_view Text);
+// Text as a CSS string in single quotes that nothing can leave: the quote, the backslash and
+// every control character (a line end would end the string and let the rest be read as
+// declarations) are written as CSS escapes.
+std::string CssString(std::string_view Text);
+// A link target as a URL an HTML attribute may hold: blanks, control characters and the
+// characters a URL cannot hold as they are (" < > \ ^ ` { | }, a "%" that starts no escape) are
+// percent-encoded; the rest, other scripts' letters too, stays. Not yet HTML-escaped.
+std::string HtmlUrl(std::string_view Target);
 // 0xRRGGBB as #rrggbb.
 std::string HtmlColor(std::int32_t Rgb);

@@ -21,17 +21,53 @@ unsigned MarksOf(const TRtfCharFormat& Format) {
 }
 
 // A link target as a Markdown link destination: in angle brackets when it holds what would
-// end a bare one.
-std::string Destination(std::string_view Target) {
+// end a bare one. In a table row a "|" would end the cell before the link is read: it is
+// escaped there.
+std::string Destination(std::string_view Target, bool InTable) {
   const bool bare = !Target.empty() && Target.find_first_of(" ()<>\\\t\r\n") == Target.npos;
-  if (bare) return std::string(Target);
-  std::string out = "<";
+  std::string out = bare ? "" : "<";
   for (const char c : Target) {
-    if (c == '\r' || c == '\n') continue;
-    if (c == '<' || c == '>' || c == '\\') out += '\\';
+    if (!bare && (c == '\r' || c == '\n')) continue;
+    if ((!bare && (c == '<' || c == '>' || c == '\\')) || (InTable && c == '|')) out += '\\';
     out += c;
   }
-  return out + ">";
+  return bare ? out : out + ">";
+}
+
+// Fonts of fixed width, by their names: what the imports write for code (Courier New) and the
+// usual families. "Monotype Corsiva" is no code font, so "mono" counts as a word of its own.
+bool IsCodeFontName(std::string_view Name) {
+  std::string name;
+  for (const char c : Name)
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto has = [&](std::string_view Part) { return name.find(Part) != std::string::npos; };
+  const bool monoWord = (name.size() >= 4 && name.compare(name.size() - 4, 4, "mono") == 0) ||
+                        has("mono ") || has("mono-") || has("monospace");
+  return monoWord || has("courier") || has("consolas") || has("menlo") || has("monaco") ||
+         has("lucida console") || has("inconsolata") || has("source code") || has("fira code") ||
+         has("cascadia") || has("cousine");
+}
+
+// A code span holding Text as it is: fenced by one backtick more than the longest run of them
+// inside, and padded with a blank where the text starts or ends with a backtick or would lose
+// a blank at both ends. In a table row "|" is escaped, which GitHub's tables take out again
+// before they read the span.
+std::string CodeSpan(std::string_view Text, bool InTable) {
+  std::size_t longest = 0, run = 0;
+  for (const char c : Text) {
+    run = c == '`' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  std::string text;
+  for (const char c : Text) {
+    if (InTable && c == '|') text += '\\';
+    text += c == '\r' || c == '\n' ? ' ' : c;
+  }
+  const bool pad = text.front() == '`' || text.back() == '`' ||
+                   (text.front() == ' ' && text.back() == ' ' &&
+                    text.find_first_not_of(' ') != std::string::npos);
+  const std::string fence(longest + 1, '`');
+  return fence + (pad ? " " : "") + text + (pad ? " " : "") + fence;
 }
 
 } // namespace
@@ -41,6 +77,7 @@ std::string Destination(std::string_view Target) {
 // blanks, since "**bold **" is no emphasis.
 void TQVMarkdownSink::SetMarks(unsigned Wanted) {
   if (Wanted == FOpen) return;
+  CloseCode();
   static constexpr unsigned Order[] = {mkStrike, mkBold, mkItalic};
   static constexpr const char* Text[] = {"~~", "**", "*"};
   std::size_t keep = 0; // marks kept, counted from the outside
@@ -60,14 +97,17 @@ void TQVMarkdownSink::SetMarks(unsigned Wanted) {
 }
 
 void TQVMarkdownSink::AppendEscaped(std::string_view Utf8) {
+  if (Utf8.empty()) return;
   std::string& line = Line();
   std::size_t i = 0;
-  if (!FLineHasText) {
-    // Blanks that start a line would be dropped or make code; a line's first character may
-    // start a heading, a quote, a list or a rule.
-    while (i < Utf8.size() && IsBlank(Utf8[i]))
-      ++i;
-    if (i == Utf8.size()) return;
+  if (!FLineHasText && IsBlank(Utf8.front())) {
+    // Blanks that start a line would be dropped or make code: the first is written as a
+    // character reference, which keeps the others and starts no block.
+    line += Utf8.front() == '\t' ? "&#9;" : "&#32;";
+    FLineHasText = true;
+    i = 1;
+  } else if (!FLineHasText) {
+    // A line's first character may start a heading, a quote, a list or a rule.
     FLineHasText = true;
     const char first = Utf8[i];
     if (first == '#' || first == '>' || first == '+' || first == '-' || first == '=') {
@@ -119,8 +159,27 @@ void TQVMarkdownSink::AppendEscaped(std::string_view Utf8) {
   }
 }
 
+bool TQVMarkdownSink::IsCode(const TRtfCharFormat& Format) const {
+  const TRtfFont* font = FTables ? FTables->FindFont(Format.Font) : nullptr;
+  return font && IsCodeFontName(font->Name);
+}
+
+void TQVMarkdownSink::CloseCode() {
+  if (FCode.empty()) return;
+  Line() += CodeSpan(FCode, FInRow);
+  FCode.clear();
+}
+
 void TQVMarkdownSink::Text(std::string_view Utf8, const TRtfCharFormat& Format) {
   if (Format.Hidden || Utf8.empty()) return;
+  if (IsCode(Format)) {
+    // The marks go around the span; its text, blanks too, is kept as it is.
+    SetMarks(MarksOf(Format));
+    FCode += Utf8;
+    FLineHasText = true;
+    return;
+  }
+  CloseCode();
   // Blanks alone change no marks: the marks go around words, so blanks before them stay
   // outside.
   const std::size_t word = Utf8.find_first_not_of(" \t");
@@ -133,10 +192,11 @@ void TQVMarkdownSink::Text(std::string_view Utf8, const TRtfCharFormat& Format) 
 }
 
 void TQVMarkdownSink::Tab(const TRtfCharFormat& Format) {
-  if (FLineHasText) Text("\t", Format);
+  Text("\t", Format);
 }
 
 void TQVMarkdownSink::LineBreak(const TRtfCharFormat&) {
+  CloseCode();
   CloseMarks();
   if (FLinkOpen) {
     // A link does not span lines here; its text goes on after the break as plain text.
@@ -150,6 +210,7 @@ void TQVMarkdownSink::Picture(const TRtfPicture& Picture, const TRtfCharFormat&)
   if (!FPictures || Picture.Data.empty()) return;
   const std::string link = FPictures(Picture);
   if (link.empty()) return;
+  CloseCode();
   CloseMarks();
   Line() += "![](" + link + ")";
   FLineHasText = true;
@@ -157,6 +218,7 @@ void TQVMarkdownSink::Picture(const TRtfPicture& Picture, const TRtfCharFormat&)
 
 void TQVMarkdownSink::LinkBegin(std::string_view Target) {
   if (FLinkOpen) CloseLink();
+  CloseCode();
   CloseMarks();
   FLinkTarget = Target;
   Line() += '[';
@@ -166,6 +228,7 @@ void TQVMarkdownSink::LinkBegin(std::string_view Target) {
 }
 
 void TQVMarkdownSink::CloseLink() {
+  CloseCode();
   CloseMarks();
   std::string& line = Line();
   if (line.size() == FLinkStart) {
@@ -174,7 +237,7 @@ void TQVMarkdownSink::CloseLink() {
     AppendEscaped(FLinkTarget);
     FLineHasText = hadText;
   }
-  line += "](" + Destination(FLinkTarget) + ")";
+  line += "](" + Destination(FLinkTarget, FInRow) + ")";
   FLinkOpen = false;
   FLinkStart = 0;
 }
@@ -185,6 +248,7 @@ void TQVMarkdownSink::LinkEnd() {
 
 std::string TQVMarkdownSink::TakeParagraph(std::string_view Separator) {
   if (FLinkOpen) CloseLink();
+  CloseCode();
   CloseMarks();
   // Empty lines at the end show nothing and would leave a dangling break.
   while (FLines.size() > 1 && FLines.back().empty())
@@ -201,6 +265,12 @@ std::string TQVMarkdownSink::TakeParagraph(std::string_view Separator) {
 }
 
 void TQVMarkdownSink::StartBlock(TBlock Kind) {
+  // Markdown has no empty paragraph; one holding a no-break space shows as one.
+  for (; FEmptyParagraphs > 0; --FEmptyParagraphs) {
+    if (!FOut.empty()) FOut += "\n\n";
+    FOut += "&nbsp;";
+    FLast = TBlock::Paragraph;
+  }
   if (!FOut.empty()) FOut += Kind == TBlock::ListItem && FLast == TBlock::ListItem ? "\n" : "\n\n";
   FLast = Kind;
 }
@@ -216,14 +286,16 @@ void TQVMarkdownSink::ParagraphEnd(const TRtfParaFormat& Format) {
       FTables ? FTables->FindListLevel(Format.ListOverride, Format.ListLevel) : nullptr;
   const bool inList = level || Format.OldListKind != TRtfListKind::None;
   if (!inList) {
-    const std::string text = TakeParagraph("\\\n");
+    std::string text = TakeParagraph("\\\n");
+    FLists.clear();
+    // A paragraph holding a no-break space alone is what an empty one reads back as.
+    if (text == "\xC2\xA0") text = "&nbsp;";
     if (text.empty()) {
-      // An empty paragraph ends a list: what follows is not one of its items.
+      // Written when something follows. It ends a list: what follows is not one of its items.
+      ++FEmptyParagraphs;
       if (FLast == TBlock::ListItem) FLast = TBlock::Paragraph;
-      FLists.clear();
       return;
     }
-    FLists.clear();
     StartBlock(TBlock::Paragraph);
     FOut += text;
     return;
@@ -316,7 +388,7 @@ void TQVMarkdownSink::End() {
   if (FInRow) RowEnd({});
   FlushTable();
   // Text after the last paragraph mark is a paragraph of its own.
-  if (FLines.size() > 1 || !FLines.front().empty()) ParagraphEnd({});
+  if (FLines.size() > 1 || !FLines.front().empty() || !FCode.empty()) ParagraphEnd({});
   if (!FOut.empty()) FOut += '\n';
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // A note body as Markdown (CommonMark with GitHub's tables and strike-through): paragraphs,
-// line breaks, bold, italic, strike-through, links, bullet and numbered lists with their
-// nesting, tables as pipe tables (the first row as the header) and pictures as links to files.
-// Colours, fonts, sizes, underline and alignment have no Markdown and are dropped. Text that
-// Markdown would read as markup is escaped, so the text reads back as it was.
+// line breaks, bold, italic, strike-through, code (text in a fixed-width font), links, bullet
+// and numbered lists with their nesting, tables as pipe tables (the first row as the header) and
+// pictures as links to files. Colours, other fonts, sizes, underline and alignment have no
+// Markdown and are dropped. Text that Markdown would read as markup is escaped, blanks that
+// start a line are kept and an empty paragraph is written as one holding a no-break space, so
+// the text reads back as it was.
 
 #include "rtf/uRtfSink.h"
 
@@ -51,6 +53,8 @@ private:
   const TRtfTables* FTables = nullptr;
   std::string FOut;
   TBlock FLast = TBlock::None;
+  // Empty paragraphs not written yet: at the end of the body they show nothing and are left out.
+  std::size_t FEmptyParagraphs = 0;
   // The paragraph being read: its lines, the marks open at the end of the last line and
   // whether anything visible is on the current line yet.
   std::vector<std::string> FLines{std::string()};
@@ -66,7 +70,12 @@ private:
   std::string FCell;
   bool FInRow = false;
 
+  // The text of the code span being read, written out when it ends.
+  std::string FCode;
+
   std::string& Line() { return FLines.back(); }
+  bool IsCode(const TRtfCharFormat& Format) const;
+  void CloseCode();
   void SetMarks(unsigned Wanted);
   void CloseMarks() { SetMarks(0); }
   void AppendEscaped(std::string_view Utf8);

@@ -4,6 +4,7 @@
 #include "core/uQVLog.h"
 #include "model/uQVContentDigest.h"
 #include "model/uQVFileAttributes.h"
+#include "model/uQVFileMode.h"
 #include "model/uQVTempFile.h"
 #include "model/uQVXmlParse.h"
 #include "model/uQVXmlWriter.h"
@@ -185,12 +186,6 @@ bool CopyFile(const std::string& From, const std::string& To, bool Exclusive = f
   if (fsync(out) != 0) ok = false;
   if (close(out) != 0) ok = false;
   return ok;
-}
-
-mode_t DefaultFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
 }
 
 // The previous version, given a second name before the new file replaces it and made the

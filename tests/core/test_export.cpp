@@ -5,6 +5,7 @@
 #include "convert/uQVExportTexts.h"
 #include "core/uQVError.h"
 #include "model/uQVNotData.h"
+#include "model/uQVNoteLinks.h"
 #include "settings/uQVLanguage.h"
 #include "uTestFileSystem.h"
 #include "uTestGlobals.h"
@@ -14,7 +15,10 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 
 namespace fs = std::filesystem;
 
@@ -266,6 +270,98 @@ TEST_F(ExportRun, FullDiskLeavesNothing) {
     EXPECT_NE(what.find(".md\": " + std::string(std::strerror(ENOSPC))), std::string::npos) << what;
   }
   EXPECT_TRUE(fs::is_empty(disk));
+}
+
+// Exports follow the user's umask, as saves of the data file do, and whatever they replace keeps
+// its mode: a private folder or file stays private.
+TEST_F(ExportRun, ModesFollowTheUmaskAndTheReplaced) {
+  LoadDocument(Fixture, false);
+  struct TUmask {
+    mode_t Old;
+    explicit TUmask(mode_t Mask) : Old(::umask(Mask)) {}
+    ~TUmask() { ::umask(Old); }
+  };
+  const auto modeOf = [](const fs::path& Path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(Path.c_str(), &info), 0) << Path;
+    return info.st_mode & 07777;
+  };
+  // The modes of everything in a Markdown folder, by kind.
+  const auto folderModes = [&](const fs::path& Top) {
+    std::map<std::string, std::set<mode_t>> modes;
+    for (const auto& entry : fs::recursive_directory_iterator(Top))
+      modes[entry.is_directory() ? "folders" : "files"].insert(modeOf(entry.path()));
+    return modes;
+  };
+  const auto exportTo = [&](TQVExportFormat Format, const fs::path& Out) {
+    ::ExportNotes(*AllData, TQVExportScope::All, Format, Out.string());
+  };
+  TTempFolder folder;
+  {
+    const TUmask mask(077);
+    exportTo(TQVExportFormat::Html, folder.Path / "new.html");
+    exportTo(TQVExportFormat::Text, folder.Path / "new.txt");
+    exportTo(TQVExportFormat::Markdown, folder.Path / "md");
+    EXPECT_EQ(modeOf(folder.Path / "new.html"), 0600u);
+    EXPECT_EQ(modeOf(folder.Path / "new.txt"), 0600u);
+    EXPECT_EQ(modeOf(folder.Path / "md"), 0700u);
+    const std::map<std::string, std::set<mode_t>> want{{"files", {0600}}, {"folders", {0700}}};
+    EXPECT_EQ(folderModes(folder.Path / "md"), want);
+  }
+  const TUmask mask(022);
+  exportTo(TQVExportFormat::Html, folder.Path / "open.html");
+  EXPECT_EQ(modeOf(folder.Path / "open.html"), 0644u);
+  // Replaced files keep their modes, stricter or looser than the umask's.
+  fs::permissions(folder.Path / "new.html", static_cast<fs::perms>(0600));
+  fs::permissions(folder.Path / "new.txt", static_cast<fs::perms>(0664));
+  exportTo(TQVExportFormat::Html, folder.Path / "new.html");
+  exportTo(TQVExportFormat::Text, folder.Path / "new.txt");
+  EXPECT_EQ(modeOf(folder.Path / "new.html"), 0600u);
+  EXPECT_EQ(modeOf(folder.Path / "new.txt"), 0664u);
+  // And its extended attributes, where the file system keeps them (access control lists are
+  // carried the same way).
+  if (::setxattr(folder.File("new.html").c_str(), "user.quillery-test", "kept", 4, 0) == 0) {
+    exportTo(TQVExportFormat::Html, folder.Path / "new.html");
+    char value[8] = {};
+    EXPECT_EQ(
+        ::getxattr(folder.File("new.html").c_str(), "user.quillery-test", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+  }
+  // An empty private folder taken as the target stays private; what is made inside it follows
+  // the umask.
+  fs::create_directory(folder.Path / "private");
+  fs::permissions(folder.Path / "private", static_cast<fs::perms>(0700));
+  exportTo(TQVExportFormat::Markdown, folder.Path / "private");
+  EXPECT_EQ(modeOf(folder.Path / "private"), 0700u);
+  const std::map<std::string, std::set<mode_t>> want{{"files", {0644}}, {"folders", {0755}}};
+  EXPECT_EQ(folderModes(folder.Path / "private"), want);
+  exportTo(TQVExportFormat::Markdown, folder.Path / "md2");
+  EXPECT_EQ(modeOf(folder.Path / "md2"), 0755u);
+}
+
+// A link between notes on the page goes to the note's section, which a browser can follow; one
+// to a note that is not on the page stays as it was.
+TEST_F(ExportRun, NoteLinksGoToSections) {
+  OpenTemplate();
+  TQVNotice* top = Welcome();
+  TQVBaseItem* child = top->CreateChild();
+  TQVBaseItem* elsewhere = Root()->CreateChild();
+  const auto link = [](std::int32_t ID, const std::string& Text) {
+    return "{\\field{\\*\\fldinst HYPERLINK \"" + NoteLinkTarget(ID) + "\"}{\\fldrslt " + Text +
+           "}}";
+  };
+  child->SetParameter("Note", "{\\rtf1\\fs20 " + link(top->ID, "up") + " " +
+                                  link(child->ID, "here") + " " + link(elsewhere->ID, "away") +
+                                  "}");
+  TTempFolder folder;
+  ::ExportNotes(*top, TQVExportScope::Branch, TQVExportFormat::Html, folder.File("p.html"));
+  const std::string page = ReadFileBytes(folder.File("p.html"));
+  EXPECT_NE(
+      page.find("<p><a href=\"#n1\">up</a> <a href=\"#n2\">here</a> <a href=\"quillery://note/" +
+                std::to_string(elsewhere->ID) + "\">away</a></p>"),
+      std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<section id=\"n2\">"), std::string::npos);
 }
 
 // The page shows a placeholder for a caption that is empty or blank, in the reader's language.

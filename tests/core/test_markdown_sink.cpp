@@ -1,7 +1,9 @@
 // Note bodies as Markdown: what each kind of content becomes, and text that must not turn
 // into markup.
 
+#include "convert/uQVMarkdown.h"
 #include "convert/uQVMarkdownSink.h"
+#include "rtf/uRtfPlainTextSink.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +22,13 @@ const char* const Lists = "{\\rtf1{\\*\\listtable"
                           "{\\listoverride\\listid2\\ls2}}";
 
 const TCase Cases[] = {
-    {"paragraphs", "{\\rtf1 one\\par two\\par\\par\\par three}", "one\n\ntwo\n\nthree\n"},
+    // An empty paragraph shows as one holding a no-break space; those at the end show nothing.
+    {"paragraphs", "{\\rtf1 one\\par two\\par\\par\\par three\\par\\par}",
+     "one\n\ntwo\n\n&nbsp;\n\n&nbsp;\n\nthree\n"},
     {"empty", "{\\rtf1 }", ""},
+    {"one empty paragraph, as the editor writes an empty note", "{\\rtf1\\pard\\plain\\par}", ""},
+    {"a paragraph of a no-break space alone", "{\\rtf1 a\\par\\u160?\\par b\\par}",
+     "a\n\n&nbsp;\n\nb\n"},
     {"line break", "{\\rtf1 one\\line two\\line\\line}", "one\\\ntwo\n"},
     {"marks", "{\\rtf1 a {\\b bold} {\\i it} {\\strike gone} {\\b\\i both}.}",
      "a **bold** *it* ~~gone~~ ***both***.\n"},
@@ -41,9 +48,14 @@ const TCase Cases[] = {
      "a\\*b_c d\\_ \\[x\\](y) \\`c\\` \\<b> \\\\ \\|p\\| \\~s\\~ \\&amp; 1&2 snake_case\n"},
     {"line starts",
      "{\\rtf1 # h\\par - i\\par + j\\par 12. k\\par 3) l\\par > q\\par ===\\par"
-     "   indented\\line - after break}",
-     "\\# h\n\n\\- i\n\n\\+ j\n\n12\\. k\n\n3\\) l\n\n\\> q\n\n\\===\n\nindented\\\n\\- after "
+     " x\\line - after break}",
+     "\\# h\n\n\\- i\n\n\\+ j\n\n12\\. k\n\n3\\) l\n\n\\> q\n\n\\===\n\nx\\\n\\- after "
      "break\n"},
+    // The first blank of a line as a character reference keeps the blanks and makes no code
+    // block, list or heading of what follows.
+    {"blanks that start a line",
+     "{\\rtf1     four\\par\\tab tab\\par  - item\\line   # after break\\par\\tab\\tab x\\par}",
+     "&#32;   four\n\n&#9;tab\n\n&#32;- item\\\n&#32; # after break\n\n&#9;\tx\n"},
     {"hidden", "{\\rtf1 a{\\v secret}b}", "ab\n"},
 };
 
@@ -72,6 +84,7 @@ TEST(MarkdownSink, Lists) {
                                 "after\n\n"
                                 "3. three\n"
                                 "4. four\n\n"
+                                "&nbsp;\n\n"
                                 "- new list\n");
 }
 
@@ -88,6 +101,36 @@ TEST(MarkdownSink, Tables) {
                                 "after\n");
 }
 
+// Runs in a fixed-width font are code spans, their text as it is: fenced by more backticks than
+// they hold, marks around them, "|" escaped in a table.
+TEST(MarkdownSink, Code) {
+  const char* rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}{\\f2 DejaVu Sans Mono;}"
+                    "{\\f3 Monotype Corsiva;}}\\deff0 "
+                    "call {\\f1 run(*a, b_c)} or {\\f2 a`b} and {\\b\\f1 x}{\\b\\f1\\i y} {\\f1 "
+                    "`q}{\\f3 *z*}\\par"
+                    "{\\f1     four blanks}\\tab{\\f1\\tab t}\\par"
+                    "\\trowd\\cellx1\\intbl{\\f1 a|b}\\cell\\row\\pard{\\f1 end}}";
+  EXPECT_EQ(RtfToMarkdown(rtf),
+            "call `run(*a, b_c)` or ``a`b`` and **`x`*`y`*** `` `q ``\\*z\\*\n\n"
+            "`    four blanks`\t`\tt`\n\n"
+            "| `a\\|b` |\n"
+            "| --- |\n\n"
+            "`end`\n");
+}
+
+// A link in a table row whose target holds "|": GitHub's tables split the row at every "|"
+// not escaped, before the link is read.
+TEST(MarkdownSink, TableLinkTargets) {
+  const char* rtf = "{\\rtf1\\trowd\\cellx1\\cellx2\\intbl "
+                    "{\\field{\\*\\fldinst HYPERLINK \"http://x/a|b\"}{\\fldrslt go}}\\cell"
+                    "{\\field{\\*\\fldinst HYPERLINK \"http://x/a b|c\"}{\\fldrslt }}\\cell\\row"
+                    "\\pard {\\field{\\*\\fldinst HYPERLINK \"http://x/a|b\"}{\\fldrslt out}}}";
+  EXPECT_EQ(RtfToMarkdown(rtf),
+            "| [go](http://x/a\\|b) | [http://x/a b\\|c](<http://x/a b\\|c>) |\n"
+            "| --- | --- |\n\n"
+            "[out](http://x/a|b)\n");
+}
+
 TEST(MarkdownSink, Pictures) {
   const char* rtf = "{\\rtf1 a{\\pict\\pngblip\\picw2\\pich2 89504e47}b"
                     "{\\pict\\wmetafile8 0102}c}";
@@ -98,6 +141,32 @@ TEST(MarkdownSink, Pictures) {
   });
   EXPECT_EQ(markdown, "a![](attachments/p1.png)bc\n");
   EXPECT_EQ(RtfToMarkdown(rtf), "abc\n");
+}
+
+// What the export writes, the import reads back: the same Markdown comes out again, and the text
+// is the same.
+TEST(MarkdownSink, ThroughTheImport) {
+  const struct {
+    const char* Name;
+    const char* Rtf;
+  } cases[] = {
+      {"a link in a table whose target holds |",
+       "{\\rtf1\\trowd\\cellx1\\cellx2\\intbl "
+       "{\\field{\\*\\fldinst HYPERLINK \"http://x/a|b\"}{\\fldrslt go (a|b)}}\\cell"
+       "{\\field{\\*\\fldinst HYPERLINK \"http://x/a b|c\"}{\\fldrslt c}}\\cell\\row\\pard}"},
+      {"code", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\deff0 "
+               "call {\\f1 run(*a, b_c)} or {\\f1 a`b} and {\\b\\f1 x}{\\f1  two  }\\par}"},
+      {"blanks that start a line", "{\\rtf1     four\\par\\tab tab\\line  two\\par}"},
+      {"empty paragraphs", "{\\rtf1 a\\par\\par\\par b\\par}"},
+  };
+  for (const auto& c : cases) {
+    const std::string markdown = RtfToMarkdown(c.Rtf);
+    const std::string back = MarkdownToRtf(markdown).Rtf;
+    EXPECT_EQ(RtfToMarkdown(back), markdown) << c.Name;
+    if (std::string(c.Name) != "empty paragraphs") {
+      EXPECT_EQ(RtfToPlainText(back), RtfToPlainText(c.Rtf)) << c.Name << "\n" << markdown;
+    }
+  }
 }
 
 } // namespace
