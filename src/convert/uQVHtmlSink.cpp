@@ -309,10 +309,14 @@ void TQVHtmlSink::ParagraphEnd(const TRtfParaFormat& Format) {
   const TRtfListKind kind = level ? level->Kind : Format.OldListKind;
   const bool numbered = IsNumbered(kind);
   const int depth = level ? Format.ListLevel : 0;
+  // The list's own nesting indents its items; a paragraph that stands further in than its
+  // level (a list inside a quote) moves the whole list by the difference.
+  const int shift = level ? std::max(0, Format.LeftIndent - level->LeftIndent) : 0;
   while (!FLists.empty() && FLists.back().Level > depth)
     CloseLists(FLists.size() - 1);
   if (!FLists.empty() && FLists.back().Level == depth &&
-      (FLists.back().Override != Format.ListOverride || FLists.back().Kind != kind))
+      (FLists.back().Override != Format.ListOverride || FLists.back().Kind != kind ||
+       FLists.back().Shift != shift))
     CloseLists(FLists.size() - 1);
   if (!FLists.empty() && FLists.back().Level == depth) {
     FOut += "</li>";
@@ -324,9 +328,14 @@ void TQVHtmlSink::ParagraphEnd(const TRtfParaFormat& Format) {
     if (numbered && level && level->Start != 1)
       list += " start=\"" + std::to_string(level->Start) + "\"";
     // A level without numbers shows neither number nor bullet.
-    if (kind == TRtfListKind::None) list += " style=\"list-style-type:none\"";
+    std::string listStyle;
+    if (kind == TRtfListKind::None) listStyle += "list-style-type:none;";
+    // Inside a list the shift is its parent's too: only what it adds is written.
+    const int outer = FLists.empty() ? 0 : FLists.back().Shift;
+    if (shift > outer) listStyle += "margin-left:" + Points(shift - outer) + ";";
+    if (!listStyle.empty()) list += " style=\"" + listStyle + "\"";
     FOut += list + ">";
-    FLists.push_back({depth, Format.ListOverride, kind});
+    FLists.push_back({depth, Format.ListOverride, kind, shift});
   }
   FOut += "<li";
   FOut += open.substr(2) + ">" + TakeParagraph();

@@ -47,6 +47,7 @@ private:
     int Level;
     int Override;
     TRtfListKind Kind;
+    int Shift; // twips the list stands further in than its level (a list in a quote)
   };
   const TQVNoteAnchors* FAnchors;
   const TRtfTables* FTables = nullptr;

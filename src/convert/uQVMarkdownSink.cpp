@@ -159,6 +159,13 @@ void TQVMarkdownSink::AppendEscaped(std::string_view Utf8) {
   }
 }
 
+// Every reader shows a table's header row bold: its bold is implied there, not written, so that
+// a header row read in bold comes back out as it went in.
+unsigned TQVMarkdownSink::MarksFor(const TRtfCharFormat& Format) const {
+  const bool inHeader = FInRow && FRows.empty();
+  return MarksOf(Format) & (inHeader ? ~unsigned(mkBold) : ~0u);
+}
+
 bool TQVMarkdownSink::IsCode(const TRtfCharFormat& Format) const {
   const TRtfFont* font = FTables ? FTables->FindFont(Format.Font) : nullptr;
   return font && IsCodeFontName(font->Name);
@@ -174,7 +181,7 @@ void TQVMarkdownSink::Text(std::string_view Utf8, const TRtfCharFormat& Format) 
   if (Format.Hidden || Utf8.empty()) return;
   if (IsCode(Format)) {
     // The marks go around the span; its text, blanks too, is kept as it is.
-    SetMarks(MarksOf(Format));
+    SetMarks(MarksFor(Format));
     FCode += Utf8;
     FLineHasText = true;
     return;
@@ -186,7 +193,7 @@ void TQVMarkdownSink::Text(std::string_view Utf8, const TRtfCharFormat& Format) 
   if (word != std::string_view::npos) {
     AppendEscaped(Utf8.substr(0, word));
     Utf8.remove_prefix(word);
-    SetMarks(MarksOf(Format));
+    SetMarks(MarksFor(Format));
   }
   AppendEscaped(Utf8);
 }

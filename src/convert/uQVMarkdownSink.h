@@ -75,6 +75,7 @@ private:
 
   std::string& Line() { return FLines.back(); }
   bool IsCode(const TRtfCharFormat& Format) const;
+  unsigned MarksFor(const TRtfCharFormat& Format) const;
   void CloseCode();
   void SetMarks(unsigned Wanted);
   void CloseMarks() { SetMarks(0); }

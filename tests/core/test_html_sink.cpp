@@ -78,7 +78,7 @@ TEST(HtmlSink, Lists) {
   const char* plain = "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc255}\\listid1}}"
                       "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\fs20"
                       "\\ls1\\ilvl0 a\\par\\ls1\\ilvl0 b\\par}";
-  EXPECT_EQ(RtfToHtml(plain), "<ul style=\"list-style-type:none\"><li>a</li><li>b</li></ul>\n");
+  EXPECT_EQ(RtfToHtml(plain), "<ul style=\"list-style-type:none;\"><li>a</li><li>b</li></ul>\n");
 }
 
 // A paragraph's border shows with its background, side by side, in its style, width and colour.

@@ -94,8 +94,9 @@ TEST(MarkdownSink, Tables) {
       "\\trowd\\cellx1\\cellx2\\intbl {\\b A}\\cell B|b\\cell\\row"
       "\\trowd\\cellx1\\cellx2\\cellx3\\intbl one\\par two\\cell\\cell x\\line y\\cell\\row"
       "\\pard after\\par}";
+  // The header row shows bold by itself: its bold is not written.
   EXPECT_EQ(RtfToMarkdown(rtf), "before\n\n"
-                                "| **A** | B\\|b |  |\n"
+                                "| A | B\\|b |  |\n"
                                 "| --- | --- | --- |\n"
                                 "| one<br>two |  | x<br>y |\n\n"
                                 "after\n");

@@ -60,12 +60,12 @@ bool HasRawHtml(const TExample& E) {
   return false;
 }
 
-// The count this import reaches of the 580 examples without raw HTML. The 22 others: level-3
-// headings the HTML export writes without their size (62 68 71 73 74 76 79 646 647), lists in
-// quotes it writes without the quote's indent (235 259 260 292 293), bare addresses the import
-// makes links on purpose (608 611 612), links with an empty address (200 485 486 567), and
-// emphasis after a currency sign that md4c 0.4.8 reads by an older rule (354).
-constexpr int CommonMarkFloor = 558;
+// The count this import reaches of the 580 examples without raw HTML. The 13 others: empty
+// headings, which show nothing (79), quotes inside list items and a paragraph after a list in
+// a nested quote, which the note's indents cannot tell apart (259 260 292 293), bare addresses
+// the import makes links on purpose (608 611 612), links with an empty address (200 485 486
+// 567), and emphasis after a currency sign that md4c 0.4.8 reads by an older rule (354).
+constexpr int CommonMarkFloor = 567;
 
 TEST(MarkdownSuites, CommonMarkExamplesComeOutAsWritten) {
   const std::vector<TExample> examples = Examples(ReadJsonTestData("commonmark/spec.json"));

@@ -542,11 +542,23 @@ std::unique_ptr<TNode> LiftExport(const TNode& Root) {
     const TNode& c = *child;
     if (IsBlank(c)) continue;
     if (c.Name == "ul" || c.Name == "ol") {
-      lastList = page->Add(Clone(c));
+      // A list moved in by a margin stands in a quote of that depth, the open one if the
+      // quote goes on.
+      const int indent =
+          static_cast<int>(std::lround(StylePoints(c.Attr("style"), "margin-left:") / 18.0));
+      TNode* parent = page.get();
+      if (indent > 0 && quote && quoteDepth == indent) {
+        parent = quote;
+      } else {
+        for (int q = 0; q < indent; ++q)
+          parent = parent->AddElement("blockquote");
+      }
+      lastList = parent->Add(Clone(c));
       LiftItems(*lastList);
       afterList = true;
       codeBlock = nullptr;
-      quote = nullptr;
+      quote = indent > 0 ? parent : nullptr;
+      quoteDepth = indent;
       continue;
     }
     if (c.Name == "table") {
