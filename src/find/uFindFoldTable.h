@@ -1,6 +1,6 @@
 #pragma once
-// The tables behind the find's folding and word test, generated from the Unicode database by
-// scripts/gen-fold-table.py. Both are sorted by code point.
+// The tables behind the find's folding and word test, in find/generated/uFindFoldTable.cpp,
+// written from the Unicode database by scripts/gen-fold-table.py. Both are sorted by code point.
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The RTF control words the reader knows, and their lookup by name.
+// The RTF control words the reader knows, their kinds, and their lookup by name.
 
 #include <cstdint>
 #include <string_view>
@@ -266,5 +266,25 @@ enum TRtfWord : std::uint16_t {
   kwClwWidth,
 };
 
-// The word for a control word's letters; kwUnknown for any other.
-TRtfWord LookupControlWord(std::string_view Name);
+// What a control word does. The reader hands each kind to a part of its own
+// (rtf/uRtfDispatch*.cpp); a destination other than the text reads its own words first.
+enum class TRtfWordKind : std::uint8_t {
+  Unknown,     // ignored; a starred one skips its group
+  Symbol,      // stands for text (\emdash, \u) or says how text is read (\uc, \bin)
+  Destination, // starts a group of its own kind (\fonttbl, \pict, \field), skipped if not read
+  Value,       // a value inside a destination: a font's character set, a colour, a picture's size
+  Document,    // the document's code page and default font
+  Character,   // character format
+  Paragraph,   // paragraph format, tab stops and breaks
+  Border,      // the borders of paragraphs, cells and rows
+  Table,       // rows, cells and a paragraph's place in a table
+  List,        // list levels, overrides and old-style (\pn) numbering
+};
+
+struct TRtfControlWord {
+  TRtfWord Word = kwUnknown;
+  TRtfWordKind Kind = TRtfWordKind::Unknown;
+};
+
+// The word and its kind for a control word's letters; kwUnknown for any other.
+TRtfControlWord LookupControlWord(std::string_view Name);

@@ -1,71 +1,15 @@
 #include "rtf/uRtfReader.h"
 
-#include "rtf/uRtfCodePage.h"
-#include "rtf/uRtfControlWords.h"
-#include "rtf/uRtfFieldInstruction.h"
+#include "rtf/uRtfParser.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Caps on what one document may declare; beyond them further entries are ignored.
-constexpr std::size_t MaxFonts = 4096;
-constexpr std::size_t MaxColors = 65536;
-constexpr std::size_t MaxLists = 1024;
-constexpr std::size_t MaxOverrides = 4096;
-constexpr std::size_t MaxCells = 256;
-constexpr std::size_t MaxFields = 32;
-constexpr std::size_t MaxFieldInstruction = 8192;
-constexpr std::size_t MaxFontName = 256;
-constexpr std::size_t MaxLevelText = 64;
-constexpr std::size_t MaxShapeText = 64;
-constexpr std::size_t MaxTabs = 64;
-// Lengths beyond 22 inches (the largest page) are taken as 22 inches.
-constexpr int MaxTwips = 31680;
-constexpr int MaxUnicodeSkip = 255;
-
-enum TDest : std::uint8_t {
-  dNormal,
-  dSkip,
-  dFontTable,
-  dColorTable,
-  dListTable,
-  dList,
-  dListLevel,
-  dLevelText,
-  dOverrideTable,
-  dOverride,
-  dPict,
-  dField,
-  dFieldInst,
-  dBackground,
-  dShapeName,
-  dShapeValue,
-  dPn,
-};
-
-struct TState {
-  TRtfCharFormat Char;
-  TRtfParaFormat Para;
-  TDest Dest = dNormal;
-  std::uint8_t Uc = 1;
-  int CodePage = 0; // of the current font; 0: the document's
-};
-
-enum TBorderTarget : std::uint8_t { btNone, btPara, btParaBox, btCell, btRow };
-
-struct TField {
-  std::size_t Depth; // stack size of the \field group
-  std::string Instruction;
-  bool Result = false;
-  bool Link = false;
-};
 
 // Bytes that a text run may copy unchanged.
 constexpr std::array<bool, 256> PlainBytes = [] {
@@ -88,19 +32,6 @@ inline bool HasSpecialByte(std::uint64_t Word) {
   return (equal('{') | equal('}') | equal('\\') | equal(0x7F) | below | (Word & highs)) != 0;
 }
 
-TRtfWidthUnit WidthUnit(int Param) {
-  switch (Param) {
-  case 1:
-    return TRtfWidthUnit::Auto;
-  case 2:
-    return TRtfWidthUnit::Percent;
-  case 3:
-    return TRtfWidthUnit::Twips;
-  default:
-    return TRtfWidthUnit::None;
-  }
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -111,6 +42,7 @@ int HexValue(char c) {
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -138,118 +70,9 @@ bool IsValidUtf8(std::string_view Text) {
   return true;
 }
 
-class TParser {
-public:
-  TParser(std::string_view Rtf, TRtfSink& Sink)
-      : FPos(Rtf.data()), FEnd(Rtf.data() + Rtf.size()), FSink(Sink) {}
+} // namespace
 
-  void Run();
-  void RunPlainText(std::string_view Text);
-
-private:
-  const char* FPos;
-  const char* FEnd;
-  TRtfSink& FSink;
-  TRtfTables FTables;
-  std::vector<TState> FStack;
-  std::size_t FOverflow = 0;
-  bool FDone = false;
-
-  std::string FText;
-  std::uint32_t FHighSurrogate = 0;
-  int FSkipChars = 0;
-  bool FStar = false;
-  bool FParaHasContent = false;
-  bool FPageBreakPending = false;
-
-  TRtfCodePageDecoder FDecoder;
-  int FAnsiCodePage = 1252;
-  bool FHaveAnsiCodePage = false;
-
-  // Font numbers below 1024 are found directly; the vector grows with the numbers used.
-  std::vector<int> FFontByNumber;
-  int FDefaultFontNumber = 0;
-  int FCurrentFont = -1;
-  bool FFontNameDone = false;
-
-  int FRed = 0, FGreen = 0, FBlue = 0;
-  bool FColorSet = false;
-
-  int FCurrentList = -1;
-  int FLevelCount = 0;
-  int FCurrentLevel = -1;
-  bool FLevelSymbolFont = false;
-  std::vector<std::uint32_t> FLevelText;
-  TRtfListOverride FOverride;
-
-  TRtfPicture FPicture;
-  std::size_t FPictDepth = 0;
-  bool FInPict = false;
-  int FNibble = -1;
-
-  std::vector<TField> FFields;
-  bool FLinkOpen = false;
-
-  std::string FShapeName, FShapeValue;
-  bool FBackgroundPict = false;             // the picture being read is the document's background
-  TRtfTabKind FTabKind = TRtfTabKind::Left; // of the next \tx
-  std::size_t FPnTarget = 0;
-
-  TRtfRowFormat FRow;
-  TRtfCell FCell;
-  bool FInRow = false;
-  bool FInTable = false;
-  TBorderTarget FBorderTarget = btNone;
-  TRtfSide FBorderSide = rsTop;
-
-  TState& Cur() { return FStack.back(); }
-  const TState& Cur() const { return FStack.back(); }
-
-  void OpenGroup();
-  void CloseGroup();
-  void GroupEnded(TDest Dest);
-  void Control();
-  void HandleWord(TRtfWord Word, bool HasParam, int Param);
-  void HandleSymbol(char Symbol);
-  void TextBytes();
-  void DestByte(unsigned char Byte, bool Escaped);
-  void CodePoint(std::uint32_t Code);
-  void Unicode(int Param);
-  void Binary(int Length);
-  void SkipGroup();
-  void SetDest(TDest Dest);
-
-  void Flush();
-  void DropHighSurrogate();
-  void Context();
-  void EndTable();
-  void EndParagraph();
-  void EndCell();
-  void EndRow();
-  void Tab();
-  void LineBreak();
-  void EmitPicture();
-  void FieldResult();
-  void EndField();
-  void Finish();
-
-  void FinishFontTable();
-  void FinishLevelText();
-  int FontIndex(int Number) const;
-  std::int32_t Color(int Index) const;
-  int CodePageOf(int FontIndex) const;
-  int EffectiveCodePage() const { return Cur().CodePage ? Cur().CodePage : FAnsiCodePage; }
-  void Decode(unsigned char Byte, int CodePage, std::string& Out) {
-    FDecoder.Select(CodePage);
-    FDecoder.Decode(Byte, Out);
-  }
-  TRtfBorder* Border(TRtfSide Side);
-  void ForBorders(void (*Apply)(TRtfBorder&, int), int Value);
-  void ParaBorder(TRtfSide Side, TBorderTarget Target) {
-    FBorderTarget = Target;
-    FBorderSide = Side;
-  }
-};
+namespace RtfReading {
 
 void TParser::Run() {
   // Room for what a typical body declares, so that small bodies allocate once per table.
@@ -345,56 +168,6 @@ void TParser::CloseGroup() {
   GroupEnded(dest);
 }
 
-void TParser::GroupEnded(TDest Dest) {
-  const TDest parent = FStack.empty() ? dNormal : Cur().Dest;
-  if (Dest != parent) {
-    switch (Dest) {
-    case dFontTable:
-      FinishFontTable();
-      break;
-    case dColorTable:
-      if (FColorSet && FTables.Colors.size() < MaxColors)
-        FTables.Colors.push_back((FRed << 16) | (FGreen << 8) | FBlue);
-      FColorSet = false;
-      break;
-    case dLevelText:
-      FinishLevelText();
-      break;
-    case dOverride:
-      if (FTables.Overrides.size() < MaxOverrides) FTables.Overrides.push_back(FOverride);
-      FOverride = {};
-      break;
-    case dShapeValue: {
-      int value = 0;
-      const auto [ptr, ec] =
-          std::from_chars(FShapeValue.data(), FShapeValue.data() + FShapeValue.size(), value);
-      if (ec != std::errc() || value < 0) break;
-      if (FShapeName == "fillColor")
-        FTables.Background = ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
-      else if (FShapeName == "fillType")
-        FTables.BackgroundFillType = value;
-      else if (FShapeName == RtfPicturePlaceProperty)
-        FTables.BackgroundPlace = value;
-      break;
-    }
-    default:
-      break;
-    }
-  }
-  if (FInPict && FStack.size() < FPictDepth) {
-    FInPict = false;
-    if (FBackgroundPict) {
-      if (FPicture.Kind != TRtfPictureKind::Other) FTables.BackgroundPicture = std::move(FPicture);
-      FBackgroundPict = false;
-    } else if (!FStack.empty() && parent == dNormal) {
-      EmitPicture();
-    }
-    FPicture = {};
-  }
-  while (!FFields.empty() && FStack.size() < FFields.back().Depth)
-    EndField();
-}
-
 void TParser::Control() {
   if (FPos >= FEnd) return;
   const char c = *FPos;
@@ -439,13 +212,68 @@ void TParser::Control() {
   value = std::min<std::int64_t>(value, 0x7FFFFFFF);
   if (FPos < FEnd && *FPos == ' ') ++FPos;
   const int param = static_cast<int>(negative ? -value : value);
-  const TRtfWord word = length <= 32 ? LookupControlWord({start, length}) : kwUnknown;
+  const TRtfControlWord word =
+      length <= 32 ? LookupControlWord({start, length}) : TRtfControlWord{};
   if (FSkipChars > 0) {
     --FSkipChars;
-    if (word == kwBin && hasParam) Binary(param);
+    if (word.Word == kwBin && hasParam) Binary(param);
     return;
   }
   HandleWord(word, hasParam, param);
+}
+
+// A control word goes to the part of the reader for its kind. Inside a destination other than
+// the text, the destination reads the words it knows and ignores the others.
+void TParser::HandleWord(TRtfControlWord Word, bool HasParam, int Param) {
+  if (FStack.empty()) return;
+  const bool starred = FStar;
+  FStar = false;
+  // Words that only add text keep the pending run going.
+  if (Word.Kind == TRtfWordKind::Symbol) {
+    SymbolWord(Word.Word, HasParam, Param);
+    return;
+  }
+  Flush();
+  const TDest dest = Cur().Dest;
+  // Inside the background, shape properties are read even though they are marked ignorable.
+  if (dest == dBackground || dest == dShapeName || dest == dShapeValue) {
+    BackgroundWord(Word.Word, starred);
+    return;
+  }
+  if (starred && !ReadsStarred(Word.Word)) {
+    SetDest(dSkip);
+    return;
+  }
+  if (Word.Kind == TRtfWordKind::Destination) {
+    OpenDestination(Word.Word);
+    return;
+  }
+  if (dest != dNormal) {
+    InDestinationWord(Word.Word, Param);
+    return;
+  }
+  switch (Word.Kind) {
+  case TRtfWordKind::Document:
+    DocumentWord(Word.Word, Param);
+    return;
+  case TRtfWordKind::Character:
+    CharacterWord(Word.Word, HasParam, Param);
+    return;
+  case TRtfWordKind::Paragraph:
+    ParagraphWord(Word.Word, HasParam, Param);
+    return;
+  case TRtfWordKind::Border:
+    BorderWord(Word.Word, Param);
+    return;
+  case TRtfWordKind::Table:
+    TableWord(Word.Word, Param);
+    return;
+  case TRtfWordKind::List:
+    ListWord(Word.Word, Param);
+    return;
+  default:
+    return; // unknown words, and a destination's values outside it
+  }
 }
 
 void TParser::HandleSymbol(char Symbol) {
@@ -791,27 +619,6 @@ void TParser::EmitPicture() {
   FSink.Picture(FPicture, Cur().Char);
 }
 
-void TParser::FieldResult() {
-  Cur().Dest = dNormal;
-  if (FFields.empty() || FFields.back().Depth > FStack.size() || FFields.back().Result) return;
-  TField& field = FFields.back();
-  field.Result = true;
-  std::string target;
-  if (FLinkOpen || !ParseHyperlinkInstruction(field.Instruction, target)) return;
-  Context();
-  FSink.LinkBegin(target);
-  FLinkOpen = true;
-  field.Link = true;
-}
-
-void TParser::EndField() {
-  if (FFields.back().Link && FLinkOpen) {
-    FSink.LinkEnd();
-    FLinkOpen = false;
-  }
-  FFields.pop_back();
-}
-
 void TParser::Finish() {
   if (FStack.empty()) FStack.emplace_back();
   Flush();
@@ -830,55 +637,6 @@ void TParser::Finish() {
   }
   if (FInTable) EndTable();
   FSink.End();
-}
-
-void TParser::FinishFontTable() {
-  for (TRtfFont& font : FTables.Fonts)
-    while (!font.Name.empty() && font.Name.back() == ' ')
-      font.Name.pop_back();
-  FCurrentFont = -1;
-  FTables.DefaultFont = FontIndex(FDefaultFontNumber);
-  const int codePage = CodePageOf(FTables.DefaultFont);
-  for (TState& state : FStack)
-    if (state.Char.Font < 0) {
-      state.Char.Font = FTables.DefaultFont;
-      state.CodePage = codePage;
-    }
-}
-
-void TParser::FinishLevelText() {
-  if (FCurrentList < 0 || FCurrentLevel < 0) return;
-  TRtfListLevel& level = FTables.Lists[FCurrentList].Levels[FCurrentLevel];
-  if (FLevelText.empty()) return;
-  // The first character counts the rest; values below 9 stand for the level numbers.
-  const std::size_t count = std::min<std::size_t>(FLevelText[0], FLevelText.size() - 1);
-  std::size_t first = count + 1, last = 0;
-  for (std::size_t i = 1; i <= count; ++i)
-    if (FLevelText[i] < 9) {
-      first = std::min(first, i);
-      last = i;
-    }
-  level.Prefix.clear();
-  level.Suffix.clear();
-  if (level.Kind == TRtfListKind::Bullet) {
-    if (count >= 1) {
-      std::uint32_t bullet = FLevelText[1];
-      if (FLevelSymbolFont) {
-        if (bullet == 0xB7)
-          bullet = 0x2022;
-        else if (bullet == 0xA7)
-          bullet = 0x25AA;
-        else if (bullet == 'o')
-          bullet = 0x25E6;
-      }
-      level.Bullet = bullet;
-    }
-    return;
-  }
-  for (std::size_t i = 1; i < first && i <= count; ++i)
-    AppendUtf8(level.Prefix, FLevelText[i]);
-  for (std::size_t i = last + 1; i <= count && last > 0; ++i)
-    AppendUtf8(level.Suffix, FLevelText[i]);
 }
 
 int TParser::FontIndex(int Number) const {
@@ -901,892 +659,7 @@ int TParser::CodePageOf(int Index) const {
   return CharsetToCodePage(font->Charset);
 }
 
-TRtfBorder* TParser::Border(TRtfSide Side) {
-  switch (FBorderTarget) {
-  case btPara:
-  case btParaBox:
-    return &Cur().Para.Borders[Side];
-  case btCell:
-    return &FCell.Borders[Side];
-  case btRow:
-    return &FRow.Borders[Side];
-  default:
-    return nullptr;
-  }
-}
-
-void TParser::ForBorders(void (*Apply)(TRtfBorder&, int), int Value) {
-  if (FBorderTarget == btParaBox) {
-    for (TRtfBorder& border : Cur().Para.Borders)
-      Apply(border, Value);
-  } else if (TRtfBorder* border = Border(FBorderSide)) {
-    Apply(*border, Value);
-  }
-}
-
-TRtfListKind KindFromNfc(int Nfc) {
-  switch (Nfc) {
-  case 0:
-    return TRtfListKind::Decimal;
-  case 1:
-    return TRtfListKind::UpperRoman;
-  case 2:
-    return TRtfListKind::LowerRoman;
-  case 3:
-    return TRtfListKind::UpperAlpha;
-  case 4:
-    return TRtfListKind::LowerAlpha;
-  case 255:
-    return TRtfListKind::None;
-  case 23:
-    return TRtfListKind::Bullet;
-  default:
-    return TRtfListKind::Decimal; // the other numbering styles show numbers too
-  }
-}
-
-void TParser::HandleWord(TRtfWord Word, bool HasParam, int Param) {
-  if (FStack.empty()) return;
-  const bool starred = FStar;
-  FStar = false;
-  TState& s = Cur();
-  const TDest dest = s.Dest;
-  const bool on = !HasParam || Param != 0;
-
-  // Words that only add text keep the pending run going.
-  switch (Word) {
-  case kwU:
-    Unicode(Param);
-    return;
-  case kwEmdash:
-    CodePoint(0x2014);
-    return;
-  case kwEndash:
-    CodePoint(0x2013);
-    return;
-  case kwBullet:
-    CodePoint(0x2022);
-    return;
-  case kwLquote:
-    CodePoint(0x2018);
-    return;
-  case kwRquote:
-    CodePoint(0x2019);
-    return;
-  case kwLdblquote:
-    CodePoint(0x201C);
-    return;
-  case kwRdblquote:
-    CodePoint(0x201D);
-    return;
-  case kwEmspace:
-    CodePoint(0x2003);
-    return;
-  case kwEnspace:
-    CodePoint(0x2002);
-    return;
-  case kwQmspace:
-    CodePoint(0x2005);
-    return;
-  case kwZwj:
-    CodePoint(0x200D);
-    return;
-  case kwZwnj:
-    CodePoint(0x200C);
-    return;
-  case kwLtrmark:
-    CodePoint(0x200E);
-    return;
-  case kwRtlmark:
-    CodePoint(0x200F);
-    return;
-  case kwZwbo:
-    CodePoint(0x200B);
-    return;
-  case kwZwnbo:
-    CodePoint(0x2060);
-    return;
-  case kwUc:
-    s.Uc = static_cast<std::uint8_t>(std::clamp(Param, 0, MaxUnicodeSkip));
-    return;
-  case kwBin:
-    Binary(HasParam ? Param : 0);
-    return;
-  default:
-    break;
-  }
-  Flush();
-
-  // Inside the background, shape properties are read even though they are marked ignorable.
-  if (dest == dBackground || dest == dShapeName || dest == dShapeValue) {
-    switch (Word) {
-    case kwShp:
-    case kwShpinst:
-    case kwSp:
-      s.Dest = dBackground;
-      return;
-    case kwSn:
-      FShapeName.clear();
-      s.Dest = dShapeName;
-      return;
-    case kwSv:
-      FShapeValue.clear();
-      s.Dest = dShapeValue;
-      return;
-    case kwPict:
-      // The picture of a picture or texture fill.
-      if (dest == dShapeValue && FShapeName == "fillBlip" && !FInPict) {
-        s.Dest = dPict;
-        FPicture = {};
-        FPictDepth = FStack.size();
-        FInPict = true;
-        FBackgroundPict = true;
-        FNibble = -1;
-      } else {
-        SetDest(dSkip);
-      }
-      return;
-    default:
-      if (starred || Word == kwPict) SetDest(dSkip);
-      return;
-    }
-  }
-
-  if (starred) {
-    switch (Word) {
-    case kwFldinst:
-    case kwPn:
-    case kwShppict:
-    case kwBackground:
-    case kwListtable:
-    case kwListoverridetable:
-    case kwPict:
-      break;
-    default:
-      SetDest(dSkip);
-      return;
-    }
-  }
-
-  switch (Word) {
-  // Destinations.
-  case kwFonttbl:
-    s.Dest = dFontTable;
-    return;
-  case kwColortbl:
-    s.Dest = dColorTable;
-    FColorSet = false;
-    FRed = FGreen = FBlue = 0;
-    return;
-  case kwListtable:
-    s.Dest = dListTable;
-    return;
-  case kwListoverridetable:
-    s.Dest = dOverrideTable;
-    return;
-  case kwList:
-    if (dest == dListTable && FTables.Lists.size() < MaxLists) {
-      s.Dest = dList;
-      FTables.Lists.emplace_back();
-      FCurrentList = static_cast<int>(FTables.Lists.size()) - 1;
-      FLevelCount = 0;
-    } else {
-      SetDest(dSkip);
-    }
-    return;
-  case kwListlevel:
-    if (dest == dList) {
-      s.Dest = dListLevel;
-      FCurrentLevel = FLevelCount < 9 ? FLevelCount : -1;
-      ++FLevelCount;
-      FLevelSymbolFont = false;
-    } else {
-      SetDest(dSkip);
-    }
-    return;
-  case kwLeveltext:
-    if (dest == dListLevel) {
-      s.Dest = dLevelText;
-      FLevelText.clear();
-    } else {
-      SetDest(dSkip);
-    }
-    return;
-  case kwListoverride:
-    if (dest == dOverrideTable) {
-      s.Dest = dOverride;
-      FOverride = {};
-    } else {
-      SetDest(dSkip);
-    }
-    return;
-  case kwPict:
-    if (dest != dNormal) {
-      SetDest(dSkip);
-      return;
-    }
-    s.Dest = dPict;
-    FPicture = {};
-    FPictDepth = FStack.size();
-    FInPict = true;
-    FNibble = -1;
-    return;
-  case kwField:
-    if (dest != dNormal) return;
-    if (FFields.size() < MaxFields) FFields.push_back({FStack.size(), {}});
-    s.Dest = dField;
-    return;
-  case kwFldinst:
-    if (dest == dField)
-      s.Dest = dFieldInst;
-    else
-      SetDest(dSkip);
-    return;
-  case kwFldrslt:
-    if (dest == dField)
-      FieldResult();
-    else
-      SetDest(dSkip);
-    return;
-  case kwBackground:
-    if (dest == dNormal)
-      s.Dest = dBackground;
-    else
-      SetDest(dSkip);
-    return;
-  case kwPn:
-    if (dest == dNormal && FStack.size() >= 2) {
-      s.Dest = dPn;
-      FPnTarget = FStack.size() - 2;
-      FStack[FPnTarget].Para.OldListKind = TRtfListKind::Bullet;
-      FStack[FPnTarget].Para.ListLevel = 0;
-    } else {
-      SetDest(dSkip);
-    }
-    return;
-  case kwShppict:
-  case kwObject:
-  case kwResult:
-  case kwShp:
-  case kwShprslt:
-    return; // transparent: their content is the document's
-  case kwInfo:
-  case kwStylesheet:
-  case kwPntext:
-  case kwListtext:
-  case kwPntxtb:
-  case kwPntxta:
-  case kwHeader:
-  case kwHeaderl:
-  case kwHeaderr:
-  case kwHeaderf:
-  case kwFooter:
-  case kwFooterl:
-  case kwFooterr:
-  case kwFooterf:
-  case kwFootnote:
-  case kwAnnotation:
-  case kwAtnid:
-  case kwAtnauthor:
-  case kwObjdata:
-  case kwNonshppict:
-  case kwShpinst:
-  case kwSp:
-  case kwSn:
-  case kwSv:
-  case kwListname:
-  case kwLevelnumbers:
-  case kwXe:
-  case kwTc:
-  case kwTxe:
-  case kwGenerator:
-  case kwThemedata:
-  case kwColorschememapping:
-  case kwDatastore:
-  case kwLatentstyles:
-  case kwRevtbl:
-  case kwRsidtbl:
-  case kwXmlnstbl:
-  case kwMmathPr:
-  case kwPgdsctbl:
-  case kwUserprops:
-  case kwDocvar:
-  case kwTemplate:
-  case kwFtnsep:
-  case kwFtnsepc:
-  case kwFtncn:
-  case kwAftnsep:
-  case kwAftnsepc:
-  case kwAftncn:
-  case kwFalt:
-  case kwPanose:
-  case kwFontemb:
-  case kwFontfile:
-  case kwNonesttables:
-  case kwNesttableprops:
-  case kwBkmkstart:
-  case kwBkmkend:
-    SetDest(dSkip);
-    return;
-  default:
-    break;
-  }
-
-  switch (dest) {
-  case dFontTable:
-    switch (Word) {
-    case kwF:
-      if (FTables.Fonts.size() < MaxFonts) {
-        FTables.Fonts.push_back({Param, {}, 0, 0});
-        FCurrentFont = static_cast<int>(FTables.Fonts.size()) - 1;
-        FFontNameDone = false;
-        if (Param >= 0 && Param < 1024) {
-          if (FFontByNumber.size() <= static_cast<std::size_t>(Param))
-            FFontByNumber.resize(static_cast<std::size_t>(Param) + 1, -1);
-          if (FFontByNumber[Param] < 0) FFontByNumber[Param] = FCurrentFont;
-        }
-      } else {
-        FCurrentFont = -1;
-      }
-      return;
-    case kwFcharset:
-      if (FCurrentFont >= 0) FTables.Fonts[FCurrentFont].Charset = Param;
-      return;
-    case kwCpg:
-      if (FCurrentFont >= 0) FTables.Fonts[FCurrentFont].CodePage = Param;
-      return;
-    default:
-      return;
-    }
-  case dColorTable:
-    switch (Word) {
-    case kwRed:
-      FRed = std::clamp(Param, 0, 255);
-      break;
-    case kwGreen:
-      FGreen = std::clamp(Param, 0, 255);
-      break;
-    case kwBlue:
-      FBlue = std::clamp(Param, 0, 255);
-      break;
-    default:
-      return;
-    }
-    FColorSet = true;
-    return;
-  case dList:
-    if (Word == kwListid && FCurrentList >= 0) FTables.Lists[FCurrentList].ListId = Param;
-    return;
-  case dListLevel: {
-    if (FCurrentList < 0 || FCurrentLevel < 0) return;
-    TRtfListLevel& level = FTables.Lists[FCurrentList].Levels[FCurrentLevel];
-    switch (Word) {
-    case kwLevelnfc:
-    case kwLevelnfcn:
-      level.Kind = KindFromNfc(Param);
-      return;
-    case kwLevelstartat:
-      level.Start = Param;
-      return;
-    case kwLi:
-    case kwLin:
-      level.LeftIndent = Param;
-      return;
-    case kwFi:
-      level.FirstIndent = Param;
-      return;
-    case kwF: {
-      const TRtfFont* font = FTables.FindFont(FontIndex(Param));
-      FLevelSymbolFont =
-          font && (font->Name == "Symbol" || font->Name == "Wingdings" || font->Charset == 2);
-      return;
-    }
-    default:
-      return;
-    }
-  }
-  case dOverride:
-    if (Word == kwListid)
-      FOverride.ListId = Param;
-    else if (Word == kwLs)
-      FOverride.Number = Param;
-    return;
-  case dPict:
-    switch (Word) {
-    case kwPngblip:
-      FPicture.Kind = TRtfPictureKind::Png;
-      return;
-    case kwJpegblip:
-      FPicture.Kind = TRtfPictureKind::Jpeg;
-      return;
-    case kwEmfblip:
-    case kwWmetafile:
-    case kwDibitmap:
-    case kwWbitmap:
-    case kwMacpict:
-    case kwPmmetafile:
-      FPicture.Kind = TRtfPictureKind::Other;
-      return;
-    case kwPicw:
-      FPicture.Width = Param;
-      return;
-    case kwPich:
-      FPicture.Height = Param;
-      return;
-    case kwPicwgoal:
-      FPicture.GoalWidth = Param;
-      return;
-    case kwPichgoal:
-      FPicture.GoalHeight = Param;
-      return;
-    case kwPicscalex:
-      FPicture.ScaleX = Param;
-      return;
-    case kwPicscaley:
-      FPicture.ScaleY = Param;
-      return;
-    default:
-      return;
-    }
-  case dPn: {
-    TRtfParaFormat& para = FStack[FPnTarget].Para;
-    switch (Word) {
-    case kwPnlvlblt:
-      para.OldListKind = TRtfListKind::Bullet;
-      return;
-    case kwPnlvlbody:
-    case kwPndec:
-      para.OldListKind = TRtfListKind::Decimal;
-      return;
-    case kwPnucltr:
-      para.OldListKind = TRtfListKind::UpperAlpha;
-      return;
-    case kwPnlcltr:
-      para.OldListKind = TRtfListKind::LowerAlpha;
-      return;
-    case kwPnucrm:
-      para.OldListKind = TRtfListKind::UpperRoman;
-      return;
-    case kwPnlcrm:
-      para.OldListKind = TRtfListKind::LowerRoman;
-      return;
-    case kwPnlvl:
-      para.ListLevel = std::clamp(Param - 1, 0, 8);
-      return;
-    default:
-      return;
-    }
-  }
-  case dNormal:
-    break;
-  default:
-    return;
-  }
-
-  TRtfCharFormat& ch = s.Char;
-  TRtfParaFormat& para = s.Para;
-  switch (Word) {
-  // Document.
-  case kwAnsicpg:
-    if (Param > 0) {
-      FAnsiCodePage = Param;
-      FHaveAnsiCodePage = true;
-    }
-    return;
-  case kwAnsi:
-    if (!FHaveAnsiCodePage) FAnsiCodePage = 1252;
-    return;
-  case kwMac:
-    if (!FHaveAnsiCodePage) FAnsiCodePage = 10000;
-    return;
-  case kwPc:
-    if (!FHaveAnsiCodePage) FAnsiCodePage = 437;
-    return;
-  case kwPca:
-    if (!FHaveAnsiCodePage) FAnsiCodePage = 850;
-    return;
-  case kwDeff:
-    FDefaultFontNumber = Param;
-    if (!FTables.Fonts.empty()) FTables.DefaultFont = FontIndex(Param);
-    return;
-
-  // Character format.
-  case kwPlain: {
-    ch = TRtfCharFormat();
-    ch.Font = FTables.DefaultFont;
-    s.CodePage = CodePageOf(ch.Font);
-    return;
-  }
-  case kwF:
-    ch.Font = FontIndex(Param);
-    s.CodePage = CodePageOf(ch.Font);
-    return;
-  case kwFs:
-    ch.HalfPoints = HasParam && Param > 0 ? std::min(Param, 3276) : 24;
-    return;
-  case kwB:
-    ch.Bold = on;
-    return;
-  case kwI:
-    ch.Italic = on;
-    return;
-  case kwStrike:
-  case kwStriked:
-    ch.Strike = on;
-    return;
-  case kwCaps:
-    ch.Caps = on ? TRtfCaps::All : TRtfCaps::None;
-    return;
-  case kwScaps:
-    ch.Caps = on ? TRtfCaps::Small : TRtfCaps::None;
-    return;
-  case kwV:
-    ch.Hidden = on;
-    return;
-  case kwUl:
-    ch.Underline = on ? TRtfUnderline::Single : TRtfUnderline::None;
-    return;
-  case kwUlnone:
-    ch.Underline = TRtfUnderline::None;
-    return;
-  case kwUld:
-  case kwUlthd:
-    ch.Underline = TRtfUnderline::Dotted;
-    return;
-  case kwUldash:
-  case kwUlldash:
-  case kwUlthdash:
-    ch.Underline = TRtfUnderline::Dash;
-    return;
-  case kwUldashd:
-    ch.Underline = TRtfUnderline::DashDot;
-    return;
-  case kwUldashdd:
-    ch.Underline = TRtfUnderline::DashDotDot;
-    return;
-  case kwUldb:
-    ch.Underline = TRtfUnderline::Double;
-    return;
-  case kwUlth:
-  case kwUlw:
-    ch.Underline = TRtfUnderline::Single;
-    return;
-  case kwUlwave:
-  case kwUlhwave:
-    ch.Underline = TRtfUnderline::Wave;
-    return;
-  case kwSuper:
-    ch.Vertical = on ? TRtfVertical::Super : TRtfVertical::Normal;
-    return;
-  case kwSub:
-    ch.Vertical = on ? TRtfVertical::Sub : TRtfVertical::Normal;
-    return;
-  case kwNosupersub:
-    ch.Vertical = TRtfVertical::Normal;
-    return;
-  case kwCf:
-    ch.Color = Color(Param);
-    return;
-  case kwCb:
-  case kwChcbpat:
-  case kwHighlight:
-    ch.Background = Color(Param);
-    return;
-  case kwQvoverline:
-    ch.Overline = on;
-    return;
-  case kwExpnd: // quarter points
-    ch.Expand = std::clamp(Param, -MaxTwips / 5, MaxTwips / 5) * 5;
-    return;
-  case kwExpndtw:
-    ch.Expand = std::clamp(Param, -MaxTwips, MaxTwips);
-    return;
-
-  // Paragraph format.
-  case kwPard:
-    para = TRtfParaFormat();
-    FBorderTarget = btNone;
-    FTabKind = TRtfTabKind::Left;
-    return;
-  case kwQl:
-    para.Align = TRtfAlign::Left;
-    return;
-  case kwQc:
-    para.Align = TRtfAlign::Center;
-    return;
-  case kwQr:
-    para.Align = TRtfAlign::Right;
-    return;
-  case kwQj:
-  case kwQd:
-    para.Align = TRtfAlign::Justify;
-    return;
-  case kwLi:
-  case kwLin:
-    para.LeftIndent = Param;
-    return;
-  case kwRi:
-  case kwRin:
-    para.RightIndent = Param;
-    return;
-  case kwFi:
-    para.FirstIndent = Param;
-    return;
-  case kwSb:
-    para.SpaceBefore = Param;
-    return;
-  case kwSa:
-    para.SpaceAfter = Param;
-    return;
-  case kwSl:
-    para.LineSpacing = Param;
-    para.LineRule = Param == 0  ? TRtfLineRule::Auto
-                    : Param < 0 ? TRtfLineRule::Exact
-                                : TRtfLineRule::AtLeast;
-    if (Param < 0) para.LineSpacing = Param == INT32_MIN ? 0x7FFFFFFF : -Param;
-    return;
-  case kwSlmult:
-    if (Param == 1 && para.LineRule == TRtfLineRule::AtLeast)
-      para.LineRule = TRtfLineRule::Multiple;
-    return;
-  case kwCbpat:
-    para.Background = Color(Param);
-    return;
-  case kwIntbl:
-    para.InTable = true;
-    return;
-  case kwItap:
-    para.InTable = Param > 0;
-    return;
-  case kwPagebb:
-    para.PageBreakBefore = on;
-    return;
-  case kwKeepn:
-    para.KeepNext = on;
-    return;
-  case kwKeep:
-    para.KeepTogether = on;
-    return;
-  case kwQvnowrap:
-    para.NoWrap = on;
-    return;
-  case kwRtlpar:
-    para.RightToLeft = true;
-    return;
-  case kwLtrpar:
-    para.RightToLeft = false;
-    return;
-  case kwTqc:
-    FTabKind = TRtfTabKind::Center;
-    return;
-  case kwTqr:
-    FTabKind = TRtfTabKind::Right;
-    return;
-  case kwTqdec:
-    FTabKind = TRtfTabKind::Decimal;
-    return;
-  case kwTb: // a bar tab: a vertical line, which we do not draw
-    FTabKind = TRtfTabKind::Left;
-    return;
-  case kwTx:
-    if (para.Tabs.size() < MaxTabs) para.Tabs.push_back({std::clamp(Param, 0, MaxTwips), FTabKind});
-    FTabKind = TRtfTabKind::Left;
-    return;
-  case kwQvhr:
-    para.Rule = !on                      ? TRtfRule::None
-                : HasParam && Param == 2 ? TRtfRule::OwnBorder
-                                         : TRtfRule::StandIn;
-    return;
-  case kwQvhrw:
-    para.RuleWidth = std::clamp(Param, 0, MaxTwips);
-    para.RulePercent = false;
-    return;
-  case kwQvhrpct:
-    para.RuleWidth = std::clamp(Param, 0, 100);
-    para.RulePercent = true;
-    return;
-  case kwLs:
-    para.ListOverride = Param;
-    return;
-  case kwIlvl:
-    para.ListLevel = std::clamp(Param, 0, 8);
-    return;
-
-  // Borders: a side word picks the border that the following words describe.
-  case kwBrdrt:
-    ParaBorder(rsTop, btPara);
-    return;
-  case kwBrdrl:
-    ParaBorder(rsLeft, btPara);
-    return;
-  case kwBrdrb:
-    ParaBorder(rsBottom, btPara);
-    return;
-  case kwBrdrr:
-    ParaBorder(rsRight, btPara);
-    return;
-  case kwBox:
-    ParaBorder(rsTop, btParaBox);
-    return;
-  case kwClbrdrt:
-    ParaBorder(rsTop, btCell);
-    return;
-  case kwClbrdrl:
-    ParaBorder(rsLeft, btCell);
-    return;
-  case kwClbrdrb:
-    ParaBorder(rsBottom, btCell);
-    return;
-  case kwClbrdrr:
-    ParaBorder(rsRight, btCell);
-    return;
-  case kwTrbrdrt:
-    ParaBorder(rsTop, btRow);
-    return;
-  case kwTrbrdrl:
-    ParaBorder(rsLeft, btRow);
-    return;
-  case kwTrbrdrb:
-    ParaBorder(rsBottom, btRow);
-    return;
-  case kwTrbrdrr:
-    ParaBorder(rsRight, btRow);
-    return;
-  case kwBrdrs:
-  case kwBrdrth:
-  case kwBrdrhair:
-    ForBorders([](TRtfBorder& b, int) { b.Style = TRtfBorderStyle::Single; }, 0);
-    return;
-  case kwBrdrdb:
-  case kwBrdrtriple:
-    ForBorders([](TRtfBorder& b, int) { b.Style = TRtfBorderStyle::Double; }, 0);
-    return;
-  case kwBrdrdot:
-    ForBorders([](TRtfBorder& b, int) { b.Style = TRtfBorderStyle::Dotted; }, 0);
-    return;
-  case kwBrdrdash:
-    ForBorders([](TRtfBorder& b, int) { b.Style = TRtfBorderStyle::Dashed; }, 0);
-    return;
-  case kwBrdrthtnsg:
-  case kwBrdrthtnmg:
-  case kwBrdrthtnlg:
-    ForBorders([](TRtfBorder& b, int) { b.Style = TRtfBorderStyle::ThickThin; }, 0);
-    return;
-  case kwBrdrtnthsg:
-  case kwBrdrtnthmg:
-  case kwBrdrtnthlg:
-    ForBorders([](TRtfBorder& b, int) { b.Style = TRtfBorderStyle::ThinThick; }, 0);
-    return;
-  case kwBrsp:
-    ForBorders([](TRtfBorder& b, int v) { b.Space = std::clamp(v, 0, 2000); }, Param);
-    return;
-  case kwBrdrnone:
-    ForBorders([](TRtfBorder& b, int) { b.Style = TRtfBorderStyle::None; }, 0);
-    return;
-  case kwBrdrw:
-    ForBorders([](TRtfBorder& b, int v) { b.Width = std::clamp(v, 0, 2000); }, Param);
-    return;
-  case kwBrdrcf: {
-    const std::int32_t color = Color(Param);
-    if (FBorderTarget == btParaBox) {
-      for (TRtfBorder& b : para.Borders)
-        b.Color = color;
-    } else if (TRtfBorder* b = Border(FBorderSide)) {
-      b->Color = color;
-    }
-    return;
-  }
-
-  // Table rows.
-  case kwTrowd:
-    FRow = TRtfRowFormat();
-    FCell = TRtfCell();
-    FBorderTarget = btNone;
-    return;
-  case kwTrleft:
-    FRow.Left = Param;
-    return;
-  case kwTrgaph:
-    FRow.Gap = Param;
-    return;
-  case kwTrftsWidth:
-    FRow.WidthUnit = WidthUnit(Param);
-    return;
-  case kwTrwWidth:
-    FRow.Width = std::clamp(Param, 0, MaxTwips);
-    return;
-  case kwClftsWidth:
-    FCell.WidthUnit = WidthUnit(Param);
-    return;
-  case kwClwWidth:
-    FCell.Width = std::clamp(Param, 0, MaxTwips);
-    return;
-  case kwClmgf:
-    FCell.HMerge = TRtfMerge::First;
-    return;
-  case kwClmrg:
-    FCell.HMerge = TRtfMerge::Continue;
-    return;
-  case kwClvmgf:
-    FCell.VMerge = TRtfMerge::First;
-    return;
-  case kwClvmrg:
-    FCell.VMerge = TRtfMerge::Continue;
-    return;
-  case kwClcbpat:
-    FCell.Background = Color(Param);
-    return;
-  case kwClvertalt:
-    FCell.VAlign = TRtfCellAlign::Top;
-    return;
-  case kwClvertalc:
-    FCell.VAlign = TRtfCellAlign::Center;
-    return;
-  case kwClvertalb:
-    FCell.VAlign = TRtfCellAlign::Bottom;
-    return;
-  case kwCellx:
-    FCell.Right = Param;
-    if (FRow.Cells.size() < MaxCells) FRow.Cells.push_back(FCell);
-    FCell = TRtfCell();
-    FBorderTarget = btNone;
-    return;
-  case kwCell:
-    EndCell();
-    return;
-  case kwRow:
-    EndRow();
-    return;
-  case kwNestcell:
-    Tab();
-    return;
-  case kwNestrow:
-    EndParagraph();
-    return;
-
-  // Breaks.
-  case kwPar:
-  case kwSect:
-  case kwColumn:
-    EndParagraph();
-    return;
-  case kwLine:
-    LineBreak();
-    return;
-  case kwTab:
-    Tab();
-    return;
-  case kwPage:
-    if (para.InTable) return;
-    if (FParaHasContent) EndParagraph();
-    FPageBreakPending = true;
-    return;
-  default:
-    return;
-  }
-}
-
-} // namespace
+} // namespace RtfReading
 
 void ReadRtf(std::string_view Rtf, TRtfSink& Sink) {
   if (Rtf.substr(0, 3) == "\xEF\xBB\xBF") Rtf.remove_prefix(3);
@@ -1794,7 +667,7 @@ void ReadRtf(std::string_view Rtf, TRtfSink& Sink) {
   while (start < Rtf.size() &&
          (Rtf[start] == ' ' || Rtf[start] == '\t' || Rtf[start] == '\r' || Rtf[start] == '\n'))
     ++start;
-  TParser parser(Rtf, Sink);
+  RtfReading::TParser parser(Rtf, Sink);
   if (Rtf.substr(start, 5) == "{\\rtf")
     parser.Run();
   else if (start == Rtf.size())
