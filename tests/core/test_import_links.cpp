@@ -102,9 +102,10 @@ TEST_F(ImportLinks, ExportedMarkdownKeepsTheLinksBetweenTheImportedCopies) {
 // into a new document, it must not point at whatever note has that number there, now or later.
 TEST_F(ImportLinks, ALinkToANoteThatWasNotExportedStaysBroken) {
   OpenTemplate();
+  // The note left behind has the lowest number: the first an import into a new document draws.
+  TQVBaseItem* left = Root()->CreateChild();
   TQVBaseItem* exported = Root()->CreateChild();
   TQVBaseItem* sub = exported->CreateChild();
-  TQVBaseItem* left = Root()->CreateChild();
   exported->SetParameter("Caption", "Exported");
   sub->SetParameter("Caption", "Sub");
   TQVRtfBuilder body;
@@ -130,6 +131,7 @@ TEST_F(ImportLinks, ALinkToANoteThatWasNotExportedStaysBroken) {
     Root()->CreateChild();
   TQVBaseItem* copy = Child(*Root(), 1);
   ASSERT_EQ(static_cast<TQVNotice*>(copy)->Caption(), "Exported");
+  ASSERT_EQ(copy->GetChildList()->Children.Count(), 1u);
   const std::vector<std::int32_t> links = Links(*copy);
   ASSERT_EQ(links.size(), 2u);
   EXPECT_EQ(AllData->FindByID(links[0]), nullptr)
