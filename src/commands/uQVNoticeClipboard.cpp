@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstring>
 #include <pugixml.hpp>
+#include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -81,17 +83,43 @@ std::string CleanPastedNotice(std::string_view Block, TQVGenerator* Fresh) {
 }
 
 void RenumberNotices(std::vector<std::string>& Blocks, TQVGenerator* Fresh) {
-  // Without identifiers there is nothing to draw and no link that names a note among them:
-  // a large import without them is not parsed a second time.
-  if (std::none_of(Blocks.begin(), Blocks.end(),
-                   [](const std::string& B) { return B.find(" ID=\"") != std::string::npos; }))
+  // Without identifiers and links there is nothing to draw: a large import without them is not
+  // parsed a second time.
+  if (std::none_of(Blocks.begin(), Blocks.end(), [](const std::string& B) {
+        return B.find(" ID=\"") != std::string::npos || B.find(NoteLinkPrefix) != std::string::npos;
+      }))
     return;
   std::vector<pugi::xml_document> docs(Blocks.size());
   std::unordered_map<std::int32_t, std::int32_t> renumbered;
-  for (std::size_t i = 0; i < Blocks.size(); ++i) {
+  for (std::size_t i = 0; i < Blocks.size(); ++i)
     ParseXmlText(docs[i], Blocks[i]);
-    Renumber(docs[i], Fresh, renumbered);
+  if (Fresh) {
+    // The identifiers the blocks' notes have, and those their links name.
+    std::unordered_set<std::int32_t> held;
+    std::set<std::int32_t> named;
+    for (const pugi::xml_document& doc : docs) {
+      std::vector<pugi::xml_node> pending{doc.document_element()};
+      while (!pending.empty()) {
+        const pugi::xml_node node = pending.back();
+        pending.pop_back();
+        std::int32_t id = 0;
+        if (std::strcmp(node.name(), "Notice") == 0 &&
+            TextToInt(node.attribute("ID").value(), id) && id > 0)
+          held.insert(id);
+        if (std::strcmp(node.name(), "Parameter") == 0 &&
+            std::strcmp(node.attribute("Name").value(), "Note") == 0)
+          ForEachNoteLink(node.attribute("Value").value(),
+                          [&](std::int32_t ID, std::size_t, std::size_t) { named.insert(ID); });
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+          if (child.type() == pugi::node_element) pending.push_back(child);
+      }
+    }
+    // Drawn before the notes' own: a document loaded again counts on from its highest note.
+    for (const std::int32_t id : named)
+      if (!held.count(id)) renumbered.emplace(id, Fresh->NextPositive());
   }
+  for (pugi::xml_document& doc : docs)
+    Renumber(doc, Fresh, renumbered);
   for (std::size_t i = 0; i < Blocks.size(); ++i) {
     if (!renumbered.empty()) RemapBodies(docs[i].document_element(), renumbered);
     Blocks[i] = XmlToText(docs[i]);

@@ -17,6 +17,8 @@ class TQVGenerator;
 std::string CleanPastedNotice(std::string_view Block, TQVGenerator* Fresh = nullptr);
 
 // The same for the notes an import brings, as several blocks of the same form: links from one
-// block to a note of another are pointed at the new identifiers too. Links to identifiers that
-// none of the blocks holds stay as they are.
+// block to a note of another are pointed at the new identifiers too. A link to an identifier
+// that none of the blocks holds names a note of the document the notes came from, never one
+// here: with Fresh it is pointed at an identifier drawn for it before the notes' and given to
+// no note, so it stays a broken link whatever note has or gets its old number here.
 void RenumberNotices(std::vector<std::string>& Blocks, TQVGenerator* Fresh);

@@ -98,6 +98,55 @@ std::vector<TQVCtRun> XmlRuns(pugi::xml_node Node) {
 
 } // namespace
 
+int CherryTreeIcon(long long CustomIconID) {
+  // Our icons by their index.
+  enum : int {
+    GreySheet = 0,
+    BlueSheet = 1,
+    RedSheet = 2,
+    GreenSheet = 3,
+    BrownSheet = 5,
+    YellowSheet = 6,
+    Warning = 17,
+    GlobeLand = 19,
+    GlobeMeridians = 20,
+    People = 21,
+    Building = 22,
+  };
+  // CherryTree's numbers, as its node dialog offers the icons (1 is its green circle).
+  static constexpr struct {
+    int CherryTree, Ours;
+  } near[] = {
+      {1, GreenSheet},      // circle-green
+      {2, YellowSheet},     // circle-yellow
+      {3, RedSheet},        // circle-red
+      {4, GreySheet},       // circle-grey
+      {7, GreenSheet},      // done
+      {8, RedSheet},        // cancel
+      {9, RedSheet},        // edit_delete
+      {10, Warning},        // warning
+      {11, YellowSheet},    // star
+      {12, BlueSheet},      // info
+      {13, BlueSheet},      // help
+      {14, Building},       // home
+      {17, GlobeLand},      // html
+      {31, People},         // people
+      {32, Warning},        // urgent
+      {33, BrownSheet},     // directory
+      {34, GreenSheet},     // leaf
+      {53, GlobeLand},      // link_website
+      {54, GlobeMeridians}, // network
+      {85, Building},       // briefcase
+      {91, GlobeMeridians}, // globe
+      {97, RedSheet},       // heart
+      {101, Warning},       // skull
+      {102, Warning},       // no_access
+  };
+  for (const auto& icon : near)
+    if (icon.CherryTree == CustomIconID) return icon.Ours;
+  return GreySheet;
+}
+
 void ImportCherryTreeXml(std::string_view Text, const std::string& Source, TQVImportTree& Tree,
                          TQVImportProgress* Progress) {
   pugi::xml_document doc;
@@ -146,6 +195,7 @@ void ImportCherryTreeXml(std::string_view Text, const std::string& Source, TQVIm
     note.Body = CherryTreeBody(XmlRuns(node), XmlObjects(node, Tree, note.Caption), rich, Tree,
                                note.Caption, nodes);
     note.SourceID = CherryTreeSourceID(node.attribute("unique_id").as_llong());
+    note.Icon = CherryTreeIcon(node.attribute("custom_icon_id").as_llong());
     const std::size_t index = Tree.Add(parent, std::move(note));
     if (Progress) ++Progress->Done;
     pushChildren(node, index);
@@ -251,8 +301,9 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
       if (listed.count(all.Int(0))) nodes.insert(all.Int(0));
   }
 
+  // is_ro holds the node's icon above its read-only bit.
   TStatement node(db, "SELECT name, txt, syntax, is_richtxt, has_codebox, has_table, has_image, "
-                      "ts_creation, ts_lastsave FROM node WHERE node_id = ?");
+                      "ts_creation, ts_lastsave, is_ro FROM node WHERE node_id = ?");
   TStatement codebox(db, "SELECT offset, justification, txt FROM codebox WHERE node_id = ?");
   TStatement grid(db, "SELECT offset, justification, txt FROM grid WHERE node_id = ?");
   TStatement image(db, "SELECT offset, justification, anchor, png, filename FROM image "
@@ -279,9 +330,16 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
     const auto [id, parent] = pending.back();
     pending.pop_back();
     // A node listed twice or under itself is read once.
-    if (id == 0 || !seen.insert(id).second) continue;
+    if (!seen.insert(id).second) continue;
     node.Bind(id);
-    if (!node.Step()) continue;
+    const bool found = node.Step();
+    // 0 names the top of the tree, never a node of its own (a damaged or forged document):
+    // said, as a node listed without a row of its own is.
+    if (id == 0 || !found) {
+      const std::string name = found ? node.Text(0) : std::string();
+      Tree.Skip(TQVSkipReason::NotReadable, name.empty() ? "node_id " + std::to_string(id) : name);
+      continue;
+    }
     const long long flags = node.Int(3);
     const std::string name = node.Text(0);
     TQVImportNote note =
@@ -336,6 +394,7 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
       note.Body = CherryTreeBody({{text, {}}}, std::move(objects), false, Tree, name, nodes);
     }
     note.SourceID = CherryTreeSourceID(id);
+    note.Icon = CherryTreeIcon(node.Int(9) >> 1);
     const std::size_t index = Tree.Add(parent, std::move(note));
     if (Progress) ++Progress->Done;
     pushChildren(id, index);

@@ -19,3 +19,10 @@ void ImportCherryTreeXml(std::string_view Text, const std::string& Source, TQVIm
 // The SQLite form from a file.
 void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
                               TQVImportProgress* Progress = nullptr);
+
+// The note icon (the index a note's layout stores, resources/icons/README.md) nearest to
+// CherryTree's node icon CustomIconID (custom_icon_id; 0 is none): coloured circles and signs
+// as the sheet of their colour, warnings, people, globes and buildings as ours; the default
+// sheet for none, for the many that have nothing near here, and for numbers CherryTree does not
+// know.
+int CherryTreeIcon(long long CustomIconID);

@@ -278,7 +278,9 @@ constexpr const char* HtmlStyle =
 
 // A caption as the page shows it: one of blanks alone would leave an entry nobody sees or clicks.
 std::string ShownCaption(const TQVNotice& Note, const TQVExportTexts& Texts) {
-  return ValidUtf8(IsBlankCaption(Note.Caption()) ? Texts.NoCaption : Note.Caption());
+  std::string caption;
+  AppendShownCaption(caption, Note.Caption(), Texts.NoCaption);
+  return ValidUtf8(caption);
 }
 
 void HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& Texts,

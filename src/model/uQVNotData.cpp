@@ -113,6 +113,16 @@ bool IsBlankCaption(std::string_view Caption) {
   return Caption.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
 }
 
+void AppendShownCaption(std::string& Out, std::string_view Caption, std::string_view NoCaption) {
+  if (IsBlankCaption(Caption)) {
+    Out += NoCaption;
+    return;
+  }
+  // A line break would split the one line each note has in the tool's output and a text export.
+  for (const char c : Caption)
+    Out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+}
+
 std::string GetShownPath(const TQVBaseData& Note, std::string_view NoCaption) {
   std::vector<std::string_view> steps;
   if (Note.IsNotice() && !(Note.Kind & kfRoot)) {
@@ -125,7 +135,7 @@ std::string GetShownPath(const TQVBaseData& Note, std::string_view NoCaption) {
   std::string path;
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
     if (it != steps.rbegin()) path += '/';
-    path += IsBlankCaption(*it) ? NoCaption : *it;
+    AppendShownCaption(path, *it, NoCaption);
   }
   return path;
 }
@@ -152,7 +162,10 @@ void ForEachNoticePath(const TQVBaseData& Top, const TQVNoticePathVisitor& Visit
       if (nested) path += '/';
       const TQVParameter* caption = note.FindParameter("Caption");
       const std::string_view text = caption ? std::string_view(caption->Value) : "";
-      path += !NoCaption.empty() && IsBlankCaption(text) ? NoCaption : text;
+      if (NoCaption.empty())
+        path += text;
+      else
+        AppendShownCaption(path, text, NoCaption);
       Visit(note, path);
       nested = true;
     }

@@ -49,6 +49,9 @@ std::string GetCaptionPath(const TQVBaseData& Item);
 
 // Whether a caption shows nothing: empty, or blanks alone.
 bool IsBlankCaption(std::string_view Caption);
+// Caption as people read it in a line of its own (a path, a heading): a blank one as NoCaption,
+// line breaks and other control characters as spaces.
+void AppendShownCaption(std::string& Out, std::string_view Caption, std::string_view NoCaption);
 // The path of Note as people read it: the captions from the first level down to Note itself,
 // joined by "/", each blank one given as NoCaption, so that no step of it is empty. For what
 // is shown only: GetCaptionPath stays as the document has it.
@@ -58,6 +61,6 @@ using TQVNoticePathVisitor = std::function<void(const TQVNotice& Note, std::stri
 // Visits every note below Top in tree order (a root of notes is passed through) with its path:
 // the captions from the first level down to the note itself, each joined to the one above by
 // "/". Each path is made from its parent's, so the walk costs as much as the paths are long.
-// With a NoCaption, the paths are for people: a blank caption is given as NoCaption.
+// With a NoCaption, the paths are for people: each caption as AppendShownCaption gives it.
 void ForEachNoticePath(const TQVBaseData& Top, const TQVNoticePathVisitor& Visit,
                        std::string_view NoCaption = {});

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -35,11 +36,121 @@ bool StartsWith(std::string_view Text, std::string_view Prefix) {
   return Text.substr(0, Prefix.size()) == Prefix;
 }
 
-bool ContainsFolded(std::string_view Text, std::string_view Word) {
-  return std::search(Text.begin(), Text.end(), Word.begin(), Word.end(), [](char A, char B) {
+bool StartsWithFolded(std::string_view Text, std::string_view Prefix) {
+  return Text.size() >= Prefix.size() &&
+         std::equal(Prefix.begin(), Prefix.end(), Text.begin(), [](char A, char B) {
            return std::tolower(static_cast<unsigned char>(A)) ==
                   std::tolower(static_cast<unsigned char>(B));
-         }) != Text.end();
+         });
+}
+
+// Reads the part of a name that a pattern of a sync tool fixes, a step at a time; every step
+// fails once one has failed.
+class TNameReader {
+public:
+  explicit TNameReader(std::string_view Text) : FRest(Text) {}
+  bool Ok() const { return FOk; }
+  bool AtEnd() const { return FOk && FRest.empty(); }
+  std::string_view Rest() const { return FRest; }
+  TNameReader& Word(std::string_view Text, bool Folded = false) {
+    FOk = FOk && (Folded ? StartsWithFolded(FRest, Text) : StartsWith(FRest, Text));
+    if (FOk) FRest.remove_prefix(Text.size());
+    return *this;
+  }
+  // Exactly Count characters that Allowed accepts.
+  template <typename F> TNameReader& Chars(std::size_t Count, F Allowed) {
+    FOk = FOk && FRest.size() >= Count &&
+          std::all_of(FRest.begin(), FRest.begin() + static_cast<std::ptrdiff_t>(Count),
+                      [&](char c) { return Allowed(static_cast<unsigned char>(c)); });
+    if (FOk) FRest.remove_prefix(Count);
+    return *this;
+  }
+  TNameReader& Digits(std::size_t Count) {
+    return Chars(Count, [](int c) { return std::isdigit(c); });
+  }
+  // "2024-05-01"
+  TNameReader& Date() { return Digits(4).Word("-").Digits(2).Word("-").Digits(2); }
+  // One or more digits, as many as there are.
+  TNameReader& Number() {
+    std::size_t n = 0;
+    while (n < FRest.size() && std::isdigit(static_cast<unsigned char>(FRest[n])))
+      ++n;
+    FOk = FOk && n > 0;
+    if (FOk) FRest.remove_prefix(n);
+    return *this;
+  }
+  // Up to and with Ending; what comes before it holds no bracket and is not empty.
+  TNameReader& NameBefore(std::string_view Ending, bool Folded) {
+    if (!FOk) return *this;
+    for (std::size_t at = 1; at < FRest.size(); ++at) {
+      if (FRest[at - 1] == '(' || FRest[at - 1] == ')') break;
+      if (StartsWithFolded(FRest.substr(at), Ending) &&
+          (Folded || StartsWith(FRest.substr(at), Ending))) {
+        FRest.remove_prefix(at + Ending.size());
+        return *this;
+      }
+    }
+    FOk = false;
+    return *this;
+  }
+
+private:
+  std::string_view FRest;
+  bool FOk = true;
+};
+
+// What follows the document's stem in a conflict copy's name, each sync tool's pattern exactly:
+// a name with more between the stem and the pattern ("notes (old) (conflicted copy ...)") is a
+// copy of another document.
+bool IsConflictRemark(std::string_view Rest) {
+  const auto upperOrDigit = [](int c) { return std::isupper(c) || std::isdigit(c); };
+  // Syncthing: ".sync-conflict-20240501-140322-ABCDEFG", the device's short id last.
+  if (TNameReader(Rest)
+          .Word(".sync-conflict-")
+          .Digits(8)
+          .Word("-")
+          .Digits(6)
+          .Word("-")
+          .Chars(7, upperOrDigit)
+          .AtEnd())
+    return true;
+  // ownCloud before Nextcloud: "_conflict-20240501-140322".
+  if (TNameReader(Rest).Word("_conflict-").Digits(8).Word("-").Digits(6).AtEnd()) return true;
+  // Ours: " (conflict 2024-05-01 14-03-22)", a number before the ")" where that name was taken.
+  TNameReader ours = TNameReader(Rest)
+                         .Word(" (conflict ")
+                         .Date()
+                         .Word(" ")
+                         .Digits(2)
+                         .Word("-")
+                         .Digits(2)
+                         .Word("-")
+                         .Digits(2);
+  if (ours.Ok() && ours.Rest() != ")") ours.Word(" ").Number();
+  if (ours.Word(")").AtEnd()) return true;
+  // Nextcloud: " (conflicted copy 2024-05-01 140322)", newer versions with the user's name
+  // before the date.
+  const auto time = [](TNameReader& Reader) {
+    return Reader.Date().Word(" ").Digits(6).Word(")").AtEnd();
+  };
+  TNameReader nextcloud = TNameReader(Rest).Word(" (conflicted copy ", true);
+  if (nextcloud.Ok()) {
+    TNameReader plain = nextcloud;
+    if (time(plain)) return true;
+    TNameReader named = nextcloud.NameBefore(" ", false);
+    // The user's name may hold spaces: try each.
+    while (named.Ok()) {
+      TNameReader attempt = named;
+      if (time(attempt)) return true;
+      named.NameBefore(" ", false);
+    }
+  }
+  // Dropbox: " (Jane's conflicted copy 2024-05-01)", and " (1)" and so on after it when there
+  // are more of one day.
+  TNameReader dropbox =
+      TNameReader(Rest).Word(" (").NameBefore("'s conflicted copy ", true).Date().Word(")");
+  if (dropbox.Ok() && !dropbox.Rest().empty()) dropbox.Word(" (").Number().Word(")");
+  return dropbox.AtEnd();
 }
 
 bool Exists(const std::string& Path) {
@@ -71,14 +182,7 @@ bool IsConflictCopyOf(const std::string& Document, const std::string& Candidate)
   rest.remove_suffix(split.Extension.size());
   if (!StartsWith(rest, split.Stem)) return false;
   rest.remove_prefix(split.Stem.size());
-  // Syncthing: "NAME.sync-conflict-<date>-<time>-<device>.EXT".
-  if (StartsWith(rest, ".sync-conflict-")) return rest.size() > 15;
-  // ownCloud before Nextcloud: "NAME_conflict-<date>-<time>.EXT".
-  if (StartsWith(rest, "_conflict-")) return rest.size() > 10;
-  // Ours, Nextcloud's and Dropbox's: a remark in brackets after the stem; Dropbox may add a
-  // number in brackets of its own.
-  if (!StartsWith(rest, " (") || rest.back() != ')') return false;
-  return StartsWith(rest, " (conflict ") || ContainsFolded(rest, "conflicted copy");
+  return IsConflictRemark(rest);
 }
 
 std::vector<TQVConflictCopy> FindConflictCopies(const std::string& DocumentPath) {
@@ -93,8 +197,11 @@ std::vector<TQVConflictCopy> FindConflictCopies(const std::string& DocumentPath)
     if (!IsConflictCopyOf(document, name)) continue;
     TQVConflictCopy copy;
     copy.Path = split.Folder + name;
+    // The entry itself, not what a link named like a copy points at: a link may lead anywhere.
     struct stat info {};
-    if (stat(copy.Path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode))
+      continue;
     copy.Name = name;
     copy.Size = static_cast<std::uint64_t>(info.st_size);
     copy.Modified = info.st_mtime;

@@ -18,7 +18,8 @@
 std::string ConflictCopyName(const std::string& DocumentPath, std::time_t When);
 
 // Whether a file named Candidate in the same folder is a conflict copy of the document named
-// Document (both without folders).
+// Document (both without folders): the document's exact stem, one of the patterns above right
+// after it, and the document's extension.
 bool IsConflictCopyOf(const std::string& Document, const std::string& Candidate);
 
 struct TQVConflictCopy {
@@ -28,6 +29,6 @@ struct TQVConflictCopy {
   std::time_t Modified = 0;
 };
 
-// The regular files beside DocumentPath that are conflict copies of it, newest first. A folder
-// that cannot be read has none.
+// The regular files beside DocumentPath that are conflict copies of it, newest first; a link is
+// never one, wherever it leads. A folder that cannot be read has none.
 std::vector<TQVConflictCopy> FindConflictCopies(const std::string& DocumentPath);

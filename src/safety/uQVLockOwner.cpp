@@ -1,5 +1,7 @@
 #include "safety/uQVLockOwner.h"
 
+#include "safety/uQVTerminalText.h"
+
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -19,19 +21,9 @@ constexpr std::string_view FirstLine = "Quillery lock 1";
 constexpr std::string_view FirstLinePrefix = "Quillery lock";
 constexpr std::size_t MaxValue = 256;
 
-// Bytes below the space and DEL go; the rest is cut to MaxValue bytes without splitting a
-// UTF-8 sequence.
+// The sanitiser every printed value of the tool shares, cut to MaxValue bytes.
 std::string Clean(std::string_view Value) {
-  std::string clean;
-  for (unsigned char c : Value)
-    if (c >= 0x20 && c != 0x7F) clean += static_cast<char>(c);
-  if (clean.size() > MaxValue) {
-    std::size_t end = MaxValue;
-    while (end > 0 && (static_cast<unsigned char>(clean[end]) & 0xC0) == 0x80)
-      --end;
-    clean.resize(end);
-  }
-  return clean;
+  return CleanTerminalText(Value, MaxValue);
 }
 
 // A small file of the system (a few dozen bytes), its first line; empty when unreadable.

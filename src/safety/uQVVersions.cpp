@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -217,6 +218,19 @@ std::string Absolute(const std::string& Path) {
   return (error ? absolute.lexically_normal() : resolved).string();
 }
 
+// Whether the index's count of a version's notes can be believed: the index is a file anybody
+// with the user's rights can write. It must be the index of this document, and the count one a
+// file of that size can hold: every note is at least "<Notice/>", and deflate makes at most
+// 1032 bytes of one.
+bool BelievableCount(const TQVVersionIndex& Index, const std::string& Document, std::int64_t Notes,
+                     std::uint64_t Size) {
+  constexpr std::uint64_t MaxInflation = 1032, SmallestNote = 9;
+  if (Notes < 0 || (!Index.Document.empty() && Index.Document != Document)) return false;
+  const std::uint64_t most =
+      Size > UINT64_MAX / MaxInflation ? UINT64_MAX : Size * MaxInflation / SmallestNote;
+  return static_cast<std::uint64_t>(Notes) <= most;
+}
+
 } // namespace
 
 std::string VersionsFolderOfDocument(const std::string& DocumentPath) {
@@ -228,10 +242,12 @@ std::vector<TQVVersion> ListVersions(const std::string& DocumentPath) {
   try {
     const std::string folder = VersionsFolderOfDocument(DocumentPath);
     const TQVVersionIndex index = ReadIndex(folder);
+    const std::string document = Absolute(DocumentPath);
     for (const TEntry& entry : Entries(folder)) {
       const auto notes = index.Notes.find(entry.Name);
-      versions.push_back({folder + entry.Name, entry.Time, entry.Size,
-                          notes == index.Notes.end() ? -1 : notes->second});
+      const bool known =
+          notes != index.Notes.end() && BelievableCount(index, document, notes->second, entry.Size);
+      versions.push_back({folder + entry.Name, entry.Time, entry.Size, known ? notes->second : -1});
     }
   } catch (const std::exception&) {
     // Out of memory while listing: what was found so far.
@@ -329,6 +345,14 @@ void TQVVersionKeeper::Fail(TQVVersionProblem Problem, const std::string& Detail
 }
 
 void TQVVersionKeeper::Commit(std::size_t SavedNotes) {
+  Finish(true, SavedNotes);
+}
+
+void TQVVersionKeeper::CommitOther() {
+  Finish(false, 0);
+}
+
+void TQVVersionKeeper::Finish(bool Document, std::size_t SavedNotes) {
   if (FKeep <= 0 || FDocument.empty() || FProblem != TQVVersionProblem::None) return;
   // A first save: the index remembers what it wrote, so the next save's copy needs no check.
   if (FFolder.empty() && !MakeFolder()) return;
@@ -383,8 +407,8 @@ void TQVVersionKeeper::Commit(std::size_t SavedNotes) {
           if (kept < all[i]) unlink((FFolder + all[i].Name).c_str());
       }
     }
-    index.HasSaved = known;
-    if (known) {
+    index.HasSaved = known && Document;
+    if (index.HasSaved) {
       index.SavedSize = now.Size;
       index.SavedCrc = now.Crc;
       index.SavedNotes = static_cast<std::int64_t>(SavedNotes);

@@ -61,6 +61,9 @@ public:
   // unless it equals the new file or the newest version, and versions beyond Keep are pruned
   // once this one has been verified. Never throws.
   void Commit(std::size_t SavedNotes);
+  // The same after a write of a file that is no data file (an export over a file): the new file
+  // is not taken for a document the next version could be checked against.
+  void CommitOther();
 
   TQVVersionProblem Problem() const { return FProblem; }
   // What failed, as the system says it; empty without a problem.
@@ -82,6 +85,7 @@ private:
   std::uint32_t FCrc = 0;
   bool FVerified = false;
   void Fail(TQVVersionProblem Problem, const std::string& Detail);
+  void Finish(bool Document, std::size_t SavedNotes);
   // Finds or makes FFolder; false (with the problem set) when it cannot be used.
   bool MakeFolder();
 };

@@ -5,6 +5,7 @@
 #include "program/uGlobalObjects.h"
 #include "settings/uQVCountText.h"
 #include "settings/uQVLanguage.h"
+#include "settings/uQVSettings.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -66,7 +67,11 @@ const char* const ToolUsage =
     "recovery restore  writes the document journal N holds as the data file OUT.\n"
     "import   makes OUT a new document with the notes of SRC at the top level: a folder\n"
     "         of Markdown and text files, or a CherryTree document (.ctd or .ctb). What\n"
-    "         was left out is listed; SRC is only read.\n";
+    "         was left out is listed; SRC is only read.\n"
+    "\n"
+    "Every command that writes OUT keeps a file it replaces there as an older version of\n"
+    "OUT first (see versions list OUT), and refuses an OUT that is a file it reads, by\n"
+    "whatever path or link.\n";
 
 bool ParseToolArguments(int Argc, char** Argv, TToolArguments& Args) {
   bool options = true;
@@ -148,4 +153,37 @@ std::string ToolNoCaption() {
   if (!Language) return {};
   Language->Load();
   return GetNoCaptionText(*Language, "ENG");
+}
+
+std::string ToolText(const char* Key, std::initializer_list<std::string_view> Values) {
+  if (!Language || !Settings) return Key;
+  if (!Language->Dialogs) {
+    Settings->Load();
+    Language->Load();
+  }
+  return FillText(Language->GetTextIn(Settings->Language, TQVLanguageSection::Dialogs, "Tool", Key),
+                  Values);
+}
+
+TToolOutput::TToolOutput(const std::string& Output, const std::vector<std::string>& Sources,
+                         TQVOutputKind Kind)
+    : FOutput(Output) {
+  if (Settings) Settings->Load();
+  try {
+    FGuard = std::make_unique<TQVOutputGuard>(Output, Sources,
+                                              Settings ? Settings->KeepVersions : 0, Kind);
+  } catch (const EQVOutputIsSource& refused) {
+    throw EQVError(ToolText("N10", {refused.Output, refused.Source}));
+  }
+}
+
+void TToolOutput::Commit(std::size_t Notes) {
+  FGuard->Commit(Notes);
+  const TQVVersionKeeper& keeper = FGuard->Keeper();
+  if (keeper.Problem() == TQVVersionProblem::ForeignFolder)
+    ToolError("%s", ToolText("N30", {FOutput, ToolText("N35")}).c_str());
+  else if (keeper.Problem() != TQVVersionProblem::None)
+    ToolError("%s", ToolText("N30", {FOutput, keeper.Detail()}).c_str());
+  else if (!keeper.Kept().empty())
+    ToolError("%s", ToolText("N20", {FOutput, keeper.Kept()}).c_str());
 }

@@ -2,9 +2,13 @@
 // What every command of quillery-tool shares: the usage text, the options as read from the
 // command line, the global objects for the length of one command, and the tool's error line.
 
+#include "safety/uQVOutputGuard.h"
+
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TEventFIFO;
@@ -39,6 +43,28 @@ std::string ToolNoCaption();
 
 // A time in milliseconds since 1970 as the local "YYYY-MM-DD HH:MM:SS", "?" if it has none.
 std::string ToolLocalTime(std::int64_t Milliseconds);
+
+// Text Key of the tool's group of the language document, in the language of the user's settings,
+// with Values for its placeholders; loads the settings and the language document, so the global
+// objects must exist.
+std::string ToolText(const char* Key, std::initializer_list<std::string_view> Values = {});
+
+// Around every write of a file a command names as its output (TQVOutputGuard): refuses an output
+// that is one of the files the command reads, with the language document's words, and keeps a
+// file the output replaces as an older version first, as many as the user's settings keep. Made
+// once the sources have been read, before the write; the global objects must exist.
+class TToolOutput {
+public:
+  TToolOutput(const std::string& Output, const std::vector<std::string>& Sources,
+              TQVOutputKind Kind);
+  // After the write: the copy becomes a version; says on stderr where what was replaced is
+  // kept, or that it could not be kept.
+  void Commit(std::size_t Notes);
+
+private:
+  std::string FOutput;
+  std::unique_ptr<TQVOutputGuard> FGuard;
+};
 
 // The dispatcher and the global objects of the program while a command runs.
 class TToolGlobals {

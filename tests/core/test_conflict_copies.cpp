@@ -32,6 +32,8 @@ TEST(ConflictCopies, WhichNamesAreCopies) {
       {"my notes.v2.qvx", "my notes.v2 (conflicted copy 2024-05-01 140322).qvx", true},
       {"notes", "notes.sync-conflict-20240501-140322-ABCDEFG", true},
       {".notes", ".notes (conflicted copy 2024-05-01 140322)", true},
+      {"notes.qvx", "notes (conflicted copy Jane Doe 2024-05-01 140322).qvx", true},
+      {"notes (old).qvx", "notes (old) (Jane's conflicted copy 2024-05-01).qvx", true},
       // Not copies of this document.
       {"notes.qvx", "notes.qvx", false},
       {"notes.qvx", "notes.qvx.bak", false},
@@ -48,6 +50,17 @@ TEST(ConflictCopies, WhichNamesAreCopies) {
       {"notes.qvx", "notes (conflicted copy 2024-05-01.qvx", false},
       {"notes.qvx", "Notes (conflicted copy 2024-05-01).qvx", false},
       {"notes.qvx", "", false},
+      // The pattern right after the exact stem, and nothing but the pattern.
+      {"notes.qvx", "notes (old) (Jane's conflicted copy 2024-05-01).qvx", false},
+      {"notes.qvx", "notes (old) (conflicted copy 2024-05-01 140322).qvx", false},
+      {"notes.qvx", "notes (old) (conflict 2024-05-01 14-03-22).qvx", false},
+      {"notes.qvx", "notes (a conflicted copy of my thoughts).qvx", false},
+      {"notes.qvx", "notes (conflict of interest).qvx", false},
+      {"notes.qvx", "notes (conflicted copy 2024-05-01 140322) (old).qvx", false},
+      {"notes.qvx", "notes (Jane's conflicted copy 2024-05-01) old.qvx", false},
+      {"notes.qvx", "notes.sync-conflict-whatever.qvx", false},
+      {"notes.qvx", "notes.sync-conflict-20240501-140322-ABCDEFG-more.qvx", false},
+      {"notes.qvx", "notes_conflict-of-interest.qvx", false},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(IsConflictCopyOf(c.Document, c.Candidate), c.Copy)
@@ -86,8 +99,13 @@ TEST(ConflictCopies, FoundBesideTheFileNewestFirst) {
   for (const char* other :
        {"notes.qvx.bak", "other.sync-conflict-20240501-140322-ABCDEFG.qvx", "notes (copy).qvx"})
     WriteFileBytes(folder.File(other), "not a copy");
-  // Only files count.
-  std::filesystem::create_directory(folder.File("notes (conflicted copy 2020-01-01).qvx"));
+  // Only regular files count: no folder, and no link named like a copy, wherever it leads (a
+  // copy offered is opened, and a link may lead to any file of the user's).
+  std::filesystem::create_directory(folder.File("notes (conflicted copy 2020-01-01 000000).qvx"));
+  std::filesystem::create_symlink("/etc/passwd",
+                                  folder.File("notes (conflicted copy 2024-07-01 090000).qvx"));
+  std::filesystem::create_symlink(folder.File(copies[0].Name),
+                                  folder.File("notes (Jane's conflicted copy 2024-07-02).qvx"));
   const std::vector<TQVConflictCopy> found = FindConflictCopies(file);
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].Name, copies[1].Name);

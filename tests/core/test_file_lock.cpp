@@ -127,6 +127,15 @@ TEST(LockOwner, HostileTextIsBoundedAndCleaned) {
   EXPECT_EQ(owner->Machine, std::string(255, 'm'));
   EXPECT_EQ(owner->Token.size(), 256u);
   EXPECT_EQ(owner->Time, 0);
+  // The control characters of the 8-bit range too (CSI as UTF-8 drives a terminal as ESC [
+  // does), and bytes that are no UTF-8 become "?".
+  EXPECT_EQ(ParseLock(head +
+                      "user=a\xC2\x9B"
+                      "2Jb\x9B"
+                      "c" +
+                      u + "\n")
+                ->User,
+            "a2Jb?c" + u);
   EXPECT_EQ(ParseLock(head + "time=2024-05-01T10:20:30Z\n")->Time, 1714558830);
   // Nothing written can break the lines of the file.
   TQVLockOwner forged;

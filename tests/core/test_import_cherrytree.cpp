@@ -7,6 +7,7 @@
 #include "rtf/uRtfPlainTextSink.h"
 #include "test_rtf_recorder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -144,6 +145,13 @@ TEST_P(CherryTreeFixture, KeepsFormatsLinksPicturesAndCode) {
 INSTANTIATE_TEST_SUITE_P(BothForms, CherryTreeFixture,
                          testing::Values("garden.ctd", "garden.ctb", "garden-by-hand.ctd"));
 
+void Sql(const std::string& File, const char* Statement) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(File.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, Statement, nullptr, nullptr, nullptr), SQLITE_OK) << Statement;
+  sqlite3_close(db);
+}
+
 TEST(CherryTreeImport, BothFormsGiveTheSameNotes) {
   TQVImportTree xml, database;
   ImportCherryTree(Fixture("garden.ctd"), xml);
@@ -153,7 +161,58 @@ TEST(CherryTreeImport, BothFormsGiveTheSameNotes) {
     EXPECT_EQ(xml.Notes[i].Caption, database.Notes[i].Caption);
     EXPECT_EQ(xml.Notes[i].Parent, database.Notes[i].Parent);
     EXPECT_EQ(xml.Notes[i].Body, database.Notes[i].Body) << xml.Notes[i].Caption;
+    EXPECT_EQ(xml.Notes[i].Icon, database.Notes[i].Icon) << xml.Notes[i].Caption;
   }
+}
+
+// A node's icon becomes the nearest of ours: CherryTree's list is long and ours short, so many
+// share one, and what has nothing near keeps the default sheet.
+TEST(CherryTreeImport, NodeIconsBecomeTheNearestOfOurs) {
+  const struct {
+    long long CherryTree;
+    int Ours;
+  } table[] = {{0, 0},
+               {1, 3},
+               {2, 6},
+               {3, 2},
+               {4, 0},
+               {10, 17},
+               {31, 21},
+               {32, 17},
+               {53, 19},
+               {91, 20},
+               {85, 22},
+               {23, 0},
+               {127, 0},
+               {128, 0},
+               {-1, 0},
+               {-20, 0},
+               {std::int64_t(1) << 40, 0}};
+  for (const auto& icon : table)
+    EXPECT_EQ(CherryTreeIcon(icon.CherryTree), icon.Ours) << icon.CherryTree;
+
+  TQVImportTree xml;
+  ImportCherryTree(Fixture("icons-by-hand.ctd"), xml);
+  const std::map<std::string, int> expected{{"Warning", 17}, {"People", 21}, {"Red circle", 2},
+                                            {"Python", 0},   {"None", 0},    {"Unknown", 0}};
+  ASSERT_EQ(xml.Notes.size(), expected.size());
+  for (const auto& [caption, icon] : expected)
+    EXPECT_EQ(Note(xml, caption).Icon, icon) << caption;
+
+  // The database form keeps the icon above the node's read-only bit.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-ct-icons";
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "garden.ctb").string();
+  std::filesystem::copy_file(Fixture("garden.ctb"), file,
+                             std::filesystem::copy_options::overwrite_existing);
+  Sql(file, "UPDATE node SET is_ro = 10 * 2 + 1 WHERE node_id = 1;"
+            "UPDATE node SET is_ro = 31 * 2 WHERE node_id = 3;");
+  TQVImportTree database;
+  ImportCherryTree(file, database);
+  EXPECT_EQ(Note(database, "Garden").Icon, 17);
+  EXPECT_EQ(Note(database, "script.sh").Icon, 21);
+  EXPECT_EQ(Note(database, "Plain notes").Icon, 0);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CherryTreeImport, RefusesWhatIsNotCherryTree) {
@@ -218,13 +277,6 @@ TEST(CherryTreeImport, CancelKeepsWhatWasRead) {
 
 namespace {
 
-void Sql(const std::string& File, const char* Statement) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(File.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, Statement, nullptr, nullptr, nullptr), SQLITE_OK) << Statement;
-  sqlite3_close(db);
-}
-
 TEST(CherryTreeImport, ADamagedTreeOfNodesLosesNoneAndNeverLoops) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-ct-damaged";
   std::filesystem::create_directories(dir);
@@ -240,10 +292,19 @@ TEST(CherryTreeImport, ADamagedTreeOfNodesLosesNoneAndNeverLoops) {
             "INSERT INTO children VALUES (6, 6, 1);"
             // Node 6, listed without a row, becomes no note: a link to it has nothing to name.
             "UPDATE node SET txt = replace(txt, 'link=\"node 2\"', 'link=\"node 6\"') "
-            "WHERE node_id = 1;");
+            "WHERE node_id = 1;"
+            // A node of the number 0, which names the top of the tree.
+            "INSERT INTO children VALUES (0, 1, 9); INSERT INTO node (node_id, name, txt, syntax,"
+            " is_richtxt) VALUES (0, 'Zero', 'y', 'plain-text', 0);");
   TQVImportTree tree;
   ImportCherryTree(file, tree);
   EXPECT_EQ(Shape(tree), "Plain notes\nGarden\n  script.sh\nCompost & soil\n  Loop\n");
+  // What became no note is said, once each.
+  std::vector<std::string> skipped;
+  for (const TQVImportSkip& skip : tree.Skipped)
+    if (skip.Reason == TQVSkipReason::NotReadable) skipped.push_back(skip.Where);
+  std::sort(skipped.begin(), skipped.end());
+  EXPECT_EQ(skipped, (std::vector<std::string>{"Zero", "node_id 6"}));
   const std::string garden = Events(Note(tree, "Garden").Body);
   EXPECT_THAT(garden, HasSubstr("text \" and the compost note\""));
   EXPECT_THAT(garden, Not(HasSubstr("quillery://")));

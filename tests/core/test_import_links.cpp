@@ -71,7 +71,7 @@ TEST_F(ImportLinks, ExportedMarkdownKeepsTheLinksBetweenTheImportedCopies) {
   };
   first->SetParameter("Caption", "First");
   second->SetParameter("Caption", "Second");
-  // 2147483000 names no note of the document: such a link is left alone.
+  // 2147483000 names no note of the document: such a link stays broken.
   const std::int32_t outside = 2147483000;
   first->SetParameter("Note", link(second->ID, "to second"));
   second->SetParameter("Note", link(first->ID, "to first"));
@@ -92,9 +92,51 @@ TEST_F(ImportLinks, ExportedMarkdownKeepsTheLinksBetweenTheImportedCopies) {
   ASSERT_EQ(static_cast<TQVNotice*>(firstCopy)->Caption(), "First");
   EXPECT_EQ(Links(*firstCopy), std::vector<std::int32_t>{secondCopy->ID});
   EXPECT_EQ(Links(*secondCopy), std::vector<std::int32_t>{firstCopy->ID});
-  EXPECT_EQ(Links(*thirdCopy), std::vector<std::int32_t>{outside});
+  ASSERT_EQ(Links(*thirdCopy).size(), 1u);
+  EXPECT_EQ(AllData->FindByID(Links(*thirdCopy)[0]), nullptr);
   // The originals are untouched.
   EXPECT_EQ(Links(*first), std::vector<std::int32_t>{second->ID});
+}
+
+// A link to a note that was not exported names a note of the document it came from. Imported
+// into a new document, it must not point at whatever note has that number there, now or later.
+TEST_F(ImportLinks, ALinkToANoteThatWasNotExportedStaysBroken) {
+  OpenTemplate();
+  // The note left behind has the lowest number: the first an import into a new document draws.
+  TQVBaseItem* left = Root()->CreateChild();
+  TQVBaseItem* exported = Root()->CreateChild();
+  TQVBaseItem* sub = exported->CreateChild();
+  exported->SetParameter("Caption", "Exported");
+  sub->SetParameter("Caption", "Sub");
+  TQVRtfBuilder body;
+  body.BeginLink(NoteLinkTarget(left->ID));
+  body.Text("left behind", {});
+  body.EndLink();
+  body.Text(" and ", {});
+  body.BeginLink(NoteLinkTarget(sub->ID));
+  body.Text("sub", {});
+  body.EndLink();
+  exported->SetParameter("Note", body.Finish());
+  const std::int32_t leftID = left->ID;
+  TTempFolder temp;
+  const std::string folder = temp.File("out");
+  ExportNotes(*exported, TQVExportScope::Branch, TQVExportFormat::Markdown, folder);
+
+  // A new document, where the numbers start again.
+  OpenTemplate();
+  const TQVImportTree tree = ReadImport(TQVImportSource::Markdown, folder);
+  Commander->Execute(std::make_unique<TQVImportCmd>(Root()->ID, tree.ToXml()));
+  // Notes made afterwards draw the numbers that follow.
+  for (int i = 0; i < 2 * leftID; ++i)
+    Root()->CreateChild();
+  TQVBaseItem* copy = Child(*Root(), 1);
+  ASSERT_EQ(static_cast<TQVNotice*>(copy)->Caption(), "Exported");
+  ASSERT_EQ(copy->GetChildList()->Children.Count(), 1u);
+  const std::vector<std::int32_t> links = Links(*copy);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(AllData->FindByID(links[0]), nullptr)
+      << "the link to the note left behind points at note " << links[0];
+  EXPECT_EQ(links[1], Child(*copy, 0)->ID);
 }
 
 } // namespace

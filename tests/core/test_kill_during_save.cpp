@@ -8,6 +8,7 @@
 
 #include "model/uQVNotData.h"
 #include "program/uGlobalObjects.h"
+#include "test_settings_support.h"
 #include "uTestGlobals.h"
 
 #include <chrono>
@@ -85,7 +86,9 @@ TEST_F(TGlobalsTest, KillingTheSaveAtRandomMomentsLeavesOldOrNewIntact) {
   const std::uint64_t rounds = FromEnvironment("QUILLERY_KILL_ROUNDS", 120);
   const std::uint64_t seed = FromEnvironment("QUILLERY_KILL_SEED", 20240611);
   SCOPED_TRACE("QUILLERY_KILL_SEED=" + std::to_string(seed));
-  TTempFolder folder;
+  TTempFolder folder, data;
+  // convert keeps what it replaces as an older version: in a folder of the test's own.
+  const settings_test::TEnvScope dataHome("XDG_DATA_HOME", data.Path.string());
   std::filesystem::create_directory(folder.Path / "docs");
   const std::string a = folder.File("a.qvx"), b = folder.File("b.qvx");
   SaveDocument(a, "version A", 1500, 1);

@@ -1,15 +1,20 @@
 // The command-line tool, run as a user runs it.
 
 #include "model/uQVDocumentStats.h"
+#include "safety/uQVJournalWriter.h"
+#include "safety/uQVRecoveryTracker.h"
 #include "safety/uQVVersions.h"
 #include "test_settings_support.h"
 #include "uTestGlobals.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -28,6 +33,28 @@ TRun Tool(const std::string& Arguments, const std::string& ErrFile) {
     out.append(buffer.data(), n);
   const int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// A recovery journal of one commit of the template's document, as the program writes them.
+void WriteJournal(const std::string& Folder) {
+  LoadDocument("");
+  TQVRecoveryTracker tracker;
+  tracker.Follow(AllData);
+  tracker.TakeAll();
+  pugi::xml_document records;
+  tracker.Capture(records.append_child("Records"), std::chrono::hours(1));
+  TQVJournalHeader header;
+  header.Process = ThisProcess();
+  header.Begun = 1000;
+  std::string bytes(JournalMagic);
+  bytes += EncodeJournalBlock(TQVJournalBlock::Header, EncodeJournalHeader(header));
+  bytes += EncodeJournalBlock(TQVJournalBlock::Records, CompressJournalXml(records));
+  TQVJournalCommit commit;
+  commit.Changed = 2000;
+  commit.Notes = tracker.Notes();
+  bytes += EncodeJournalBlock(TQVJournalBlock::Commit, EncodeJournalCommit(commit));
+  std::filesystem::create_directories(Folder);
+  WriteFileBytes(Folder + "work.journal", bytes);
 }
 
 } // namespace
@@ -263,4 +290,149 @@ TEST(QuilleryTool, SpellListsTheMisspeltWordsOfEveryNote) {
   const TRun none = run("spell --from-xml " + xml);
   EXPECT_EQ(none.Code, 1);
   EXPECT_EQ(ReadFileBytes(err), "quillery-tool: no spelling dictionary is installed or chosen\n");
+}
+
+// Every command of the tool that writes a file a user names: what lay at that name is kept as
+// an older version first, and a command never writes over a file it reads, named by whatever
+// path or link.
+TEST_F(TGlobalsTest, NoCommandReplacesAFileWithoutKeepingIt) {
+  TTempFolder folder, data, state;
+  const settings_test::TEnvScope dataHome("XDG_DATA_HOME", data.Path.string());
+  const settings_test::TEnvScope stateHome("XDG_STATE_HOME", state.Path.string());
+  const std::string err = folder.File("err.txt"), doc = folder.File("notes.qvx");
+  const std::string markdown = folder.File("md"), ctd = folder.File("garden.ctd");
+  // The document, an older version of it, a Markdown folder, a CherryTree document, a journal.
+  OpenTemplate();
+  Welcome()->SetParameter("Caption", "old");
+  AllData->SaveToFile(doc, true, false);
+  {
+    Welcome()->SetParameter("Caption", "new");
+    TQVVersionKeeper keeper(doc, 20);
+    AllData->SaveToFile(doc, true, false);
+    keeper.Commit(1);
+  }
+  ASSERT_EQ(ListVersions(doc).size(), 1u);
+  const std::string version = ListVersions(doc)[0].Path;
+  std::filesystem::create_directory(markdown);
+  WriteFileBytes(markdown + "/a.md", "# A\n\nalpha\n");
+  std::filesystem::copy_file(std::string(QV_TEST_DATA_DIR) + "/cherrytree/garden.ctd", ctd);
+  const std::string journals = state.Path.string() + "/Quillery/recovery/";
+  WriteJournal(journals);
+  const std::string journal = journals + "work.journal";
+
+  const struct {
+    std::string Command; // OUT follows
+    std::string Source;  // what the command reads; empty: it may write over it
+  } commands[] = {
+      {"convert " + doc, ""},
+      {"convert --new", ""},
+      {"export --to text " + doc, doc},
+      {"export --to html " + doc, doc},
+      {"export --to markdown " + doc, doc},
+      {"import --from markdown " + markdown, markdown},
+      {"import --from cherrytree " + ctd, ctd},
+      {"versions restore " + doc + " 1", version},
+      {"recovery restore 1", journal},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.Command);
+    // Over a file of the user's: it is there afterwards as an older version of its name.
+    const std::string out = folder.File("precious.txt");
+    WriteFileBytes(out, "precious words");
+    const TRun run = Tool(c.Command + " " + out, err);
+    const std::string message = ReadFileBytes(err);
+    if (c.Command.find("markdown " + doc) != std::string::npos) {
+      // A Markdown export writes a new folder only.
+      EXPECT_EQ(run.Code, 1) << message;
+      EXPECT_EQ(ReadFileBytes(out), "precious words");
+    } else {
+      EXPECT_EQ(run.Code, 0) << message;
+      const std::vector<TQVVersion> kept = ListVersions(out);
+      ASSERT_FALSE(kept.empty()) << message;
+      EXPECT_EQ(ReadFileBytes(kept[0].Path), "precious words");
+      EXPECT_NE(message.find("kept as an older version: " + kept[0].Path), std::string::npos)
+          << message;
+    }
+    std::filesystem::remove_all(VersionsFolderOfDocument(out));
+    std::filesystem::remove_all(out);
+    if (c.Source.empty()) continue;
+    // Over its own source, by another path, by a link and by a hard link: refused, untouched.
+    const std::string before =
+        std::filesystem::is_directory(c.Source) ? "" : ReadFileBytes(c.Source);
+    const std::string link = folder.File("link"), hard = folder.File("hard");
+    std::filesystem::remove_all(link);
+    std::filesystem::remove_all(hard);
+    std::filesystem::create_symlink(c.Source, link);
+    std::vector<std::string> names{folder.Path.string() + "/./" +
+                                       std::filesystem::relative(c.Source, folder.Path).string(),
+                                   link};
+    if (!std::filesystem::is_directory(c.Source)) {
+      std::filesystem::create_hard_link(c.Source, hard);
+      names.push_back(hard);
+    }
+    for (const std::string& name : names) {
+      const TRun refused = Tool(c.Command + " " + name, err);
+      const std::string why = ReadFileBytes(err);
+      EXPECT_EQ(refused.Code, 1) << name << ": " << why;
+      EXPECT_NE(why.find("itself; nothing was written"), std::string::npos) << why;
+      EXPECT_EQ(std::count(why.begin(), why.end(), '\n'), 1) << why;
+      if (!before.empty()) {
+        EXPECT_TRUE(ReadFileBytes(c.Source) == before) << name;
+      }
+      EXPECT_TRUE(std::filesystem::exists(c.Source));
+    }
+  }
+  // The export that once destroyed the document it read.
+  const std::string document = ReadFileBytes(doc);
+  EXPECT_EQ(Tool("export --to text " + doc + " " + doc, err).Code, 1);
+  EXPECT_TRUE(ReadFileBytes(doc) == document);
+}
+
+// An import makes a document of the imported notes alone: the template's welcome note does not
+// come along, so a round trip through Markdown neither adds a note nor renumbers the files.
+TEST(QuilleryTool, AnImportHoldsTheImportedNotesAlone) {
+  TTempFolder folder, data;
+  const settings_test::TEnvScope dataHome("XDG_DATA_HOME", data.Path.string());
+  const std::string err = folder.File("err.txt"), source = folder.File("source");
+  std::filesystem::create_directory(source);
+  WriteFileBytes(source + "/one.md", "# One\n\nfirst\n");
+  WriteFileBytes(source + "/two.md", "# Two\n\nsecond\n");
+  const TRun import = Tool("import --from markdown " + source + " " + folder.File("a.qvx"), err);
+  ASSERT_EQ(import.Code, 0) << ReadFileBytes(err);
+  EXPECT_EQ(import.Out.rfind("2 notes imported", 0), 0u) << import.Out;
+  EXPECT_NE(Tool("info " + folder.File("a.qvx"), err).Out.find("notes: 2\n"), std::string::npos);
+  // Out and in again, twice: the same files.
+  const auto files = [](const std::string& Folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder))
+      names.insert(std::filesystem::relative(entry.path(), Folder).string());
+    return names;
+  };
+  ASSERT_EQ(
+      Tool("export --to markdown " + folder.File("a.qvx") + " " + folder.File("x1"), err).Code, 0);
+  ASSERT_EQ(
+      Tool("import --from markdown " + folder.File("x1") + " " + folder.File("b.qvx"), err).Code,
+      0);
+  ASSERT_EQ(
+      Tool("export --to markdown " + folder.File("b.qvx") + " " + folder.File("x2"), err).Code, 0);
+  EXPECT_EQ(files(folder.File("x1")), files(folder.File("x2")));
+  EXPECT_EQ(files(folder.File("x1")).size(), 2u);
+}
+
+// A caption with a line break stays one line of the tool's output and one heading line of the
+// text export.
+TEST(QuilleryTool, ACaptionWithALineBreakKeepsToItsLine) {
+  TTempFolder folder, data;
+  const settings_test::TEnvScope dataHome("XDG_DATA_HOME", data.Path.string());
+  const std::string err = folder.File("err.txt"), file = folder.File("notes.xml"),
+                    text = folder.File("notes.txt");
+  WriteFileBytes(file, R"(<Quillery><NoticeRoot><NoticeList>
+    <Notice><ParameterList><Parameter Name="Caption" Value="two&#10;lines&#13;&#9;here"/>
+      <Parameter Name="Note" Value="{\rtf1 body}"/></ParameterList></Notice>
+    </NoticeList></NoticeRoot></Quillery>)");
+  EXPECT_EQ(Tool("text --from-xml " + file, err).Out, "two lines  here: body\n");
+  ASSERT_EQ(Tool("export --to text --from-xml " + file + " " + text, err).Code, 0)
+      << ReadFileBytes(err);
+  EXPECT_EQ(ReadFileBytes(text).rfind("two lines  here\n===============\nbody\n", 0), 0u)
+      << ReadFileBytes(text);
 }

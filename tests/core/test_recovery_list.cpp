@@ -229,3 +229,20 @@ TEST_F(TRecoveryListTest, TheToolListsAndRestoresJournals) {
   EXPECT_EQ(none.Code, 0);
   EXPECT_EQ(none.Out, "");
 }
+
+// A journal's header is written by whoever can write the user's files: its names reach the
+// terminal cleaned, as the lock's do.
+TEST_F(TRecoveryListTest, TheToolPrintsNoEscapeSequencesOfAJournal) {
+  const std::string home = Folder.Path.string() + "/state";
+  TQVJournalHeader header = Header(Folder.File("a\x1B]0;owned\x07"
+                                               "b\xC2\x9B"
+                                               "2J.qvx"));
+  header.Process.Host = "far\x1B[2J\r\naway";
+  Write("hostile.journal", header, 3000);
+  const TRun list = Tool(home, "recovery list");
+  EXPECT_EQ(list.Code, 0) << list.Err;
+  EXPECT_EQ(list.Out.find_first_of("\x1B\x07\r\x9B"), std::string::npos) << list.Out;
+  EXPECT_NE(list.Out.find(Folder.File("a]0;ownedb2J.qvx") + "\t"), std::string::npos) << list.Out;
+  EXPECT_NE(list.Out.find("written on far[2Jaway"), std::string::npos) << list.Out;
+  EXPECT_EQ(std::count(list.Out.begin(), list.Out.end(), '\n'), 1) << list.Out;
+}

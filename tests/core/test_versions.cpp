@@ -424,3 +424,33 @@ TEST_F(TVersionsTest, ADocumentOfAVeryLongNameKeepsVersionsAsWell) {
   EXPECT_LE(folder.size(), 255u);
   EXPECT_EQ(folder.rfind(name.substr(0, 200) + "-", 0), 0u) << folder;
 }
+
+// The index is a file anybody with the user's rights can write: a count of notes that does not
+// belong to the version as it lies there is not shown as if it did.
+TEST_F(TVersionsTest, ACountOfNotesTheIndexCannotVouchForIsUnknown) {
+  Save("v1");
+  Save("v2");
+  const std::vector<TQVVersion> before = ListVersions(File);
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(before[0].Notes, 1);
+  const std::string index = Folder() + "index";
+  const std::string good = ReadFileBytes(index);
+  const std::string name = std::filesystem::path(before[0].Path).filename().string();
+  const std::size_t document = good.find("document ");
+  ASSERT_NE(document, std::string::npos) << good;
+  const std::string elsewhere = good.substr(0, document) + "document /elsewhere/notes.qvx" +
+                                good.substr(good.find('\n', document));
+  const std::string cases[] = {
+      // More notes than a file of this size can hold.
+      "Quillery versions 1\nversion " + name + " 9223372036854775807\n",
+      "Quillery versions 1\nversion " + name + " " + std::to_string(before[0].Size * 1032) + "\n",
+      // The index of another document.
+      elsewhere,
+  };
+  for (const std::string& text : cases) {
+    WriteFileBytes(index, text);
+    EXPECT_EQ(ListVersions(File)[0].Notes, -1) << text;
+  }
+  WriteFileBytes(index, good);
+  EXPECT_EQ(ListVersions(File)[0].Notes, 1);
+}

@@ -2,6 +2,7 @@
 
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
+#include "model/uQVDocumentStats.h"
 #include "program/uGlobalObjects.h"
 #include "tools/uToolCommon.h"
 
@@ -10,6 +11,10 @@ int ToolConvert(const TToolArguments& Args) {
     return ToolUsageError();
   TToolGlobals globals;
   LoadDocument(Args.New ? std::string() : Args.Files[0], !Args.FromXml);
+  // IN as OUT is a save of the document as it was read, not refused: what it held is kept as a
+  // version like any file the tool replaces.
+  TToolOutput output(Args.Files.back(), {}, TQVOutputKind::Document);
   AllData->SaveToFile(Args.Files.back(), !Args.ToXml, Args.Backup);
+  output.Commit(CollectDocumentStats(*AllData).Notices);
   return 0;
 }

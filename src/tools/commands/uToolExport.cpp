@@ -49,7 +49,9 @@ int ToolExport(const TToolArguments& Args) {
   }
   TQVExportTexts texts = ExportTexts(*Language);
   texts.Title = std::filesystem::path(Args.Files[0]).stem().string();
+  TToolOutput output(Args.Files[1], {Args.Files[0]}, TQVOutputKind::Other);
   const TQVExportResult result = ExportNotes(*top, what, format, Args.Files[1], texts);
+  output.Commit(result.Notes);
   std::printf("%s", ToolCount(result.Notes, "note", "notes").c_str());
   if (result.Pictures)
     std::printf(" and %s", ToolCount(result.Pictures, "picture", "pictures").c_str());

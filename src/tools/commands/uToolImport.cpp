@@ -5,6 +5,7 @@
 #include "convert/uQVImportTexts.h"
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
+#include "model/uQVDocumentStats.h"
 #include "program/uGlobalObjects.h"
 #include "settings/uQVLanguage.h"
 #include "tools/uToolCommon.h"
@@ -36,8 +37,14 @@ int ToolImport(int Argc, char** Argv) {
   const TQVImportTree tree = ReadImport(
       from == "markdown" ? TQVImportSource::Markdown : TQVImportSource::CherryTree, files[0]);
   LoadDocument(std::string());
+  // The new document holds the imported notes alone, not the template's welcome note beside
+  // them.
+  TQVItemList* top = AllData->GetNoticeRoot()->GetChildList();
+  top->RemoveBlock(0, top->Children.Count());
   TQVImportCmd(AllData->GetNoticeRoot()->ID, tree.ToXml()).Execute();
+  TToolOutput output(files[1], {files[0]}, TQVOutputKind::Document);
   AllData->SaveToFile(files[1], true, false);
+  output.Commit(CollectDocumentStats(*AllData).Notices);
   std::printf("%s imported from %s into %s\n",
               ToolCount(tree.Notes.size(), "note", "notes").c_str(), files[0].c_str(),
               files[1].c_str());

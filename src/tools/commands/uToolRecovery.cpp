@@ -2,10 +2,12 @@
 
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
+#include "model/uQVDocumentStats.h"
 #include "program/uGlobalObjects.h"
 #include "safety/uQVJournalRestore.h"
 #include "safety/uQVRecoveryList.h"
 #include "safety/uQVSafetyPaths.h"
+#include "safety/uQVTerminalText.h"
 #include "tools/uToolCommon.h"
 
 #include <cstdio>
@@ -20,10 +22,11 @@ namespace {
 std::string Remarks(const TQVJournalEntry& Entry) {
   std::vector<std::string> remarks;
   if (!Entry.Problem.empty())
-    remarks.push_back((Entry.Restorable() ? "" : "cannot be restored: ") + Entry.Problem);
+    remarks.push_back((Entry.Restorable() ? "" : "cannot be restored: ") +
+                      CleanTerminalText(Entry.Problem));
   if (Entry.Program == TQVProcessState::Running) remarks.push_back("its program is running");
   if (Entry.Program == TQVProcessState::Unknown)
-    remarks.push_back("written on " + Entry.Header.Process.Host);
+    remarks.push_back("written on " + CleanTerminalText(Entry.Header.Process.Host));
   if (Entry.FileMissing) remarks.push_back("the file is gone from disk");
   if (Entry.FileChanged) remarks.push_back("the file changed on disk after the journal began");
   std::string text;
@@ -39,11 +42,15 @@ int ToolRecovery(int Argc, char** Argv) {
   const std::string action = Argc > 2 ? Argv[2] : "";
   const std::vector<TQVJournalEntry> journals = ListJournals(RecoveryFolder());
   if (action == "list" && Argc == 3) {
+    TToolGlobals globals;
     for (std::size_t i = 0; i < journals.size(); ++i) {
       const TQVJournalEntry& entry = journals[i];
-      const std::string document = !entry.Readable                 ? entry.Path
-                                   : entry.Header.Document.empty() ? std::string("untitled")
-                                                                   : entry.Header.Document;
+      // The names come from files anybody with the user's rights can write: no escape
+      // sequence of theirs reaches the terminal.
+      const std::string document = !entry.Readable ? CleanTerminalText(entry.Path)
+                                   : entry.Header.Document.empty()
+                                       ? ToolText("N40")
+                                       : CleanTerminalText(entry.Header.Document);
       std::printf("%zu\t%s\t%s\t%s", i + 1, document.c_str(),
                   entry.Readable ? ToolLocalTime(entry.Changed).c_str() : "-",
                   ToolCount(entry.Notes, "note", "notes").c_str());
@@ -66,7 +73,9 @@ int ToolRecovery(int Argc, char** Argv) {
     TToolGlobals globals;
     RestoreJournal(contents, "the journal " + path,
                    [](const std::function<void(TQVAllData&)>& Read) { LoadDocument(Read); });
+    TToolOutput output(Argv[4], {path}, TQVOutputKind::Document);
     AllData->SaveToFile(Argv[4], true, false);
+    output.Commit(CollectDocumentStats(*AllData).Notices);
     return 0;
   }
   return ToolUsageError();

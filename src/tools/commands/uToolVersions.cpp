@@ -2,7 +2,6 @@
 
 #include "core/uGlobals.h"
 #include "safety/uQVVersions.h"
-#include "settings/uQVSettings.h"
 #include "tools/uToolCommon.h"
 
 #include <charconv>
@@ -48,13 +47,9 @@ int ToolVersions(const TToolArguments& Args) {
   const TQVVersion& version = versions[n - 1];
   const std::string& out = Args.Files[3];
   TToolGlobals globals;
-  Settings->Load();
-  TQVVersionKeeper keeper(out, Settings->KeepVersions);
+  TToolOutput output(out, {version.Path}, TQVOutputKind::Document);
   const std::size_t notes = RestoreVersion(version, out);
-  keeper.Commit(notes);
-  if (keeper.Problem() != TQVVersionProblem::None)
-    ToolError("the replaced \"%s\" could not be kept as an older version%s%s", out.c_str(),
-              keeper.Detail().empty() ? "" : ": ", keeper.Detail().c_str());
+  output.Commit(notes);
   std::printf("version %zu of %s (%s) written to %s\n", n, ToolLocalTime(version.Time).c_str(),
               ToolCount(notes, "note", "notes").c_str(), out.c_str());
   return 0;
