@@ -8,7 +8,8 @@ build_pkgs=(build-essential cmake ninja-build ccache pkg-config
   libpugixml-dev zlib1g-dev libisal-dev libdeflate-dev libpcre2-dev libnuspell-dev
   libsqlite3-dev libmd4c-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils hunspell-en-us hunspell-de-de)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils hunspell-en-us hunspell-de-de
+  clang-format)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 # Building the Debian package and checking it as Debian and the desktop would.
 package_pkgs=(dpkg-dev file lintian desktop-file-utils appstream shared-mime-info man-db)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks the layers from the includes, builds everything and runs every test: the Debug build (warnings are errors), the acceptance
-# run of the program on a headless desktop, every test once more under AddressSanitizer,
-# LeakSanitizer and UndefinedBehaviorSanitizer, then a short run of every fuzz target over its
-# seed corpus.
+# Checks the layers from the includes, the formatting and the documents' links, builds
+# everything and runs every test: the Debug build (warnings are errors), the acceptance run of
+# the program on a headless desktop, the Debian package, every test once more under
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, then a short run of every fuzz
+# target over its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test e2e fuzz package
@@ -10,6 +11,20 @@ jobs=${QUILLERY_JOBS:-$(nproc)}
 
 # Every include stays within its layer or below (docs/architecture.md).
 python3 scripts/check-layers.py
+# Every source is formatted as .clang-format says (`cmake --build build/debug --target format`
+# mends it); generated code is left as its generator writes it.
+sources() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z '*.cpp' '*.h'
+  else # an exported tree
+    find src tests bench fuzz testkit resources -type f \( -name '*.cpp' -o -name '*.h' \) \
+      -printf '%p\0'
+  fi
+}
+sources | grep -zv -e '/generated/' -e '^src/find/uFindFoldTable\.cpp$' |
+  xargs -0 clang-format --dry-run -Werror
+# Every relative link and picture of the README and docs/ leads to a file.
+python3 scripts/check-links.py
 
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug
 cmake --build build/debug -j "$jobs"

@@ -1,5 +1,5 @@
 #!/bin/bash
-# The screenshots of the README's "What it looks like" in docs/screenshots: the sample document
+# The screenshots of the README and the manual in docs/screenshots: the sample document
 # in the main window, its tasks page, the File menu at the first start size, the note that shows
 # the editor's formats, and in English and German the pages of Options with the About box above
 # the update wizard's pages (those taken from the picture as it was: the wizard needs a server).
