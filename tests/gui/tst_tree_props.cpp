@@ -74,8 +74,8 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(f.Host.get()));
     f.Props->PagesNoteProps->setCurrentWidget(f.Props->TabProperties);
     QTRY_VERIFY(f.Props->gbFont->isVisible());
-    // Laid out, with nothing left waiting to be placed: before that every box stands at the
-    // top, side by side whatever the room.
+    // Laid out, with nothing left waiting to be placed: before that the boxes stand as first
+    // placed, one under the other whatever the room, and a narrow row would pass unseen.
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCOMPARE(f.Props->cbItalic->y() == f.Props->cbBold->y(), sideBySide);
     const QRect room = f.Props->gbFont->contentsRect();
