@@ -1,6 +1,7 @@
 #include "app/uFindAllWiring.h"
 
 #include "app/uMain.h"
+#include "app/uNoteTextWatch.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "editor/editing/uRvFindHits.h"
@@ -108,6 +109,11 @@ void SetUpFindAll(TffMain& Main) {
       Main.Editor->mmEdit->addAction(ffDMNote->acNoteFindAll);
     }
   }
+  // The rows follow the editor's text as it is typed, as the journal does.
+  if (TNoteTextWatch* watch = Main.TextWatch)
+    QObject::connect(watch, &TNoteTextWatch::NoteTextChanged, panel, [watch, panel](int ID) {
+      panel->NoteEdited(ID, watch->EditedNote() == ID ? &watch->EditedText() : nullptr);
+    });
   if (Main.TreeHost)
     QObject::connect(Main.TreeHost->Edit1, &QLineEdit::textChanged, panel,
                      [panel](const QString& Text) {

@@ -5,6 +5,7 @@
 #include "app/uImportNotes.h"
 #include "app/uLockKeeper.h"
 #include "app/uMenuAccelerators.h"
+#include "app/uNoteTextWatch.h"
 #include "app/uOlderVersions.h"
 #include "app/uRecoveryKeeper.h"
 #include "core/uGlobals.h"
@@ -34,7 +35,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSessionManager>
 #include <QSplitter>
 #include <QStatusBar>
@@ -294,6 +297,7 @@ void TffMain::FormCreate() {
     TreeHost->EmbedProps(ffTreeProps);
     Log("Components Created");
   });
+  step("TextWatch", [this] { TextWatch = new TNoteTextWatch(*this); });
   step("Printer", [this] { FPrinter = std::make_unique<TQVQtPrinter>(); });
   step("Globals", [] {
     CreateGlobals();
@@ -363,8 +367,28 @@ void TffMain::ConnectHelpActions(const QList<QAction*>& Tools, const QList<QActi
 }
 
 void TffMain::SetBounds(int Left, int Top, int Width, int Height) {
-  move(Left, Top);
-  resize(Width, Height);
+  // Left and Top place the frame, Width and Height size what is inside it: the frame is
+  // fitted, as far as it is known (once the window is shown; none before).
+  const QRect frame = frameGeometry(), inner = geometry();
+  const int frameWidth = frame.width() - inner.width();
+  const int frameHeight = frame.height() - inner.height();
+  // A window is never smaller than its minimum: the size it will take is fitted.
+  const QSize size = QSize(Width, Height).expandedTo(minimumSize()).expandedTo(minimumSizeHint());
+  TmyBounds bounds;
+  bounds.Init(Left, Top, size.width() + frameWidth, size.height() + frameHeight);
+  // The free part of every screen, the primary first.
+  std::vector<TmyBounds> screens;
+  const auto add = [&screens](const QScreen* Screen) {
+    const QRect free = Screen->availableGeometry();
+    screens.emplace_back().Init(free.x(), free.y(), free.width(), free.height());
+  };
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary) add(primary);
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen != primary) add(screen);
+  if (!screens.empty()) bounds = FitBounds(bounds, screens[ScreenForBounds(bounds, screens)]);
+  move(bounds.Left, bounds.Top);
+  resize(std::max(bounds.Width - frameWidth, 1), std::max(bounds.Height - frameHeight, 1));
 }
 
 void TffMain::HandleEvent(TQVEvent& Event) {
@@ -542,6 +566,12 @@ void TffMain::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
   if (FShown || !Splitter1) return;
   FShown = true;
+  // The frame is known now (where the platform tells it before the window is mapped): the
+  // window is fitted once more with it.
+  if (!isMaximized() && !isFullScreen()) {
+    const QRect frame = frameGeometry();
+    SetBounds(frame.x(), frame.y(), width(), height());
+  }
   // Only a shown splitter knows its width; the tree keeps the width it was given.
   Splitter1->setSizes({FTreeWidth, std::max(Splitter1->width() - FTreeWidth, 1)});
 }

@@ -18,6 +18,7 @@ class QSplitter;
 class QToolBar;
 class TExportMenu;
 class TFormRVMain;
+class TNoteTextWatch;
 class TQVBaseData;
 class TQVNotice;
 class TQVQtPrinter;
@@ -33,6 +34,8 @@ public:
   TQVNotice* CurrentNote = nullptr;
   TffTreeMain* TreeHost = nullptr;
   TFormRVMain* Editor = nullptr;
+  // Tells when the editor's unstored text of a note changes (the journal and Find all hear it).
+  TNoteTextWatch* TextWatch = nullptr;
 
   QToolBar* ToolBar1 = nullptr;
   QToolBar* ToolBar2 = nullptr;
@@ -60,7 +63,8 @@ public:
 
   // IEvent
   void HandleEvent(TQVEvent& Event) override;
-  // IWindowBounds
+  // IWindowBounds: the bounds fitted into the free part of the screen they are on (the
+  // primary when they are on none), the frame included as far as it is known.
   void SetBounds(int Left, int Top, int Width, int Height) override;
 
   void SelectNote(TQVBaseData* Item);

@@ -1,12 +1,11 @@
 #include "app/uRecoveryKeeper.h"
 
 #include "app/uMain.h"
+#include "app/uNoteTextWatch.h"
 #include "core/uBuildInfo.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
-#include "editor/window/RVMain.h"
-#include "editor/window/uRichViewEdit.h"
 #include "model/uQVAllData.h"
 #include "program/uGlobalObjects.h"
 #include "qtkit/uMessageBoxes.h"
@@ -17,7 +16,6 @@
 #include "settings/uQVSettings.h"
 #include "windows/uRecoveryDialog.h"
 
-#include <QTextDocument>
 #include <chrono>
 #include <memory>
 
@@ -49,6 +47,9 @@ TRecoveryKeeper::TRecoveryKeeper(TffMain& Main)
   FTimer.setInterval(1000);
   connect(&FTimer, &QTimer::timeout, this, &TRecoveryKeeper::Tick);
   FTimer.start();
+  if (FMain.TextWatch)
+    connect(FMain.TextWatch, &TNoteTextWatch::NoteTextChanged, this,
+            &TRecoveryKeeper::EditorTextChanged);
 }
 
 TRecoveryKeeper::~TRecoveryKeeper() {
@@ -89,6 +90,8 @@ void TRecoveryKeeper::DocumentOpened() {
     FHeader.File = JournalStampOf(FHeader.Document);
   }
   FEditorHeld = false;
+  // Text typed before is new to this document's journal.
+  FEditorPending = FMain.TextWatch && FMain.TextWatch->EditedNote() != 0;
   FEditorChange = 0;
 }
 
@@ -103,11 +106,13 @@ void TRecoveryKeeper::ProgramClosing() {
   DocumentClosing();
 }
 
-bool TRecoveryKeeper::EditorChanged() {
-  if (!FMain.Editor) return false;
-  const QTextDocument* document = FMain.Editor->RichViewEdit1->document();
-  if (!document->isModified() || !FMain.CurrentNote) return FEditorHeld;
-  return !FEditorHeld || document != FEditorDocument || document->revision() != FEditorRevision;
+void TRecoveryKeeper::EditorTextChanged() {
+  // Text that went without ever being in the journal (stored, or its typing undone) changes
+  // nothing the journal holds.
+  if (!FEditorHeld && (!FMain.TextWatch || FMain.TextWatch->EditedNote() == 0)) return;
+  FEditorPending = true;
+  // Written as soon as the writer is free, as the document's own changes are.
+  QTimer::singleShot(0, this, &TRecoveryKeeper::Tick);
 }
 
 void TRecoveryKeeper::ReportErrors() {
@@ -156,7 +161,7 @@ bool TRecoveryKeeper::StartWrite() {
     return false;
   }
   if (!FWriter->Idle()) return false;
-  const bool editor = EditorChanged();
+  const bool editor = FEditorPending;
   if (!FTracker.Pending() && !editor) return false;
   if (editor) FEditorChange = JournalNow();
   if (!FBegun) {
@@ -201,28 +206,21 @@ void TRecoveryKeeper::Commit() {
   if (commit.Changed == 0) commit.Changed = JournalNow();
   commit.Notes = FTracker.Notes();
   if (const TQVNoticeRoot* root = AllData->GetNoticeRoot()) commit.LastID = root->LastID;
+  // The editor's text as it is now, whatever the watch has told so far.
   FEditorHeld = false;
-  if (FMain.Editor && FMain.CurrentNote) {
-    const QTextDocument* document = FMain.Editor->RichViewEdit1->document();
-    if (document->isModified()) {
-      // The editor's text is read as it is, without storing it: its state stays the user's.
-      if (document != FTextDocument || document->revision() != FTextRevision) {
-        FEditorText = FMain.Editor->GetNoteText();
-        FTextDocument = document;
-        FTextRevision = document->revision();
-      }
-      commit.EditorNote = FMain.CurrentNote->ID;
-      commit.EditorText = FEditorText;
+  FEditorPending = false;
+  if (FMain.TextWatch)
+    if (const std::int32_t note = FMain.TextWatch->EditedNote()) {
+      commit.EditorNote = note;
+      commit.EditorText = FMain.TextWatch->EditedText();
       FEditorHeld = true;
-      FEditorDocument = document;
-      FEditorRevision = document->revision();
     }
-  }
   FWriter->Commit(commit);
 }
 
 void TRecoveryKeeper::WriteNow() {
   if (IsBusy()) return;
+  if (FMain.TextWatch) FMain.TextWatch->CheckNow();
   for (int attempt = 0; attempt < 2; ++attempt) {
     // A write under way is finished at once, then whatever changed since is written.
     if (FWriting)

@@ -1,9 +1,10 @@
 #pragma once
 // Keeps the recovery journal of the open document while the program runs. Once a second it
-// looks whether the document or the editor's unstored text changed; if so, it copies what
-// changed in slices of a few milliseconds and hands them to the journal's writer thread,
-// then commits them with the editor's text. A document opened from a file stands on a copy of
-// that file; any other (a new one, a restored one) is copied whole, slice by slice.
+// looks whether the document changed, and it hears from the main window's text watch when the
+// editor's unstored text does; then it copies what changed in slices of a few milliseconds and
+// hands them to the journal's writer thread, and commits them with the editor's text. A document
+// opened from a file stands on a copy of that file; any other (a new one, a restored one) is copied
+// whole, slice by slice.
 //
 // The file commands tell it when a document goes (the user saved it or chose not to) and comes,
 // when it was saved, and when the program closes: each of these removes the journal. A
@@ -20,7 +21,6 @@
 #include <memory>
 #include <string>
 
-class QTextDocument;
 class TffMain;
 
 class TRecoveryKeeper : public QObject {
@@ -68,14 +68,10 @@ private:
   // program's own journal holds the work.
   std::string FRetire;
   const TQVJournalContents* FRestoring = nullptr;
-  // The editor as the last commit saw it, and its text by document and revision.
-  const QTextDocument* FEditorDocument = nullptr;
-  int FEditorRevision = -1;
+  // The last commit held the editor's unstored text; the editor's text changed since.
   bool FEditorHeld = false;
+  bool FEditorPending = false;
   std::int64_t FEditorChange = 0;
-  const QTextDocument* FTextDocument = nullptr;
-  int FTextRevision = -1;
-  std::string FEditorText;
   double FLastWriteMs = 0, FLongestSliceMs = 0;
 
   void Tick();
@@ -86,7 +82,7 @@ private:
   // Copies one slice; true when the write is complete (and committed).
   bool WriteSlice(unsigned Generation, bool Whole);
   void Commit();
-  bool EditorChanged();
+  void EditorTextChanged();
   void ForgetJournal();
   void ReportErrors();
 };

@@ -16,8 +16,23 @@ constexpr std::size_t ShareFrom = 64;
 
 } // namespace
 
+const std::string* TFindTextCache::Edited(const TQVBaseData& Note) const {
+  if (FEdited.empty()) return nullptr;
+  const auto it = FEdited.find(Note.ID);
+  return it == FEdited.end() ? nullptr : &it->second;
+}
+
+void TFindTextCache::SetEdited(std::int32_t NoteID, std::string_view Rtf) {
+  FEdited[NoteID] = RtfToKeptPlainText(Rtf, TPlainTextLayout::Blocks);
+}
+
+void TFindTextCache::ForgetEdited(std::int32_t NoteID) {
+  FEdited.erase(NoteID);
+}
+
 const std::string& TFindTextCache::PlainText(const TQVBaseData& Note) {
   static const std::string None;
+  if (const std::string* edited = Edited(Note)) return *edited;
   const TQVParameter* body = Note.FindParameter("Note");
   if (!body || body->Value.empty()) return None;
   TEntry& entry = FEntries[body];
@@ -42,6 +57,10 @@ void TFindTextCache::Prepare(const TQVBaseData* const* Notes, std::size_t Count,
   };
   std::vector<TRead> reads;
   for (std::size_t i = 0; i < Count; ++i) {
+    if (const std::string* edited = Edited(*Notes[i])) {
+      if (Texts) Texts[i] = edited;
+      continue;
+    }
     const TQVParameter* body = Notes[i]->FindParameter("Note");
     if (!body || body->Value.empty()) {
       if (Texts) Texts[i] = &None;

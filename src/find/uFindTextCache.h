@@ -2,10 +2,12 @@
 // The searchable text of note bodies, kept once worked out: reading the RTF of every note is
 // most of what a pass over a large document costs. An entry holds while the body's revision is
 // unchanged, so a body that changes, or a note that goes and another that comes in its place,
-// is read again.
+// is read again. A note being edited has the editor's text in place of its body's until the
+// editor holds no unstored text of it any more.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class TQVBaseData;
@@ -34,7 +36,14 @@ public:
   void Put(const TQVParameter& Body, std::uint64_t Revision, std::string Text);
   // Forgets every entry not asked for since the last call (the notes that went away).
   void Prune();
-  void Clear() { FEntries.clear(); }
+  // The text of the note NoteID as the editor shows it, not stored yet (RTF): it stands for
+  // the body's text until ForgetEdited.
+  void SetEdited(std::int32_t NoteID, std::string_view Rtf);
+  void ForgetEdited(std::int32_t NoteID);
+  void Clear() {
+    FEntries.clear();
+    FEdited.clear();
+  }
   std::size_t Count() const { return FEntries.size(); }
 
 private:
@@ -46,5 +55,8 @@ private:
     std::string Text;
   };
   std::unordered_map<const TQVParameter*, TEntry> FEntries;
+  // By note: a note being edited may have no body yet.
+  std::unordered_map<std::int32_t, std::string> FEdited;
+  const std::string* Edited(const TQVBaseData& Note) const;
   std::uint64_t FRound = 1;
 };

@@ -36,6 +36,10 @@ constexpr int TypingPause = 250;
 constexpr auto ReadTurn = std::chrono::milliseconds(3);
 constexpr int ReadInterval = 5;
 
+// Notes changed at once beyond this many are found again by a new pass, in steps, rather than
+// tested one by one while the user waits (a large paste or import).
+constexpr std::size_t RetestLimit = 500;
+
 // Whether Note lies below Top (or is Top).
 bool IsWithin(const TQVBaseData* Note, const TQVBaseData* Top) {
   for (; Note; Note = Note->Owner)
@@ -273,8 +277,51 @@ const TQVBaseData* TffFindAll::ScopeTop() const {
   return FTopID ? AllData->FindByID(FTopID) : nullptr;
 }
 
+void TffFindAll::NoteEdited(std::int32_t ID, const std::string* Rtf) {
+  if (Rtf)
+    FCache.SetEdited(ID, *Rtf);
+  else
+    FCache.ForgetEdited(ID);
+  if (!FQuery) return;
+  FChanged.insert(ID);
+  if (!FScan) FChangeTimer->start();
+}
+
+void TffFindAll::NotesChanged(const TQVEvent& Event) {
+  if (!FQuery || FQuery->Empty() || !Event.Data) return;
+  std::vector<const TQVBaseData*> pending;
+  if (Event.Kind == evItemsAdded || Event.Kind == evItemsRemoved) {
+    const auto& block = static_cast<const TQVEventBlock&>(Event);
+    const TQVBaseData* list =
+        Event.Data->IsItem() ? static_cast<const TQVBaseItem*>(Event.Data)->ChildList : nullptr;
+    if (!list) return;
+    const std::size_t end = std::min(block.First + block.Count, list->Children.Count());
+    for (std::size_t i = block.First; i < end; ++i)
+      pending.push_back(list->Children[i]);
+  } else {
+    pending.push_back(Event.Data);
+  }
+  std::unordered_set<int> ids;
+  while (!pending.empty()) {
+    const TQVBaseData* object = pending.back();
+    pending.pop_back();
+    if (object->IsParameterLike()) continue;
+    if (object->IsNotice()) ids.insert(object->ID);
+    for (const auto& child : object->Children)
+      pending.push_back(child.get());
+  }
+  // Rows of notes that go keep their path and text while they are still shown.
+  if (Event.Kind == evItemRemoved || Event.Kind == evItemsRemoved) FResults->DescribeNow(ids);
+  FChanged.insert(ids.begin(), ids.end());
+  if (!FScan && !FChanged.empty()) FChangeTimer->start();
+}
+
 void TffFindAll::TestChanged() {
   if (FScan || FChanged.empty()) return;
+  if (FChanged.size() > RetestLimit && FQuery) {
+    Begin();
+    return;
+  }
   const std::unordered_set<int> changed = std::move(FChanged);
   FChanged.clear();
   const TQVBaseData* top = ScopeTop();
@@ -288,8 +335,12 @@ void TffFindAll::TestChanged() {
   std::unordered_map<const TQVBaseData*, TFindResult> coming;
   for (const int id : changed) {
     const TQVBaseData* note = AllData->FindByID(id);
-    if (!note || !note->IsNotice()) continue; // gone: its row stays and says so when chosen
     const auto row = rows.find(id);
+    if (!note || !note->IsNotice()) {
+      // Deleted: its row goes (Undo brings the note, and so the row, back).
+      if (row != rows.end()) gone.push_back(row->second);
+      continue;
+    }
     std::optional<TFindResult> result;
     if (IsWithin(note, top) && (note->Kind & kfRoot) == 0 &&
         (FScope != TFindScope::Tasks || static_cast<const TQVNotice*>(note)->IsTask()))
@@ -406,20 +457,9 @@ void TffFindAll::HandleEvent(TQVEvent& Event) {
       FReadAgain = true;
       FReadTimer->start();
     }
-    // Rows of the notes that go get their path and text while the notes are there.
-    if (Event.Kind == evItemRemoved && Event.Data && FResults->rowCount() > 0) {
-      std::unordered_set<int> ids;
-      std::vector<const TQVBaseData*> pending{Event.Data};
-      while (!pending.empty()) {
-        const TQVBaseData* object = pending.back();
-        pending.pop_back();
-        if (object->IsParameterLike()) continue;
-        if (object->IsNotice()) ids.insert(object->ID);
-        for (const auto& child : object->Children)
-          pending.push_back(child.get());
-      }
-      FResults->DescribeNow(ids);
-    }
+    // Notes that go lose their rows, notes that come (back) are tested, once the change is
+    // complete; a pass running lists them itself.
+    if (Event.Kind != evItemMoved && Event.Kind != evRefreshTrees && !FScan) NotesChanged(Event);
     break;
   case evParameterChanged: {
     // A note's caption or text changed (or whether it is a task): its row is brought up to

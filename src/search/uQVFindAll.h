@@ -7,7 +7,8 @@
 // After a document is opened the note bodies' texts are read ahead on worker threads, in short
 // turns of the event loop, so that the first pass finds them ready. A note that changes after
 // its pass is tested again: its row shows it as it is now, goes when the note no longer
-// holds the text, or comes in tree order when it now does.
+// holds the text or is deleted, or comes in tree order when it now does (typed into the editor,
+// or back with Undo). While a note is being edited, the editor's text is its text.
 
 #include "core/uQVEventFIFO.h"
 #include "find/uFindScan.h"
@@ -62,6 +63,9 @@ public:
   void Reset();
   // A document was opened: its note texts are read ahead while the program is idle.
   void DocumentOpened();
+  // The editor holds the note ID's text unstored, as Rtf; null when it holds none of it any
+  // more. Its row follows.
+  void NoteEdited(std::int32_t ID, const std::string* Rtf);
   bool Running() const { return FScan != nullptr; }
   // Note texts are being read ahead.
   bool ReadingAhead() const;
@@ -118,6 +122,8 @@ private:
   void Step();
   void ReadAhead();
   void TestChanged();
+  // The notes of the subtree (or of the block of items) Event names are tested again.
+  void NotesChanged(const TQVEvent& Event);
   void DescribeRow(TFindResult& Row);
   const TQVBaseData* ScopeTop() const;
   void ShowStatus();

@@ -1,8 +1,10 @@
 #pragma once
 // A window position and size that is kept in the settings file and applied to a window.
 
+#include <cstddef>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 // What a window offers to be placed: the front end implements it over its window.
 class IWindowBounds {
@@ -32,6 +34,15 @@ public:
   void ReadFromXml(pugi::xml_node Parent, const char* Name);
   void WriteToXml(pugi::xml_node Parent, const char* Name) const;
 };
+
+// Bounds moved, and shrunk only where they must, to lie within Area (the free part of a
+// screen): a window placed there has its edges, tool bars and status bar in view. Bounds or an
+// Area without a size are given back as they are.
+TmyBounds FitBounds(const TmyBounds& Bounds, const TmyBounds& Area);
+// Of Screens (their free parts, the primary first), the one a window at Bounds opens on: the
+// one that holds its centre, else the one it overlaps most, else the primary (a screen that
+// is gone). Screens must not be empty.
+std::size_t ScreenForBounds(const TmyBounds& Bounds, const std::vector<TmyBounds>& Screens);
 
 // Where a panel that docks to the main window was last: the side it was docked to ("Bottom",
 // "Top", "Left", "Right") and its size there, or, floating, its own position and size.

@@ -289,6 +289,31 @@ TEST_F(TFindDocument, TheTextOfABodyIsReadAgainOnceItChanges) {
   EXPECT_EQ(Cache.Count(), 0u);
 }
 
+// Typed into the editor, not stored yet: the editor's text is the note's until the editor
+// lets go of it, for a pass and for a single note alike, even for a note with no body yet.
+TEST_F(TFindDocument, TheEditorsTextStandsForTheBodyWhileANoteIsEdited) {
+  TQVNotice* edited = Add(Root(), "Edited", "{\\rtf1 apple}");
+  TQVNotice* fresh = Add(Root(), "Fresh", "");
+  TQVNotice* other = Add(Root(), "Other", "{\\rtf1 plum}");
+  Cache.SetEdited(edited->ID, "{\\rtf1 apple\\par plum {\\b pie}}");
+  Cache.SetEdited(fresh->ID, "{\\rtf1 plum}");
+  EXPECT_EQ(Cache.PlainText(*edited), "apple\nplum pie");
+  const TFindQuery plum("plum", {});
+  EXPECT_EQ(Paths(RunAll(plum, *Root(), TFindScope::All)),
+            (std::vector<std::string>{"Edited", "Fresh", "Other"}));
+  std::vector<const TQVBaseData*> notes{edited, fresh, other};
+  std::vector<const std::string*> texts(notes.size());
+  Cache.Prepare(notes.data(), notes.size(), texts.data());
+  EXPECT_EQ(*texts[0], "apple\nplum pie");
+  EXPECT_EQ(*texts[1], "plum");
+  EXPECT_EQ(*texts[2], "plum");
+  // Let go of (stored, or the typing undone): the body's text again.
+  Cache.ForgetEdited(edited->ID);
+  Cache.ForgetEdited(fresh->ID);
+  EXPECT_EQ(Cache.PlainText(*edited), "apple");
+  EXPECT_EQ(Paths(RunAll(plum, *Root(), TFindScope::All)), std::vector<std::string>{"Other"});
+}
+
 TEST_F(TFindDocument, TheReaderFillsTheCacheInTheBackgroundAndKeepsUpWithChanges) {
   std::vector<TQVNotice*> notes;
   TQVNotice* outer = Add(Root(), "Outer", "{\\rtf1 outer}");

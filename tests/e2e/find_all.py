@@ -2,7 +2,8 @@
 """Find all, as a person uses it: a word typed into the find box and Shift+Enter list every
 note that holds it, folded ("tomato" finds "Tomatoes", "cafe" finds "Café"), in tree order with
 caption paths and hits; a row clicked shows its note with the hit selected in the editor;
-Down and Enter walk on; the Edit menu's entry runs it again.
+Down and Enter walk on; the Edit menu's entry runs it again; typing into a note lists it at
+once; a deleted note loses its row and Undo brings it back.
 usage (inside session.sh): find_all.py PROGRAM TOOL WORKDIR"""
 import os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -92,6 +93,34 @@ wait_for(lambda: text_of(box) == "cafe", "the typed word")
 wait_for(lambda: [r[0] for r in rows()] == ["Kitchen/Caf\u00e9 menu"], "the Café row: %r" % rows())
 press_menu(app, "Edit", "Find all")
 wait_for(lambda: [r[0] for r in rows()] == ["Kitchen/Caf\u00e9 menu"], "the Café row again: %r" % rows())
+
+step("typing into a note lists it within a second, before the note is left")
+click(box)
+xkey("ctrl+a")
+type_text("tomato")
+wait_for(lambda: text_of(box) == "tomato", "the typed word")
+xkey("shift+Return")
+wait_for(lambda: len(rows()) == 3, "the three tomato rows: %r" % rows())
+tree = notes_tree(app)
+click(wait_cell(tree, "Compost"))
+wait_for(lambda: "Turn it every" in text_of(editor), "the Compost note in the editor")
+click(editor)
+xkey("ctrl+End")
+type_text(" Add the tomato peel.")
+wait_for(lambda: [r[0] for r in rows()] == ["Garden/Spring plan", "Garden/Greenhouse", "Garden/Compost",
+                                            "Kitchen/Sauce"], "the Compost row as typed: %r" % rows())
+shot("find-all-typing")
+
+step("a deleted note loses its row, Undo brings it back")
+click(wait_cell(tree, "Greenhouse"))
+act_nowait(wait_for(lambda: find(app, P.ROLE_PUSH_BUTTON, "Delete"), "the Delete button"))
+act(wait_for(lambda: next((b for d in find_all(app, P.ROLE_ALERT) + find_all(app, P.ROLE_DIALOG)
+                           for b in find_all(d, P.ROLE_PUSH_BUTTON) if b.name == "Yes"), None),
+             "Yes to deleting"))
+wait_for(lambda: "Garden/Greenhouse" not in [r[0] for r in rows()], "the Greenhouse row gone: %r" % rows())
+act(wait_for(lambda: find(app, P.ROLE_PUSH_BUTTON, "Undo"), "Undo"))
+wait_for(lambda: [r[0] for r in rows()][:2] == ["Garden/Spring plan", "Garden/Greenhouse"],
+         "the Greenhouse row back in its place: %r" % rows())
 
 step("exit")
 proc.terminate()

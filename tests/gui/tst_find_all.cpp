@@ -222,11 +222,69 @@ private slots:
     QTRY_VERIFY(!ffFindAll->Running());
     QCOMPARE(program.Paths().mid(0, 2), QStringList({"Alpha/Child", "treasure map"}));
     QCOMPARE(program.Paths().size(), 202);
-    // A row whose note went after the pass says so.
-    Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(7));
+  }
+
+  // A note deleted after the pass loses its row, with its sub-notes; Undo brings the rows back
+  // in their places, Redo takes them again.
+  void aDeletedNoteLosesItsRowAndUndoBringsItBack() {
+    TProgram program;
+    program.FindAll("treasure");
+    const QStringList all{"Alpha/Child", "treasure map", "Epsilon"};
+    QCOMPARE(program.Paths(), all);
+    const struct {
+      int ID;
+      QStringList Left;
+    } cases[] = {{7, {"Alpha/Child", "Epsilon"}}, {3, {"treasure map", "Epsilon"}}};
+    for (const auto& c : cases) {
+      Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(c.ID));
+      QTRY_COMPARE(program.Paths(), c.Left);
+      QCOMPARE(ffFindAll->lbStatus->text(), QString("2 notes, 3 hits"));
+      ffDMNote->acNoteUndo->trigger();
+      QTRY_COMPARE(program.Paths(), all);
+      QCOMPARE(ffFindAll->lbStatus->text(), QString("3 notes, 4 hits"));
+      ffDMNote->acNoteRedo->trigger();
+      QTRY_COMPARE(program.Paths(), c.Left);
+      ffDMNote->acNoteUndo->trigger();
+      QTRY_COMPARE(program.Paths(), all);
+    }
+    // A note chosen as it goes is said to be gone.
     TBoxAnswerer boxes;
-    ffFindAll->ActivateRow(1);
+    emit ffFindAll->NoteChosen(99);
     QCOMPARE(boxes.Texts(), QStringList({"This note no longer exists."}));
+  }
+
+  // Typing into a note: its row follows the editor's text within a second, before the text is
+  // stored (as the recovery journal follows it); undone, the row goes again.
+  void rowsFollowTheTyping() {
+    TProgram program;
+    ffTreeNotes->FocusNode(ffTreeNotes->NodeOfItem(AllData->FindByID(6)));
+    program.FindAll("treasure");
+    QCOMPARE(program.Paths(), QStringList({"Alpha/Child", "treasure map", "Epsilon"}));
+    QTextEdit* edit = program.Main->Editor->RichViewEdit1;
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, " treasure chest");
+    const QStringList typed{"Alpha/Child", QString::fromUtf8("Café Straße"), "treasure map",
+                            "Epsilon"};
+    QTRY_COMPARE(program.Paths(), typed);
+    QCOMPARE(program.Column(TQVFindResults::colText)[1], QString("calm treasure chest"));
+    QCOMPARE(ffFindAll->lbStatus->text(), QString("4 notes, 5 hits"));
+    // Nothing was stored for it: the note still holds its old text.
+    QCOMPARE(AllData->FindByID(6)->FindParameter("Note")->Value, std::string("{\\rtf1 calm\\par}"));
+    QCOMPARE(program.FocusedID(), 6);
+    // The typing undone: the editor holds nothing unstored, the row goes.
+    for (int i = 0; i < 100 && edit->document()->isModified(); ++i)
+      edit->undo();
+    QVERIFY(!edit->document()->isModified());
+    QTRY_COMPARE(program.Paths(), QStringList({"Alpha/Child", "treasure map", "Epsilon"}));
+    // A row of a note that no longer holds the text goes as it is typed away.
+    ffTreeNotes->FocusNode(ffTreeNotes->NodeOfItem(AllData->FindByID(4)));
+    edit->selectAll();
+    QTest::keyClicks(edit, "emptied");
+    QTRY_COMPARE(program.Paths(), QStringList({"treasure map", "Epsilon"}));
+    // A new pass finds the editor's text too.
+    program.FindAll("emptied");
+    QCOMPARE(program.Paths(), QStringList({"Alpha/Child"}));
   }
 
   void thePanelOpensWhereItWasLeft() {

@@ -5,6 +5,7 @@
 // the file changed on disk since; a failure to write is told once.
 
 #include "app/uMain.h"
+#include "app/uNoteTextWatch.h"
 #include "app/uQVProgram.h"
 #include "app/uRecoveryKeeper.h"
 #include "commands/uQVCommander.h"
@@ -32,6 +33,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -185,6 +187,33 @@ private slots:
     saved.LoadFromFile(file);
     QCOMPARE(static_cast<TQVNotice*>(saved.FindByID(3))->FindParameter("Note")->Value,
              program.Note(3)->FindParameter("Note")->Value);
+  }
+
+  // Typing reaches the journal by itself within a second, told by the main window's text
+  // watch, the one channel that Find all hears as well; the editor's text stays unstored.
+  void typingReachesTheJournalThroughTheTextWatch() {
+    TProgram program;
+    const std::string file = program.WriteTwoNotes();
+    program.Start({QString::fromStdString(file)});
+    program.Select(4);
+    QSignalSpy told(program.Main->TextWatch, &TNoteTextWatch::NoteTextChanged);
+    program.Type(" typed and left");
+    const auto journalHolds = [&](const std::string& Text) {
+      try {
+        const std::string bytes = ReadJournalFile(RecoveryKeeper->JournalPath());
+        const TQVJournalContents contents = ReadJournal(bytes);
+        return contents.Commit.EditorNote == 4 && Contains(contents.Commit.EditorText, Text);
+      } catch (const std::exception&) {
+        return false;
+      }
+    };
+    QTRY_VERIFY(journalHolds("typed and left"));
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last().first().toInt(), 4);
+    QVERIFY(!Contains(program.Note(4)->FindParameter("Note")->Value, "typed"));
+    // More typing: the journal follows again.
+    program.Type(" and more");
+    QTRY_VERIFY(journalHolds("and more"));
   }
 
   void aChangedCaptionStyleIsCopiedAloneWithItsNote() {

@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +49,39 @@ struct TSpellFixture {
       words << block.text().mid(range.start, range.length);
     }
     return words;
+  }
+  // Qt lays a long text out in the background, a part at a time from the top: a paragraph not
+  // laid out yet has no place and is not shown.
+  static bool LaidOut(const QTextBlock& Block) {
+    return Block.layout() && Block.layout()->lineCount() > 0;
+  }
+  // The paragraphs in view now: those laid out whose place meets the view.
+  QList<QTextBlock> InView() const {
+    QList<QTextBlock> blocks;
+    const int top = Edit->verticalScrollBar()->value();
+    const int bottom = top + Edit->viewport()->height();
+    for (QTextBlock b = Edit->document()->begin(); b.isValid(); b = b.next()) {
+      if (!LaidOut(b)) continue;
+      const QRectF place = b.layout()->boundingRect().translated(b.layout()->position());
+      if (place.bottom() > top && place.top() < bottom) blocks << b;
+    }
+    return blocks;
+  }
+  bool AllChecked(const QList<QTextBlock>& Blocks) const {
+    return !Blocks.isEmpty() &&
+           std::all_of(Blocks.begin(), Blocks.end(), &TRvSpellHighlighter::IsChecked);
+  }
+  // The scroll bar dragged to its end, as the user does: true once the last paragraph is in
+  // view there.
+  bool ScrolledToTheEnd() const {
+    Edit->verticalScrollBar()->setValue(Edit->verticalScrollBar()->maximum());
+    return InView().contains(Edit->document()->lastBlock());
+  }
+  static QString LongText() {
+    QString html;
+    for (int i = 0; i < 3000; ++i)
+      html += "<p>helo world</p>";
+    return html;
   }
   QList<QAction*> MenuFor(int Position) {
     QTextCursor cursor(Edit->document());
@@ -178,10 +212,7 @@ private slots:
 
   void aLongTextIsCheckedAsItComesIntoView() {
     TSpellFixture f;
-    QString html;
-    for (int i = 0; i < 3000; ++i)
-      html += "<p>helo world</p>";
-    f.SetText(html);
+    f.SetText(TSpellFixture::LongText());
     QTextDocument* document = f.Edit->document();
     const auto checked = [&] {
       int count = 0;
@@ -193,10 +224,36 @@ private slots:
     QVERIFY(checked() < 100);
     QCOMPARE(f.Waved(0), QStringList{"helo"});
     QVERIFY(!TRvSpellHighlighter::IsChecked(document->lastBlock()));
-    f.Edit->verticalScrollBar()->setValue(f.Edit->verticalScrollBar()->maximum());
+    // The end of the note is where the scroll bar ends once the last paragraph has its place.
+    QTRY_VERIFY(TSpellFixture::LaidOut(document->lastBlock()));
+    QTRY_VERIFY(f.ScrolledToTheEnd());
     QTRY_VERIFY(TRvSpellHighlighter::IsChecked(document->lastBlock()));
     QCOMPARE(f.Waved(2999), QStringList{"helo"});
     QVERIFY(checked() < 200);
+  }
+
+  // A user who scrolls to the end of a long note at once, while it is still being laid out,
+  // and again as the end moves on: each time, what has come into view is checked.
+  void paragraphsComingIntoViewWhileTheLayoutGoesOnAreChecked() {
+    TSpellFixture f;
+    f.SetText(TSpellFixture::LongText());
+    QTextDocument* document = f.Edit->document();
+    QScrollBar* bar = f.Edit->verticalScrollBar();
+    // Laid out a part at a time: only the first part has a place yet.
+    QVERIFY(!TSpellFixture::LaidOut(document->lastBlock()));
+    int scrolls = 0;
+    for (;;) {
+      QSignalSpy moved(bar, &QScrollBar::rangeChanged);
+      const bool atTheEnd = f.ScrolledToTheEnd();
+      ++scrolls;
+      QTRY_VERIFY(f.AllChecked(f.InView()));
+      if (atTheEnd) break;
+      // Not there yet: the end moves on as the layout goes on.
+      QVERIFY(!moved.isEmpty() || moved.wait());
+    }
+    QVERIFY(scrolls > 1);
+    QVERIFY(TRvSpellHighlighter::IsChecked(document->lastBlock()));
+    QCOMPARE(f.Waved(2999), QStringList{"helo"});
   }
 };
 

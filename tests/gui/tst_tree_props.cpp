@@ -7,6 +7,7 @@
 #include "trees/uQVIconGrid.h"
 #include "tst_tree_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -73,7 +74,10 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(f.Host.get()));
     f.Props->PagesNoteProps->setCurrentWidget(f.Props->TabProperties);
     QTRY_VERIFY(f.Props->gbFont->isVisible());
-    QTRY_COMPARE(f.Props->cbItalic->y() == f.Props->cbBold->y(), sideBySide);
+    // Laid out, with nothing left waiting to be placed: before that the boxes stand as first
+    // placed, one under the other whatever the room, and a narrow row would pass unseen.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(f.Props->cbItalic->y() == f.Props->cbBold->y(), sideBySide);
     const QRect room = f.Props->gbFont->contentsRect();
     for (QCheckBox* box :
          {f.Props->cbBold, f.Props->cbItalic, f.Props->cbUnderline, f.Props->cbStrikeOut}) {
