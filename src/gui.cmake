@@ -11,6 +11,7 @@ quillery_layer(quillery_qtkit
     qtkit/uMessageBoxes.cpp qtkit/uMessageBoxes.h qtkit/uQVLocale.cpp qtkit/uQVLocale.h
     qtkit/uQVOwnerAccessible.cpp qtkit/uQVOwnerAccessible.h qtkit/uQVQt.cpp qtkit/uQVQt.h
     qtkit/uQVResources.cpp qtkit/uQVResources.h qtkit/uRvTexts.cpp qtkit/uRvTexts.h
+    qtkit/uQVTexts.cpp qtkit/uQVTexts.h
     qtkit/uWaitCursor.h
     ${PROJECT_SOURCE_DIR}/resources/quillery.qrc
   LINKS quillery_core Qt6::Widgets Qt6::Svg)

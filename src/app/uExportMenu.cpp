@@ -8,6 +8,7 @@
 #include "model/uQVNotData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "windows/uQVExportProgressForm.h"
@@ -21,9 +22,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return Language ? QStr(Language->GetDialogText("Export", Key)) : QString();
-}
+constexpr TQVTexts Text = DialogTexts("Export");
 
 TExportMenu::TTargetDialog& TargetDialog() {
   static TExportMenu::TTargetDialog dialog;

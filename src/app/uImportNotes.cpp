@@ -9,6 +9,7 @@
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uWaitCursor.h"
 #include "settings/uQVLanguage.h"
 #include "windows/uQVImportProgress.h"
@@ -22,9 +23,7 @@ namespace {
 // The summary lists at most this many of the things left out.
 constexpr std::size_t MaxListedSkips = 20;
 
-QString Text(const char* Key) {
-  return QStr(ImportText(*Language, Key));
-}
+constexpr TQVTexts Text = DialogTexts("Import");
 
 QString Summary(const TQVImportTree& Tree, const QString& Path) {
   QString text = QStr(ImportDoneText(*Language, Tree.Notes.size(), StdStr(Path)));

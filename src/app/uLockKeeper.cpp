@@ -7,6 +7,7 @@
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "settings/uQVLanguage.h"
 #include "windows/uFileLockDialog.h"
 
@@ -18,9 +19,7 @@
 
 namespace {
 
-QString LockText(const char* Key) {
-  return Language ? QStr(Language->GetMessageText("Lock", Key)) : QString();
-}
+constexpr TQVTexts LockText = MessageTexts("Lock");
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "model/uQVDocumentStats.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uWaitCursor.h"
 #include "safety/uQVVersions.h"
 #include "settings/uQVLanguage.h"
@@ -18,9 +19,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return Language ? QStr(Language->GetDialogText("Versions", Key)) : QString();
-}
+constexpr TQVTexts Text = DialogTexts("Versions");
 
 } // namespace
 

@@ -4,10 +4,12 @@
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
+#include "core/uQVPath.h"
 #include "model/uFileQVX.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uWaitCursor.h"
 #include "safety/uQVConflictCopies.h"
 #include "safety/uQVDiskCheck.h"
@@ -27,15 +29,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return Language ? QStr(Language->GetMessageText("Outside", Key)) : QString();
-}
-
-std::string FolderOf(const std::string& Path) {
-  const std::size_t slash = Path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : Path.substr(0, slash);
-}
+constexpr TQVTexts Text = MessageTexts("Outside");
 
 // One per main window, its child.
 class TQVOutsideWatch : public QObject {

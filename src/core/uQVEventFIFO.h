@@ -29,6 +29,22 @@ enum TQVEventKind : std::uint8_t {
   evItemsRemoved = 14,
 };
 
+// The kinds that change the shape of the trees: an item or a block of items added, removed or
+// moved, or the trees to be shown again. A parameter's change or a selection is none.
+constexpr bool IsTreeChange(TQVEventKind Kind) {
+  switch (Kind) {
+  case evItemAdded:
+  case evItemRemoved:
+  case evItemsAdded:
+  case evItemsRemoved:
+  case evItemMoved:
+  case evRefreshTrees:
+    return true;
+  default:
+    return false;
+  }
+}
+
 class TQVEvent {
 public:
   TQVEvent(TQVEventKind Kind, TQVBaseData* Data) : Kind(Kind), Data(Data) {}

@@ -1,7 +1,9 @@
 #include "model/uFileQVX.h"
 
 #include "core/uQVError.h"
+#include "core/uQVFd.h"
 #include "core/uQVLog.h"
+#include "core/uQVPath.h"
 #include "model/uQVContentDigest.h"
 #include "model/uQVFileAttributes.h"
 #include "model/uQVFileMode.h"
@@ -43,10 +45,7 @@ std::string SystemError() {
 TQVFileStamp ReadWholeFile(const std::string& FileName, TQVMemory& Out) {
   const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EQVError("Cannot open " + Quoted(FileName) + ": " + SystemError() + ".");
-  struct TCloser {
-    int Fd;
-    ~TCloser() { close(Fd); }
-  } closer{fd};
+  const TQVFd closer(fd);
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     throw EQVError(Quoted(FileName) + " is not a regular file.");
@@ -122,18 +121,6 @@ void WriteAll(int Fd, const void* Data, std::size_t Size) {
     p += written;
     Size -= static_cast<std::size_t>(written);
   }
-}
-
-std::string FolderOf(const std::string& Path) {
-  const std::size_t slash = Path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return Path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& Path) {
-  const std::size_t slash = Path.rfind('/');
-  return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
 // Saving over a symbolic link writes the file it points to, so the link survives.
@@ -293,10 +280,7 @@ bool FolderTakesNewFiles(const std::string& Folder) {
 void OverwriteFile(const std::string& Path, const char* Data, std::size_t Size) {
   const int fd = open(Path.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) throw EQVError(SystemError());
-  struct TCloser {
-    int Fd;
-    ~TCloser() { close(Fd); }
-  } closer{fd};
+  const TQVFd closer(fd);
   WriteAll(fd, Data, Size);
   if (ftruncate(fd, static_cast<off_t>(Size)) != 0 || fsync(fd) != 0) throw EQVError(SystemError());
 }

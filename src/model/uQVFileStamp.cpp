@@ -1,6 +1,7 @@
 #include "model/uQVFileStamp.h"
 
 #include "core/uQVError.h"
+#include "core/uQVFd.h"
 
 #include <cerrno>
 #include <cstring>
@@ -53,10 +54,7 @@ TQVFileStamp StatFileStamp(const std::string& FileName, int& ErrorNumber) {
 TQVFileStamp ReadFileStamp(const std::string& FileName) {
   const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EQVError("Cannot open " + Quoted(FileName) + ": " + std::strerror(errno) + ".");
-  struct TCloser {
-    int Fd;
-    ~TCloser() { close(Fd); }
-  } closer{fd};
+  const TQVFd closer(fd);
   struct stat before {};
   if (fstat(fd, &before) != 0 || !S_ISREG(before.st_mode))
     throw EQVError(Quoted(FileName) + " is not a regular file.");

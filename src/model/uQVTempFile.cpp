@@ -1,6 +1,7 @@
 #include "model/uQVTempFile.h"
 
 #include "core/uQVError.h"
+#include "core/uQVPath.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,18 +16,6 @@ namespace {
 
 // mkostemp's part of the name: six letters or digits.
 constexpr std::size_t UniquePart = 6;
-
-std::string FolderOf(const std::string& Path) {
-  const std::size_t slash = Path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return Path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& Path) {
-  const std::size_t slash = Path.rfind('/');
-  return slash == std::string::npos ? Path : Path.substr(slash + 1);
-}
 
 // ".NAME.TAG", with NAME cut (at the start of a character) where the whole name would pass the
 // 255 bytes a file name may have.

@@ -3,6 +3,7 @@
 #include "core/uGlobals.h"
 #include "print/uQVPrintFont.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVPrintLayout.h"
@@ -31,9 +32,7 @@ namespace {
 // Wider margins than this leave no room on any paper the dialog offers.
 constexpr int MaxMarginMm = 200;
 
-QString Text(const char* Key) {
-  return RvText("PageSetupDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("PageSetupDialog");
 
 QString EditorText(const char* Group, const char* Key) {
   return RvText(Group, Key);

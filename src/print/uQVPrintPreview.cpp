@@ -4,6 +4,7 @@
 #include "print/uQVPageSetup.h"
 #include "print/uQVPrintEngine.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 #include "settings/uQVLanguage.h"
 
@@ -15,9 +16,7 @@
 
 namespace {
 
-QString PreviewText(const char* Key) {
-  return RvText("PreviewWindow", Key);
-}
+constexpr TQVTexts PreviewText = EditorTexts("PreviewWindow");
 
 } // namespace
 

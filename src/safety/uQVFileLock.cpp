@@ -1,5 +1,6 @@
 #include "safety/uQVFileLock.h"
 
+#include "core/uQVFd.h"
 #include "safety/uQVSafetyPaths.h"
 
 #include <cerrno>
@@ -148,10 +149,7 @@ bool RemoveAsideIfSame(const std::string& Lock, const std::string& Expected) {
 bool RemoveIfSame(const std::string& Lock, const std::string& Expected) {
   const int fd = open(Lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return errno == ENOENT;
-  struct TClose {
-    int Fd;
-    ~TClose() { close(Fd); }
-  } closer{fd};
+  const TQVFd closer(fd);
   struct stat opened {};
   if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return false;
   if (flock(fd, LOCK_EX) != 0) {

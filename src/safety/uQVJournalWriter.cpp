@@ -1,6 +1,7 @@
 #include "safety/uQVJournalWriter.h"
 
 #include "core/uQVError.h"
+#include "core/uQVFd.h"
 #include "model/uQVPrivateFolder.h"
 #include "safety/uQVJournalRestore.h"
 
@@ -61,10 +62,7 @@ enum class TBaseResult { Ok, Changed, Failed };
 TBaseResult ReadBase(const TQVJournalHeader& Header, std::string& Bytes, std::string& Error) {
   const int fd = open(Header.Document.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return TBaseResult::Changed;
-  struct TCloser {
-    int Fd;
-    ~TCloser() { close(Fd); }
-  } closer{fd};
+  const TQVFd closer(fd);
   struct stat before {};
   if (fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) || !SameFile(before, Header.File))
     return TBaseResult::Changed;

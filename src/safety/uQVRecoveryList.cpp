@@ -1,6 +1,7 @@
 #include "safety/uQVRecoveryList.h"
 
 #include "core/uQVError.h"
+#include "core/uQVFd.h"
 #include "model/uQVZlib.h"
 #include "safety/uQVJournalWriter.h"
 
@@ -31,10 +32,7 @@ std::string ReadJournalFile(const std::string& Path) {
     if (errno == ELOOP) throw EQVError(Quoted(Path) + " is a link, not a journal");
     throw EQVError("cannot open " + Quoted(Path) + ": " + std::strerror(errno));
   }
-  struct TCloser {
-    int Fd;
-    ~TCloser() { close(Fd); }
-  } closer{fd};
+  const TQVFd closer(fd);
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     throw EQVError(Quoted(Path) + " is not a file");

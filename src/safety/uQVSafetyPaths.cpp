@@ -1,5 +1,6 @@
 #include "safety/uQVSafetyPaths.h"
 
+#include "core/uQVPath.h"
 #include "settings/myFileCtrls.h"
 
 #include <cstdint>
@@ -16,11 +17,6 @@ std::string XdgFolder(const char* Variable, const char* Default) {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return IncludeBackslash(home) + Default;
   return GetTempDir();
-}
-
-std::string FileName(const std::string& Path) {
-  const std::size_t slash = Path.find_last_of('/');
-  return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
 // A folder's name holds at most 255 bytes: a long file name is cut, at the start of a
@@ -57,11 +53,11 @@ std::string VersionsFolder() {
 std::string VersionsFolderOf(const std::string& DocumentPath) {
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(DocumentPath)));
-  return VersionsFolder() + ShortName(FileName(DocumentPath)) + "-" + hash + "/";
+  return VersionsFolder() + ShortName(NameOf(DocumentPath)) + "-" + hash + "/";
 }
 
 std::string LockFileOf(const std::string& DocumentPath) {
   const std::size_t slash = DocumentPath.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : DocumentPath.substr(0, slash + 1);
-  return folder + "." + FileName(DocumentPath) + ".lock";
+  return folder + "." + NameOf(DocumentPath) + ".lock";
 }

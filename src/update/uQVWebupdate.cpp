@@ -7,6 +7,7 @@
 #include "qtkit/uQVLocale.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uQVResources.h"
+#include "qtkit/uQVTexts.h"
 #include "settings/myFileCtrls.h"
 #include "settings/uQVLanguage.h"
 #include "update/uQVUpdateClient.h"
@@ -31,9 +32,7 @@ TWebupdateForm* WebupdateForm = nullptr;
 
 namespace {
 
-QString Text(const char* Key) {
-  return Language ? QStr(Language->GetDialogText("WebUpdate", Key)) : QString();
-}
+constexpr TQVTexts Text = DialogTexts("WebUpdate");
 
 QPixmap LogoPixmap(int Size) {
   QPixmap pixmap = ScreenPixmap(QSize(Size, Size));

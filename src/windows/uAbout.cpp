@@ -5,6 +5,7 @@
 #include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uQVResources.h"
+#include "qtkit/uQVTexts.h"
 #include "settings/myVersionInfo.h"
 #include "settings/uQVLanguage.h"
 #include "windows/uLinkText.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return Language ? QStr(Language->GetDialogText("About", Key)) : QString();
-}
+constexpr TQVTexts Text = DialogTexts("About");
 
 // The logo with the program's name beside it, on the window's background.
 QPixmap Banner(const QColor& Background) {

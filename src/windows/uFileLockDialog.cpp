@@ -3,6 +3,7 @@
 #include "core/uGlobals.h"
 #include "qtkit/uQVLocale.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "safety/uQVFileLock.h"
 #include "settings/uQVLanguage.h"
 
@@ -13,9 +14,7 @@
 
 namespace {
 
-QString LockText(const char* Key) {
-  return Language ? QStr(Language->GetMessageText("Lock", Key)) : QString();
-}
+constexpr TQVTexts LockText = MessageTexts("Lock");
 
 QString FileNameOf(const std::string& Path) {
   return QFileInfo(QStr(Path)).fileName();

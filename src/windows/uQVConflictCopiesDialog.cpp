@@ -3,6 +3,7 @@
 #include "core/uGlobals.h"
 #include "qtkit/uQVLocale.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "settings/uQVLanguage.h"
 
 #include <QDateTime>
@@ -15,9 +16,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return Language ? QStr(Language->GetMessageText("Outside", Key)) : QString();
-}
+constexpr TQVTexts Text = MessageTexts("Outside");
 
 // "name - date time, size", in the program's language.
 QString RowText(const TQVConflictCopy& Copy) {

@@ -3,6 +3,7 @@
 #include "convert/uQVExportTexts.h"
 #include "core/uGlobals.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "settings/uQVLanguage.h"
 
 #include <QApplication>
@@ -14,9 +15,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return Language ? QStr(Language->GetDialogText("Export", Key)) : QString();
-}
+constexpr TQVTexts Text = DialogTexts("Export");
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "convert/uQVImportTexts.h"
 #include "core/uGlobals.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "settings/uQVLanguage.h"
 
 #include <QLabel>
@@ -14,9 +15,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return Language ? QStr(Language->GetDialogText("Import", Key)) : QString();
-}
+constexpr TQVTexts Text = DialogTexts("Import");
 
 } // namespace
 

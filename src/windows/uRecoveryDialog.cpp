@@ -4,6 +4,7 @@
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVLocale.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "settings/uQVLanguage.h"
 
 #include <QDateTime>
@@ -19,9 +20,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return Language ? QStr(Language->GetDialogText("Recovery", Key)) : QString();
-}
+constexpr TQVTexts Text = DialogTexts("Recovery");
 
 QString TimeText(std::int64_t Milliseconds) {
   const QLocale locale = ProgramLocale();

@@ -13,6 +13,7 @@
 #include "editor/actions/RVdmActions.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
+#include "helpers/uTwoNotes.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVFileLock.h"
@@ -75,14 +76,6 @@ private:
         ->click();
   }
 };
-
-const char* const TwoNotes = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Quillery V="V3.0"><NoticeRoot ID="2"><NoticeList ID="-1">
-<Notice ID="3"><ParameterList ID="-2"><Parameter Name="Caption" Value="First"/>
-<Parameter Name="Note" Value="{\rtf1 first body\par}"/></ParameterList></Notice>
-<Notice ID="4"><ParameterList ID="-3"><Parameter Name="Caption" Value="Second"/>
-</ParameterList></Notice></NoticeList></NoticeRoot></Quillery>
-)";
 
 QByteArray Bytes(const QString& Path) {
   QFile file(Path);

@@ -15,6 +15,7 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
+#include "helpers/uTwoNotes.h"
 #include "model/uFileQVX.h"
 #include "model/uQVAllData.h"
 #include "print/uQVPageSetup.h"
@@ -65,28 +66,6 @@
 #include <memory>
 
 namespace {
-
-// Two notes, the second with a body; saved as a data file by the fixture.
-const char* const TwoNotes = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Quillery V="V3.0">
-  <NoticeRoot ID="2">
-    <NoticeList ID="-1">
-      <Notice ID="3">
-        <ParameterList ID="-2">
-          <Parameter Name="Caption" Value="First"/>
-          <Parameter Name="Note" Value="{\rtf1 first body\par}"/>
-        </ParameterList>
-      </Notice>
-      <Notice ID="4">
-        <ParameterList ID="-3">
-          <Parameter Name="Caption" Value="Second"/>
-          <Parameter Name="Note" Value="{\rtf1 second body\par}"/>
-        </ParameterList>
-      </Notice>
-    </NoticeList>
-  </NoticeRoot>
-</Quillery>
-)";
 
 // Alpha (Child), Beta, ÄRGER, treasure map, Epsilon; Beta is the note shown at start. Child's
 // text, the caption "treasure map" and Epsilon's text (twice) hold "treasure".

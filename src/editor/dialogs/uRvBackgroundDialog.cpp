@@ -5,6 +5,7 @@
 #include "editor/dialogs/uRvDialogWidgets.h"
 #include "editor/editing/uRvBrushColors.h"
 #include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 #include "richtext/uRtfTextProperties.h"
 #include "richtext/uRvImages.h"
@@ -27,9 +28,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return RvText("BackgroundDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("BackgroundDialog");
 
 // The places in the order of RtfText::TRvBackgroundPosition.
 constexpr const char* PositionKeys[] = {"N70",  "N80",  "N90",  "N100",

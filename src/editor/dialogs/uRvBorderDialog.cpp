@@ -5,6 +5,7 @@
 #include "editor/dialogs/uRvDialogWidgets.h"
 #include "editor/editing/uRvBrushColors.h"
 #include "editor/editing/uRvUnits.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 #include "richtext/uRtfTextProperties.h"
 #include "richtext/uRvDecorations.h"
@@ -31,9 +32,7 @@ constexpr double TwipsPerPoint = 20.0;
 // A border the paragraph did not have yet: 3/4 point, one pixel on the screen.
 constexpr int DefaultWidth = 15;
 
-QString Text(const char* Key) {
-  return RvText("BorderDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("BorderDialog");
 
 constexpr const char* KindKeys[] = {"N40", "N50", "N60", "N70", "N80"};
 constexpr const char* SideKeys[] = {"N180", "N200", "N190", "N210"};  // top, left, bottom, right

@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/uRvDialogWidgets.h"
 #include "qtkit/uMessageBoxes.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 #include "settings/uQVCountText.h"
 
@@ -22,9 +23,7 @@ namespace {
 // A longer selection is not what anybody means to search for.
 constexpr int MaxTakenSelection = 200;
 
-QString Text(const char* Key) {
-  return RvText("FindDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("FindDialog");
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "editor/dialogs/uRvDialogWidgets.h"
 #include "editor/editing/uRvBrushColors.h"
 #include "editor/editing/uRvUnits.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 
 #include <QCheckBox>
@@ -36,9 +37,7 @@ constexpr double MaxPointSize = 1638.0;
 constexpr double MaxSamplePointSize = 36.0;
 constexpr double MaxSpacingPoints = 100.0;
 
-QString Text(const char* Key) {
-  return RvText("FontDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("FontDialog");
 
 // The style list: regular, bold, italic, bold italic.
 constexpr const char* StyleKeys[] = {"N50", "N60", "N70", "N80"};

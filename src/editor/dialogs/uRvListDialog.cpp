@@ -3,6 +3,7 @@
 #include "editor/dialogs/uRvDialogButtons.h"
 #include "editor/dialogs/uRvDialogWidgets.h"
 #include "editor/editing/uRvUnits.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 
 #include <QButtonGroup>
@@ -29,9 +30,7 @@ constexpr double MaxPositionCm = 55.88;
 // Prefix and suffix are short marks, not paragraphs.
 constexpr int MaxAffixLength = 16;
 
-QString Text(const char* Key) {
-  return RvText("ListDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("ListDialog");
 
 struct TStyleEntry {
   QTextListFormat::Style Style;

@@ -4,6 +4,7 @@
 #include "editor/dialogs/uRvDialogButtons.h"
 #include "editor/dialogs/uRvDialogWidgets.h"
 #include "editor/editing/uRvUnits.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 #include "richtext/uRtfTextProperties.h"
 #include "rtf/uRtfFormat.h"
@@ -28,9 +29,7 @@ constexpr double MaxLineWidth = 20;
 // The bottom border carries a horizontal line's thickness and colour.
 constexpr int LineSide = 2;
 
-QString Text(const char* Key) {
-  return RvText("ObjectDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("ObjectDialog");
 
 constexpr const char* VAlignKeys[] = {"N70", "N80", "N90"};
 

@@ -3,6 +3,7 @@
 #include "editor/dialogs/uRvDialogButtons.h"
 #include "editor/dialogs/uRvDialogWidgets.h"
 #include "editor/editing/uRvUnits.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 #include "richtext/uRtfTextProperties.h"
 
@@ -32,9 +33,7 @@ constexpr qreal SameTabPixels = 0.5;
 // A new "at least" or "exactly" line height: 12 points.
 constexpr qreal DefaultLinePixels = 16.0;
 
-QString Text(const char* Key) {
-  return RvText("ParagraphDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("ParagraphDialog");
 
 constexpr const char* LineSpacingKeys[] = {"N150", "N160", "N170", "N180", "N190", "N200"};
 

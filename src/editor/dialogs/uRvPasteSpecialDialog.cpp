@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/uRvDialogButtons.h"
 #include "editor/dialogs/uRvDialogWidgets.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 
 #include <QLabel>
@@ -14,9 +15,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return RvText("PasteSpecialDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("PasteSpecialDialog");
 
 QString FormatName(TRvPasteFormat Format) {
   switch (Format) {

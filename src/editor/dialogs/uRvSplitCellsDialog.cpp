@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/uRvDialogButtons.h"
 #include "editor/dialogs/uRvDialogWidgets.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 
 #include <QCheckBox>
@@ -15,9 +16,7 @@ namespace {
 // More parts than this out of one cell is never what is meant.
 constexpr int MaxParts = 20;
 
-QString Text(const char* Key) {
-  return RvText("TableDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("TableDialog");
 
 } // namespace
 

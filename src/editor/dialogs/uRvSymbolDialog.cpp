@@ -3,6 +3,7 @@
 #include "editor/dialogs/uRvDialogWidgets.h"
 #include "editor/dialogs/uRvSymbolGrid.h"
 #include "editor/dialogs/uRvUnicodeBlocks.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 
 #include <QComboBox>
@@ -19,9 +20,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return RvText("SymbolDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("SymbolDialog");
 
 // The characters of a block that the font itself has (not a fallback font).
 QList<char32_t> FontSymbols(const QRawFont& Font, const TRvUnicodeBlock& Block) {

@@ -5,6 +5,7 @@
 #include "editor/dialogs/uRvDialogWidgets.h"
 #include "editor/dialogs/uRvTableFormatBox.h"
 #include "editor/editing/uRvTableOps.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 
 #include <QComboBox>
@@ -22,9 +23,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return RvText("TableDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("TableDialog");
 
 double Length(double Value, double Maximum) {
   return std::isfinite(Value) ? std::clamp(Value, 0.0, Maximum) : 0.0;

@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/uRvDialogWidgets.h"
 #include "editor/editing/uRvUnits.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 
 #include <QDoubleSpinBox>
@@ -20,9 +21,7 @@ constexpr int MaxFixedWidth = 10000;
 constexpr double MaxBorder = 20;
 constexpr double MaxSpacing = 50;
 
-QString Text(const char* Key) {
-  return RvText("TableDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("TableDialog");
 
 QDoubleSpinBox* LengthBox(const char* Name, double Maximum, QWidget* Parent) {
   return RvNewDoubleSpinBox(Name, 1, 0, Maximum, 0.5, Parent);

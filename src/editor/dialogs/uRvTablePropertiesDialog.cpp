@@ -6,6 +6,7 @@
 #include "editor/dialogs/uRvDialogWidgets.h"
 #include "editor/dialogs/uRvTableFormatBox.h"
 #include "editor/editing/uRvBrushColors.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uRvTexts.h"
 
 #include <QComboBox>
@@ -19,9 +20,7 @@
 
 namespace {
 
-QString Text(const char* Key) {
-  return RvText("TableDialog", Key);
-}
+constexpr TQVTexts Text = EditorTexts("TableDialog");
 
 QColor Background(const QTextFormat& Format) {
   return RvBrushColor(Format, QTextFormat::BackgroundBrush);
