@@ -10,6 +10,7 @@
 #include "program/uGlobalObjects.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "safety/uQVJournalRestore.h"
 #include "safety/uQVSafetyPaths.h"
 #include "settings/uQVLanguage.h"
@@ -31,9 +32,7 @@ constexpr auto SliceBudget = std::chrono::milliseconds(8);
 // document is copied whole.
 constexpr std::size_t MaxQueued = 4;
 
-QString Text(const char* Key) {
-  return Language ? QStr(Language->GetDialogText("Recovery", Key)) : QString();
-}
+constexpr TQVTexts Text = DialogTexts("Recovery");
 
 double Ms(TClock::duration Duration) {
   return std::chrono::duration<double, std::milli>(Duration).count();
