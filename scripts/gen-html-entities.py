@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes src/convert/uQVHtmlEntities.cpp: HTML's named character references (the WHATWG list,
+"""Writes src/convert/generated/uQVHtmlEntities.cpp: HTML's named character references (the WHATWG list,
 names with their semicolon), sorted by name, from the entities.json of npm's `entities` 2.2.0
 (BSD-2-Clause, vendored with its licence in tests/data/entities/).
 
-  gen-html-entities.py [tests/data/entities/entities.json] > src/convert/uQVHtmlEntities.cpp
+  gen-html-entities.py [tests/data/entities/entities.json] > src/convert/generated/uQVHtmlEntities.cpp
 
 The file is pinned by its SHA-256: another list is refused rather than silently taken.
 """

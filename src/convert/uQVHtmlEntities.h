@@ -10,7 +10,7 @@ struct TQVHtmlEntity {
   const char* Name; // without "&" and ";"
   const char* Text; // UTF-8
 };
-// Sorted by name, byte by byte. Generated: see uQVHtmlEntities.cpp.
+// Sorted by name, byte by byte. Generated: see generated/uQVHtmlEntities.cpp.
 extern const TQVHtmlEntity HtmlEntities[];
 extern const std::size_t HtmlEntityCount;
 
