@@ -304,7 +304,10 @@ std::string TQVRtfBuilder::Header() const {
     listId(list);
   head += "{\\*\\listtable";
   for (std::size_t d = 0; d < definitions.size(); ++d) {
-    const auto [kind, start] = definitions[d];
+    // Named copies, not a structured binding: a lambda may not capture one before C++20's
+    // compilers all caught up (clang 14 refuses).
+    const TQVListKind kind = definitions[d].first;
+    const int start = definitions[d].second;
     if (std::none_of(FLists.begin(), FLists.end(), [kind, start](const TList& List) {
           return List.Kind == kind && List.Start == start;
         }))
