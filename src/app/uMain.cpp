@@ -392,21 +392,15 @@ void TffMain::SetBounds(int Left, int Top, int Width, int Height) {
 }
 
 void TffMain::HandleEvent(TQVEvent& Event) {
-  switch (Event.Kind) {
-  case evItemAdded:
-  case evItemRemoved:
-  case evItemsAdded:
-  case evItemsRemoved:
-  case evItemMoved:
-  case evParameterChanged:
-  case evRefreshTrees:
+  if (IsTreeChange(Event.Kind) || Event.Kind == evParameterChanged) {
     // A change after the session's question is asked about again.
     FSessionAnswered = false;
     // A link in the text may have lost or found its note.
     if (Editor && Event.Kind != evItemMoved && Event.Kind != evParameterChanged &&
         Event.Kind != evRefreshTrees)
       Editor->RichViewEdit1->viewport()->update();
-    break;
+  }
+  switch (Event.Kind) {
   case evItemLeaving:
     StoreNote();
     return;

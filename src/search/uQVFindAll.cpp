@@ -438,13 +438,7 @@ void TffFindAll::ActivateRow(int Row) {
 }
 
 void TffFindAll::HandleEvent(TQVEvent& Event) {
-  switch (Event.Kind) {
-  case evItemAdded:
-  case evItemRemoved:
-  case evItemsAdded:
-  case evItemsRemoved:
-  case evItemMoved:
-  case evRefreshTrees:
+  if (IsTreeChange(Event.Kind)) {
     // Announced before a removal is done: the pass starts again from the next step on.
     if (FScan) FRestart = true;
     // The walk of the reading ahead keeps pointers into the tree: it starts again.
@@ -460,22 +454,18 @@ void TffFindAll::HandleEvent(TQVEvent& Event) {
     // Notes that go lose their rows, notes that come (back) are tested, once the change is
     // complete; a pass running lists them itself.
     if (Event.Kind != evItemMoved && Event.Kind != evRefreshTrees && !FScan) NotesChanged(Event);
-    break;
-  case evParameterChanged: {
-    // A note's caption or text changed (or whether it is a task): its row is brought up to
-    // date; a caption is part of the paths below it.
-    const TQVBaseData* parameter = Event.Data;
-    if (!FQuery || !parameter || !parameter->IsParameterLike() || !parameter->Owner) break;
-    const std::string& name = static_cast<const TQVParameter*>(parameter)->Name;
-    if (name == "Caption") FResults->ForgetDescriptions();
-    if (name != "Caption" && name != "Note" && name != "Task") break;
-    FChanged.insert(parameter->Owner->ID);
-    if (!FScan) FChangeTimer->start();
-    break;
+    return;
   }
-  default:
-    break;
-  }
+  if (Event.Kind != evParameterChanged) return;
+  // A note's caption or text changed (or whether it is a task): its row is brought up to date; a
+  // caption is part of the paths below it.
+  const TQVBaseData* parameter = Event.Data;
+  if (!FQuery || !parameter || !parameter->IsParameterLike() || !parameter->Owner) return;
+  const std::string& name = static_cast<const TQVParameter*>(parameter)->Name;
+  if (name == "Caption") FResults->ForgetDescriptions();
+  if (name != "Caption" && name != "Note" && name != "Task") return;
+  FChanged.insert(parameter->Owner->ID);
+  if (!FScan) FChangeTimer->start();
 }
 
 void TffFindAll::FitColumns() {
