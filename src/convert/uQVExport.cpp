@@ -123,19 +123,7 @@ struct TFileStream {
 
 // A file name inside a link: what a link destination cannot hold as it is, percent-encoded.
 std::string LinkPath(std::string_view Path) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : Path) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b == 0x7F || std::strchr("\"%'()<>[]\\#?^`{|}", c)) {
-      out += '%';
-      out += Hex[b >> 4];
-      out += Hex[b & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return PercentEncoded(Path, "\"'()<>[]\\#?^`{|}", false);
 }
 
 std::string ParentFolder(const std::string& Out) {

@@ -134,16 +134,16 @@ std::string CssString(std::string_view Text) {
   return out + "'";
 }
 
-std::string HtmlUrl(std::string_view Target) {
+std::string PercentEncoded(std::string_view Text, std::string_view Reserved, bool KeepEscapes) {
   static constexpr char Hex[] = "0123456789ABCDEF";
   const auto isHex = [](char C) { return std::isxdigit(static_cast<unsigned char>(C)) != 0; };
   std::string out;
-  for (std::size_t i = 0; i < Target.size(); ++i) {
-    const char c = Target[i];
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i];
     const auto b = static_cast<unsigned char>(c);
     const bool escape =
-        c == '%' && i + 2 < Target.size() && isHex(Target[i + 1]) && isHex(Target[i + 2]);
-    if (b <= 0x20 || b == 0x7F || (c != '\0' && std::strchr("\"<>\\^`{|}", c)) ||
+        KeepEscapes && c == '%' && i + 2 < Text.size() && isHex(Text[i + 1]) && isHex(Text[i + 2]);
+    if (b <= 0x20 || b == 0x7F || Reserved.find(c) != std::string_view::npos ||
         (c == '%' && !escape)) {
       out += '%';
       out += Hex[b >> 4];
@@ -153,6 +153,10 @@ std::string HtmlUrl(std::string_view Target) {
     }
   }
   return out;
+}
+
+std::string HtmlUrl(std::string_view Target) {
+  return PercentEncoded(Target, "\"<>\\^`{|}", true);
 }
 
 std::string HtmlColor(std::int32_t Rgb) {

@@ -80,5 +80,8 @@ std::string CssString(std::string_view Text);
 // characters a URL cannot hold as they are (" < > \ ^ ` { | }, a "%" that starts no escape) are
 // percent-encoded; the rest, other scripts' letters too, stays. Not yet HTML-escaped.
 std::string HtmlUrl(std::string_view Target);
+// Text with blanks, control characters, the Reserved characters and every "%" percent-encoded;
+// with KeepEscapes, a "%" that starts an escape stays.
+std::string PercentEncoded(std::string_view Text, std::string_view Reserved, bool KeepEscapes);
 // 0xRRGGBB as #rrggbb.
 std::string HtmlColor(std::int32_t Rgb);

@@ -1,5 +1,5 @@
 // The Markdown import measured against example suites nobody here wrote: the CommonMark
-// specification's examples and GitHub's table examples, each made into a note body by the import
+// examples and GitHub's table examples, each made into a note body by the import
 // and written out by the HTML export, and compared with the suite's own page as a reader sees
 // them (uReaderView). The floor is the count this import reaches: a regression fails.
 
@@ -68,7 +68,7 @@ bool HasRawHtml(const TExample& E) {
 constexpr int CommonMarkFloor = 567;
 
 TEST(MarkdownSuites, CommonMarkExamplesComeOutAsWritten) {
-  const std::vector<TExample> examples = Examples(ReadJsonTestData("commonmark/spec.json"));
+  const std::vector<TExample> examples = Examples(ReadJsonTestData("commonmark/examples.json"));
   ASSERT_EQ(examples.size(), 652u);
   int measured = 0, exact = 0;
   std::map<std::string, std::vector<int>> failed;
