@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Caption paths of deep documents: `quillery-tool text` on a chain of notes each inside the one
 // before, and every note's path as the tasks tree shows it. Both must grow with the length of
 // the paths they produce, which for a chain is already the square of its depth.

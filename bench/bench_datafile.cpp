@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving the data file against the floor of doing it plainly with the reference
 // libraries (zlib and a bare pugixml parse or serialisation), timed in the same run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What it costs to know whether another program changed the open file: the checksum a load
 // takes of the bytes it read anyway, the stat of every look while the file is watched, and the
 // full read before every save, on the data file of the 100,000-note document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export of a generated document to a Markdown folder, an HTML page and a text file, against
 // loading the same document, timed in the same run: an export should cost at most three loads.
 // A Markdown folder of 100,000 notes is 133,400 files and folders: to a disk, creating them

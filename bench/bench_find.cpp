@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find all over the 100,000-note document: one full pass that lists every hit, with the text
 // of the note bodies read from their RTF (the first pass) and kept (every pass after it); and
 // the reading alone. The target: every hit listed in at most 0.5 s.

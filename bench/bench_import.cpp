@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing a CherryTree document of 100,000 nodes: reading it into notes, and all the way
 // into a document as the program does. CherryTree itself takes about 17 s to show such a
 // document on the machine this was first measured on; the import should take a tenth of that.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes that link to a note, found by reading every note's text of the 100,000-note
 // document: what the properties panel's Linked from page and the delete question cost.
 #include "core/uGlobals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery journal on the 100,000-note document: what the user-interface thread spends per
 // journal write (copying what changed), set against what a whole snapshot would cost there,
 // and what the writer thread and a restore spend.

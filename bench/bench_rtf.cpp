@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain-text extraction from every note body of the 100,000-note document, against the floor
 // of a bare scan that only counts braces and backslashes over the same bodies, timed in the
 // same run. The target: extraction at no less than a third of the scan's speed.

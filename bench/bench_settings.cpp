@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and close costs of the settings and the language document: loading the language
 // document (built in, or an override that falls back to it), looking texts up as the windows do
 // when they take their texts, and reading and writing the settings file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What keeping the previous version adds to a save: the copy of the file before the save, and
 // after it the sum of the new file, the version put in place and the old ones pruned. The copy
 // is known to open either by its bytes (the index remembers what the last save wrote) or only

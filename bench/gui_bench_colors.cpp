@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What drawing one screen of a 1 MB note costs on the light editor and on the dark one, where
 // text coloured too dark for it (the note's red runs here) is found and drawn lighter; and what
 // finding those runs alone costs, as every paint of the dark editor does (a blinking caret too);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find all in the running program over the 100,000-note document, under the offscreen
 // platform: from the request to the last row listed, with the pass in steps between which the
 // event loop runs, as the user sees it (target: every hit listed in at most 0.5 s). After the

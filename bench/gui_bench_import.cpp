@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing 100,000 notes into an open document as File, Import does, under the offscreen
 // platform: reading a CherryTree document of 100,000 nodes, making the notes and inserting them
 // at the top level as one step, up to the trees showing them; then Undo and Redo of that step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program with a large document, under the offscreen platform: starting with the 100,000-note
 // document until the window is shown with its tree filled (target under 2 s), selecting a note
 // whose body is 1 MB of formatted RTF (under 150 ms) and storing it back after an edit (under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the print document of all notes of the 10,000-note document, and laying it out on
 // A4 pages at the printer's resolution. The target for both together: under 10 s. Also the
 // whole job as the print path runs it: built, laid out and painted into a PDF file with header

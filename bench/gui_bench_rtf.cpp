@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a 1 MB formatted note body into a QTextDocument, and writing it back as RTF. The
 // target for each: under 100 ms. Runs under the offscreen platform.
 

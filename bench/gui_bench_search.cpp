@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note search over the 100,000-note document, in the running program under the offscreen
 // platform: one press of the search with a text that no note holds, so the walk tests every
 // caption and every note text once and ends with its message (target: under 1 s). The message

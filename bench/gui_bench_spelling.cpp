@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spelling while typing in a 1 MB note body: what one keystroke costs with checking on and
 // off (the difference is the checking; the target is at most 2 ms), what checking one long
 // paragraph costs with every word new to the dictionary, and what loading the note costs with

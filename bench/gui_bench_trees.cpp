@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note trees with the 100,000-note document (10,000 of them tasks), under the offscreen
 // platform: filling both trees from the document (target under 500 ms together), deleting a
 // note with 1,000 descendants and undoing that (each under 50 ms in the views), and a focus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Realistic documents for benchmarks: notes up to six levels deep, captions of a few words,
 // RTF bodies of about 1 KB with formatting runs and escaped non-ASCII characters, one note in

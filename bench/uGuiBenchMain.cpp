@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point of every GUI benchmark: Google Benchmark inside a Qt application under the
 // offscreen platform.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For the GUI benchmarks: the whole program in a home of its own (uTestProgram.h, shared with
 // the window tests), started on a file and settled before anything is measured.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Embeds a file into a target as read-only data, reachable through the
 # function `std::string_view QuilleryResource_<NAME>()`. The data is followed
 # by one zero byte that is not part of the view.

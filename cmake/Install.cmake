@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts where the freedesktop standards and Debian look for it: the two
 # programs, the desktop entry, the file type, the icons of the icon theme, the AppStream data,
 # the manual pages and the package's documents.

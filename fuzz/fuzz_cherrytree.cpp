@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the reader of CherryTree's XML documents: any input either is refused with an import
 // error or gives notes whose parents come before them and whose bodies are RTF that reads to
 // its end with every group closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the data file loader: any bytes, read as a data file (a zlib stream of XML) and as a
 // plain XML export, must load or fail with an EQVError, without a crash, a hang or a leak. A
 // document that loads must save, and what it saves must load and save again to the same text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the Markdown and HTML writers of note bodies over whatever the RTF reader makes of
 // any input: they must finish without a crash or a leak, give valid UTF-8, and never let text
 // out as markup (no element of the body's own making, no raw script, no style that leaves its

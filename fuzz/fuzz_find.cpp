@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the find over note texts, which come from any file a user opens: folding, the way
 // back from folded text, the hits of a query and the snippet around them must hold together
 // for any text and any query. The first byte chooses the options, the query runs to the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the language override: any language.xml must load without a crash, a hang or a
 // leak, and every caption the built-in document holds must still be there.
 

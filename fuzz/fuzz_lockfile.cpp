@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the lock file reader: a lock beside a shared file may come from anywhere (another
 // computer, another program, a sync tool's mangling). Any text must read without a crash or a
 // hang; what reads as a lock has only clean, bounded values and a real process number, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the Markdown reader: any text gives RTF with every group closed that the RTF reader
 // reads to its end; every picture link is answered with a small PNG.
 

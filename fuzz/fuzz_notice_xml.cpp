@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the paste of a copied note: any clipboard block must be refused or pasted as one note
 // under the target, without a crash, a hang or a leak. The pasted notes draw identifiers no
 // other object has, undo takes them out and redo puts them back, and a copy of the pasted note

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the recovery journal's reader: any bytes, read as a journal and listed, must give a
 // journal, a clear EQVError or a problem named, without a crash, a hang or a leak; a journal
 // that restores gives a document that saves and loads again with as many notes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the RTF reader: any input must read to the end without a crash, a hang or a leak, and
 // the calls a sink receives must keep their promises (valid UTF-8, rows and links that open
 // and close in order).

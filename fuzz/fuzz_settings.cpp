@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the settings reader: any settings file must read without a crash, a hang or a leak,
 // leave every value within its range, and write a file that reads back to the same values.
 

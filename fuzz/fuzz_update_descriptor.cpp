@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the update descriptor reader: whatever a server sends must read without a crash or a
 // hang, and a descriptor that is taken must keep every promise the download relies on: plain,
 // distinct file names inside the download folder, a run-after name among them, http(s)

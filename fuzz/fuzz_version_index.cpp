@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the index of a versions folder and the names of versions, both found in a folder that
 // anybody with the user's rights can write: whatever is there must read without a crash or a
 // hang, an index read once writes and reads back the same, and a name that reads as a version

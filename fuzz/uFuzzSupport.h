@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For fuzz targets: a check that names its line, and the program's global objects over a
 // scratch folder of the target's own (the settings point there), freed and removed at exit.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks from the #include lines that every folder of src/ uses only the layers below it.
 
   check-layers.py           report every include that breaks a rule; exit 1 if there is one

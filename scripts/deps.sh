@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build needs, only those that are missing.
 # Safe to run again and again; works as root or through sudo.
 #   deps.sh [build|test|gui|e2e|fuzz|package]...   (default: build)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes src/find/generated/uFindFoldTable.cpp: how the find folds a character, and which
 characters belong to words, for the Basic Multilingual Plane, from Python's Unicode database.
 

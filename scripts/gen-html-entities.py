@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes src/convert/generated/uQVHtmlEntities.cpp: HTML's named character references (the WHATWG list,
 names with their semicolon), sorted by name, from the entities.json of npm's `entities` 2.2.0
 (BSD-2-Clause, vendored with its licence in tests/data/entities/).

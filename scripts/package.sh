@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package build/package/quillery_<version>_<arch>.deb with CPack.
 #   package.sh              from the optimised build tree that run.sh uses too (build/release),
 #                           compiled with all of Debian's hardening flags

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program (optimised) and starts it; arguments go to the program:
 #   run.sh [FILE]          the note organiser, opening FILE
 #   run.sh tool ARGS...    the command-line tool quillery-tool

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the layers from the includes, the formatting and the documents' links, builds
 # everything and runs every test: the Debug build (warnings are errors), the acceptance run of
 # the program on a headless desktop, the Debian package, every test once more under
@@ -25,6 +26,8 @@ sources | grep -zv -e '/generated/' -e '^src/find/uFindFoldTable\.cpp$' |
   xargs -0 clang-format --dry-run -Werror
 # Every relative link and picture of the README and docs/ leads to a file.
 python3 scripts/check-links.py
+# Every source and script names its licence (scripts/check-spdx.py --fix adds the line).
+python3 scripts/check-spdx.py
 
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug
 cmake --build build/debug -j "$jobs"

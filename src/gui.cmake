@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Qt front end, layer by layer: the floor every window uses, rich text, the subsystems
 # (which never use each other), the main window on top, and the program.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Network Svg)

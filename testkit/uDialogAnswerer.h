@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For window tests and GUI benchmarks: answers the modal dialogs or popups of type T that a
 // command opens. A timer looks for the active popup and the active modal dialog (every 10 ms)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole program in a window test or a GUI benchmark, started as the user starts it, with
 // settings, data and state folders of its own in a temporary home, so that no test writes into

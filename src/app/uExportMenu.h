@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File, Export: the three formats (a Markdown folder, an HTML file, a text file) and which
 // notes they write (all of them, the selected note with its sub-notes, or the selected note

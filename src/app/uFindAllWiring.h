@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Find all in the main window: its panel in a dock under the trees and the editor, its entry
 // in the Edit menu, the find box's edits and the editor's unstored text handed to it, and what

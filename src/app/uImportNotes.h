@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File, Import: notes from a Markdown folder or a CherryTree document join the document under
 // the selected note (at the top level when none is selected) as one step that Undo takes back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lock of the open document: taken when a file is opened (asking the user when another
 // program holds it), moved along when the document is saved under another name, and given up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: builds its client area out of the tree host, the properties panel and the
 // editor window, owns the start-up order of the program's windows and globals, moves the

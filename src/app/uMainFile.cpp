@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's file commands: new, open, reopen, save, save as, the hidden XML export,
 // exit, and the save prompt they share with closing the window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keyboard accelerators of the menus: every entry gets a letter of its own caption, marked with
 // '&' and distinct within its menu, so that Alt and a letter open a menu of the menu bar (and

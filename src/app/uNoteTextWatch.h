@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one channel for "the editor's text of a note changed": once a second it looks whether the
 // text the editor holds unstored (typed, not yet stored into the note) differs from what it

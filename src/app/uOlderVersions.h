@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Older versions in the main window: the version every save of a data file keeps, and File,
 // Older versions..., which opens a chosen version as a new, unsaved document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help and tool actions of the Tools and Help menus: Options, About and the update check.
 

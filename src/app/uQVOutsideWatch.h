@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Changes from outside while a document is open: the file is watched (a file system watch on
 // the file and on its folder, since sync tools replace a file by renaming a new one over it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program: creates its windows and modules in their fixed order, wires them, runs the
 // message loop and takes everything down again, the main window last.

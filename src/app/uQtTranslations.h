@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own texts (the standard file, print and colour dialogs, the edit boxes' context menus)
 // in the program's language, from the translations the system installs with Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the recovery journal of the open document while the program runs. Once a second it
 // looks whether the document changed, and it hears from the main window's text watch when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Undoable changes: commands run through the processor, which keeps what was done for undo and
 // what was undone for redo. Commands find their objects again by identifier, never by a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands that change the shape of the notes tree. A deleted or moved note is kept as XML
 // with its identifiers and re-created from it, so it comes back as it was. So is a created or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CherryTree documents as notes: the XML form (.ctd) and the SQLite form (.ctb). The node
 // tree keeps its shape and order; names become captions, bold or coloured names keep their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of one CherryTree node as a note body: runs of formatted text, and the objects
 // anchored between its characters (pictures, tables, code boxes), each of which takes one

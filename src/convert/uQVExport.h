@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Notes written out for other programs: a folder of Markdown files, one HTML page or one text
 // file. Whatever fails or is cancelled leaves nothing at the target: everything is written

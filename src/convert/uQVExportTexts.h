@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words of an export for people, from the language document (group Export of the dialogs):
 // those the exported page carries, and the message at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fills a new folder with many small files quickly: the caller makes the folders and hands over
 // each file's bytes; worker threads create and write the files, so that the time the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The block of "key: value" lines between two "---" lines at the top of an exported Markdown
 // file: what a note has that Markdown cannot hold. A small, strict subset of YAML: one key a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // HTML's named character references (&auml; and the other 2,124), for text written in Markdown.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A note body as an HTML fragment that keeps its look: fonts, sizes, colours, highlights,
 // underline, strike-through, raised and lowered text, alignment, indents and spacing, lists

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One entry for every kind of import: reads the source into notes, or says why it cannot.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Imported notes join the document under one note as one step: Undo takes all of them back,
 // Redo brings them back with the identifiers they had.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why an import could not start: the source as a whole is not readable or not of its kind.
 

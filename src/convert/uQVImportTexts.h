@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words of an import for people: what was left out and why an import could not start, in
 // the language of the language document (group Import of the dialogs).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notes an import has read, before they join a document: a flat list in tree order (every
 // note after its parent), so that trees of any depth are built, written and freed without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Markdown (CommonMark with GitHub's tables, strike-through, task lists and bare links) as a
 // note body, through md4c: headings, paragraphs, line breaks, bold, italic, strike-through,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A folder of Markdown (.md, .markdown) and text (.txt) files as notes: each file and each
 // folder is a note, a file and a folder of the same name are one note (the file its text, the

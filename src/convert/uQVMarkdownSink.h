@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A note body as Markdown (CommonMark with GitHub's tables and strike-through): paragraphs,
 // line breaks, bold, italic, strike-through, code (text in a fixed-width font), links, bullet

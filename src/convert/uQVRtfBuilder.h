@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes note bodies for notes that come from other programs: paragraphs of formatted runs,
 // line breaks, links, PNG pictures, bullet and numbered lists with levels, and tables, in the

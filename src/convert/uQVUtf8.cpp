@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/uQVUtf8.h"
 
 std::size_t Utf8CharLength(std::string_view Text, std::size_t Pos) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program-wide objects and flags. The objects are created, replaced and freed by
 // program/uGlobalObjects; this layer only names them.

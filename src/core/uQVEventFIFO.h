@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dispatcher: every change is posted here and delivered at once, synchronously, to every
 // listener in registration order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The owner of one POSIX file descriptor: closed when the owner goes, however its scope is
 // left. Moves, never copies, so a descriptor is closed exactly once.

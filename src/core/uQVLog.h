@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Log lines (command steps, start-up steps). Nothing is kept; a front end may install a sink
 // that shows them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Folding for the find: text made lower case and stripped of accents, so that "cafe" finds
 // "Café" and "strasse" finds "Straße", with a way back from a place in the folded text to the

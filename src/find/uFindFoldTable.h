@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tables behind the find's folding and word test, in find/generated/uFindFoldTable.cpp,
 // written from the Unicode database by scripts/gen-fold-table.py. Both are sorted by code point.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the user asks the find for, ready to test texts with: the words of the query in any
 // order and "quoted phrases", each of which must occur; or one regular expression. By default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pass of the find over the notes of a document, in tree order, that runs in steps: each
 // step tests notes until its time is up and hands over the notes that match, so that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The piece of a note's text that a row of the find's results shows: the line of the first
 // hit, cut to about a given number of characters around it, with the hits inside it marked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The searchable text of note bodies, kept once worked out: reading the RTF of every note is
 // most of what a pass over a large document costs. An entry holds while the body's revision is

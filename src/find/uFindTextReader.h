@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the text of note bodies into a TFindTextCache on worker threads while the program is
 // idle, so that the first pass after a load finds them kept. The owner's thread walks the tree

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status line of Find all, in the language of the language document (group FindAll of the
 // dialogs), with its counts said right for one and for more.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Identifier generation: positive identifiers for items, negative ones for lists and parameters.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and writing the data file (one zlib stream of UTF-8 XML), its plain XML form, the
 // built-in template and the backup copy. Saving never touches the old file until the new one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document object: holds the root of the notes and loads and saves the whole document.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document objects: every object has an identifier, an element name, a change flag and an
 // owned list of children, and reads itself from and writes itself to an XML element. Lists

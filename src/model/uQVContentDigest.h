@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a saved file must give back: the notes and every parameter of each (name and value, to
 // the byte), in document order. Made once from the document in memory and once from the XML

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Extended attributes carried from a file to the file that replaces it. Access control lists
 // are extended attributes too (system.posix_acl_access), so copying the attributes byte for

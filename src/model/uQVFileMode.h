@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modes new files and folders get: what the user's umask leaves of 0666 and 0777, as the
 // system leaves it of a file or folder that a program creates with those modes. A file that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a file was like when the program last read or wrote it: which file (device and inode),
 // its size, its modification time and a checksum of its bytes. Comparing a stamp taken now with

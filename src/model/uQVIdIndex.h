@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The identifier index of a document: finds an item or a note list by its identifier without
 // walking the tree. The lists keep it as objects join and leave the document, and the reader of

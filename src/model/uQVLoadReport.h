@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a load found that a file written by the program never holds: elements in the wrong
 // place, elements not understood, identifiers used twice. What can be kept is put where its

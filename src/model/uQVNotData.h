@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notes: a note, its list of sub-notes, the invisible root, the element factory and the
 // caption path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Links between notes. A link names its note by identifier, "quillery://note/<ID>", so that it
 // follows the note through moves, renames, undo and redo, saving and loading. Note bodies are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Folders that hold the user's notes outside the documents (settings, recovery journals, older
 // versions, personal words) are for the user's eyes only: every folder made here is 0700,

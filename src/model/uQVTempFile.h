@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A new file beside a target, for a save to write and then rename into place. It is locked
 // (flock) from its creation until it has been renamed or removed: the lock, which dies with

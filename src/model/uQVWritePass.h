@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A write pass knows, for every object below its top, whether anything in that object's
 // subtree is modified: one walk, instead of every item asking its whole subtree again while it

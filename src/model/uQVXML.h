@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Typed readers and writers over the XML DOM shared by the data file, the settings and the
 // language document. Readers never fail: a missing or malformed value gives the default.

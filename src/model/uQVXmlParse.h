@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Parsing XML text into a DOM with our options; a parse error becomes an EQVError that says
 // what is wrong and where.

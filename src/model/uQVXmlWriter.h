@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our XML text form: the declaration, then every element on its own line indented by two
 // spaces per level, CR LF line ends, empty elements as <Name/>. Attribute values escape

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data file's container: one zlib stream (RFC 1950). Compression is level 1 with the header
 // 0x78 0x01; decompression inflates the whole stream into memory sized once.

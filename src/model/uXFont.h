@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A font that stores itself as an XML element: name, size, colour and four style flags.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print dialog of File, Print: which notes (the current note, the current note with the
 // notes below it, or all notes), titles in a chosen font or not, a new page per note or not,

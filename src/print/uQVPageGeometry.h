@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the body of a page lies: the print layout's margins made safe for the paper, and
 // mirrored on even pages when the layout asks for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page setup dialog: margins in millimetres, mirrored margins, one header and one footer
 // (text with placeholders, alignment, first-page switch, font), and the printer's paper size and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/uQVPageText.h"
 
 QString ExpandPageText(const QString& Text, int Page, int Pages) {

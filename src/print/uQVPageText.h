@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The placeholders of page header and footer texts: "&p" the page number, "&P" the number of
 // pages, "&&" a single "&". Any other "&" stays as it is.

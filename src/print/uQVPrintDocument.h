@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print document: the notes to print copied one after the other into one rich-text
 // document. Every note after the first is set apart by a paragraph break and either a page

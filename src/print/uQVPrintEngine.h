@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing a rich-text document: the text laid out on the printer's paper within the page
 // layout's margins (left and right swapped on even pages when mirrored), with the header and

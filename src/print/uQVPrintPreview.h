@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print preview: the pages exactly as the print engine paints them, in a modal window with
 // its tool bar's texts from the language document. Its page-setup button opens the program's

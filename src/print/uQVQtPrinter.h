@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's printer: one QPrinter that every print job, the preview and the printer setup
 // share, the page layout (margins, header, footer) that every job uses, and the core's printer

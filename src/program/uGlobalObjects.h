@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lifetime of the program-wide objects named in core/uGlobals.h: the one place that knows
 // every layer of the core, so the layers below it need not know each other.

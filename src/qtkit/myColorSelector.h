@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colour selector of the properties panel and the editor: "Automatic", a palette of 40
 // colours and "More Colors...".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The images module: the note icons shared by the icon grid and both trees (ILTree, in the
 // order of the stored icon indices) and the tool images of the actions (ILTool, by index).

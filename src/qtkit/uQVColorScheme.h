@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's colours: the desktop's (Qt's palette as the platform gives it), or light or
 // dark whatever the desktop uses. The few colours of our own (panels, lines, the task groups,

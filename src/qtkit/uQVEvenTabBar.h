@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tab bar for a narrow tab widget. Where the tabs do not fit, Qt shrinks them unevenly (a
 // short text cut to two letters beside a long one that keeps nine) and may push the last one out

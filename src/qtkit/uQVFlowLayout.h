@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A row of widgets that goes on in a new row below where the width runs out: a panel's options
 // stay in one line while there is room and stay reachable when the panel is narrow. Each item

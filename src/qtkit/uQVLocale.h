@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dates and times in the program's language rather than the system's: a German program shows
 // German dates on an English desktop, and the other way round.

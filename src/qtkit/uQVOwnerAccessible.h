@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Screen readers and test scripts find the parts of a window by walking down from it, and Qt
 // leaves popups out of that walk: a context menu is no child of any window, and a panel inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The boundary between the core's types and Qt's: UTF-8 strings, date-times and colours.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of one group of the language document, by key. A file names its group once,
 //   constexpr TQVTexts Text = DialogTexts("Recovery");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's own texts: its menus, actions, dialogs and ruler. They come from the editor
 // section of the language document in the editor's language, which follows the program's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading RTF into the editor's QTextDocument: a sink of the core's RTF reader that builds the
 // document through a QTextCursor, with character and paragraph formats, lists, tables, images

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Properties of the editor's QTextDocument that Qt has no slot for but RTF does, kept as user
 // properties so that what is read is written again. Twips are 1/1440 inch; the document's

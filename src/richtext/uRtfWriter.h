@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing the editor's QTextDocument as RTF that other programs read: font and colour tables,
 // \uN escapes for every non-ASCII character (the text stays 7-bit), character and paragraph

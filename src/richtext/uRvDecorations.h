@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What Qt's text layout leaves out of a rich-text document, painted around it: paragraph
 // borders (consecutive paragraphs with the same borders and edges share one box, and a

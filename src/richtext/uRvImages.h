@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures in the editor's document: kept as document resources under the image scheme the RTF
 // codec writes back, named by their content.

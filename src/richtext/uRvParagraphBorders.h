@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paragraph borders as a block format keeps them, and the room they take. A bordered side
 // needs space beside the text for its lines and for the spacing between them and the text, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoding of 8-bit RTF text (\'hh escapes and raw bytes) from a Windows code page to UTF-8,
 // through iconv. Single bytes go through a table built once per code page and shared by all

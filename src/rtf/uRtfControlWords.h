@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The RTF control words the reader knows, their kinds, and their lookup by name.
 

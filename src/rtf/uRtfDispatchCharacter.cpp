@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control words of the character format, in the document's text.
 
 #include "rtf/uRtfParser.h"

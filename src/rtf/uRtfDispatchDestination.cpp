@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Destinations: the groups that hold something other than the document's text (the font and
 // colour tables, pictures, fields, the background and its shape) or that are skipped, the
 // words read inside them, and the document's own settings.

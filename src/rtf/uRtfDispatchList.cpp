@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lists: the list table's lists and levels, the overrides that paragraphs refer to, old-style
 // (\pn) numbering, and a paragraph's list and level in the document's text.
 

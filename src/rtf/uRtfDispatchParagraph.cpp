@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control words of the paragraph format, tab stops and breaks, and the borders of paragraphs,
 // cells and rows, in the document's text.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control words that stand for text, or say how the text that follows is read. They keep the
 // pending text run going: no flush, whatever the destination.
 

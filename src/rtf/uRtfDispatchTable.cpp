@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control words of table rows and cells, and of a paragraph's place in a table, in the
 // document's text.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Field instructions as RTF carries them in \fldinst: the target of a HYPERLINK field.
 

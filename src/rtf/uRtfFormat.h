@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the RTF reader hands its sinks: character, paragraph, row and picture properties and the
 // document's tables. Lengths are in twips (1/1440 inch), colours are 0xRRGGBB, -1 means "not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The RTF reader's parser, private to rtf/: uRtfReader.cpp tokenises and emits what it reads,
 // and each kind of control word is handled in a file of its own (uRtfDispatch*.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The visible text of an RTF body. For reading (the command-line tool): paragraphs on lines of
 // their own, table cells separated by tabs and rows by line breaks, paragraphs inside a cell by

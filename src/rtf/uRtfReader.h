@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The RTF reader: tokenises and interprets RTF and tells a sink what it finds. It never fails:
 // damaged or hostile input (unbalanced braces, very deep nesting, huge \bin lengths, broken

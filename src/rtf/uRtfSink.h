@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receiver of what the RTF reader finds, in reading order. Text is UTF-8. A paragraph's
 // content (text, tabs, line breaks, pictures, fields) comes first, then its end with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Copies of a document made when two versions of it met: the one this program writes beside a
 // file that another program changed ("notes (conflict 2024-05-01 14-03-22).qvx"), and those

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether the file a document was read from or last written to is still as the document knows
 // it, or another program (a sync tool, an editor, a second Quillery) has changed, replaced,

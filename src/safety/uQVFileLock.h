@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One writer per file: the lock beside an open document (LockFileOf) says which program on
 // which computer has it open, so that a second program, here or on another computer sharing

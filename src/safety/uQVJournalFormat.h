@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recovery journal on disk. A journal is a sequence of blocks, each with its kind, its size
 // and a checksum:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rebuilding the document a recovery journal holds: the journal's base (the document file as
 // it was loaded) read as the program reads it, every note's latest record laid over it, the

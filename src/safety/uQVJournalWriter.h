@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes this program's recovery journal on a thread of its own, so that packing and writing
 // never hold up the user. The user-interface thread hands over what it copied; the writer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Who holds a document's lock: the record a lock file carries, its text form, the record of
 // this process, and whether the process a record names is still running.

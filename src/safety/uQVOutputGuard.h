@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every command that writes a file a user names does around the write, in one place: it
 // refuses an output that is one of the files the command reads (the same file by any path, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which program wrote something: enough to tell later, on the same computer, whether that
 // program still runs. A process number alone is not: numbers come back after a restart of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recovery journals in the recovery folder, as the start of the program and
 // `quillery-tool recovery` see them: what each holds, whether the program that wrote it still

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Follows the changes of the open document for its recovery journal. Every change is announced
 // through the dispatcher; the tracker remembers which notes it touched, and Capture copies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program keeps what protects a document beyond its file: recovery journals under the
 // user's state folder, older versions under the user's data folder, the lock beside the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text from files anybody with the user's rights can write (a lock, a recovery journal), made
 // safe to print on a terminal: a host or document name holding escape sequences would otherwise

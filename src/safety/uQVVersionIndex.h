@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names of older versions and the index of a versions folder. A version is named after the
 // time it was saved, in UTC: "2026-12-13_11-28-05.123Z.qvx", with "_2", "_3", ... for more of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Older versions of a document. Around every save of a data file, the file as it was before is
 // copied into the document's versions folder (VersionsFolderOf) and, once the save has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Find all: the panel that lists every note holding the find box's text, with its options
 // (match case, whole words, regular expression) and where to look (all notes, the selected

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows of Find all: one per note that matches, with its caption path, the piece of text
 // around its first hit and the number of hits. Rows come in as a pass goes on and keep the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two tests of the note search: a caption test that folds only the letters a to z, and a
 // text test over the visible text of a note's RTF body, by the editor's own rule (ignoring

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws the text column of Find all: the piece of a note's text with its hits in bold on a
 // marker colour, cut with an ellipsis where the column ends. A column too narrow for the text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recently used data files, and where the program, the user's settings and the temporary
 // files live.

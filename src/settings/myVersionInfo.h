@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The version numbers of a program file. Ours are compiled in from the project version.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writers of child values: a child element, found or created, whose text is the value. The
 // readers are ReadChildString, ReadChildInt and ReadChildBool of model/uQVXML.

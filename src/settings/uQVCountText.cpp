@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/uQVCountText.h"
 
 std::string CountText(const TQVLanguage& Language, const TQVCountText& Text, std::uint64_t Count,

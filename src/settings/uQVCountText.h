@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts that hold a number of things. Each has two forms in the language document: one for a
 // single thing ("One note was imported ...", "%1 note, %2 hit") and one for every other number

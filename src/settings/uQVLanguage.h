@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every text of the program's windows, looked up by section, group and key in the language
 // document, in the language named by Code. The document is built into the program; a

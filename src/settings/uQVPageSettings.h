@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page margins, mirrored margins, and the page header and footer, as the settings file keeps
 // them between runs; copied into the print layout at start and back out of it at close.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page layout every print job uses: margins, and one header and one footer description.
 // The page-setup dialog edits it, the print engine reads it, and the page settings are copied

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program remembers about printing: the printer and its orientation, the options of
 // the note print dialog and the preview's window state.

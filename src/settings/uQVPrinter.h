@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The platform's printer selection, as the settings see it: the installed printers, the
 // selected one and its paper orientation. The front end installs its implementation at start;

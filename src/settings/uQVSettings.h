@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's preferences: read once from the settings file at start, changed in memory while
 // the program runs, written back once at close.

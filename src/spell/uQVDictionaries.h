@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The spelling dictionaries installed on this computer (Hunspell's format: NAME.aff with
 // NAME.dic beside it, from Debian's hunspell-* packages and the user's own folders) and which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words a user has told the spelling check to take as correct: those added to the personal
 // dictionary, kept in a file of one word per line (UTF-8), and those ignored until the program

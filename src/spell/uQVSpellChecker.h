@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One dictionary, asked whether words are spelt right and what they might have meant. Words
 // are UTF-8. What the dictionary said of a word is remembered, so a paragraph checked again at

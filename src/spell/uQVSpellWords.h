@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words of a paragraph that a spelling check looks at. A word is a run of letters, with
 // apostrophes and hyphens inside it. Left alone are words with a digit or an underscore in them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillery-tool: converts and inspects Quillery data files from the shell. This file only
 // dispatches; each command is a unit of tools/commands/, what they share is in uToolCommon.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every command of quillery-tool shares: the usage text, the options as read from the
 // command line, the global objects for the length of one command, and the tool's error line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The properties panel's date picker, with a check box and an empty state, and the date-time
 // text it shows.

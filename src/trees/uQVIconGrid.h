@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The icon picker of the properties panel: the note icons in cells of 20 by 20 pixels, the
 // current cell marked. Only cells that hold an icon can become current.

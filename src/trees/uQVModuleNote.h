@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The note actions: every user command on notes, one QAction each, shared by the menus, the
 // tool bars and the two popup menus of the trees. The module keeps their enabled states right

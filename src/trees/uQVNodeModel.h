@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The node tree behind both tree views. Nodes are added, deleted and moved explicitly; each
 // carries the record that names what it shows. An index from items to their nodes answers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notes selected one after the other, for Back and Forward as a web browser has them: a
 // selection made by going back or forward is no new step, and a new step after going back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Walks over the notes below a document object that create nothing on the way (asking an item
 // for its child list would make an empty one) and need no recursion.

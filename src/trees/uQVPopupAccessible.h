@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Screen readers and test scripts find the parts of a window by walking down from it, and Qt
 // leaves a tree window's popups out of that walk: its context menu is no child of any window,

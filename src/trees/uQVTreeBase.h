@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The common base of the notes tree and the tasks tree: a borderless window whose only
 // control, Tree, shows nodes that refer to document items. The tree keeps no texts of its own;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tree host on the left of the main window: a find box, the pages of the notes tree and
 // the tasks tree, the properties panel below them, and the template of the Note menu. It

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notes tree: the document's notes as a hierarchy. It fills itself from the document root,
 // restores the last selected note, follows the model's events, renames in place and moves

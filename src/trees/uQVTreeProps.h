@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The note properties panel under the trees: task flag and due date, caption colour and
 // styles, the tree icon, and the dates of the note selected in the active tree. Changes go

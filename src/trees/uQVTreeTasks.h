@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tasks tree: every note marked as a task, under one group node per due date. Groups are
 // sorted by date with the tasks without date last, and coloured by urgency; the tree follows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tree control of both tree windows: a QTreeView whose focus moves are put to the tree
 // window first (it may refuse them), which drags only inside itself and which paints the nodes

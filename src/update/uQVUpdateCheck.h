@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether the descriptor offers something newer than the running program, with the result
 // codes the update wizard tells apart.

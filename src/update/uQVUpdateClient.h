@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our update client: fetches the update descriptor over HTTP(S), compares versions and
 // downloads the chosen files into a private folder under the temporary folder, with progress

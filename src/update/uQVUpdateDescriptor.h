@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The update descriptor: a small INI file on the update server that names the newest version,
 // its texts and the files to download (docs/update-descriptor.md). It comes from the network,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The update wizard: version check, what's new, licence agreement, choice of components,
 // download with progress and Cancel, and the request to start the downloaded installer once

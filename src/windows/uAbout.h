@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About window: logo, the maker's notice with the program's version, and links to the
 // maker's web site and mail address. Help, About creates it for one modal run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The question when a file to be opened is held by another program: who holds it and since
 // when, and whether to open it read-only, open it anyway, or not at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text label that looks and reacts like a hyperlink: underlined with a hand cursor, blue, red
 // while the mouse is over it, drawn one pixel lower right while it is pressed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document information window (Shift+F8): dates and identifiers of the document and of a
 // note. Each press opens one more window; closing one frees it.

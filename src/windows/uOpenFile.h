@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A path field: a label, an edit field and a "..." button that browses for a file or a folder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Offers the conflict copies found beside a file just opened: the user opens one (as a new,
 // unsaved document) or dismisses them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window an export shows while it writes: how many notes of how many are written, and a
 // Cancel button. The export runs in the program's own thread and asks Step after each note,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Registers the data file type for the current user, the freedesktop way: a shared-mime-info
 // package gives "*.qvx" the type application/x-quillery, and a desktop entry opens such files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window an import shows while it reads its source: how many notes it has read, a bar
 // when the total is known, and Cancel, which asks the reading to stop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options dialog of Tools, Options: the default data folder, the backup and recovery
 // switches, the number of older versions to keep, the language, spelling and the program's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The question before a save over a file that another program changed since this window read
 // or wrote it: overwrite it, save this document as a copy beside it, or do not save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File, Older versions...: the versions of one document, newest first, with the time each was
 // saved, its size and its number of notes. It only lets the user choose one; opening it is the

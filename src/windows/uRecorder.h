@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up log window: created hidden first of all windows and shown with Shift+F7. It takes
 // the log lines of start-up and of the commands; like the program always did, it keeps none.

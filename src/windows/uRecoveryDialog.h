@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialog at start that offers the unsaved work of earlier runs: one row per recovery
 // journal (the document or "untitled", the time of its last change, its number of notes; a

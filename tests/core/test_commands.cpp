@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo of every tree change, with identifiers kept across deletes and moves.
 
 #include "commands/uQVCommander.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies made when two versions of a document met: the name of the copy this program saves,
 // and the copies sync tools leave beside a file.
 

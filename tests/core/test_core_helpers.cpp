@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's small shared pieces: the descriptor owner, the path halves and the kinds of event
 // that change the trees.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages with a number of things in them say one thing and more things right, in English and
 // German.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data file: its exact form, round trips, backups, damaged input and failed writes.
 
 #include "commands/uQVCommander.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file as the document knows it: the stamp a load and a save leave with the document, and
 // how the file on disk is compared with it, once before a save and again and again while a
 // window watches it.

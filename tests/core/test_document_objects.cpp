@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Document objects: identifiers, parameters, lists and their announcements, change flags.
 
 #include "core/uQVError.h"

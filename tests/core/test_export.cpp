@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notes written out as a Markdown folder, an HTML page and a text file: a small document
 // against the expected files beside it, the three scopes, names, and what goes wrong.
 

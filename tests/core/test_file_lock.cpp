@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock beside an open document: made whole and at once, found by a second program, taken
 // over when its process is gone on this computer, and left alone whatever else lies at its name
 // (another computer's lock, a directory, a link, a pipe, text that is no lock).

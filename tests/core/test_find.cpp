@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The find over notes: queries (words, phrases, case, accents, whole words, regular
 // expressions), the snippet of a hit, the cache of note texts and passes over a document.
 

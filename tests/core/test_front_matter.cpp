@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block of note values at the top of an exported Markdown file: written, read back, and
 // what it makes of text people edit by hand.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Note bodies as HTML: what the page keeps of each kind of content, and links and text that
 // must not become markup or script.
 

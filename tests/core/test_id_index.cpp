@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identifier index of the document against a walk of the whole tree: random tree commands
 // with undo and redo, pastes, reloads and clears, checked after every step. Best run in the
 // sanitizer build, where a stale entry of a freed note shows at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CherryTree documents written by CherryTree itself (garden.ctd and garden.ctb, saved by
 // CherryTree 0.99 from garden-by-hand.ctd) beside CherryTree's own text export of them
 // (garden.ctb.txt): the import must give the same tree, the same text and the formats.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Imported notes join the document as one step, and quillery-tool import makes a document of
 // them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links between imported notes point at the imported notes: CherryTree's links to other nodes,
 // and the note links of a Markdown folder this program exported. Links to notes outside the
 // import stay as they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Markdown bodies and folders of Markdown files as notes.
 
 #include "convert/uQVHtmlSink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export to a Markdown folder, then import it: the same tree, captions, task data, visible
 // text, bold, italic, strike-through, links, lists and tables.
 

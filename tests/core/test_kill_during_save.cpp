@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kills quillery-tool convert at random moments while it replaces a document of a few MB, a few
 // hundred times, and checks after every kill that the file is either the complete old or the
 // complete new document and that the backup is one of them as well: a save interrupted at any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language document: the built-in texts, lookups by code, an override beside the program.
 
 #include "model/uQVXmlParse.h"

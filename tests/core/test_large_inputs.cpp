@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs far beyond everyday size: a note body of 50 MB, a pasted note of 100 MB, pastes of
 // many or very deeply nested notes. Each is either taken whole or refused with a clear message.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Note bodies as Markdown: what each kind of content becomes, and text that must not turn
 // into markup.
 

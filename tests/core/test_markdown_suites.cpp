@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Markdown import measured against example suites nobody here wrote: the CommonMark
 // examples and GitHub's table examples, each made into a note body by the import
 // and written out by the HTML export, and compared with the suite's own page as a reader sees

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Elements a file puts where our format has no place for them: what can be kept is put where
 // its kind belongs, the rest is left out, so that nothing takes one kind for another; the load
 // says what it did, and the first save over such a file keeps a copy of it as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links between notes: the target's grammar, the links found in a body, their remapping when
 // notes are pasted, and the notes that link to a note.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a paste accepts of a clipboard block: one note, without identifiers.
 
 #include "commands/uQVNoticeClipboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one rule every command that writes a file follows: never over a file it reads, and what
 // it replaces is kept as an older version first.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printer selection, note printing options, page settings and the print layout.
 
 #include "model/uQVXmlParse.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program keeps of the user's notes beside the documents (recovery journals, older
 // versions, the settings, the personal words) is the user's alone on a shared machine: under
 // the usual umask of 022 every folder it makes is 0700 and every file 0600, while a folder that

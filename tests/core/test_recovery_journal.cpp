@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery journal: what it holds at every commit restores to the document as it was then,
 // whatever the edits between the slices of a capture; a journal cut or damaged anywhere gives
 // the last complete commit; a changed base, a full disk and compaction lose nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journals as the start of the program and `quillery-tool recovery` find them: whose
 // program still runs, which can be restored, which file changed since, and what cannot be read.
 

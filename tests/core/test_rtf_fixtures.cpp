@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Golden files: RTF written by other programs (hand-made in the style of older editors, and
 // converted by LibreOffice) beside what the reader must report (.events) and the visible text
 // (.txt). For some, LibreOffice's own text export (.lo.txt) shows that it reads the same words.

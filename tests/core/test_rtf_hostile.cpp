@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and hostile RTF: the reader ends, keeps what it could read and never grows its
 // memory with a number taken from the input.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The visible text of note bodies, and the command-line tool that prints it for every note.
 
 #include "rtf/uRtfPlainTextSink.h"

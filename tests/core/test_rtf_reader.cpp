@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's interpretation of RTF, case by case: each input beside the calls a sink hears.
 
 #include "test_rtf_recorder.h"

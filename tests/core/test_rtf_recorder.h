@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sink for tests: every call becomes one line of text, with only the properties that differ
 // from their defaults, so that expectations read like the document.

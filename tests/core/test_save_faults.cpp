@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving when the system says no: a disk that fills up, a write the kernel stops at every 4 KiB
 // boundary, a read-only file and a read-only mount. Each time the save reports the failure,
 // the previous file and its backup stay byte for byte as they were, and no temporary file is

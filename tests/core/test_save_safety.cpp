@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a save keeps besides the content: extended attributes and access control lists, the
 // other names of a hard-linked file, a save into a folder that takes no new files (written in
 // place after a copy of the previous version), and backups of a file opened through a symbolic

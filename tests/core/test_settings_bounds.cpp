@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window bounds: which are applied, and their XML form.
 
 #include "settings/myGeometry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: defaults, corrections of single values, a damaged file, the written form.
 
 #include "model/uFileQVX.h"

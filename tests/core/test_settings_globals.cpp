@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings and the language among the global objects.
 
 #include "core/uGlobals.h"

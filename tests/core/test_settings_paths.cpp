@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where things live: program folder, configuration folder, temporary folder; the version.
 
 #include "core/uBuildInfo.h"

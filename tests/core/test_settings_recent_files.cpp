@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recently used files: order, the limit of five, the same file under another name.
 
 #include "model/uQVXmlParse.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the settings and language tests: a private configuration folder, a fake printer
 // selection, a recorded log and small file helpers.

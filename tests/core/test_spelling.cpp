@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spelling in the core: which words of a text are looked at, the dictionary and its
 // suggestions, the user's own words, and which installed dictionary a choice means.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an interrupted save leaves beside the file: the next save of the same file removes its
 // temporary file, and nothing else: not a save that is being written at that moment, not
 // another file's, not a file of a similar name that the user made.

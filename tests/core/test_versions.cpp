@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Older versions: what every save keeps, what is pruned and when, and what the versions folder
 // holds that is not a version of ours (other users' files, links, forged names and indexes), a
 // full disk, a folder of another user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed XML readers, the date-time text, fonts and layouts.
 
 #include "model/uQVBaseLayout.h"

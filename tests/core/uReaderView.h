@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a reader sees of an HTML page, as text to compare: the blocks with their nesting (quotes,
 // lists with their numbers, items), headings by level, code blocks, rules and tables with their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the recovery tests: a document described line by line for comparison, random
 // editing through the commands and parameters as the windows edit, and a second set of global

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File system faults for tests: small file systems that fill up, read-only mounts and the
 // immutable attribute. Each needs privileges; where it is not possible the helper says so and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test fixtures: a dispatcher and the global objects for every test, and a listener that
 // records what it hears.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small JSON reader for test data (example suites, tables of names): objects, arrays,
 // strings, numbers, true, false and null. Throws std::runtime_error on text that is not JSON.

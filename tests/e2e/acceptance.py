@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Quillery used as a person would, through its windows, under a private headless desktop
 (session.sh): notes made, renamed, written in and moved, a task set, undo and redo, save and
 quit, the same document and selection found again, search, print into a PDF file, German and

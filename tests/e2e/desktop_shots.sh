@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The screenshots of the light and dark colours and of 200 % scale in docs/screenshots: the
 # sample document at the first start size (800 x 600), a misspelt word typed into a note.
 #   usage: tests/e2e/desktop_shots.sh BUILD_DIR   (SHOTS_OUT=FOLDER puts them elsewhere)

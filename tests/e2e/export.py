@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """File, Export as a person meets it: text typed into a note and not yet saved goes into an HTML
 page written through the file dialog; the selected note alone goes into a new Markdown folder;
 the message at the end names what was written.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Find all, as a person uses it: a word typed into the find box and Shift+Enter list every
 note that holds it, folded ("tomato" finds "Tomatoes", "cafe" finds "Café"), in tree order with
 caption paths and hits; a row clicked shows its note with the hit selected in the editor;

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Unsaved work survives a kill. Each round starts the real program, makes notes and types into
 them as a person would, kills the program with SIGKILL at a random moment, starts it again,
 restores the work through the dialog at start, saves and quits. The saved file

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Links between notes, as a person meets them: a click on a link in A's text selects B; the
 properties panel of B lists A as linking to it, and a click there goes to A; Back and Forward
 on the tool bar walk these selections again.

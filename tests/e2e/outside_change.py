@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The open file changed under the running program, as a sync tool or a second computer changes
 it: a new version renamed over the file with nothing unsaved (the program offers to load it),
 again with text typed and unsaved (the program says so, and Save asks: the window's version goes

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The screenshots of the README and the manual in docs/screenshots: the sample document
 # in the main window, its tasks page, the File menu at the first start size, the note that shows
 # the editor's formats, and in English and German the pages of Options with the About box above

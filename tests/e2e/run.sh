@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The acceptance run of the real program under a private headless desktop.
 #   run.sh BUILD_DIR [SHOTS_DIR]
 # Skips (exit 0, with a line saying so) where Xvfb or the accessibility packages are missing.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What every end-to-end script shares: its command line, steps and checks, a screenshot when it
 fails, the program started and quit, and the program's own shapes (tree rows, menu entries, the
 file dialog) as a script meets them. atspi.py stays the accessibility layer alone.

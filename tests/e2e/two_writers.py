@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """One file, two writers, under a private headless desktop (session.sh): two real programs open
 the same file; the second is told who holds it and opens it read-only, cannot change or save
 it, and saves its own work under another name; each file then holds exactly the work of its

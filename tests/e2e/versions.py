@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Older versions, as a person meets them: three saves of a document keep the two files they
 replaced; a save removes the temporary file an interrupted save left beside the document;
 File, Older versions... opens the oldest as a new, unsaved document and the file stays as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's colours: light, dark or the desktop's; our own shades follow a change; captions
 // and task groups stay readable on both; the editor, its ruler and the dialogs follow, while a
 // note's own ground stays the note's; text a note colours for a light ground is drawn readable

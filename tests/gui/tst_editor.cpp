@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note editor as a user meets it: links (typed, hovered, clicked, dropped), the font
 // boxes, the formatting actions on mixed selections, page breaks and lists, the clipboard and
 // the language switch of its texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File, Export in the real main window: the three formats and scopes, the message at the end,
 // Cancel in the progress window leaving nothing, a target that cannot be used, and where the
 // chooser of the target starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Registering the data file type with the desktop: what a first start writes below the user's
 // data folder, that a second writes nothing, that nothing is written where an installed package
 // already registers the type, that another type's claim is taken over, that the desktop's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One writer per file, as the user meets it: the lock an open document keeps beside its file
 // and gives up, the question when another program (here or on another computer) holds the file,
 // the read-only document that offers no change and no Save but Save as, read-only media, and

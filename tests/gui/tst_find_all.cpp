@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find all in the running program: the list of every note that holds the find box's text,
 // its options and where it looks, a chosen row showing its note with the hit selected, and a
 // pass that goes on while the tree changes.

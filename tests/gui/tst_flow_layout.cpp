@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flow layout: items in a row while they fit, further rows below, a gap that does not start
 // a row, an item that fills the rest of its row, and items that give way down to their minimum.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File, Import in the real main window: a CherryTree document and a Markdown folder join the
 // document under the selected note (or at the top level) as one step that Undo takes back; the
 // summary names what was left out; a file of another kind gets a word and changes nothing;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user starts and uses it: the start document, moving note texts between the
 // document and the editor, the save prompt, the file commands, what printing remembers, and the
 // note search.

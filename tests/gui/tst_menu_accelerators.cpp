@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard accelerators of the menus: which letter each entry gets, that literal ampersands and
 // letters already marked survive, and that menus sharing an action never share a letter.
 

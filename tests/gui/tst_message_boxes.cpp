@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard message boxes: their buttons, texts from the language document, and Escape;
 // Qt's own texts in the program's language.
 

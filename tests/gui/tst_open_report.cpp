@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a file with parts out of place or not understood: the program says so once, in the
 // user's language, naming the copy of the file that its first save keeps; a file read as it was
 // written opens without a word.

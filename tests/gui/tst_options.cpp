@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options dialog and its path field: what it shows of the settings, which page the list
 // switches to, that OK stores what was typed and chosen and Cancel nothing, its texts in both
 // languages, and where the folder dialog starts.

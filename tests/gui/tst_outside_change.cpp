@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open file changed by another program under a running window: with nothing unsaved the
 // window offers to load the new version, with unsaved changes it says so, and the next save
 // asks before it overwrites; a file renamed away is said too and the save asks where; the

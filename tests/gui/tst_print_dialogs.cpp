@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print dialog and the page setup dialog: their texts, the settings they load and store,
 // the title and header fonts, and the preview they open.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print document: which notes, in which order, with which separators, page breaks and
 // titles.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page geometry of printing (margins made safe, mirrored margins, the frame of a page) and the
 // placeholders of header and footer texts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing into PDF files, read back with poppler's pdfinfo and pdftotext: pages, text, header
 // and footer, mirrored margins, the job name, both print paths of the print dialog, and a PDF
 // file chosen in the printer setup.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unsaved work kept while the program runs and offered at the next start: the editor's text
 // not stored yet and the tree's changes reach the journal; a save and a close without saving
 // remove it; a program that ended without either leaves it, and the next start restores it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Note bodies written as RTF and read back: documents built the way the editor builds them
 // (every format, list, table, picture, link, break and mixed scripts) come back with the same
 // blocks, texts, formats, lists, tables and pictures, and writing them again gives the same RTF.

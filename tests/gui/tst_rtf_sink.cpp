@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading RTF into a QTextDocument beyond the round trip: pasting into a document, pictures Qt
 // cannot show, tables as other programs write them, and damaged or hostile input.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paragraph borders dialog and the document background dialog: what they show, that they
 // hand back only what the user touched, that borders move the margins by their room and back,
 // undo, pictures that cannot be read, and their German texts.

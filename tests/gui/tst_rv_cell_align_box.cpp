@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cells' vertical alignment as the table dialogs show and give it.
 
 #include "editor/dialogs/uRvTableDialog.h"

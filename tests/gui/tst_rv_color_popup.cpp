@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour popup of the editor's colour buttons: what a swatch, the first entry, Escape and
 // "More Colors..." give back, its keyboard, the anchor held down while it is open, its texts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the editor paints beyond Qt's layout, checked pixel by pixel in a QTextEdit subclass that
 // paints as the header says: paragraph boxes clear of the text, one box for paragraphs with
 // the same borders, backgrounds across the padding, page-break markers, the background picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OK and Cancel buttons every editor dialog shares: their names, captions in both
 // languages, and what they do to the dialog.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's find and replace (logic and window), and the hyperlink, symbol, object and
 // paste special dialogs, driven through their widgets.
 

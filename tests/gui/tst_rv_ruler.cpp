@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's ruler: where it puts the text's edge, how dragging its markers changes the
 // selected paragraphs (one undo step), tab stops set, moved and removed with the mouse, its menu
 // and its hints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's table operations on a 3x3 table: the shape each one leaves, that one undo step
 // restores the table, and that they do nothing outside a table. Also inserting a table, the
 // table properties and split cells dialogs, and what of it all survives RTF.

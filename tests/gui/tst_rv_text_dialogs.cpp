@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's font, paragraph, list and character case dialogs: they hand back only what the
 // user touched, every control round-trips its value, lists and case changes apply as one undo
 // step without losing formats, and the dialogs speak the editor's language.

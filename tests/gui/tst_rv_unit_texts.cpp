@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers with their units in the editor's dialogs, written in the editor's language.
 
 #include "editor/dialogs/uRvBorderDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // At 200 % (QT_SCALE_FACTOR=2): the icons of the actions, the pictures of the about box and the
 // update wizard and the ruler are drawn for the screen's pixels, not blown up from half of them.
 

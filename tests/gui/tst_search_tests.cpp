@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caption and text tests of the note search.
 
 #include "richtext/uRtfDocumentSink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spelling in the note editor: the red wave under misspelt words (not under links, names or
 // addresses), the context menu's suggestions, "Add to dictionary" and "Ignore all", the switch
 // in the Format menu, and a long text checked only where it is seen.

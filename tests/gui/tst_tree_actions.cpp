@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note actions and the tree host: enabled states, the tree commands, copy and paste,
 // expand and collapse, go to, the find box and the search walk, pages, menus and texts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For the tree tests: the tree windows and the note actions, created in the program's order,
 // with a listener standing in for the main window (it records every event and hands all but

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The node model under the trees: persistent indexes that views make of out-of-date indexes.
 
 #include "trees/uQVNodeModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes tree over its base: filling, following the document, focus successors, the last
 // selected note, announcements only from the active tree, renaming, drag and drop, painting.
 

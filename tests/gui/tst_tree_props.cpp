@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The properties panel with its icon grid, date picker and colour selector: showing a note,
 // task flag and date into the tasks tree, layout changes outside the undo, the grid's cells.
 

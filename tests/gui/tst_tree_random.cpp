@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random sequences of everything that changes the two trees (the tree commands through the
 // note actions, renaming, drag and drop, undo and redo, task flags and due dates through the
 // properties panel and by direct writes, page switches, copy and paste, imports of a block of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tasks tree: groups by due date in date order, their texts and colours against a fixed
 // clock, following task flags, dates, removals and restorations, paths and hints.
 

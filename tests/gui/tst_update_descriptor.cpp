@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update descriptor reader and the version comparison: what a good descriptor gives, which
 // hostile or broken ones are refused, and which result each version and date pair yields.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update wizard against a small HTTP server of the test's own on 127.0.0.1: the version
 // page for every result, the way through what's new and the licence, the choice of components,
 // completed, cancelled and failed downloads, and the installer started after the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Older versions in the real main window: what its saves keep, File, Older versions... opening
 // a chosen version as a new, unsaved document (never over the file), the words for a document
 // without versions, the dialog in German, and a versions folder that cannot be used, said once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the main window opens: its bounds (the first start's or those kept in the settings)
 // fitted into the free part of the screen they are on, on a small screen beside a large one.
 

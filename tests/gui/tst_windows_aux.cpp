@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log window, the document information window, the link label and the About window.
 
 #include "core/uQVLog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Allocation failures: every allocation a save or a load makes is made to fail in turn. The
 // operation reports the failure, and what comes after it works as if it had not happened. A
 // program of its own, because it replaces the global operator new.

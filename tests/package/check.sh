@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks a built Debian package as Debian and the desktop see it:
 #   tests/package/check.sh build/package/quillery_<version>_<arch>.deb
 # lintian finds no error; it depends on the package of every library the programs link and

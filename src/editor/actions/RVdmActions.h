@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's actions: every editing, formatting and inserting command of the note editor as
 // one QAction, shared by its menus, its tool bar and its context menu. Each action is named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colour popup of the editor's colour actions: a first entry for "no colour of its own",
 // the palette of 40 colours and "More Colors...", opened below the tool button that asked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's dialog for the document's background: its colour, and a picture with the place
 // it takes (centred, tiled, stretched, in a corner), with a preview of a page.

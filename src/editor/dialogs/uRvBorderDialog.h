@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's dialog for paragraph borders and background: the kind of box and the sides it
 // takes, its width and colour, the padding between border and text per side, the paragraph's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The choice of a table cell's vertical alignment (top, middle, bottom) that the insert table
 // and table properties dialogs share.

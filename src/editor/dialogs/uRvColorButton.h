@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A button that shows a colour and chooses one from a popup: "Automatic" (text colours) or
 // "No Fill" (backgrounds), a palette of 40 colours and "More Colors..." for any other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The OK and Cancel buttons at the foot of the editor's dialogs. OK accepts the dialog and
 // Cancel rejects it; they are named btnOK and btnCancel and take their captions from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Building the controls of the editor's dialogs: each made with its object name (by which tests
 // and callers find it), spin boxes with their ranges, and the label that names a field and

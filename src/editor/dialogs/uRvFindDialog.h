@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's find and replace window: one non-modal instance per editor, shown either for
 // finding only or with the replace controls. It remembers the last search for Find Next (F3).

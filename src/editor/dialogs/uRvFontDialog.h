@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's font dialog. It shows the character format at the caret and hands back only
 // what the user touched, so that applying it to a selection of mixed formats changes nothing

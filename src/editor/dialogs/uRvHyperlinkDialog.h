@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hyperlink dialog: the text a link shows and its target, or the choice to remove an
 // existing link.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bullets and numbering dialog: none, bullets or numbers with their look, the level, where
 // the text starts and whether numbering goes on from the list before; with a small preview.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picker of Insert, "Link to note...": every note of the document by its caption path,
 // narrowed to those that hold the typed text (in any case) as one types. Enter or a double

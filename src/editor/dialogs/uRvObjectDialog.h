@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The object properties dialog, for a picture (size in pixels, proportions, original size,
 // vertical alignment) or for a horizontal line. A horizontal line is an empty paragraph with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's paragraph dialog: alignment, indents, spacing, line spacing, keeping the
 // paragraph together and with the next one, and tab stops. Lengths show in centimetres and

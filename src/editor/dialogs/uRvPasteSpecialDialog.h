@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The paste special dialog: the forms in which the clipboard's data can be pasted, of which the
 // user picks one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/dialogs/uRvSplitCellsDialog.h"
 
 #include "editor/dialogs/uRvDialogButtons.h"

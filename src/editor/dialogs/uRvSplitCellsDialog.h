@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The split cells dialog: into how many columns and rows each selected cell is split, and
 // whether the selected cells are merged into one first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The insert symbol dialog: a font, a Unicode block of it, the block's characters that the font
 // has, and the character code in hexadecimal. Insert (or a double click) accepts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scrolling grid of characters drawn in one font: one widget that paints only the rows in
 // view, so a block of twenty thousand ideographs costs no more than the Latin letters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Inserting a table: its description, the dialog that asks for it and the insertion. Lengths
 // are document pixels. A table's width lives in its column widths (each column an equal share

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controls a table's width and borders share between the insert table and the table
 // properties dialogs: automatic, fixed or percentage width; border width, cell spacing and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The table properties dialog: the table's width, border, spacing, padding and background (the
 // background of all its cells), and the background and vertical alignment of the selected

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Unicode blocks the symbol dialog offers, and which characters may be inserted at all.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colours of text formats as the colour buttons show and give them: an invalid QColor stands
 // for automatic text or no fill, which a format holds as no brush or a brush of Qt::NoBrush.

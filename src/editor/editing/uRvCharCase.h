@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Changing the case of text: sentence case, lower, upper, each word capitalised, toggled.
 // Unicode aware: "ß" becomes "SS" in capitals, letters outside the Latin alphabet change too.

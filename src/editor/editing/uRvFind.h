@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding and replacing text in the editor. A hit lies within one paragraph (or one table
 // cell); whole words are delimited by anything that is not a letter, a digit or an underscore.

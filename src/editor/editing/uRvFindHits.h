@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hits of a find query in the editor's text, paragraph by paragraph as the query searches
 // a note's text: selecting the first one shows the hit of a note chosen from Find all the way

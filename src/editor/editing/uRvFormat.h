@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Formatting operations of the editor on its selection, each one undo step: character formats
 // that change run by run (growing and shrinking keep every run's own size), paragraph formats,

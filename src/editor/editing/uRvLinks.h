@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hyperlinks in the editor: a link is text whose character format is an anchor with the target
 // as its href, shown blue and underlined; under the mouse it is drawn red. Typed URLs become

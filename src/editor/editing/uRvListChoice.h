@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bullets and numbering of paragraphs: what the list dialog chooses, how the paragraphs at a
 // cursor read as such a choice, and how a choice is applied to them.

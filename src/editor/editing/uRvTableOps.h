@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Editing the table at a cursor: rows, columns, merging and splitting cells, selecting, cell
 // alignment and cell borders. Every change is one undo step; each function returns false and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lengths in the editor's dialogs: the document counts pixels at 96 dpi, people read
 // centimetres and points. Also the spin boxes that show them, in the editor's language.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ruler above the editor: centimetres from the text's left edge, the page's margins, and the
 // indents and tab stops of the paragraph at the caret, which the user drags to change them.

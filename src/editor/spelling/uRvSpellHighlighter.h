@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Underlines misspelt words with a red wave. The underline is drawn over the text, not written
 // into it: it is no edit, it is not saved and not printed. Only paragraphs in view are checked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Spelling in the editor: the dictionary chosen in the options (or the one of the program's
 // language), the "Check spelling as you type" switch, and the context menu's suggestions,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor window: the rich-text editor of the current note's body with its ruler, its
 // status line, its formatting tool bar and its menus, which the main window takes over. A note

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/window/uRichViewEdit.h"
 
 #include "editor/editing/uRvFormat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor control of a note's body: a QTextEdit that shows links blue and underlined, draws
 // the link under the mouse red and opens it on a left click, turns a typed URL into a link,

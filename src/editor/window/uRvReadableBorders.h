@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Table borders a note draws for a light page (black, the usual) all but vanish on the dark
 // editor. Qt's layout draws them straight from the note's formats, which must not change for

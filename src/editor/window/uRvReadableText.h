@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text a note colours for a light ground (black, dark grey, the blue of links) all but vanishes
 // on the editor's dark ground. Such text is drawn lightened, in the same hue, where its contrast

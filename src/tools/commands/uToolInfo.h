@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // quillery-tool info: the counts, identifier range and format mark of a file, and what in it is out
 // of place.

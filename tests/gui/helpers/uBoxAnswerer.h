@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For GUI tests: answers the message boxes a command shows, in order, and records their texts.
 

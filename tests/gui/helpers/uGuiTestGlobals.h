@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For GUI tests: a dispatcher and the global objects with the built-in language document, and
 // a private settings folder; the editor speaks the same language, so a test never reads or writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For GUI tests: a tiny HTTP/1.1 server on 127.0.0.1 that serves canned answers by path, so
 // network clients are tested without anything leaving the machine. Each answer can be whole,

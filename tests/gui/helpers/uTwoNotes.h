@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window tests' small document: two notes, "First" and "Second", each with a body.
 // Written as a data file by the test program (WriteDocument).
