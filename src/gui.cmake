@@ -121,7 +121,7 @@ quillery_layer(quillery_search
 
 quillery_layer(quillery_app
   SOURCES
-    app/uLockKeeper.cpp app/uLockKeeper.h
+    app/uSessionQuestions.cpp app/uSessionQuestions.h
     app/uMain.cpp app/uMain.h app/uMainFile.cpp app/uMenuAccelerators.cpp app/uMenuAccelerators.h
     app/uExportMenu.cpp app/uExportMenu.h app/uImportNotes.cpp app/uImportNotes.h
     app/uOlderVersions.cpp app/uOlderVersions.h app/uFindAllWiring.cpp app/uFindAllWiring.h

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 class TTestProgram {
 public:
@@ -30,19 +31,15 @@ public:
   TTestProgram& operator=(const TTestProgram&) = delete;
 
   void Start(const QStringList& Arguments = {}) {
-    Main = new TffMain();
-    SetMessageBoxOwner(Main);
-    CreateModules(*Main);
-    SetupForms(*Main, Arguments);
+    FProgram = std::make_unique<TQVProgram>(Arguments);
+    Main = &FProgram->Main();
     Main->show();
   }
   // Ends as a killed program would: no question, no close. A new start registers its own
   // listeners with a fresh dispatcher.
   void Stop() {
     if (!Main) return;
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete Main;
+    FProgram.reset();
     Main = nullptr;
     FDispatcher = TEventFIFO();
     EventFIFO = &FDispatcher;
@@ -66,6 +63,7 @@ public:
   TffMain* Main = nullptr;
 
 private:
+  std::unique_ptr<TQVProgram> FProgram;
   QTemporaryDir FHome;
   TEventFIFO FDispatcher;
 };

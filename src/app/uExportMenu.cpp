@@ -7,9 +7,12 @@
 #include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
+#include "program/uGlobalObjects.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uQVTexts.h"
+#include "safety/uQVOutputGuard.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "windows/uQVExportProgressForm.h"
@@ -143,13 +146,27 @@ void TExportMenu::Run(TQVExportFormat Format) {
   TQVExportProgressForm progress(&FMain);
   progress.show();
   TQVExportResult result;
+  // Through the document session: never over the document itself or a file another program
+  // holds open, and a file it replaces is kept as an older version first.
+  Session().Options.KeepVersions = Settings ? Settings->KeepVersions : 0;
   try {
-    result = ExportNotes(
-        *top, scope, Format, StdStr(target), texts,
-        [&progress](std::size_t Done, std::size_t Total) { return progress.Step(Done, Total); });
+    Session().WriteFile(StdStr(target), TQVOutputKind::Other, [&] {
+      result = ExportNotes(
+          *top, scope, Format, StdStr(target), texts,
+          [&progress](std::size_t Done, std::size_t Total) { return progress.Step(Done, Total); });
+      return result.Notes;
+    });
   } catch (const std::exception& error) {
     progress.hide();
-    ShowError(Text("N260").replace(QLatin1String("%1"), QString::fromUtf8(error.what())));
+    QString why = QString::fromUtf8(error.what());
+    if (const auto* refused = dynamic_cast<const EQVOutputIsSource*>(&error))
+      why = DialogTexts("Tool")("N10").arg(QStr(refused->Output), QStr(refused->Source));
+    if (const auto* held = dynamic_cast<const EQVFileHeld*>(&error))
+      why = held->Holder
+                ? DialogTexts("Tool")("N50").arg(QStr(held->FileName), QStr(held->Holder->User),
+                                                 QStr(held->Holder->Host))
+                : DialogTexts("Tool")("N55").arg(QStr(held->FileName));
+    ShowError(Text("N260").replace(QLatin1String("%1"), why));
     return;
   }
   progress.hide();

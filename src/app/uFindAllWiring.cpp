@@ -2,16 +2,17 @@
 #include "app/uFindAllWiring.h"
 
 #include "app/uMain.h"
-#include "app/uNoteTextWatch.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "editor/editing/uRvFindHits.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "search/uQVFindAll.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
@@ -77,6 +78,32 @@ void ShowChosenNote(TffMain& Main, int ID) {
     SelectFirstFindHit(*Main.Editor->RichViewEdit1, *ffFindAll->Query());
 }
 
+// Find all follows the document session: a new document's texts are read ahead for the first
+// pass, and the rows follow the editor's text as it is typed, as the journal does.
+class TFindAllFollower : public QObject, public IQVSessionObserver {
+public:
+  explicit TFindAllFollower(TffFindAll& Panel) : QObject(&Panel), FPanel(Panel) {
+    Session().Subscribe(this);
+  }
+  ~TFindAllFollower() override {
+    if (TQVDocumentSession* session = TQVDocumentSession::Current()) session->Unsubscribe(this);
+  }
+  void SessionClosing(TQVDocumentSession&) override { FPanel.Reset(); }
+  void SessionOpened(TQVDocumentSession&) override { FPanel.DocumentOpened(); }
+  void SessionNoteTextChanged(TQVDocumentSession& Session, std::int32_t ID) override {
+    IQVNoteTextSource* source = Session.TextSource();
+    if (!source || source->EditedNote() != ID) {
+      FPanel.NoteEdited(ID, nullptr);
+      return;
+    }
+    const std::string text = source->EditedText();
+    FPanel.NoteEdited(ID, &text);
+  }
+
+private:
+  TffFindAll& FPanel;
+};
+
 } // namespace
 
 void SetUpFindAll(TffMain& Main) {
@@ -110,11 +137,7 @@ void SetUpFindAll(TffMain& Main) {
       Main.Editor->mmEdit->addAction(ffDMNote->acNoteFindAll);
     }
   }
-  // The rows follow the editor's text as it is typed, as the journal does.
-  if (TNoteTextWatch* watch = Main.TextWatch)
-    QObject::connect(watch, &TNoteTextWatch::NoteTextChanged, panel, [watch, panel](int ID) {
-      panel->NoteEdited(ID, watch->EditedNote() == ID ? &watch->EditedText() : nullptr);
-    });
+  new TFindAllFollower(*panel);
   if (Main.TreeHost)
     QObject::connect(Main.TreeHost->Edit1, &QLineEdit::textChanged, panel,
                      [panel](const QString& Text) {

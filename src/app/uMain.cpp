@@ -4,11 +4,11 @@
 #include "app/uExportMenu.h"
 #include "app/uFindAllWiring.h"
 #include "app/uImportNotes.h"
-#include "app/uLockKeeper.h"
 #include "app/uMenuAccelerators.h"
 #include "app/uNoteTextWatch.h"
 #include "app/uOlderVersions.h"
-#include "app/uRecoveryKeeper.h"
+#include "app/uQVOutsideWatch.h"
+#include "app/uSessionQuestions.h"
 #include "core/uGlobals.h"
 #include "core/uQVLog.h"
 #include "editor/spelling/uRvSpelling.h"
@@ -23,6 +23,7 @@
 #include "qtkit/uWaitCursor.h"
 #include "search/uQVFindAll.h"
 #include "search/uQVSearch.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVModuleNote.h"
@@ -92,7 +93,6 @@ TffMain::TffMain(QWidget* Parent) : QMainWindow(Parent) {
 }
 
 TffMain::~TffMain() {
-  DocumentLock().Release();
   // Every window and module goes before the globals they show.
   delete Editor;
   Editor = nullptr;
@@ -298,10 +298,19 @@ void TffMain::FormCreate() {
     TreeHost->EmbedProps(ffTreeProps);
     Log("Components Created");
   });
-  step("TextWatch", [this] { TextWatch = new TNoteTextWatch(*this); });
+  step("TextWatch", [this] {
+    if (Editor) TextWatch = new TNoteTextWatch(*Editor, this);
+  });
   step("Printer", [this] { FPrinter = std::make_unique<TQVQtPrinter>(); });
-  step("Globals", [] {
+  step("Globals", [this] {
     CreateGlobals();
+    // The window follows the document session and asks the user its questions; the editor's
+    // unstored text reaches it through the text watch.
+    FQuestions = std::make_unique<TSessionQuestions>(*this);
+    Session().SetQuestions(FQuestions.get());
+    Session().Subscribe(this);
+    if (TextWatch) Session().SetTextSource(TextWatch);
+    WatchOutside(*this);
     Log("Globals Created");
   });
   step("TreeHost", [this] {
@@ -444,7 +453,7 @@ void TffMain::ShowNote(TQVNotice* Note) {
   Editor->RichViewEdit1->clear();
   // Looked up, not created: merely showing a note must not change the document.
   const TQVParameter* text = Note ? Note->FindParameter("Note") : nullptr;
-  Editor->SetNoteText(text ? text->Value : std::string());
+  Editor->SetNoteText(text ? text->Value : std::string(), Note ? Note->ID : 0);
 }
 
 void TffMain::StoreNote() {
@@ -583,8 +592,9 @@ void TffMain::closeEvent(QCloseEvent* Event) {
     return;
   }
   FClosing = true;
-  DocumentLock().Release();
   FormClose();
+  // The journal goes and the lock with it: the user has decided about the work.
+  Session().Close();
   Event->accept();
   // The program ends with its main window, also while the log or another window is open.
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -604,7 +614,6 @@ bool TffMain::EndSession(bool MayAsk) {
 
 void TffMain::FormClose() {
   hide();
-  if (RecoveryKeeper) RecoveryKeeper->ProgramClosing();
   if (!Settings) return;
   Settings->NoteTreeSettings.TreeWidth = TreeWidth();
   const QRect frame = frameGeometry();

@@ -5,6 +5,7 @@
 // current note's text between the document and the editor, and runs the file commands.
 
 #include "core/uQVEventFIFO.h"
+#include "session/uQVSessionObserver.h"
 #include "settings/myGeometry.h"
 
 #include <QMainWindow>
@@ -23,9 +24,10 @@ class TNoteTextWatch;
 class TQVBaseData;
 class TQVNotice;
 class TQVQtPrinter;
+class TSessionQuestions;
 class TffTreeMain;
 
-class TffMain : public QMainWindow, public IEvent, public IWindowBounds {
+class TffMain : public QMainWindow, public IEvent, public IWindowBounds, public IQVSessionObserver {
   Q_OBJECT
 public:
   explicit TffMain(QWidget* Parent = nullptr);
@@ -87,14 +89,20 @@ public:
   // Adds the Tools and Help entries once the help module exists.
   void ConnectHelpActions(const QList<QAction*>& Tools, const QList<QAction*>& Help);
 
-  // File commands. AsNewDocument opens the file's content as a new document that was never
-  // saved (an older version): without a file name, modified, not in the recent files. Load,
-  // when given, fills the new document in place of reading FileName (a restore of unsaved
-  // work); the document is still named FileName.
+  // File commands: the user's side of the document session (Session()), which does the work.
+  // AsNewDocument opens the file's content as a new document that was never saved (an older
+  // version): without a file name, modified, not in the recent files. Fill, when given, fills
+  // the new document in place of reading FileName (a restore of unsaved work); the document is
+  // still named FileName. A file that does not open is said, and a new document shown.
   void LoadFile(const std::string& FileName, bool AsNewDocument = false,
-                const std::function<void()>& Load = {});
+                const std::function<void(TQVDocumentSession&)>& Fill = {});
   // Throws EQVError when the document could not be written.
   void SaveFile(const std::string& FileName, bool Compressed);
+  // IQVSessionObserver: the trees, the caption, the actions and the recent files follow the
+  // document.
+  void SessionClosing(TQVDocumentSession& Session) override;
+  void SessionOpened(TQVDocumentSession& Session) override;
+  void SessionSaved(TQVDocumentSession& Session, const TQVSaveResult& Result) override;
   // Stores the editor's text into the note, then asks whether to save a modified document;
   // true means the caller may go on replacing or closing it.
   bool CheckSave();
@@ -135,6 +143,8 @@ protected:
 private:
   // The printer with its page layout, for every print path.
   std::unique_ptr<TQVQtPrinter> FPrinter;
+  // What the document session asks the user.
+  std::unique_ptr<TSessionQuestions> FQuestions;
   bool FClosing = false;
   // The user let the session end and has changed nothing since: its close asks no more.
   bool FSessionAnswered = false;

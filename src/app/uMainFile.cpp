@@ -2,11 +2,8 @@
 // The main window's file commands: new, open, reopen, save, save as, the hidden XML export,
 // exit, and the save prompt they share with closing the window.
 
-#include "app/uLockKeeper.h"
 #include "app/uMain.h"
 #include "app/uOlderVersions.h"
-#include "app/uQVOutsideWatch.h"
-#include "app/uRecoveryKeeper.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
@@ -20,12 +17,15 @@
 #include "program/uGlobalObjects.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
+#include "qtkit/uQVTexts.h"
 #include "qtkit/uWaitCursor.h"
-#include "search/uQVFindAll.h"
+#include "safety/uQVOutputGuard.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
+#include "windows/uFileLockDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,124 +90,92 @@ bool TffMain::CheckSave() {
   // What was typed belongs to the note before anybody asks: then the document counts as
   // modified, and a Save that does not happen keeps the command from going on.
   PostEvent(TQVEvent(evStoreNote, nullptr));
-  if (!(AllData && AllData->GetModified()) && !EditorModified()) return true;
+  if (!Session().Modified() && !EditorModified()) return true;
   switch (AskYesNoCancel(SaveChangesPrompt)) {
   case QMessageBox::No:
     return true;
   case QMessageBox::Yes:
     acFileSaveExecute();
-    return !(AllData && AllData->GetModified());
+    return !Session().Data().GetModified();
   default:
     return false;
   }
 }
 
 void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument,
-                       const std::function<void()>& Load) {
-  // A version opened as a new document is bound to no file, and takes no lock.
-  const TLockKeeper::TOpen open =
-      DocumentLock().BeforeOpen(AsNewDocument ? std::string() : FileName);
-  if (open == TLockKeeper::TOpen::Cancel) {
-    // The open document stays; at start there is none yet, and a new one takes its place.
-    if (!DocumentLock().HasDocument()) LoadFile(std::string());
-    return;
-  }
-  bool failed = false, understood = true;
-  if (RecoveryKeeper) RecoveryKeeper->DocumentClosing();
-  {
-    TBusyScope busy;
+                       const std::function<void(TQVDocumentSession&)>& Fill) {
+  TQVOpenRequest request;
+  request.FileName = FileName;
+  request.Mode = AsNewDocument ? TQVOpenMode::AsNew : TQVOpenMode::Normal;
+  request.Fill = Fill;
+  try {
     TWaitCursor cursor;
-    try {
-      // Nothing may show the old document once it is gone: the trees let go of their nodes,
-      // and the editor, the panel and the actions hear that no note is selected.
-      if (ffFindAll) ffFindAll->Reset();
-      if (TreeHost) TreeHost->Detach();
-      Load ? Load() : LoadDocument(FileName);
-      AllData->ReadOnly = open == TLockKeeper::TOpen::ReadOnly;
-      // Saving a version as a new document must never write over the version; and as it is
-      // never saved over its file, no copy of it is kept that the message could promise.
-      if (AsNewDocument) {
-        AllData->FileName.clear();
-        AllData->FileStamp = {};
-      }
-      understood = AsNewDocument || !AllData->LoadReport.Changed();
-      for (const std::string& finding : AllData->LoadReport.Examples)
-        AddLogLine("Open", "out of place or not understood: " + finding);
-      if (TreeHost) {
-        TreeHost->SetRoot(AllData->GetNoticeRoot());
-        // The notes tree announces its new selection itself; the tasks page must be asked.
-        if (Globals->ActivePage == 1) TreeHost->PagerChange();
-      }
-      if (FileName.empty() && !Load) {
-        const TDateTime now = FromQDateTime(QDateTime::currentDateTime());
-        AllData->CreateDate = AllData->ChangeDate = now;
-        if (TQVNoticeRoot* root = AllData->GetNoticeRoot())
-          root->CreateDate = root->ChangeDate = now;
-        if (ffTreeNotes) ffTreeNotes->StampItemDates(now);
-        // Stamping a new document is not a change the user made.
-        AllData->SetModified(false);
-      }
-      if (AsNewDocument) AllData->SetModified(true);
-      UpdateCaption();
-      if (Settings && !AsNewDocument) Settings->LastFileList.AddFile(FileName);
-      if (RecoveryKeeper) RecoveryKeeper->DocumentOpened();
-    } catch (const std::exception& e) {
-      AddLogLine("Open failed", e.what());
-      failed = true;
+    if (Session().Open(request) == TQVOpenResult::Cancelled) {
+      // The open document stays; at start there is none yet, and a new one takes its place.
+      if (!Session().HasDocument()) LoadFile(std::string());
+      return;
     }
-  }
-  if (!failed) {
-    DocumentLock().Opened();
-    ApplyReadOnly();
-    // The first Find all finds the texts of the notes ready.
-    if (ffFindAll) ffFindAll->DocumentOpened();
-    OutsideDocumentLoaded(*this);
-    // Said once the document is shown, naming the copy its first save will keep.
-    if (!understood && Language)
-      ShowInfo(QStr(Language->GetMessageText("Error", "N20"))
-                   .arg(QStr(TQVFileOperation::OriginalCopyName(FileName))));
+  } catch (const std::exception& e) {
+    AddLogLine("Open failed", e.what());
+    ShowError(OpenErrorText);
+    // The built-in template itself did not load: an empty document, never a retry loop.
+    if (FileName.empty() && !Fill)
+      Session().OpenEmpty();
+    else
+      LoadFile(std::string());
     return;
   }
-  ShowError(OpenErrorText);
-  if (!FileName.empty() || Load) {
-    LoadFile(std::string());
-    return;
-  }
-  // The built-in template itself did not load: an empty document, never a retry loop.
-  NewDocument();
-  if (TreeHost) TreeHost->SetRoot(AllData->GetNoticeRoot());
-  UpdateCaption();
-  if (RecoveryKeeper) RecoveryKeeper->DocumentOpened();
+  // Said once the document is shown, naming the copy its first save will keep.
+  if (!Session().LoadUnderstood() && Language)
+    ShowInfo(QStr(Language->GetMessageText("Error", "N20"))
+                 .arg(QStr(TQVFileOperation::OriginalCopyName(FileName))));
 }
 
 void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
   PostEvent(TQVEvent(evStoreNote, nullptr));
-  // Another program may have changed or removed the file since it was read or written here.
-  std::string target = FileName;
-  switch (OutsideBeforeSave(*this, target)) {
-  case TQVSaveCheck::Save:
-    break;
-  case TQVSaveCheck::Cancel:
-    return;
-  case TQVSaveCheck::AskName:
-    target = StdStr(AskFileName(QStringLiteral("save")));
-    if (target.empty()) return;
-    break;
+  TQVDocumentSession& session = Session();
+  session.Options.KeepVersions = Settings ? Settings->KeepVersions : 0;
+  session.Options.MakeBackup = Settings && Settings->MakeBackup;
+  TQVSaveResult result;
+  try {
+    result = session.Save(FileName, Compressed);
+  } catch (const EQVFileHeld& held) {
+    throw EQVError(StdStr(TFileLockDialog::HolderText(held.FileName, held.Holder) +
+                          QStringLiteral("\n\n") + MessageTexts("Lock")("N50")));
+  } catch (const EQVOutputIsSource& refused) {
+    throw EQVError(
+        StdStr(DialogTexts("Tool")("N10").arg(QStr(refused.Output), QStr(refused.Source))));
   }
-  // The version kept is that of a save that may go ahead: not of one refused for a file
-  // another program holds.
-  DocumentLock().Save(target, [&] {
-    TSaveVersion version(target, Compressed);
-    {
-      TWaitCursor cursor;
-      AllData->SaveToFile(target, Compressed, Compressed && Settings && Settings->MakeBackup);
-    }
-    version.Saved();
-  });
-  ApplyReadOnly();
-  if (RecoveryKeeper) RecoveryKeeper->DocumentSaved();
+  if (result.Saved) ReportVersionProblem(result);
+}
+
+void TffMain::SessionClosing(TQVDocumentSession&) {
+  // Nothing may show the old document once it is gone: the trees let go of their nodes, and
+  // the editor, the panel and the actions hear that no note is selected.
+  if (TreeHost) TreeHost->Detach();
+}
+
+void TffMain::SessionOpened(TQVDocumentSession& Opened) {
+  TQVAllData& data = Opened.Data();
+  if (TreeHost) {
+    TreeHost->SetRoot(data.GetNoticeRoot());
+    // The notes tree announces its new selection itself; the tasks page must be asked.
+    if (Globals->ActivePage == 1) TreeHost->PagerChange();
+  }
+  // A new document from the template: its notes are as new as it is; not a change of the user's.
+  if (data.FileName.empty() && !data.GetModified() && ffTreeNotes) {
+    ffTreeNotes->StampItemDates(data.CreateDate);
+    data.SetModified(false);
+  }
   UpdateCaption();
-  if (Settings) Settings->LastFileList.AddFile(target);
+  ApplyReadOnly();
+  if (Settings && !data.FileName.empty()) Settings->LastFileList.AddFile(data.FileName);
+}
+
+void TffMain::SessionSaved(TQVDocumentSession&, const TQVSaveResult& Result) {
+  ApplyReadOnly();
+  UpdateCaption();
+  if (Settings) Settings->LastFileList.AddFile(Result.FileName);
 }
 
 void TffMain::acFileNewExecute() {
@@ -221,25 +189,22 @@ void TffMain::acFileOpenExecute() {
 }
 
 void TffMain::acFileSaveExecute() {
-  if (!AllData) return;
   // A document open read-only is saved under another name only.
-  if (AllData->FileName.empty() || AllData->ReadOnly) {
+  if (Session().FileName().empty() || Session().ReadOnly()) {
     acFileSaveAsExecute();
     return;
   }
-  SaveFile(AllData->FileName, true);
+  SaveFile(Session().FileName(), true);
 }
 
 void TffMain::acFileSaveAsExecute() {
   const QString name = AskFileName(QStringLiteral("save"));
-  if (name.isEmpty() || !AllData) return;
-  SaveFile(StdStr(name), true);
+  if (!name.isEmpty()) SaveFile(StdStr(name), true);
 }
 
 void TffMain::acFileSaveAsXMLExecute() {
   const QString name = AskFileName(QStringLiteral("xml"));
-  if (name.isEmpty() || !AllData) return;
-  SaveFile(StdStr(name), false);
+  if (!name.isEmpty()) SaveFile(StdStr(name), false);
 }
 
 void TffMain::acFileExitExecute() {

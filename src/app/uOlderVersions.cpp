@@ -3,13 +3,13 @@
 
 #include "app/uMain.h"
 #include "core/uGlobals.h"
-#include "model/uQVAllData.h"
-#include "model/uQVDocumentStats.h"
+#include "program/uGlobalObjects.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uQVTexts.h"
 #include "qtkit/uWaitCursor.h"
 #include "safety/uQVVersions.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "windows/uQVVersionsForm.h"
@@ -24,32 +24,18 @@ constexpr TQVTexts Text = DialogTexts("Versions");
 
 } // namespace
 
-TSaveVersion::TSaveVersion(const std::string& FileName, bool Compressed) {
-  if (!Compressed || !Settings || Settings->KeepVersions <= 0) return;
-  TWaitCursor cursor;
-  FKeeper = std::make_unique<TQVVersionKeeper>(FileName, Settings->KeepVersions);
-}
-
-TSaveVersion::~TSaveVersion() = default;
-
-void TSaveVersion::Saved() {
-  if (!FKeeper) return;
-  {
-    TWaitCursor cursor;
-    FKeeper->Commit(AllData ? CollectDocumentStats(*AllData).Notices : 0);
-  }
-  const TQVVersionProblem problem = FKeeper->Problem();
-  if (problem == TQVVersionProblem::None) return;
+void ReportVersionProblem(const TQVSaveResult& Result) {
+  if (Result.VersionProblem == TQVVersionProblem::None) return;
   static std::set<std::pair<std::string, TQVVersionProblem>> told;
-  if (!told.insert({FKeeper->Folder(), problem}).second) return;
-  const QString reason =
-      problem == TQVVersionProblem::ForeignFolder ? Text("N110") : QStr(FKeeper->Detail());
-  ShowError(Text("N100").arg(QStr(FKeeper->Folder()), reason));
+  if (!told.insert({Result.VersionFolder, Result.VersionProblem}).second) return;
+  const QString reason = Result.VersionProblem == TQVVersionProblem::ForeignFolder
+                             ? Text("N110")
+                             : QStr(Result.VersionDetail);
+  ShowError(Text("N100").arg(QStr(Result.VersionFolder), reason));
 }
 
 void OpenOlderVersion(TffMain& Main) {
-  if (!AllData) return;
-  const std::string document = AllData->FileName;
+  const std::string document = Session().FileName();
   if (document.empty()) {
     ShowInfo(Text("N90"));
     return;

@@ -8,23 +8,23 @@
 #include "core/uQVPath.h"
 #include "model/uFileQVX.h"
 #include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uQVTexts.h"
 #include "qtkit/uWaitCursor.h"
 #include "safety/uQVConflictCopies.h"
 #include "safety/uQVDiskCheck.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "windows/uQVConflictCopiesDialog.h"
-#include "windows/uQVSaveConflictBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QTimer>
-#include <ctime>
 #include <set>
 #include <utility>
 
@@ -32,11 +32,12 @@ namespace {
 
 constexpr TQVTexts Text = MessageTexts("Outside");
 
-// One per main window, its child.
-class TQVOutsideWatch : public QObject {
+// One per main window, its child; follows the program's document session.
+class TQVOutsideWatch : public QObject, public IQVSessionObserver {
 public:
   explicit TQVOutsideWatch(TffMain& Main) : QObject(&Main), FMain(Main) {
     setObjectName("OutsideWatch");
+    Session().Subscribe(this);
     FClock.start();
     // Where no watch reaches (network folders, a watch the system refused): a look now and
     // then, which costs a stat.
@@ -51,42 +52,26 @@ public:
     connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { LookSoon(300); });
   }
 
-  void DocumentLoaded() {
+  ~TQVOutsideWatch() override {
+    if (TQVDocumentSession* session = TQVDocumentSession::Current()) session->Unsubscribe(this);
+  }
+
+  void SessionOpened(TQVDocumentSession&) override {
     Follow(true);
     if (!FPath.empty()) FOfferCopies = true;
     LookSoon(0);
   }
 
-  TQVSaveCheck BeforeSave(std::string& FileName) {
-    if (!AllData || FileName != AllData->FileName || !AllData->FileStamp.Known())
-      return TQVSaveCheck::Save;
-    TQVDiskCheck check;
-    {
-      TWaitCursor cursor;
-      check = CheckFileOnDisk(FileName, AllData->FileStamp, true);
-    }
-    switch (check.State) {
-    case TQVDiskState::Unchanged:
-      // Rewritten unchanged by somebody: the file as it is now is the one this save replaces.
-      AllData->FileStamp = check.Disk;
-      return TQVSaveCheck::Save;
-    case TQVDiskState::Gone:
-      if (FToldGone != FileName) ShowInfo(Text("N41").arg(QStr(FileName)));
-      return TQVSaveCheck::AskName;
-    case TQVDiskState::Changed:
-      break;
-    }
-    switch (AskSaveOverChangedFile(QStr(FileName), &FMain)) {
-    case TQVSaveConflictAnswer::Overwrite:
-      return TQVSaveCheck::Save;
-    case TQVSaveConflictAnswer::SaveCopy:
-      FileName = ConflictCopyName(FileName, std::time(nullptr));
-      return TQVSaveCheck::Save;
-    case TQVSaveConflictAnswer::Cancel:
-      break;
-    }
-    return TQVSaveCheck::Cancel;
+  void SessionSaved(TQVDocumentSession&, const TQVSaveResult&) override { Follow(false); }
+
+  void SessionChangedOutside(TQVDocumentSession&, bool Gone) override {
+    if (Gone)
+      this->Gone();
+    else
+      Changed();
   }
+
+  bool ToldGone(const std::string& FileName) const { return FToldGone == FileName; }
 
   void OpenAsNew(const std::string& Path) {
     // A copy that does not read leaves the window as it is, rather than empty.
@@ -105,7 +90,6 @@ private:
   QFileSystemWatcher FWatcher;
   QTimer FPoll, FSoon;
   QElapsedTimer FClock;
-  TQVDiskMonitor FMonitor;
   // The file watched, and which file on disk the watch sits on.
   std::string FPath;
   TQVFileIdentity FWatched;
@@ -121,9 +105,8 @@ private:
 
   // Watches the document's file; Reset forgets what was seen of it (another document).
   void Follow(bool Reset) {
-    const std::string path = AllData ? AllData->FileName : std::string();
+    const std::string path = Session().FileName();
     if (Reset || path != FPath) {
-      FMonitor.Forget();
       FToldGone.clear();
       FOfferCopies = false;
     }
@@ -157,13 +140,11 @@ private:
     }
   }
 
-  bool DocumentModified() const {
-    return (AllData && AllData->GetModified()) || FMain.EditorModified();
-  }
+  bool DocumentModified() const { return Session().Modified() || FMain.EditorModified(); }
 
   void Look() {
     Follow(false);
-    if (FPath.empty() || !AllData) return;
+    if (FPath.empty()) return;
     // Never into the middle of a command or of another question: the next look asks.
     if (IsBusy() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
       LookSoon(500);
@@ -174,10 +155,8 @@ private:
       OfferCopies();
       return;
     }
-    const TQVDiskMonitor::TNews news = FMonitor.Look(FPath, AllData->FileStamp, FClock.elapsed());
-    if (news == TQVDiskMonitor::TNews::Changed) Changed();
-    if (news == TQVDiskMonitor::TNews::Gone) Gone();
-    if (FMonitor.Pending()) LookSoon(static_cast<int>(TQVDiskMonitor::SettleTime) + 50);
+    Session().LookOutside(FClock.elapsed());
+    if (Session().OutsidePending()) LookSoon(static_cast<int>(TQVDiskMonitor::SettleTime) + 50);
   }
 
   void Changed() {
@@ -190,20 +169,20 @@ private:
     // A new version that does not read must not take the place of the one shown; the
     // document is then the only good version, and closing the window asks to save it.
     if (const QString why = WhyUnreadable(path); !why.isEmpty()) {
-      AllData->SetOwnModified(true);
+      Session().Data().SetOwnModified(true);
       ShowInfo(Text("N50").arg(QStr(path), why));
       return;
     }
     if (!AskYesNo(Text("N10").arg(QStr(path)))) return;
     // The question waited for the user: only an unchanged window at the same file reloads.
-    if (!AllData || AllData->FileName != path || DocumentModified()) return;
+    if (Session().FileName() != path || DocumentModified()) return;
     FMain.LoadFile(path);
   }
 
   void Gone() {
     FToldGone = FPath;
     // Now this window holds the only copy: closing it asks to save.
-    AllData->SetOwnModified(true);
+    Session().Data().SetOwnModified(true);
     ShowInfo(Text("N40").arg(QStr(FPath)));
   }
 
@@ -232,12 +211,12 @@ TQVOutsideWatch& WatchOf(TffMain& Main) {
 
 } // namespace
 
-void OutsideDocumentLoaded(TffMain& Main) {
-  WatchOf(Main).DocumentLoaded();
+void WatchOutside(TffMain& Main) {
+  WatchOf(Main);
 }
 
-TQVSaveCheck OutsideBeforeSave(TffMain& Main, std::string& FileName) {
-  return WatchOf(Main).BeforeSave(FileName);
+bool OutsideToldGone(TffMain& Main, const std::string& FileName) {
+  return WatchOf(Main).ToldGone(FileName);
 }
 
 void OpenAsNewDocument(TffMain& Main, const std::string& Path) {

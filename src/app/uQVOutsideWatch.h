@@ -6,26 +6,18 @@
 // another program changed, renamed or deleted it. Before a save the file is checked once more,
 // so that nothing is overwritten without asking; conflict copies left beside a file are offered
 // when it is opened. The window's own saves are no news: they leave the document with the
-// stamp of the file they wrote.
+// stamp of the file they wrote. What the file on disk is compared with, and the check before a
+// save, are the document session's; this is the window's side: the watches, and the user told.
 
 #include <string>
 
 class TffMain;
 
-// After a document was loaded: watches its file and offers the conflict copies beside it.
-void OutsideDocumentLoaded(TffMain& Main);
+// Starts watching the files of the documents the main window shows (once, with its globals).
+void WatchOutside(TffMain& Main);
 
-enum class TQVSaveCheck {
-  Save,
-  // Do not save: the user cancelled.
-  Cancel,
-  // The file is gone: ask where to save instead.
-  AskName,
-};
-// Before the document is written to FileName: when that is its own file and another program
-// has changed it, asks whether to overwrite it or to save a copy beside it (FileName then names
-// the copy).
-TQVSaveCheck OutsideBeforeSave(TffMain& Main, std::string& FileName);
+// Whether the user has heard that FileName is gone from disk.
+bool OutsideToldGone(TffMain& Main, const std::string& FileName);
 
 // Opens the file Path as a new, unsaved document, after the question whether to save the
 // current one; its own conflict copies are not offered.

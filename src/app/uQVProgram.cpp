@@ -27,11 +27,17 @@
 
 namespace {
 
-// The tree windows end up inside the tree host's pages, which destroy them; these notice.
-QPointer<TffTreeNotes> NotesWindow;
-QPointer<TffTreeTasks> TasksWindow;
+TQVProgram* CurrentProgram = nullptr;
 
 } // namespace
+
+TRecoveryKeeper* RecoveryKeeper() {
+  return CurrentProgram ? CurrentProgram->Recovery() : nullptr;
+}
+
+TQVProgram* TQVProgram::Current() {
+  return CurrentProgram;
+}
 
 void LocalizeForms() {
   // The colours first: what is localised below is then laid out and painted once.
@@ -45,38 +51,42 @@ void LocalizeForms() {
   if (ffMain) ffMain->AssignMenuAccelerators();
 }
 
-void CreateModules(TffMain& Main) {
-  WebupdateForm = new TWebupdateForm(&Main);
-  ffDMHelp = new TffDMHelp(&Main);
-  QObject::connect(ffDMHelp, &TffDMHelp::LocalizeFormsRequested, &Main, [] { LocalizeForms(); });
-  Main.ConnectHelpActions({ffDMHelp->acToolOption},
-                          {ffDMHelp->acHelpUpdate, ffDMHelp->acHelpAbout});
-  new TffDMMain();
-  NotesWindow = new TffTreeNotes();
-  TasksWindow = new TffTreeTasks();
-  new TRecoveryKeeper(Main);
-}
+TQVProgram::TQVProgram(const QStringList& Arguments) {
+  CurrentProgram = this;
+  FMain = std::make_unique<TffMain>();
+  TffMain& main = *FMain;
+  SetMessageBoxOwner(&main);
+  FWebupdate = std::make_unique<TWebupdateForm>(&main);
+  FHelp = std::make_unique<TffDMHelp>(&main);
+  QObject::connect(FHelp.get(), &TffDMHelp::LocalizeFormsRequested, &main, [] { LocalizeForms(); });
+  main.ConnectHelpActions({FHelp->acToolOption}, {FHelp->acHelpUpdate, FHelp->acHelpAbout});
+  FImages = std::make_unique<TffDMMain>();
+  FNotesWindow = new TffTreeNotes();
+  FTasksWindow = new TffTreeTasks();
+  FRecovery = std::make_unique<TRecoveryKeeper>(main);
 
-void FreeModules() {
-  // Taking the windows down announces nothing: listeners go one by one, and none may hear of
-  // the others' end.
-  if (EventFIFO) EventFIFO->Suppressed = true;
-  delete RecoveryKeeper;
-  delete TasksWindow.data();
-  delete NotesWindow.data();
-  delete ffDMMain;
-  delete ffDMHelp;
-  delete WebupdateForm;
-}
-
-void SetupForms(TffMain& Main, const QStringList& Arguments) {
   LocalizeForms();
   if (ffTreeProps) ffTreeProps->InitPanel();
-  Main.OpenStartFile(Arguments);
-  if (Main.TreeHost) Main.TreeHost->EmbedTrees();
+  main.OpenStartFile(Arguments);
+  if (main.TreeHost) main.TreeHost->EmbedTrees();
   if (ffTreeNotes) ffTreeNotes->RegisterListener();
   if (ffTreeTasks) ffTreeTasks->RegisterListener();
   if (ffDMNote) ffDMNote->RegisterListener();
+}
+
+TQVProgram::~TQVProgram() {
+  // Taking the windows down announces nothing: listeners go one by one, and none may hear of
+  // the others' end.
+  if (EventFIFO) EventFIFO->Suppressed = true;
+  FRecovery.reset();
+  delete FTasksWindow.data();
+  delete FNotesWindow.data();
+  FImages.reset();
+  FHelp.reset();
+  FWebupdate.reset();
+  SetMessageBoxOwner(nullptr);
+  FMain.reset();
+  if (CurrentProgram == this) CurrentProgram = nullptr;
 }
 
 int RunQuillery(int Argc, char** Argv) {
@@ -91,19 +101,11 @@ int RunQuillery(int Argc, char** Argv) {
   EventFIFO = &fifo;
   int result = 0;
   {
-    auto* main = new TffMain();
-    SetMessageBoxOwner(main);
-    CreateModules(*main);
-    SetupForms(*main, QApplication::arguments().mid(1));
-    main->show();
+    TQVProgram program(QApplication::arguments().mid(1));
+    program.Main().show();
     // Work an earlier run left unsaved is offered once the window is there.
-    QTimer::singleShot(0, main, [] {
-      if (RecoveryKeeper) RecoveryKeeper->OfferRecovery();
-    });
+    QTimer::singleShot(0, &program.Main(), [&program] { program.Recovery()->OfferRecovery(); });
     result = QApplication::exec();
-    FreeModules();
-    SetMessageBoxOwner(nullptr);
-    delete main;
   }
   EventFIFO = nullptr;
   return result;

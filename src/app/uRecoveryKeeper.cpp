@@ -14,6 +14,7 @@
 #include "qtkit/uQVTexts.h"
 #include "safety/uQVJournalRestore.h"
 #include "safety/uQVSafetyPaths.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "windows/uRecoveryDialog.h"
@@ -21,9 +22,18 @@
 #include <chrono>
 #include <memory>
 
-TRecoveryKeeper* RecoveryKeeper = nullptr;
-
 namespace {
+
+// What the editor holds unstored, told through the session.
+IQVNoteTextSource* TextSource() {
+  TQVDocumentSession* session = TQVDocumentSession::Current();
+  return session ? session->TextSource() : nullptr;
+}
+
+std::int32_t EditedNote() {
+  IQVNoteTextSource* source = TextSource();
+  return source ? source->EditedNote() : 0;
+}
 
 using TClock = std::chrono::steady_clock;
 
@@ -43,19 +53,16 @@ double Ms(TClock::duration Duration) {
 
 TRecoveryKeeper::TRecoveryKeeper(TffMain& Main)
     : FMain(Main), FWriter(std::make_unique<TQVJournalWriter>(RecoveryFolder(), OwnJournalName())) {
-  RecoveryKeeper = this;
   FTimer.setInterval(1000);
   connect(&FTimer, &QTimer::timeout, this, &TRecoveryKeeper::Tick);
   FTimer.start();
-  if (FMain.TextWatch)
-    connect(FMain.TextWatch, &TNoteTextWatch::NoteTextChanged, this,
-            &TRecoveryKeeper::EditorTextChanged);
+  Session().Subscribe(this);
 }
 
 TRecoveryKeeper::~TRecoveryKeeper() {
+  if (TQVDocumentSession* session = TQVDocumentSession::Current()) session->Unsubscribe(this);
   FTimer.stop();
   FWriter.reset();
-  if (RecoveryKeeper == this) RecoveryKeeper = nullptr;
 }
 
 void TRecoveryKeeper::ForgetJournal() {
@@ -68,9 +75,13 @@ void TRecoveryKeeper::ForgetJournal() {
   FRetire.clear();
 }
 
-void TRecoveryKeeper::DocumentClosing() {
+void TRecoveryKeeper::SessionClosing(TQVDocumentSession&) {
   ForgetJournal();
   FTracker.Follow(nullptr);
+}
+
+void TRecoveryKeeper::SessionOpened(TQVDocumentSession&) {
+  DocumentOpened();
 }
 
 void TRecoveryKeeper::DocumentOpened() {
@@ -91,25 +102,20 @@ void TRecoveryKeeper::DocumentOpened() {
   }
   FEditorHeld = false;
   // Text typed before is new to this document's journal.
-  FEditorPending = FMain.TextWatch && FMain.TextWatch->EditedNote() != 0;
+  FEditorPending = EditedNote() != 0;
   FEditorChange = 0;
 }
 
-void TRecoveryKeeper::DocumentSaved() {
+void TRecoveryKeeper::SessionSaved(TQVDocumentSession&, const TQVSaveResult&) {
   ForgetJournal();
   // The file is what memory holds: changes from now on stand on it.
   DocumentOpened();
 }
 
-void TRecoveryKeeper::ProgramClosing() {
-  FTimer.stop();
-  DocumentClosing();
-}
-
-void TRecoveryKeeper::EditorTextChanged() {
+void TRecoveryKeeper::SessionNoteTextChanged(TQVDocumentSession&, std::int32_t) {
   // Text that went without ever being in the journal (stored, or its typing undone) changes
   // nothing the journal holds.
-  if (!FEditorHeld && (!FMain.TextWatch || FMain.TextWatch->EditedNote() == 0)) return;
+  if (!FEditorHeld && EditedNote() == 0) return;
   FEditorPending = true;
   // Written as soon as the writer is free, as the document's own changes are.
   QTimer::singleShot(0, this, &TRecoveryKeeper::Tick);
@@ -209,12 +215,11 @@ void TRecoveryKeeper::Commit() {
   // The editor's text as it is now, whatever the watch has told so far.
   FEditorHeld = false;
   FEditorPending = false;
-  if (FMain.TextWatch)
-    if (const std::int32_t note = FMain.TextWatch->EditedNote()) {
-      commit.EditorNote = note;
-      commit.EditorText = FMain.TextWatch->EditedText();
-      FEditorHeld = true;
-    }
+  if (const std::int32_t note = EditedNote()) {
+    commit.EditorNote = note;
+    commit.EditorText = TextSource()->EditedText();
+    FEditorHeld = true;
+  }
   FWriter->Commit(commit);
 }
 
@@ -274,10 +279,12 @@ bool TRecoveryKeeper::Restore(const TQVJournalEntry& Entry) {
     TQVJournalState check(contents);
     std::string failure;
     FRestoring = &contents;
-    FMain.LoadFile(contents.Header.Document, false, [&] {
+    FMain.LoadFile(contents.Header.Document, false, [&](TQVDocumentSession& Session) {
       try {
         RestoreJournal(contents, "the work",
-                       [](const std::function<void(TQVAllData&)>& Read) { LoadDocument(Read); });
+                       [&Session](const std::function<void(TQVAllData&)>& Read) {
+                         Session.LoadDocument(Read);
+                       });
       } catch (const std::exception& error) {
         failure = error.what();
         throw;

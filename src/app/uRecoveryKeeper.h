@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the recovery journal of the open document while the program runs. Once a second it
-// looks whether the document changed, and it hears from the main window's text watch when the
+// looks whether the document changed, and it hears from the document session when the
 // editor's unstored text does; then it copies what changed in slices of a few milliseconds and
 // hands them to the journal's writer thread, and commits them with the editor's text. A document
 // opened from a file stands on a copy of that file; any other (a new one, a restored one) is copied
 // whole, slice by slice.
 //
-// The file commands tell it when a document goes (the user saved it or chose not to) and comes,
-// when it was saved, and when the program closes: each of these removes the journal. A
+// The document session tells it when a document goes (the user saved it or chose not to, or
+// the program closes) and comes, and when it was saved: each of these removes the journal. A
 // program that is killed leaves it, and the next start offers it (OfferRecovery).
 
 #include "safety/uQVJournalFormat.h"
 #include "safety/uQVJournalWriter.h"
 #include "safety/uQVRecoveryList.h"
 #include "safety/uQVRecoveryTracker.h"
+#include "session/uQVSessionObserver.h"
 
 #include <QObject>
 #include <QTimer>
@@ -24,21 +25,20 @@
 
 class TffMain;
 
-class TRecoveryKeeper : public QObject {
+class TRecoveryKeeper : public QObject, public IQVSessionObserver {
   Q_OBJECT
 public:
+  // Follows the program's document session.
   explicit TRecoveryKeeper(TffMain& Main);
   // What was handed to the writer is written; the journal stays.
   ~TRecoveryKeeper() override;
 
-  // The open document is about to be replaced (the save question was answered).
-  void DocumentClosing();
-  // A new document is open (AllData).
-  void DocumentOpened();
-  // The document was saved.
-  void DocumentSaved();
-  // The main window closes after the save question.
-  void ProgramClosing();
+  // IQVSessionObserver. Closing: the open document is about to be replaced (the save question
+  // was answered) or the program closes.
+  void SessionClosing(TQVDocumentSession& Session) override;
+  void SessionOpened(TQVDocumentSession& Session) override;
+  void SessionSaved(TQVDocumentSession& Session, const TQVSaveResult& Result) override;
+  void SessionNoteTextChanged(TQVDocumentSession& Session, std::int32_t ID) override;
 
   // Offers the journals of programs that ended without saving; restores the one chosen.
   void OfferRecovery();
@@ -83,10 +83,10 @@ private:
   // Copies one slice; true when the write is complete (and committed).
   bool WriteSlice(unsigned Generation, bool Whole);
   void Commit();
-  void EditorTextChanged();
+  void DocumentOpened();
   void ForgetJournal();
   void ReportErrors();
 };
 
-// The keeper, while the program runs.
-extern TRecoveryKeeper* RecoveryKeeper;
+// The keeper, while the program runs (owned by the program object).
+TRecoveryKeeper* RecoveryKeeper();

@@ -15,6 +15,12 @@ void TQVCommand::Undo() {
 void TQVCommand::Redo() {
   AddLogLine("Command-Redo", GetName());
 }
+TQVBaseItem* TQVCommand::FindItem(std::int32_t ID) const {
+  if (!Document || ID == 0) return nullptr;
+  TQVBaseData* found = Document->FindByID(ID);
+  return found && found->IsItem() ? static_cast<TQVBaseItem*>(found) : nullptr;
+}
+
 std::string TQVCommand::GetName() const {
   return "Unknown Command";
 }
@@ -35,17 +41,22 @@ template <typename TStep> void Announced(TStep Step) {
 
 } // namespace
 
+bool TQVCommander::Writable() const {
+  return Document && !Document->ReadOnly;
+}
+
 void TQVCommander::Execute(std::unique_ptr<TQVCommand> Command) {
-  if (IsDocumentReadOnly()) return;
+  if (!Writable()) return;
   Announced([&] {
     Command->Commander = this;
+    Command->Document = Document;
     Command->Execute();
     UndoList.push_back(std::move(Command));
   });
 }
 
 void TQVCommander::Undo() {
-  if (UndoList.empty() || IsDocumentReadOnly()) return;
+  if (UndoList.empty() || !Writable()) return;
   Announced([&] {
     UndoList.back()->Undo();
     RedoList.push_back(std::move(UndoList.back()));
@@ -54,7 +65,7 @@ void TQVCommander::Undo() {
 }
 
 void TQVCommander::Redo() {
-  if (RedoList.empty() || IsDocumentReadOnly()) return;
+  if (RedoList.empty() || !Writable()) return;
   Announced([&] {
     RedoList.back()->Redo();
     UndoList.push_back(std::move(RedoList.back()));
@@ -89,12 +100,12 @@ void TQVParaCommand::Execute() {
 
 void TQVParaCommand::Undo() {
   TQVCommand::Undo();
-  if (TQVBaseData* item = AllData ? AllData->FindByID(ItemID) : nullptr)
+  if (TQVBaseData* item = Document ? Document->FindByID(ItemID) : nullptr)
     item->SetParameter(ParamName, OldValue);
 }
 
 void TQVParaCommand::Redo() {
   TQVCommand::Redo();
-  if (TQVBaseData* item = AllData ? AllData->FindByID(ItemID) : nullptr)
+  if (TQVBaseData* item = Document ? Document->FindByID(ItemID) : nullptr)
     item->SetParameter(ParamName, NewValue);
 }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+class TQVAllData;
 class TQVBaseData;
+class TQVBaseItem;
 class TQVCommander;
 
 // The clipboard format under which a copied note travels.
@@ -19,11 +21,17 @@ class TQVCommand {
 public:
   virtual ~TQVCommand() = default;
   TQVCommander* Commander = nullptr;
+  // The document the command works on; the processor gives it its own before Execute.
+  TQVAllData* Document = nullptr;
   // Each step is logged under the command's name; derived commands call these first.
   virtual void Execute();
   virtual void Undo();
   virtual void Redo();
   virtual std::string GetName() const;
+
+protected:
+  // The item of Document with identifier ID; nullptr when there is none or it is no item.
+  TQVBaseItem* FindItem(std::int32_t ID) const;
 };
 
 // After every step, whether it succeeded or failed, the processor posts evCommandsChanged:
@@ -32,15 +40,21 @@ class TQVCommander {
 public:
   std::vector<std::unique_ptr<TQVCommand>> UndoList;
   std::vector<std::unique_ptr<TQVCommand>> RedoList;
+  // The document whose commands these are (its session sets it).
+  TQVAllData* Document = nullptr;
 
   // Runs the command and keeps it for undo; one that fails is dropped. The redo list stays.
-  // While the document is open for reading only, no command runs, is undone or is redone.
+  // Without a document, or while it is open for reading only, no command runs, is undone or is
+  // redone.
   void Execute(std::unique_ptr<TQVCommand> Command);
   void Undo();
   void Redo();
   bool CanUndo() const;
   bool CanRedo() const;
   void Clear();
+
+private:
+  bool Writable() const;
 };
 
 // Sets one parameter of an item (renaming a note in the tree).

@@ -7,12 +7,6 @@
 
 namespace {
 
-TQVBaseItem* FindItem(std::int32_t ID) {
-  if (!AllData || ID == 0) return nullptr;
-  TQVBaseData* found = AllData->FindByID(ID);
-  return found && found->IsItem() ? static_cast<TQVBaseItem*>(found) : nullptr;
-}
-
 // Removes Item through its owner: announced, then destroyed with its subtree.
 void RemoveItem(TQVBaseItem* Item) {
   auto* owner = static_cast<TQVBaseItem*>(Item->Owner);
@@ -35,20 +29,19 @@ void StorePendingText() {
 
 // Removes a note a command made, kept as XML with its identifiers (and what was typed into
 // it meanwhile) for the redo; empty when it is gone already.
-std::string TakeCreated(std::int32_t ID) {
-  TQVBaseItem* created = FindItem(ID);
-  if (!created) return {};
+std::string TakeCreated(TQVBaseItem* Created) {
+  if (!Created) return {};
   StorePendingText();
-  std::string xml = created->SaveToXmlString();
-  RemoveItem(created);
+  std::string xml = Created->SaveToXmlString();
+  RemoveItem(Created);
   return xml;
 }
 
 // The redo of a made note: the note the undo took away comes back, last under its parent, as
-// it went. A parent that is gone makes it do nothing, as every tree command does.
-void RestoreCreated(std::int32_t ParentID, std::int32_t ID, const std::string& XmlText) {
-  TQVBaseItem* parent = FindItem(ParentID);
-  if (parent && !FindItem(ID)) Recreate(parent, XmlText, nullptr, 0);
+// it went. A parent that is gone, or the note there already, makes it do nothing, as every
+// tree command does.
+void RestoreCreated(TQVBaseItem* Parent, const TQVBaseItem* Existing, const std::string& XmlText) {
+  if (Parent && !Existing) Recreate(Parent, XmlText, nullptr, 0);
 }
 
 // Whether Candidate is Item itself or lies inside Item's subtree.
@@ -67,14 +60,14 @@ void TQVTreeCreateCmd::Execute() {
 
 void TQVTreeCreateCmd::Undo() {
   TQVCommand::Undo();
-  UndoneXml = TakeCreated(CreatedID);
+  UndoneXml = TakeCreated(FindItem(CreatedID));
 }
 
 void TQVTreeCreateCmd::Redo() {
   // The undo found the note gone already: it is made anew, as the first time.
   if (UndoneXml.empty()) return Execute();
   TQVCommand::Redo();
-  RestoreCreated(ParentID, CreatedID, UndoneXml);
+  RestoreCreated(FindItem(ParentID), FindItem(CreatedID), UndoneXml);
 }
 
 void TQVTreeAddXmlCmd::Execute() {
@@ -85,14 +78,14 @@ void TQVTreeAddXmlCmd::Execute() {
 
 void TQVTreeAddXmlCmd::Undo() {
   TQVCommand::Undo();
-  UndoneXml = TakeCreated(CreatedID);
+  UndoneXml = TakeCreated(FindItem(CreatedID));
 }
 
 void TQVTreeAddXmlCmd::Redo() {
   // The undo found the note gone already: it is made anew, as the first time.
   if (UndoneXml.empty()) return Execute();
   TQVCommand::Redo();
-  RestoreCreated(ParentID, CreatedID, UndoneXml);
+  RestoreCreated(FindItem(ParentID), FindItem(CreatedID), UndoneXml);
 }
 
 void TQVTreeDeleteCmd::Execute() {

@@ -9,16 +9,6 @@
 
 #include <unordered_set>
 
-namespace {
-
-TQVBaseItem* FindItem(std::int32_t ID) {
-  if (!AllData || ID == 0) return nullptr;
-  TQVBaseData* found = AllData->FindByID(ID);
-  return found && found->IsItem() ? static_cast<TQVBaseItem*>(found) : nullptr;
-}
-
-} // namespace
-
 bool TQVImportCmd::Insert() {
   TQVBaseItem* parent = FindItem(ParentID);
   if (!parent) return false;

@@ -5,31 +5,43 @@
 #include "core/uGlobals.h"
 #include "model/uController.h"
 #include "model/uQVAllData.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 
+#include <cassert>
+#include <memory>
+
+namespace {
+
+// The program's own session, made by CreateGlobals (a scope may make another current for a
+// while).
+std::unique_ptr<TQVDocumentSession> ProgramSession;
+
+} // namespace
+
 void CreateGlobals() {
   Controller = new TQVController;
-  Commander = new TQVCommander;
   Globals = new TGlobals;
   Settings = new TQVSettings;
   Language = new TQVLanguage;
+  ProgramSession = std::make_unique<TQVDocumentSession>();
+  ProgramSession->MakeCurrent();
+}
+
+TQVDocumentSession& Session() {
+  assert(TQVDocumentSession::Current());
+  return *TQVDocumentSession::Current();
 }
 
 void NewDocument() {
-  // The old document goes without announcements: the views rebuild from the new one.
-  delete AllData;
-  AllData = nullptr;
-  AllData = new TQVAllData;
+  Session().NewDocument();
 }
 
 void FreeGlobals() {
+  ProgramSession.reset();
   delete Globals;
   Globals = nullptr;
-  delete Commander;
-  Commander = nullptr;
-  delete AllData;
-  AllData = nullptr;
   delete Controller;
   Controller = nullptr;
   delete Settings;
@@ -43,13 +55,20 @@ void LoadDocument(const std::string& FileName, bool Compressed) {
 }
 
 void LoadDocument(const std::function<void(TQVAllData& Document)>& Read) {
-  TBusyScope busy;
-  Controller->Generator.Reset();
-  Commander->Clear();
-  NewDocument();
-  Read(*AllData);
-  std::int32_t maxID = 0, minID = 0;
-  AllData->CollectIdRange(maxID, minID);
-  Controller->Generator.SetCounters(maxID, minID);
-  AllData->LoadReport.RepeatedIDs = AllData->AssignFreshIDs();
+  Session().LoadDocument(Read);
+}
+
+TQVSessionScope::TQVSessionScope()
+    : FSession(std::make_unique<TQVDocumentSession>()), FPrevious(TQVDocumentSession::Current()),
+      FController(Controller) {
+  // The identifiers of the other document are counted apart from the program's.
+  Controller = new TQVController;
+  FSession->MakeCurrent();
+}
+
+TQVSessionScope::~TQVSessionScope() {
+  FSession.reset();
+  if (FPrevious) FPrevious->MakeCurrent();
+  delete Controller;
+  Controller = FController;
 }

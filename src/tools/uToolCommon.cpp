@@ -4,6 +4,8 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "program/uGlobalObjects.h"
+#include "safety/uQVOutputGuard.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVCountText.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
@@ -166,25 +168,51 @@ std::string ToolText(const char* Key, std::initializer_list<std::string_view> Va
                   Values);
 }
 
-TToolOutput::TToolOutput(const std::string& Output, const std::vector<std::string>& Sources,
-                         TQVOutputKind Kind)
-    : FOutput(Output) {
-  if (Settings) Settings->Load();
+namespace {
+
+// Runs Write through the session, its refusals in the user's language; then says where what
+// the write replaced is kept.
+void Guarded(const std::string& Output, const std::function<TQVSaveResult()>& Write) {
+  Settings->Load();
+  TQVDocumentSession& session = Session();
+  session.Options.KeepVersions = Settings->KeepVersions;
+  TQVSaveResult result;
   try {
-    FGuard = std::make_unique<TQVOutputGuard>(Output, Sources,
-                                              Settings ? Settings->KeepVersions : 0, Kind);
+    result = Write();
   } catch (const EQVOutputIsSource& refused) {
     throw EQVError(ToolText("N10", {refused.Output, refused.Source}));
+  } catch (const EQVFileHeld& held) {
+    throw EQVError(held.Holder
+                       ? ToolText("N50", {held.FileName, held.Holder->User, held.Holder->Host})
+                       : ToolText("N55", {held.FileName}));
   }
+  if (!result.Saved) throw EQVError(ToolText("N60", {Output}));
+  if (result.VersionProblem == TQVVersionProblem::ForeignFolder)
+    ToolError("%s", ToolText("N30", {Output, ToolText("N35")}).c_str());
+  else if (result.VersionProblem != TQVVersionProblem::None)
+    ToolError("%s", ToolText("N30", {Output, result.VersionDetail}).c_str());
+  else if (!result.VersionKept.empty())
+    ToolError("%s", ToolText("N20", {Output, result.VersionKept}).c_str());
 }
 
-void TToolOutput::Commit(std::size_t Notes) {
-  FGuard->Commit(Notes);
-  const TQVVersionKeeper& keeper = FGuard->Keeper();
-  if (keeper.Problem() == TQVVersionProblem::ForeignFolder)
-    ToolError("%s", ToolText("N30", {FOutput, ToolText("N35")}).c_str());
-  else if (keeper.Problem() != TQVVersionProblem::None)
-    ToolError("%s", ToolText("N30", {FOutput, keeper.Detail()}).c_str());
-  else if (!keeper.Kept().empty())
-    ToolError("%s", ToolText("N20", {FOutput, keeper.Kept()}).c_str());
+} // namespace
+
+void ToolOpen(const std::string& FileName, bool Compressed) {
+  TQVOpenRequest request;
+  request.FileName = FileName;
+  request.Mode = TQVOpenMode::ReadOnly;
+  request.Compressed = Compressed;
+  Session().Open(request);
+}
+
+void ToolSave(const std::string& Output, bool Compressed, bool Backup) {
+  Guarded(Output, [&] {
+    Session().Options.MakeBackup = Backup;
+    return Session().Save(Output, Compressed);
+  });
+}
+
+void ToolWriteFile(const std::string& Output, TQVOutputKind Kind,
+                   const std::function<std::size_t()>& Write) {
+  Guarded(Output, [&] { return Session().WriteFile(Output, Kind, Write); });
 }

@@ -6,6 +6,7 @@
 #include "safety/uQVOutputGuard.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -50,22 +51,19 @@ std::string ToolLocalTime(std::int64_t Milliseconds);
 // objects must exist.
 std::string ToolText(const char* Key, std::initializer_list<std::string_view> Values = {});
 
-// Around every write of a file a command names as its output (TQVOutputGuard): refuses an output
-// that is one of the files the command reads, with the language document's words, and keeps a
-// file the output replaces as an older version first, as many as the user's settings keep. Made
-// once the sources have been read, before the write; the global objects must exist.
-class TToolOutput {
-public:
-  TToolOutput(const std::string& Output, const std::vector<std::string>& Sources,
-              TQVOutputKind Kind);
-  // After the write: the copy becomes a version; says on stderr where what was replaced is
-  // kept, or that it could not be kept.
-  void Commit(std::size_t Notes);
-
-private:
-  std::string FOutput;
-  std::unique_ptr<TQVOutputGuard> FGuard;
-};
+// The writes of a command, through the program's document session (Session()): a data file
+// that a command replaces is kept as an older version first, as many as the user's settings
+// keep; an output that is one of the files the command read, or that another program holds
+// open, is refused with the language document's words (an EQVError); and where the replaced
+// file is kept is said on stderr. The global objects must exist.
+// Saves the session's document as Output (a data file, or its plain XML form).
+void ToolSave(const std::string& Output, bool Compressed = true, bool Backup = false);
+// Writes Output by Write: a file of another kind made from the document (Kind Other), or a
+// data file copied as it is (Kind Document; Write returns its number of notes).
+void ToolWriteFile(const std::string& Output, TQVOutputKind Kind,
+                   const std::function<std::size_t()>& Write);
+// Opens FileName into the session for reading: no lock, nothing asked.
+void ToolOpen(const std::string& FileName, bool Compressed = true);
 
 // The dispatcher and the global objects of the program while a command runs.
 class TToolGlobals {

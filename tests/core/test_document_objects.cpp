@@ -314,12 +314,17 @@ TEST_F(TGlobalsTest, NewDocumentAnnouncesNothing) {
   EXPECT_EQ(AllData->GetNoticeRoot(), nullptr);
 }
 
-TEST(Globals, AllDataIsNilUntilTheFirstDocument) {
+TEST(Globals, TheSessionsDocumentIsEmptyUntilTheFirstIsRead) {
   CreateGlobals();
-  EXPECT_EQ(AllData, nullptr);
+  // The names stand for the current session's document and undo.
+  ASSERT_NE(AllData, nullptr);
+  EXPECT_EQ(AllData, &Session().Data());
+  EXPECT_EQ(Commander, &Session().Commands());
+  EXPECT_EQ(AllData->GetNoticeRoot(), nullptr);
   EXPECT_NE(Controller, nullptr);
-  EXPECT_NE(Commander, nullptr);
   EXPECT_NE(Globals, nullptr);
   FreeGlobals();
   EXPECT_EQ(Controller, nullptr);
+  EXPECT_EQ(AllData, nullptr);
+  EXPECT_EQ(Commander, nullptr);
 }

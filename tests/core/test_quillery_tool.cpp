@@ -2,6 +2,7 @@
 // The command-line tool, run as a user runs it.
 
 #include "model/uQVDocumentStats.h"
+#include "safety/uQVFileLock.h"
 #include "safety/uQVJournalWriter.h"
 #include "safety/uQVRecoveryTracker.h"
 #include "safety/uQVVersions.h"
@@ -356,6 +357,24 @@ TEST_F(TGlobalsTest, NoCommandReplacesAFileWithoutKeepingIt) {
     }
     std::filesystem::remove_all(VersionsFolderOfDocument(out));
     std::filesystem::remove_all(out);
+    {
+      // Over a document another program has open (this test holds its lock): refused, untouched.
+      const std::string held = folder.File("held.qvx");
+      WriteFileBytes(held, "held words");
+      TQVFileLock lock;
+      ASSERT_EQ(lock.Acquire(held).Result, TQVFileLock::TResult::Locked);
+      const TRun refused = Tool(c.Command + " " + held, err);
+      const std::string why = ReadFileBytes(err);
+      EXPECT_EQ(refused.Code, 1) << why;
+      EXPECT_EQ(ReadFileBytes(held), "held words");
+      if (c.Command.find("markdown " + doc) == std::string::npos) {
+        EXPECT_NE(why.find("is open in Quillery of"), std::string::npos) << why;
+        EXPECT_EQ(std::count(why.begin(), why.end(), '\n'), 1) << why;
+      }
+      EXPECT_FALSE(std::filesystem::exists(VersionsFolderOfDocument(held)));
+      lock.Release();
+      std::filesystem::remove(held);
+    }
     if (c.Source.empty()) continue;
     // Over its own source, by another path, by a link and by a hard link: refused, untouched.
     const std::string before =

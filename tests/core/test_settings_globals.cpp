@@ -18,7 +18,7 @@ TEST(SettingsGlobals, CreatedAndFreedWithTheOthers) {
   CreateGlobals();
   ASSERT_NE(Settings, nullptr);
   ASSERT_NE(Language, nullptr);
-  EXPECT_EQ(AllData, nullptr);
+  EXPECT_EQ(AllData->GetNoticeRoot(), nullptr);
   EXPECT_EQ(Settings->SettingsFileName, home.SettingsFile());
   // Nothing is read yet.
   EXPECT_EQ(Language->Code, "DEU");

@@ -187,22 +187,6 @@ void RandomEdit(std::mt19937& Random) {
     AllData->GetNoticeRoot()->LastID = selected->ID;
 }
 
-TOtherGlobals::TOtherGlobals()
-    : FDocument(AllData), FController(Controller), FCommander(Commander) {
-  AllData = nullptr;
-  Controller = new TQVController;
-  Commander = new TQVCommander;
-}
-
-TOtherGlobals::~TOtherGlobals() {
-  delete AllData;
-  delete Commander;
-  delete Controller;
-  AllData = FDocument;
-  Controller = FController;
-  Commander = FCommander;
-}
-
 std::string RestoredDescription(const std::string& JournalBytes,
                                 const std::map<std::int32_t, std::string>* Editor) {
   TOtherGlobals other;

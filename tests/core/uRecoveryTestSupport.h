@@ -7,6 +7,7 @@
 #include "commands/uQVCommander.h"
 #include "model/uController.h"
 #include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
 #include "safety/uQVJournalFormat.h"
 
 #include <cstdint>
@@ -34,21 +35,16 @@ std::vector<TQVNotice*> AllNotes();
 // restyled or made a task, or an undo or redo.
 void RandomEdit(std::mt19937& Random);
 
-// Restoring makes a new current document and resets the identifiers: it gets objects of its
+// Restoring makes a new current document and resets the identifiers: it gets a session of its
 // own while this lives, and the edited document comes back afterwards.
-class TOtherGlobals {
+class TOtherGlobals : public TQVSessionScope {
 public:
-  TOtherGlobals();
-  ~TOtherGlobals();
-  TOtherGlobals(const TOtherGlobals&) = delete;
+  TOtherGlobals() : FDocument(AllData) {}
   // The document that was current before.
   TQVAllData* Live() const { return FDocument; }
-  TOtherGlobals& operator=(const TOtherGlobals&) = delete;
 
 private:
   TQVAllData* FDocument;
-  TQVController* FController;
-  TQVCommander* FCommander;
 };
 
 // The document a journal's bytes hold, restored with objects of its own and described. With

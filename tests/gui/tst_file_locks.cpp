@@ -4,7 +4,6 @@
 // the read-only document that offers no change and no Save but Save as, read-only media, and
 // things at the lock's name that are no lock.
 
-#include "app/uLockKeeper.h"
 #include "app/uMain.h"
 #include "app/uQVProgram.h"
 #include "commands/uQVCommander.h"
@@ -16,9 +15,11 @@
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uTwoNotes.h"
 #include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVFileLock.h"
 #include "safety/uQVLockOwner.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVLanguage.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
@@ -139,7 +140,7 @@ public:
   }
   static bool LockIsOurs(const QString& Document) {
     const std::optional<TQVLockOwner> owner = LockOnDisk(Document);
-    return owner && owner->Pid == getpid() && owner->Token == DocumentLock().Lock().Owner().Token;
+    return owner && owner->Pid == getpid() && owner->Token == Session().Lock().Owner().Token;
   }
 
 private:
@@ -450,7 +451,7 @@ private slots:
       QSKIP("no way to make a folder take no new files here");
     program.Start({doc});
     QVERIFY(!AllData->ReadOnly);
-    QVERIFY(!DocumentLock().Lock().Held());
+    QVERIFY(!Session().Lock().Held());
     ffDMNote->acNoteNewMain->trigger();
     program.Main->acFileSave->trigger();
     const bool saved = !AllData->GetModified();

@@ -132,16 +132,16 @@ private slots:
     TProgram program;
     const std::string file = program.WriteTwoNotes();
     program.Start({QString::fromStdString(file)});
-    QVERIFY(RecoveryKeeper);
+    QVERIFY(RecoveryKeeper());
     // Nothing changed: no journal.
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     QVERIFY(program.Journals().empty());
 
     program.Select(3);
     program.Type("typed not stored");
     Commander->Execute(std::make_unique<TQVTreeCreateCmd>(4));
     AllData->GetNoticeRoot()->GetChildList()->Move(program.Note(4), -1);
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     // The editor keeps its text as its own: nothing was stored into the note.
     QVERIFY(program.Main->EditorModified());
     QVERIFY(!Contains(program.Note(3)->FindParameter("Note")->Value, "typed"));
@@ -162,7 +162,7 @@ private slots:
       Dialog->btnRestore->click();
     });
     program.Start({});
-    RecoveryKeeper->OfferRecovery();
+    RecoveryKeeper()->OfferRecovery();
     QCOMPARE(answer.Answered, 1);
     // Bound to its file, modified, as it was on screen.
     QCOMPARE(AllData->FileName, file);
@@ -175,10 +175,10 @@ private slots:
     QCOMPARE(program.Main->windowTitle(), QString::fromStdString("Quillery - " + file));
 
     // Once this program's journal holds the work, the earlier one is gone.
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     journals = program.Journals();
     QCOMPARE(journals.size(), std::size_t(1));
-    QCOMPARE(journals[0].Path, RecoveryKeeper->JournalPath());
+    QCOMPARE(journals[0].Path, RecoveryKeeper()->JournalPath());
     QCOMPARE(journals[0].Notes, std::size_t(3));
 
     // Save writes where the user expects, and the journal goes.
@@ -201,7 +201,7 @@ private slots:
     program.Type(" typed and left");
     const auto journalHolds = [&](const std::string& Text) {
       try {
-        const std::string bytes = ReadJournalFile(RecoveryKeeper->JournalPath());
+        const std::string bytes = ReadJournalFile(RecoveryKeeper()->JournalPath());
         const TQVJournalContents contents = ReadJournal(bytes);
         return contents.Commit.EditorNote == 4 && Contains(contents.Commit.EditorText, Text);
       } catch (const std::exception&) {
@@ -223,9 +223,9 @@ private slots:
     program.Start({QString::fromStdString(file)});
     program.Select(4);
     ffTreeProps->cbBold->setChecked(true);
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     // One record: the restyled note, not the whole document.
-    const std::string bytes = ReadJournalFile(RecoveryKeeper->JournalPath());
+    const std::string bytes = ReadJournalFile(RecoveryKeeper()->JournalPath());
     const TQVJournalContents contents = ReadJournal(bytes);
     QCOMPARE(contents.Records.size(), std::size_t(1));
     TQVXmlDocument block;
@@ -248,7 +248,7 @@ private slots:
     QVERIFY(AllData->FileName.empty());
     program.Select(3);
     program.Type("a new thought");
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     QCOMPARE(program.Journals().size(), std::size_t(1));
     QVERIFY(!program.Journals()[0].Header.HasBase);
     program.Stop();
@@ -258,7 +258,7 @@ private slots:
       Dialog->btnRestore->click();
     });
     program.Start({});
-    RecoveryKeeper->OfferRecovery();
+    RecoveryKeeper()->OfferRecovery();
     QVERIFY(AllData->FileName.empty());
     QVERIFY(AllData->GetModified());
     QVERIFY(Contains(program.Note(3)->FindParameter("Note")->Value, "a new thought"));
@@ -270,14 +270,14 @@ private slots:
     program.Start({QString::fromStdString(file)});
     program.Select(4);
     program.Type(" typed");
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     program.Stop();
     program.EndTheirPrograms();
     TRecoveryAnswer answer([](TRecoveryDialog* Dialog) { Dialog->btnRestore->click(); });
     // The file itself opens on its first note.
     program.Start({QString::fromStdString(file)});
     QCOMPARE(ffTreeNotes->FocusedItem()->ID, 3);
-    RecoveryKeeper->OfferRecovery();
+    RecoveryKeeper()->OfferRecovery();
     QCOMPARE(answer.Answered, 1);
     QVERIFY(ffTreeNotes->FocusedItem());
     QCOMPARE(ffTreeNotes->FocusedItem()->ID, 4);
@@ -291,13 +291,13 @@ private slots:
     program.Start({QString::fromStdString(file)});
     program.Select(4);
     program.Type("x");
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     program.Stop();
     program.EndTheirPrograms();
     {
       TRecoveryAnswer later([](TRecoveryDialog* Dialog) { Dialog->btnLater->click(); });
       program.Start({});
-      RecoveryKeeper->OfferRecovery();
+      RecoveryKeeper()->OfferRecovery();
       QCOMPARE(later.Answered, 1);
       QVERIFY(!AllData->GetModified());
       QCOMPARE(program.Journals().size(), std::size_t(1));
@@ -314,7 +314,7 @@ private slots:
         Dialog->btnDiscard->click();
       });
       program.Start({});
-      RecoveryKeeper->OfferRecovery();
+      RecoveryKeeper()->OfferRecovery();
       QCOMPARE(discard.Answered, 1);
       QCOMPARE(boxes.Texts().size(), 2);
       QCOMPARE(boxes.Texts()[0], QString::fromStdString("Discard the unsaved work of " + file +
@@ -349,7 +349,7 @@ private slots:
     program.Start({QString::fromStdString(file)});
     program.Select(4);
     program.Type("x");
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     program.Stop();
     program.EndTheirPrograms();
     // A sync tool brings another version of the file, or takes it away.
@@ -370,7 +370,7 @@ private slots:
     });
     program.Start({});
     Settings->Language = Language->Code = language.toStdString();
-    RecoveryKeeper->OfferRecovery();
+    RecoveryKeeper()->OfferRecovery();
     const QStringList expected =
         language == "DEU"
             ? QStringList{"Ungespeicherte Arbeit",
@@ -394,13 +394,13 @@ private slots:
     program.Start({QString::fromStdString(file)});
     program.Select(3);
     program.Type("one");
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     QCOMPARE(program.Journals().size(), std::size_t(1));
     program.Main->acFileSaveExecute();
     QVERIFY(program.Journals().empty());
     // After the save the journal stands on the saved file.
     program.Type(" two");
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     QCOMPARE(program.Journals().size(), std::size_t(1));
     QVERIFY(program.Journals()[0].Header.HasBase);
     // Close, and No to saving: the user has decided, nothing is kept.
@@ -427,12 +427,12 @@ private slots:
     QVERIFY(!Settings->KeepRecovery);
     program.Select(3);
     program.Type("private");
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     QVERIFY(program.Journals().empty());
     // Switched on again, the journal holds everything, not only what changed since.
     Settings->KeepRecovery = true;
     program.Select(4);
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     QCOMPARE(program.Journals().size(), std::size_t(1));
     const std::string bytes = ReadJournalFile(program.Journals()[0].Path);
     const TQVJournalContents contents = ReadJournal(bytes);
@@ -447,7 +447,7 @@ private slots:
                      "private"));
     // Switched off with a journal: it goes.
     Settings->KeepRecovery = false;
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     QVERIFY(program.Journals().empty());
   }
 
@@ -461,7 +461,7 @@ private slots:
     program.Select(3);
     for (const char* text : {"a", "b", "c"}) {
       program.Type(text);
-      RecoveryKeeper->WriteNow();
+      RecoveryKeeper()->WriteNow();
     }
     WriteFails = false;
     TQVJournalWriter::SetWriteFunction(nullptr);
@@ -470,7 +470,7 @@ private slots:
     QVERIFY(boxes.Texts()[0].endsWith("). Save your work to keep it safe."));
     // Once the disk takes data again, the journal holds all of the work.
     program.Type("d");
-    RecoveryKeeper->WriteNow();
+    RecoveryKeeper()->WriteNow();
     QCOMPARE(program.Journals().size(), std::size_t(1));
     QVERIFY(program.Journals()[0].Restorable());
   }

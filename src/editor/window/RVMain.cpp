@@ -248,7 +248,22 @@ std::string TFormRVMain::GetNoteText() const {
   return WriteRtfDocument(*RichViewEdit1->document());
 }
 
-void TFormRVMain::SetNoteText(const std::string& Text) {
+std::int32_t TFormRVMain::EditedNote() const {
+  return FNote && RichViewEdit1->document()->isModified() ? FNote : 0;
+}
+
+std::int64_t TFormRVMain::EditedRevision() const {
+  return (FLoads << 32) + RichViewEdit1->document()->revision();
+}
+
+std::string TFormRVMain::EditedText() const {
+  // Read as it is, without storing it: the editor's state stays the user's.
+  return EditedNote() ? GetNoteText() : std::string();
+}
+
+void TFormRVMain::SetNoteText(const std::string& Text, std::int32_t Note) {
+  FNote = Note;
+  ++FLoads;
   // Loading a note is no editing step: it can neither be undone nor mark the text modified.
   RichViewEdit1->LoadDocument(
       [&Text](QTextDocument& Document) { LoadRtfDocument(Document, Text); });

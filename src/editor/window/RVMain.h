@@ -4,6 +4,8 @@
 // status line, its formatting tool bar and its menus, which the main window takes over. A note
 // body is the whole document written as RTF.
 
+#include "session/uQVSessionObserver.h"
+
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -19,16 +21,20 @@ class TRvRuler;
 class TRvSpelling;
 class TrvActions;
 
-class TFormRVMain : public QWidget {
+class TFormRVMain : public QWidget, public IQVNoteTextSource {
   Q_OBJECT
 public:
   explicit TFormRVMain(QWidget* Parent);
 
   // The whole document as RTF.
   std::string GetNoteText() const;
-  // Reads RTF into the editor (the caller has cleared it); the text starts unmodified and
-  // with nothing to undo.
-  void SetNoteText(const std::string& Text);
+  // Reads RTF into the editor (the caller has cleared it), the text of the note Note (0: none);
+  // the text starts unmodified and with nothing to undo.
+  void SetNoteText(const std::string& Text, std::int32_t Note = 0);
+  // IQVNoteTextSource: what the editor holds of its note and has not stored.
+  std::int32_t EditedNote() const override;
+  std::int64_t EditedRevision() const override;
+  std::string EditedText() const override;
   // A read-only editor shows, selects and finds, but offers nothing that changes the text.
   void SetReadOnly(bool ReadOnly);
   // "DEU" or "ENG" switches the editor's texts; any other code keeps the current language.
@@ -76,6 +82,10 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // The note shown, and how many texts were loaded: with the document's revision, a number
+  // that changes with every change of the text shown.
+  std::int32_t FNote = 0;
+  std::int64_t FLoads = 0;
   QMenu *FInsertMenu, *FTableMenu, *FCellAlignMenu, *FCellBorderMenu;
   // What the font boxes were given from the caret's format.
   QString FShownFont, FShownSize;

@@ -34,7 +34,7 @@ int ToolExport(const TToolArguments& Args) {
   Settings->Load();
   Language->Load();
   Language->Code = Settings->Language;
-  LoadDocument(Args.Files[0], !Args.FromXml);
+  ToolOpen(Args.Files[0], !Args.FromXml);
   const TQVBaseData* top = AllData;
   TQVExportScope what = TQVExportScope::All;
   if (!Args.Note.empty()) {
@@ -50,9 +50,11 @@ int ToolExport(const TToolArguments& Args) {
   }
   TQVExportTexts texts = ExportTexts(*Language);
   texts.Title = std::filesystem::path(Args.Files[0]).stem().string();
-  TToolOutput output(Args.Files[1], {Args.Files[0]}, TQVOutputKind::Other);
-  const TQVExportResult result = ExportNotes(*top, what, format, Args.Files[1], texts);
-  output.Commit(result.Notes);
+  TQVExportResult result;
+  ToolWriteFile(Args.Files[1], TQVOutputKind::Other, [&] {
+    result = ExportNotes(*top, what, format, Args.Files[1], texts);
+    return result.Notes;
+  });
   std::printf("%s", ToolCount(result.Notes, "note", "notes").c_str());
   if (result.Pictures)
     std::printf(" and %s", ToolCount(result.Pictures, "picture", "pictures").c_str());

@@ -4,14 +4,14 @@
 #include "convert/uQVImport.h"
 #include "convert/uQVImportCmd.h"
 #include "convert/uQVImportTexts.h"
-#include "core/uGlobals.h"
 #include "model/uQVAllData.h"
-#include "model/uQVDocumentStats.h"
 #include "program/uGlobalObjects.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVLanguage.h"
 #include "tools/uToolCommon.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,15 +37,16 @@ int ToolImport(int Argc, char** Argv) {
   Language->Load();
   const TQVImportTree tree = ReadImport(
       from == "markdown" ? TQVImportSource::Markdown : TQVImportSource::CherryTree, files[0]);
-  LoadDocument(std::string());
+  TQVDocumentSession& session = Session();
+  session.Open({});
+  session.AddSource(files[0]);
   // The new document holds the imported notes alone, not the template's welcome note beside
   // them.
-  TQVItemList* top = AllData->GetNoticeRoot()->GetChildList();
+  TQVItemList* top = session.Data().GetNoticeRoot()->GetChildList();
   top->RemoveBlock(0, top->Children.Count());
-  TQVImportCmd(AllData->GetNoticeRoot()->ID, tree.ToXml()).Execute();
-  TToolOutput output(files[1], {files[0]}, TQVOutputKind::Document);
-  AllData->SaveToFile(files[1], true, false);
-  output.Commit(CollectDocumentStats(*AllData).Notices);
+  session.Commands().Execute(
+      std::make_unique<TQVImportCmd>(session.Data().GetNoticeRoot()->ID, tree.ToXml()));
+  ToolSave(files[1]);
   std::printf("%s imported from %s into %s\n",
               ToolCount(tree.Notes.size(), "note", "notes").c_str(), files[0].c_str(),
               files[1].c_str());

@@ -3,12 +3,12 @@
 
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
-#include "model/uQVDocumentStats.h"
 #include "program/uGlobalObjects.h"
 #include "safety/uQVJournalRestore.h"
 #include "safety/uQVRecoveryList.h"
 #include "safety/uQVSafetyPaths.h"
 #include "safety/uQVTerminalText.h"
+#include "session/uQVDocumentSession.h"
 #include "tools/uToolCommon.h"
 
 #include <cstdio>
@@ -72,11 +72,17 @@ int ToolRecovery(int Argc, char** Argv) {
     const std::string bytes = ReadJournalFile(path);
     const TQVJournalContents contents = ReadJournal(bytes);
     TToolGlobals globals;
-    RestoreJournal(contents, "the journal " + path,
-                   [](const std::function<void(TQVAllData&)>& Read) { LoadDocument(Read); });
-    TToolOutput output(Argv[4], {path}, TQVOutputKind::Document);
-    AllData->SaveToFile(Argv[4], true, false);
-    output.Commit(CollectDocumentStats(*AllData).Notices);
+    TQVOpenRequest request;
+    request.FileName = contents.Header.Document;
+    request.Mode = TQVOpenMode::ReadOnly;
+    request.Fill = [&](TQVDocumentSession& Session) {
+      RestoreJournal(
+          contents, "the journal " + path,
+          [&](const std::function<void(TQVAllData&)>& Read) { Session.LoadDocument(Read); });
+    };
+    Session().Open(request);
+    Session().AddSource(path);
+    ToolSave(Argv[4]);
     return 0;
   }
   return ToolUsageError();

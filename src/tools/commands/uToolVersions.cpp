@@ -2,7 +2,9 @@
 #include "tools/commands/uToolVersions.h"
 
 #include "core/uGlobals.h"
+#include "program/uGlobalObjects.h"
 #include "safety/uQVVersions.h"
+#include "session/uQVDocumentSession.h"
 #include "tools/uToolCommon.h"
 
 #include <charconv>
@@ -48,9 +50,11 @@ int ToolVersions(const TToolArguments& Args) {
   const TQVVersion& version = versions[n - 1];
   const std::string& out = Args.Files[3];
   TToolGlobals globals;
-  TToolOutput output(out, {version.Path}, TQVOutputKind::Document);
-  const std::size_t notes = RestoreVersion(version, out);
-  output.Commit(notes);
+  // Copied byte for byte once it has been read as a document; the version itself is a file no
+  // write may replace.
+  Session().AddSource(version.Path);
+  std::size_t notes = 0;
+  ToolWriteFile(out, TQVOutputKind::Document, [&] { return notes = RestoreVersion(version, out); });
   std::printf("version %zu of %s (%s) written to %s\n", n, ToolLocalTime(version.Time).c_str(),
               ToolCount(notes, "note", "notes").c_str(), out.c_str());
   return 0;

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One open document and everything that keeps it safe: its notes and their undo, the file it
+// is bound to and that file's stamp, its lock, the versions kept of it and the watch on
+// changes from outside. Every reader and writer of a document file goes through a session, the
+// windows and the tool alike, so that the safety steps run in one fixed order and cannot be
+// forgotten by a caller:
+//
+//   open:  lock (asking where another program holds it), read, bind, tell the observers
+//   save:  observers' veto, the file on disk checked, lock, the replaced file kept as a
+//          version, the verified write, the observers told (the journal clears), the stamp
+//          and the lock kept
+//
+// The observers (the recovery journal, the trees, Find all, the outside watch, the caption)
+// hear of it through IQVSessionObserver; the user is asked through IQVSessionQuestions.
+
+#include "core/uQVError.h"
+#include "safety/uQVDiskCheck.h"
+#include "safety/uQVFileLock.h"
+#include "safety/uQVOutputGuard.h"
+#include "safety/uQVVersions.h"
+#include "session/uQVSessionObserver.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TQVAllData;
+class TQVCommander;
+
+enum class TQVOpenMode {
+  // The file, locked; read-only where the user says so or no lock can be made beside it.
+  Normal,
+  // For reading only, without a lock: the tool's readers, a document looked at.
+  ReadOnly,
+  // A copy as a new, unsaved document bound to no file and taking no lock (an older version,
+  // a conflict copy).
+  AsNew,
+};
+
+struct TQVOpenRequest {
+  // The file; empty for a new document made from the template.
+  std::string FileName;
+  TQVOpenMode Mode = TQVOpenMode::Normal;
+  // False: the file is the plain XML form.
+  bool Compressed = true;
+  // Fills the document instead of reading FileName (a recovery journal restored, bound to
+  // FileName and modified); it calls the session's LoadDocument.
+  std::function<void(TQVDocumentSession&)> Fill;
+};
+
+enum class TQVOpenResult { Opened, Cancelled };
+
+struct TQVSaveResult {
+  // False: a question or an observer stopped the save; nothing was written.
+  bool Saved = false;
+  // Where the document went: the name asked for, a conflict copy beside it, or another name
+  // the user gave for a file that was gone.
+  std::string FileName;
+  // The older version kept of what the save replaced.
+  std::string VersionKept, VersionFolder, VersionDetail;
+  TQVVersionProblem VersionProblem = TQVVersionProblem::None;
+};
+
+// A save refused because another program holds the file's lock.
+class EQVFileHeld : public EQVError {
+public:
+  EQVFileHeld(std::string FileName, std::optional<TQVLockOwner> Holder);
+  std::string FileName;
+  std::optional<TQVLockOwner> Holder;
+};
+
+class TQVDocumentSession {
+public:
+  struct TOptions {
+    // Older versions kept of a file a save replaces; 0 keeps none.
+    int KeepVersions = 0;
+    // The data file replaced by a save stays as FILE.bak.
+    bool MakeBackup = false;
+  };
+
+  // Made with an empty document.
+  TQVDocumentSession();
+  // Gives up the lock; tells nobody.
+  ~TQVDocumentSession();
+  TQVDocumentSession(const TQVDocumentSession&) = delete;
+  TQVDocumentSession& operator=(const TQVDocumentSession&) = delete;
+
+  TOptions Options;
+
+  TQVAllData& Data() const { return *FData; }
+  TQVCommander& Commands() const { return *FCommands; }
+  const std::string& FileName() const;
+  bool ReadOnly() const;
+  // The notes changed since the last save, or the editor holds text it has not stored.
+  bool Modified() const;
+  // Whether a document was opened since the session began (a Cancel at start must still show
+  // one).
+  bool HasDocument() const { return FHasDocument; }
+  // What the last open found in the file and could not keep as it was: a save over it first
+  // keeps the file as it was.
+  bool LoadUnderstood() const { return FUnderstood; }
+  const TQVFileLock& Lock() const { return FLock; }
+
+  void SetQuestions(IQVSessionQuestions* Questions) { FQuestions = Questions; }
+  void Subscribe(IQVSessionObserver* Observer);
+  void Unsubscribe(IQVSessionObserver* Observer);
+  void SetTextSource(IQVNoteTextSource* Source) { FTextSource = Source; }
+  IQVNoteTextSource* TextSource() const { return FTextSource; }
+
+  // The document's life.
+  // Replaces the open document by the one Request names. Cancelled (the user would not open a
+  // held file) keeps the open document and its lock. A file that does not read throws
+  // EQVError after the observers heard the old document close; the session then holds an
+  // empty document and the caller opens another.
+  TQVOpenResult Open(const TQVOpenRequest& Request);
+  // The last resort when not even the template reads: an empty document.
+  void OpenEmpty();
+  // Writes the document to FileName (its own file, or another: Save as), compressed or as
+  // plain XML, and binds it to the file written. Throws EQVFileHeld, EQVOutputIsSource and
+  // EQVError; the document is then as before.
+  TQVSaveResult Save(const std::string& FileName, bool Compressed = true);
+  // The document closes for good: the observers hear it and the lock goes.
+  void Close();
+
+  // Writes Output by Write: a file made from the document (an export, Kind Other) or a data file
+  // written otherwise (a version restored byte for byte, Kind Document; Write returns its
+  // number of notes). Refused when Output is the document's file or one the session read, or
+  // another program holds it open; a file it replaces is kept as a version first. Write must
+  // throw when it fails. Throws EQVFileHeld and EQVOutputIsSource.
+  TQVSaveResult WriteFile(const std::string& Output, TQVOutputKind Kind,
+                          const std::function<std::size_t()>& Write);
+  // A file the session read besides the document (an import's source, a journal): no save or
+  // export may write over it.
+  void AddSource(const std::string& FileName) { FSources.push_back(FileName); }
+
+  // Changes from outside: looks at the document's file (a stat; its bytes when that changed)
+  // and tells the observers of a new state that held still. Now: a clock in milliseconds.
+  void LookOutside(std::int64_t Now);
+  // A look soon would find more: the file is being written.
+  bool OutsidePending() const { return FMonitor.Pending(); }
+
+  // The editor's text changed (IQVNoteTextSource): the observers hear it.
+  void NoteTextChanged(std::int32_t ID);
+
+  // The bare reading, without the steps of Open: clears undo, replaces the document by a new
+  // one, fills it by Read and sets the identifier counters above what it holds. Throws EQVError;
+  // the document then holds whatever was read. NewDocument makes an empty one.
+  void LoadDocument(const std::function<void(TQVAllData&)>& Read);
+  void NewDocument();
+  // This session's document and undo become the program's (AllData, Commander).
+  void MakeCurrent();
+  // The session made current last and still there; nullptr when none.
+  static TQVDocumentSession* Current();
+
+private:
+  std::unique_ptr<TQVAllData> FData;
+  std::unique_ptr<TQVCommander> FCommands;
+  IQVSessionQuestions* FQuestions = nullptr;
+  IQVNoteTextSource* FTextSource = nullptr;
+  std::vector<IQVSessionObserver*> FObservers;
+  std::vector<std::string> FSources;
+  TQVDiskMonitor FMonitor;
+  TQVFileLock FLock;
+  // Where the lock of the open document lies; empty for none.
+  std::string FLockPath;
+  bool FHasDocument = false, FUnderstood = true;
+
+  IQVSessionQuestions& Questions() const;
+  template <typename TCall> void Tell(TCall Call);
+  // Takes the lock of FileName for a document about to be opened into Pending; Cancel when the
+  // user would not, ReadOnly when it opens read-only. Own: the lock this session holds is
+  // FileName's already. Impossible receives why no lock could be made.
+  IQVSessionQuestions::THeldAnswer LockForOpen(const std::string& FileName, TQVFileLock& Pending,
+                                               bool& Own, std::string& Impossible);
+  // Runs Write, which saves as FileName, under FileName's lock.
+  void WriteLocked(const std::string& FileName, const std::function<void()>& Write);
+  bool IsOwnLock(const TQVFileLock::TAttempt& Attempt) const;
+  // The file to save to once the file on disk was compared; empty to cancel.
+  std::string CheckBeforeSave(const std::string& FileName);
+};
