@@ -4,6 +4,7 @@
 #include "core/uQVError.h"
 #include "model/uController.h"
 #include "program/uGlobalObjects.h"
+#include "session/uQVDocumentSession.h"
 #include "uTestGlobals.h"
 
 #include <map>

@@ -3,6 +3,7 @@
 // the questions are asked where a user must decide, and nothing is written over a file held by
 // another program, changed by one, or read as the source of a copy.
 
+#include "commands/uQVCommander.h"
 #include "model/uQVAllData.h"
 #include "safety/uQVConflictCopies.h"
 #include "safety/uQVFileLock.h"

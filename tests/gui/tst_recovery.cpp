@@ -17,10 +17,12 @@
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
 #include "model/uQVAllData.h"
+#include "program/uGlobalObjects.h"
 #include "qtkit/uMessageBoxes.h"
 #include "safety/uQVJournalRestore.h"
 #include "safety/uQVRecoveryList.h"
 #include "safety/uQVSafetyPaths.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "trees/uQVTreeNotes.h"
@@ -190,14 +192,21 @@ private slots:
              program.Note(3)->FindParameter("Note")->Value);
   }
 
-  // Typing reaches the journal by itself within a second, told by the main window's text
-  // watch, the one channel that Find all hears as well; the editor's text stays unstored.
+  // Typing reaches the journal by itself within a second, told through the document session by
+  // the main window's text watch, the one channel that Find all hears as well; the editor's
+  // text stays unstored.
   void typingReachesTheJournalThroughTheTextWatch() {
     TProgram program;
     const std::string file = program.WriteTwoNotes();
     program.Start({QString::fromStdString(file)});
     program.Select(4);
-    QSignalSpy told(program.Main->TextWatch, &TNoteTextWatch::NoteTextChanged);
+    struct TTold : IQVSessionObserver {
+      std::vector<std::int32_t> IDs;
+      void SessionNoteTextChanged(TQVDocumentSession&, std::int32_t ID) override {
+        IDs.push_back(ID);
+      }
+    } told;
+    Session().Subscribe(&told);
     program.Type(" typed and left");
     const auto journalHolds = [&](const std::string& Text) {
       try {
@@ -209,12 +218,13 @@ private slots:
       }
     };
     QTRY_VERIFY(journalHolds("typed and left"));
-    QVERIFY(!told.isEmpty());
-    QCOMPARE(told.last().first().toInt(), 4);
+    QVERIFY(!told.IDs.empty());
+    QCOMPARE(told.IDs.back(), 4);
     QVERIFY(!Contains(program.Note(4)->FindParameter("Note")->Value, "typed"));
     // More typing: the journal follows again.
     program.Type(" and more");
     QTRY_VERIFY(journalHolds("and more"));
+    Session().Unsubscribe(&told);
   }
 
   void aChangedCaptionStyleIsCopiedAloneWithItsNote() {

@@ -16,6 +16,7 @@
 #include "windows/uQVVersionsForm.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -201,6 +202,8 @@ private slots:
     const QString folder =
         QString::fromStdString(VersionsFolderOfDocument(FFile.toStdString())).chopped(1);
     QDir(folder).removeRecursively();
+    // The first save of a new file kept nothing, and made no folder for it either.
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
     QVERIFY(QDir().mkpath(FProgram->HomePath("elsewhere")));
     QVERIFY(QFile::link(FProgram->HomePath("elsewhere"), folder));
     boxes.Expect(QMessageBox::Ok);
