@@ -10,6 +10,7 @@
 #include "settings/uQVLanguage.h"
 #include "uTestFileSystem.h"
 #include "uTestGlobals.h"
+#include "uToolRun.h"
 
 #include <array>
 #include <cstdio>
@@ -33,17 +34,9 @@ struct TRun {
   std::string Out, Err;
 };
 
-TRun Tool(const std::string& Arguments, const TTempFolder& Folder) {
-  const std::string err = Folder.File("stderr.txt");
-  const std::string command = std::string(QV_TOOL_PATH) + " " + Arguments + " 2>" + err;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ReadFileBytes(err)};
+TRun Tool(const std::string& Arguments, const TTempFolder&) {
+  const TToolRun run = RunTool(Arguments);
+  return {run.Code, run.Out, run.Err};
 }
 
 // Every file below Folder by its relative path, with its bytes; folders with an empty text

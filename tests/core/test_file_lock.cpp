@@ -8,6 +8,7 @@
 #include "safety/uQVSafetyPaths.h"
 #include "uTestFileSystem.h"
 #include "uTestGlobals.h"
+#include "uToolRun.h"
 
 #include <algorithm>
 #include <array>
@@ -48,15 +49,9 @@ TQVLockOwner Neighbour(std::int64_t Pid) {
 
 // What quillery-tool lock FILE prints.
 std::string ToolLock(const std::string& File) {
-  FILE* pipe = popen((std::string(QV_TOOL_PATH) + " lock '" + File + "'").c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-  return out;
+  const TToolRun run = RunTool("lock '" + File + "'");
+  EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+  return run.Out;
 }
 
 class TFileLockTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "model/uQVNotData.h"
 #include "model/uQVNoteLinks.h"
 #include "uTestGlobals.h"
+#include "uToolRun.h"
 
 #include <algorithm>
 #include <array>
@@ -151,17 +152,9 @@ struct TRun {
   std::string Out, Err;
 };
 
-TRun Tool(const std::string& Arguments, const TTempFolder& Folder) {
-  const std::string errFile = Folder.File("err.txt");
-  const std::string command = std::string(QV_TOOL_PATH) + " " + Arguments + " 2>" + errFile;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ReadFileBytes(errFile)};
+TRun Tool(const std::string& Arguments, const TTempFolder&) {
+  const TToolRun run = RunTool(Arguments);
+  return {run.Code, run.Out, run.Err};
 }
 
 TEST(QuilleryToolImport, MakesADocumentOrSaysWhyNotInOneLine) {

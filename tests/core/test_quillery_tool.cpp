@@ -8,6 +8,7 @@
 #include "safety/uQVVersions.h"
 #include "test_settings_support.h"
 #include "uTestGlobals.h"
+#include "uToolRun.h"
 
 #include <algorithm>
 #include <array>
@@ -25,16 +26,11 @@ struct TRun {
   std::string Out;
 };
 
+// The tool's stderr goes to ErrFile, which the tests read.
 TRun Tool(const std::string& Arguments, const std::string& ErrFile) {
-  const std::string command = std::string(QV_TOOL_PATH) + " " + Arguments + " 2>" + ErrFile;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  const TToolRun run = RunTool(Arguments);
+  WriteFileBytes(ErrFile, run.Err);
+  return {run.Code, run.Out};
 }
 
 // A recovery journal of one commit of the template's document, as the program writes them.
@@ -270,17 +266,10 @@ TEST(QuilleryTool, SpellListsTheMisspeltWordsOfEveryNote) {
                                  "</SpellDictionary></QuillerySettings>");
   };
   settings("xx_TEST");
-  const std::string tool = std::string(QV_TOOL_PATH);
   const auto run = [&](const std::string& Arguments) {
-    const std::string command = env + tool + " " + Arguments + " 2>" + err;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-      out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return TRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const TToolRun result = RunTool(Arguments, env);
+    WriteFileBytes(err, result.Err);
+    return TRun{result.Code, result.Out};
   };
   const TRun found = run("spell --from-xml " + xml);
   EXPECT_EQ(found.Code, 0);

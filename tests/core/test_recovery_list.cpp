@@ -7,6 +7,7 @@
 #include "safety/uQVRecoveryList.h"
 #include "safety/uQVRecoveryTracker.h"
 #include "uTestGlobals.h"
+#include "uToolRun.h"
 
 #include <array>
 #include <cstdio>
@@ -68,17 +69,8 @@ struct TRun {
 };
 
 TRun Tool(const std::string& StateHome, const std::string& Arguments) {
-  const std::string err = StateHome + "/err.txt";
-  const std::string command = "XDG_STATE_HOME=" + StateHome + " " + std::string(QV_TOOL_PATH) +
-                              " " + Arguments + " 2>" + err;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ReadFileBytes(err)};
+  const TToolRun run = RunTool(Arguments, "XDG_STATE_HOME=" + StateHome);
+  return {run.Code, run.Out, run.Err};
 }
 
 } // namespace

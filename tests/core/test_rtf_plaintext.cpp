@@ -2,6 +2,7 @@
 // The visible text of note bodies, and the command-line tool that prints it for every note.
 
 #include "rtf/uRtfPlainTextSink.h"
+#include "uToolRun.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -49,15 +50,10 @@ TEST(RtfPlainText, EditorBlocks) {
     EXPECT_EQ(RtfToPlainText(c.Rtf, TPlainTextLayout::Blocks), c.Text) << c.Rtf;
 }
 
-std::string RunTool(const std::string& Arguments, int& ExitCode) {
-  const std::string command = std::string(QV_TOOL_PATH) + " " + Arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-    output.append(buffer, n);
-  ExitCode = WEXITSTATUS(pclose(pipe));
-  return output;
+std::string ToolOutput(const std::string& Arguments, int& ExitCode) {
+  const TToolRun run = RunTool(Arguments);
+  ExitCode = run.Code;
+  return run.Out + run.Err;
 }
 
 TEST(RtfPlainText, ToolPrintsEveryNoteWithItsCaptionPath) {
@@ -79,7 +75,7 @@ TEST(RtfPlainText, ToolPrintsEveryNoteWithItsCaptionPath) {
            "</NoticeList></NoticeRoot></Quillery>";
   }
   int exitCode = -1;
-  const std::string output = RunTool("text --from-xml " + file.string(), exitCode);
+  const std::string output = ToolOutput("text --from-xml " + file.string(), exitCode);
   std::filesystem::remove(file);
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(output, "Work: Grüße\nWork: zweite Zeile\nWork/Plans: a\tb\nEmpty: \n");
@@ -87,10 +83,10 @@ TEST(RtfPlainText, ToolPrintsEveryNoteWithItsCaptionPath) {
 
 TEST(RtfPlainText, ToolReportsAMissingFile) {
   int exitCode = 0;
-  const std::string output = RunTool("text /nonexistent/notes.qvx", exitCode);
+  const std::string output = ToolOutput("text /nonexistent/notes.qvx", exitCode);
   EXPECT_EQ(exitCode, 1);
   EXPECT_EQ(output.rfind("quillery-tool: ", 0), 0u) << output;
-  RunTool("text", exitCode);
+  ToolOutput("text", exitCode);
   EXPECT_EQ(exitCode, 2);
 }
 
