@@ -3,6 +3,7 @@
 
 #include "model/uQVBaseData.h"
 #include "model/uQVNotData.h"
+#include "model/uQVSubtree.h"
 
 #include <cstring>
 #include <limits>
@@ -45,15 +46,7 @@ bool StartsWithPrefix(std::string_view Text) {
 // The identifiers of Target and every note below it.
 std::unordered_set<std::int32_t> SubtreeIDs(const TQVBaseData& Target) {
   std::unordered_set<std::int32_t> ids;
-  std::vector<const TQVBaseData*> pending{&Target};
-  while (!pending.empty()) {
-    const TQVBaseData* object = pending.back();
-    pending.pop_back();
-    if (object->IsParameterLike()) continue;
-    if (object->IsNotice()) ids.insert(object->ID);
-    for (const auto& child : object->Children)
-      pending.push_back(child.get());
-  }
+  CollectNoteIDs(Target, ids);
   return ids;
 }
 

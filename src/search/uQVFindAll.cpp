@@ -6,6 +6,7 @@
 #include "find/uFindTexts.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNotData.h"
+#include "model/uQVSubtree.h"
 #include "qtkit/uQVFlowLayout.h"
 #include "qtkit/uQVQt.h"
 #include "search/uQVFindResults.h"
@@ -290,7 +291,7 @@ void TffFindAll::NoteEdited(std::int32_t ID, const std::string* Rtf) {
 
 void TffFindAll::NotesChanged(const TQVEvent& Event) {
   if (!FQuery || FQuery->Empty() || !Event.Data) return;
-  std::vector<const TQVBaseData*> pending;
+  std::vector<const TQVBaseData*> tops;
   if (Event.Kind == evItemsAdded || Event.Kind == evItemsRemoved) {
     const auto& block = static_cast<const TQVEventBlock&>(Event);
     const TQVBaseData* list =
@@ -298,19 +299,13 @@ void TffFindAll::NotesChanged(const TQVEvent& Event) {
     if (!list) return;
     const std::size_t end = std::min(block.First + block.Count, list->Children.Count());
     for (std::size_t i = block.First; i < end; ++i)
-      pending.push_back(list->Children[i]);
+      tops.push_back(list->Children[i]);
   } else {
-    pending.push_back(Event.Data);
+    tops.push_back(Event.Data);
   }
-  std::unordered_set<int> ids;
-  while (!pending.empty()) {
-    const TQVBaseData* object = pending.back();
-    pending.pop_back();
-    if (object->IsParameterLike()) continue;
-    if (object->IsNotice()) ids.insert(object->ID);
-    for (const auto& child : object->Children)
-      pending.push_back(child.get());
-  }
+  std::unordered_set<std::int32_t> ids;
+  for (const TQVBaseData* top : tops)
+    CollectNoteIDs(*top, ids);
   // Rows of notes that go keep their path and text while they are still shown.
   if (Event.Kind == evItemRemoved || Event.Kind == evItemsRemoved) FResults->DescribeNow(ids);
   FChanged.insert(ids.begin(), ids.end());

@@ -16,6 +16,7 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
+#include "helpers/uTwoNotes.h"
 #include "model/uQVAllData.h"
 #include "program/uGlobalObjects.h"
 #include "qtkit/uMessageBoxes.h"
@@ -46,27 +47,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char* const TwoNotes = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Quillery V="V1.0">
-  <NoticeRoot ID="2" LastID="3">
-    <NoticeList ID="-1">
-      <Notice ID="3">
-        <ParameterList ID="-2">
-          <Parameter Name="Caption" Value="First"/>
-          <Parameter Name="Note" Value="{\rtf1 first body\par}"/>
-        </ParameterList>
-      </Notice>
-      <Notice ID="4">
-        <ParameterList ID="-3">
-          <Parameter Name="Caption" Value="Second"/>
-          <Parameter Name="Note" Value="{\rtf1 second body\par}"/>
-        </ParameterList>
-      </Notice>
-    </NoticeList>
-  </NoticeRoot>
-</Quillery>
-)";
 
 std::string ReadBytes(const std::string& FileName) {
   std::ifstream in(FileName, std::ios::binary);
