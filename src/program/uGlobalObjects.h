@@ -39,6 +39,8 @@ public:
   TQVSessionScope(const TQVSessionScope&) = delete;
   TQVSessionScope& operator=(const TQVSessionScope&) = delete;
   TQVDocumentSession& Session() const { return *FSession; }
+  // The session that was current before; nullptr when none was.
+  TQVDocumentSession* Previous() const { return FPrevious; }
 
 private:
   std::unique_ptr<TQVDocumentSession> FSession;

@@ -9,6 +9,7 @@
 #include "model/uQVAllData.h"
 #include "program/uGlobalObjects.h"
 #include "safety/uQVJournalFormat.h"
+#include "session/uQVDocumentSession.h"
 
 #include <cstdint>
 #include <map>
@@ -39,12 +40,8 @@ void RandomEdit(std::mt19937& Random);
 // own while this lives, and the edited document comes back afterwards.
 class TOtherGlobals : public TQVSessionScope {
 public:
-  TOtherGlobals() : FDocument(AllData) {}
   // The document that was current before.
-  TQVAllData* Live() const { return FDocument; }
-
-private:
-  TQVAllData* FDocument;
+  TQVAllData* Live() const { return Previous() ? &Previous()->Data() : nullptr; }
 };
 
 // The document a journal's bytes hold, restored with objects of its own and described. With
