@@ -28,14 +28,6 @@
 
 namespace {
 
-// Stands in for the main window: hands every event but evItemLeaving on to the tree host.
-class TMainStandIn : public IEvent {
-public:
-  void HandleEvent(TQVEvent& Event) override {
-    if (Event.Kind != evItemLeaving && ffTreeMain) ffTreeMain->HandleEvent(Event);
-  }
-};
-
 // The tree windows created and registered in the program's order, over the loaded document.
 class TTrees {
 public:
@@ -46,7 +38,6 @@ public:
     Language->LoadFromFile("");
     Language->Code = "ENG";
     LoadDocument(File);
-    EventFIFO->Register(&FMain);
     FImages = std::make_unique<TffDMMain>();
     FNote = std::make_unique<TffDMNote>();
     Host = std::make_unique<TffTreeMain>();
@@ -82,7 +73,6 @@ public:
 private:
   QTemporaryDir FHome;
   TEventFIFO FDispatcher;
-  TMainStandIn FMain;
   std::unique_ptr<TffDMMain> FImages;
   std::unique_ptr<TffDMNote> FNote;
 };

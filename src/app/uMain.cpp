@@ -426,8 +426,6 @@ void TffMain::HandleEvent(TQVEvent& Event) {
   default:
     break;
   }
-  if (TreeHost) TreeHost->HandleEvent(Event);
-  if (ffFindAll) ffFindAll->HandleEvent(Event);
 }
 
 void TffMain::OpenNoteLink(std::int32_t ID) {

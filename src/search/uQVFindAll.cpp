@@ -141,9 +141,11 @@ TffFindAll::TffFindAll(QWidget* Parent) : QWidget(Parent) {
   });
   Localize();
   ffFindAll = this;
+  if (EventFIFO) EventFIFO->Register(this);
 }
 
 TffFindAll::~TffFindAll() {
+  if (EventFIFO) EventFIFO->Unregister(this);
   if (ffFindAll == this) ffFindAll = nullptr;
   // The workers end before the cache they fill.
   FReader.reset();

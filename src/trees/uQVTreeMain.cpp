@@ -97,9 +97,11 @@ TffTreeMain::TffTreeMain(QWidget* Parent) : QWidget(Parent) {
   BuildNoteMenu();
   Localize();
   ffTreeMain = this;
+  if (EventFIFO) EventFIFO->Register(this);
 }
 
 TffTreeMain::~TffTreeMain() {
+  if (EventFIFO) EventFIFO->Unregister(this);
   if (ffTreeMain == this) ffTreeMain = nullptr;
 }
 

@@ -4,6 +4,8 @@
 // the tasks tree, the properties panel below them, and the template of the Note menu. It
 // decides which tree is the active one and announces the selection of the page shown.
 
+#include "core/uQVEventFIFO.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -13,7 +15,7 @@ class QToolButton;
 class TQVBaseItem;
 class TQVEvent;
 
-class TffTreeMain : public QWidget {
+class TffTreeMain : public QWidget, public IEvent {
   Q_OBJECT
 public:
   explicit TffTreeMain(QWidget* Parent = nullptr);
@@ -42,8 +44,9 @@ public:
   // Empties both trees before the document they show is destroyed, and announces that no
   // note is selected.
   void Detach();
-  // Every event but evItemLeaving, handed on by the main window; only evGotoItem is handled.
-  void HandleEvent(TQVEvent& Event);
+  // IEvent, registered while the window lives, as every listener is: only evGotoItem is
+  // handled (the notes page shows the note).
+  void HandleEvent(TQVEvent& Event) override;
   // Replaces the entries of Target by the template's; they share the note actions, so they
   // follow later caption changes.
   void CopyNoteMenu(QMenu* Target);

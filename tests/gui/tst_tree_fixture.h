@@ -34,10 +34,7 @@ public:
   };
   std::vector<TRecord> Events;
 
-  void HandleEvent(TQVEvent& Event) override {
-    Events.push_back({Event.Kind, Event.Data});
-    if (Event.Kind != evItemLeaving && ffTreeMain) ffTreeMain->HandleEvent(Event);
-  }
+  void HandleEvent(TQVEvent& Event) override { Events.push_back({Event.Kind, Event.Data}); }
   int Count(TQVEventKind Kind) const {
     int n = 0;
     for (const TRecord& r : Events)
