@@ -76,6 +76,10 @@ bool TQVDocumentSession::Modified() const {
   return FData->GetModified() || (FTextSource && FTextSource->EditedNote() != 0);
 }
 
+void TQVDocumentSession::SetJournal(std::unique_ptr<TQVSessionJournal> Journal) {
+  FJournal = std::move(Journal);
+}
+
 void TQVDocumentSession::Subscribe(IQVSessionObserver* Observer) {
   if (std::find(FObservers.begin(), FObservers.end(), Observer) == FObservers.end())
     FObservers.push_back(Observer);
@@ -139,6 +143,7 @@ TQVOpenResult TQVDocumentSession::Open(const TQVOpenRequest& Request) {
   if (locks) lock = LockForOpen(Request.FileName, pending, own, impossible);
   if (lock == IQVSessionQuestions::THeldAnswer::Cancel) return TQVOpenResult::Cancelled;
 
+  if (FJournal) FJournal->Closing();
   Tell([this](IQVSessionObserver& Observer) { Observer.SessionClosing(*this); });
   FSources.clear();
   FMonitor.Forget();
@@ -177,11 +182,13 @@ TQVOpenResult TQVDocumentSession::Open(const TQVOpenRequest& Request) {
   }
   FHasDocument = true;
   Tell([this](IQVSessionObserver& Observer) { Observer.SessionOpened(*this); });
+  if (FJournal) FJournal->Opened(*FData, EditorHolds());
   if (!impossible.empty()) Questions().OpenedWithoutLock(Request.FileName, impossible);
   return TQVOpenResult::Opened;
 }
 
 void TQVDocumentSession::OpenEmpty() {
+  if (FJournal) FJournal->Closing();
   Tell([this](IQVSessionObserver& Observer) { Observer.SessionClosing(*this); });
   FCommands->Clear();
   NewDocument();
@@ -191,9 +198,11 @@ void TQVDocumentSession::OpenEmpty() {
   FLockPath.clear();
   FHasDocument = true;
   Tell([this](IQVSessionObserver& Observer) { Observer.SessionOpened(*this); });
+  if (FJournal) FJournal->Opened(*FData, EditorHolds());
 }
 
 void TQVDocumentSession::Close() {
+  if (FJournal) FJournal->Closing();
   Tell([this](IQVSessionObserver& Observer) { Observer.SessionClosing(*this); });
   FLock.Release();
   FLockPath.clear();
@@ -304,6 +313,8 @@ TQVSaveResult TQVDocumentSession::Save(const std::string& FileName, bool Compres
     TakeVersion(guard, result);
   });
   result.Saved = true;
+  // The file is what memory holds: the journal begins again on it.
+  if (FJournal) FJournal->Saved(*FData, EditorHolds());
   // Another file is watched from now on: nothing seen of the old one counts.
   if (result.FileName != before) FMonitor.Forget();
   Tell([&](IQVSessionObserver& Observer) { Observer.SessionSaved(*this, result); });
@@ -337,5 +348,6 @@ void TQVDocumentSession::LookOutside(std::int64_t Now) {
 }
 
 void TQVDocumentSession::NoteTextChanged(std::int32_t ID) {
+  if (FJournal) FJournal->EditorChanged(EditorHolds());
   Tell([&](IQVSessionObserver& Observer) { Observer.SessionNoteTextChanged(*this, ID); });
 }

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One open document and everything that keeps it safe: its notes and their undo, the file it
-// is bound to and that file's stamp, its lock, the versions kept of it and the watch on
-// changes from outside. Every reader and writer of a document file goes through a session, the
-// windows and the tool alike, so that the safety steps run in one fixed order and cannot be
-// forgotten by a caller:
+// is bound to and that file's stamp, its lock, its recovery journal, the versions kept of it
+// and the watch on changes from outside. Every reader and writer of a document file goes through a
+// session, the windows and the tool alike, so that the safety steps run in one fixed order and
+// cannot be forgotten by a caller:
 //
-//   open:  lock (asking where another program holds it), read, bind, tell the observers
+//   open:  lock (asking where another program holds it), the old document's journal removed,
+//          read, bind, tell the observers, a new journal follows the document
 //   save:  observers' veto, the file on disk checked, lock, the replaced file kept as a
-//          version, the verified write, the observers told (the journal clears), the stamp
-//          and the lock kept
+//          version, the verified write, the journal cleared, the stamp and the lock kept, the
+//          observers told
 //
 // The observers (the recovery journal, the trees, Find all, the outside watch, the caption)
 // hear of it through IQVSessionObserver; the user is asked through IQVSessionQuestions.
@@ -19,6 +20,7 @@
 #include "safety/uQVFileLock.h"
 #include "safety/uQVOutputGuard.h"
 #include "safety/uQVVersions.h"
+#include "session/uQVSessionJournal.h"
 #include "session/uQVSessionObserver.h"
 
 #include <functional>
@@ -107,6 +109,10 @@ public:
   void Subscribe(IQVSessionObserver* Observer);
   void Unsubscribe(IQVSessionObserver* Observer);
   void SetTextSource(IQVNoteTextSource* Source) { FTextSource = Source; }
+  // The recovery journal the session keeps of its document (the program's; the tool keeps
+  // none). Given, it follows the document from its next open.
+  void SetJournal(std::unique_ptr<TQVSessionJournal> Journal);
+  TQVSessionJournal* Journal() const { return FJournal.get(); }
   IQVNoteTextSource* TextSource() const { return FTextSource; }
 
   // The document's life.
@@ -159,6 +165,7 @@ private:
   std::unique_ptr<TQVCommander> FCommands;
   IQVSessionQuestions* FQuestions = nullptr;
   IQVNoteTextSource* FTextSource = nullptr;
+  std::unique_ptr<TQVSessionJournal> FJournal;
   std::vector<IQVSessionObserver*> FObservers;
   std::vector<std::string> FSources;
   TQVDiskMonitor FMonitor;
@@ -168,6 +175,7 @@ private:
   bool FHasDocument = false, FUnderstood = true;
 
   IQVSessionQuestions& Questions() const;
+  bool EditorHolds() const { return FTextSource && FTextSource->EditedNote() != 0; }
   template <typename TCall> void Tell(TCall Call);
   // Takes the lock of FileName for a document about to be opened into Pending; Cancel when the
   // user would not, ReadOnly when it opens read-only. Own: the lock this session holds is

@@ -252,6 +252,33 @@ TEST_F(TDocumentSessionTest, ChangesFromOutsideAreToldOnceTheFileHeldStill) {
   EXPECT_EQ(Recorder.Heard, (std::vector<std::string>{"changed", "gone"}));
 }
 
+TEST_F(TDocumentSessionTest, TheJournalIsClearedBySaveAndCloseWhoeverCallsThem) {
+  TTempFolder journals;
+  Session().SetJournal(std::make_unique<TQVSessionJournal>(journals.Path.string(), "t.journal"));
+  TQVSessionJournal& journal = *Session().Journal();
+  const auto write = [&] {
+    ASSERT_TRUE(journal.StartWrite(AllData, true));
+    while (!journal.WriteSlice(journal.Generation(), true, AllData, nullptr)) {
+    }
+    journal.Wait();
+    ASSERT_TRUE(std::filesystem::exists(journal.Path()));
+  };
+  Session().Open(Request(File));
+  // Nothing changed, nothing to write.
+  EXPECT_FALSE(journal.StartWrite(AllData, true));
+  Welcome()->SetParameter("Caption", "typed");
+  write();
+  Session().Save(File);
+  journal.Wait();
+  EXPECT_FALSE(std::filesystem::exists(journal.Path()));
+  Welcome()->SetParameter("Caption", "again");
+  write();
+  Session().Close();
+  journal.Wait();
+  EXPECT_FALSE(std::filesystem::exists(journal.Path()));
+  Session().SetJournal(nullptr);
+}
+
 TEST_F(TDocumentSessionTest, CommandsWorkOnTheirSessionsDocument) {
   Session().Open(Request(File));
   // A second session's document is not touched by the first one's undo.
