@@ -20,6 +20,7 @@
 #include "trees/uQVTreeProps.h"
 #include "trees/uQVTreeTasks.h"
 #include "uBenchFiles.h"
+#include "uRunningProgram.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -78,8 +79,12 @@ private:
 };
 
 TTrees& Trees() {
-  static TTrees trees(BenchDataFile(100000));
-  return trees;
+  static std::unique_ptr<TTrees> trees;
+  if (!trees) {
+    trees = std::make_unique<TTrees>(BenchDataFile(100000));
+    FreeWithSharedProgram([] { trees.reset(); });
+  }
+  return *trees;
 }
 
 void BM_FillBothTrees100k(benchmark::State& State) {
