@@ -138,6 +138,8 @@ void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
   session.Options.MakeBackup = Settings && Settings->MakeBackup;
   TQVSaveResult result;
   try {
+    // Busy while it compares, keeps, writes and verifies; the questions lift the cursor.
+    const TWaitCursor cursor;
     result = session.Save(FileName, Compressed);
   } catch (const EQVFileHeld& held) {
     throw EQVError(StdStr(TFileLockDialog::HolderText(held.FileName, held.Holder) +

@@ -6,6 +6,7 @@
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
 #include "qtkit/uQVTexts.h"
+#include "qtkit/uWaitCursor.h"
 #include "windows/uFileLockDialog.h"
 #include "windows/uQVSaveConflictBox.h"
 
@@ -21,6 +22,7 @@ constexpr TQVTexts OutsideText = MessageTexts("Outside");
 IQVSessionQuestions::THeldAnswer
 TSessionQuestions::OpenHeldFile(const std::string& FileName,
                                 const std::optional<TQVLockOwner>& Holder) {
+  const TAskCursor asking;
   switch (TFileLockDialog::Ask(FileName, Holder, &FMain)) {
   case TFileLockDialog::TChoice::ReadOnly:
     return THeldAnswer::ReadOnly;
@@ -33,11 +35,13 @@ TSessionQuestions::OpenHeldFile(const std::string& FileName,
 }
 
 void TSessionQuestions::OpenedWithoutLock(const std::string& FileName, const std::string& Reason) {
+  const TAskCursor asking;
   ShowInfo(LockText("N30").arg(QFileInfo(QStr(FileName)).fileName(), QStr(Reason)));
 }
 
 IQVSessionQuestions::TChangedAnswer
 TSessionQuestions::SaveOverChangedFile(const std::string& FileName) {
+  const TAskCursor asking;
   switch (AskSaveOverChangedFile(QStr(FileName), &FMain)) {
   case TQVSaveConflictAnswer::Overwrite:
     return TChangedAnswer::Overwrite;
@@ -50,6 +54,7 @@ TSessionQuestions::SaveOverChangedFile(const std::string& FileName) {
 }
 
 std::string TSessionQuestions::SaveGoneFileAs(const std::string& FileName) {
+  const TAskCursor asking;
   // Once is enough: the watch may have said so already.
   if (!OutsideToldGone(FMain, FileName)) ShowInfo(OutsideText("N41").arg(QStr(FileName)));
   return StdStr(FMain.AskFileName(QStringLiteral("save")));

@@ -2,7 +2,8 @@
 #pragma once
 // The document session's questions, asked of the user in the main window: another program
 // holds the file being opened; no lock could be made beside it; the file to be saved over was
-// changed or removed by another program.
+// changed or removed by another program. They are asked inside an open or a save, under its
+// busy cursor, which each question lifts while the user answers.
 
 #include "session/uQVSessionObserver.h"
 

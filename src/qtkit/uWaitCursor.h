@@ -12,3 +12,22 @@ public:
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
+
+// The normal cursor while the user is asked something in the middle of a busy scope (a lock
+// question during an open); the busy cursor comes back afterwards.
+class TAskCursor {
+public:
+  TAskCursor() {
+    for (; QApplication::overrideCursor(); ++FLifted)
+      QApplication::restoreOverrideCursor();
+  }
+  ~TAskCursor() {
+    for (int i = 0; i < FLifted; ++i)
+      QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  }
+  TAskCursor(const TAskCursor&) = delete;
+  TAskCursor& operator=(const TAskCursor&) = delete;
+
+private:
+  int FLifted = 0;
+};

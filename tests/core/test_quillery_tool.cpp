@@ -7,6 +7,7 @@
 #include "safety/uQVRecoveryTracker.h"
 #include "safety/uQVVersions.h"
 #include "test_settings_support.h"
+#include "uRecoveryTestSupport.h"
 #include "uTestGlobals.h"
 #include "uToolRun.h"
 
@@ -35,22 +36,10 @@ TRun Tool(const std::string& Arguments, const std::string& ErrFile) {
 
 // A recovery journal of one commit of the template's document, as the program writes them.
 void WriteJournal(const std::string& Folder) {
-  LoadDocument("");
-  TQVRecoveryTracker tracker;
-  tracker.Follow(AllData);
-  tracker.TakeAll();
-  pugi::xml_document records;
-  tracker.Capture(records.append_child("Records"), std::chrono::hours(1));
   TQVJournalHeader header;
   header.Process = ThisProcess();
   header.Begun = 1000;
-  std::string bytes(JournalMagic);
-  bytes += EncodeJournalBlock(TQVJournalBlock::Header, EncodeJournalHeader(header));
-  bytes += EncodeJournalBlock(TQVJournalBlock::Records, CompressJournalXml(records));
-  TQVJournalCommit commit;
-  commit.Changed = 2000;
-  commit.Notes = tracker.Notes();
-  bytes += EncodeJournalBlock(TQVJournalBlock::Commit, EncodeJournalCommit(commit));
+  const std::string bytes = TemplateJournal(header, 2000);
   std::filesystem::create_directories(Folder);
   WriteFileBytes(Folder + "work.journal", bytes);
 }

@@ -6,6 +6,7 @@
 #include "safety/uQVJournalWriter.h"
 #include "safety/uQVRecoveryList.h"
 #include "safety/uQVRecoveryTracker.h"
+#include "uRecoveryTestSupport.h"
 #include "uTestGlobals.h"
 #include "uToolRun.h"
 
@@ -39,20 +40,7 @@ protected:
 
   // A journal of one commit of the template's document, changed at Changed.
   void Write(const std::string& Name, const TQVJournalHeader& Header, std::int64_t Changed) {
-    LoadDocument("");
-    TQVRecoveryTracker tracker;
-    tracker.Follow(AllData);
-    tracker.TakeAll();
-    pugi::xml_document records;
-    tracker.Capture(records.append_child("Records"), std::chrono::hours(1));
-    std::string bytes(JournalMagic);
-    bytes += EncodeJournalBlock(TQVJournalBlock::Header, EncodeJournalHeader(Header));
-    bytes += EncodeJournalBlock(TQVJournalBlock::Records, CompressJournalXml(records));
-    TQVJournalCommit commit;
-    commit.Changed = Changed;
-    commit.Notes = tracker.Notes();
-    bytes += EncodeJournalBlock(TQVJournalBlock::Commit, EncodeJournalCommit(commit));
-    WriteFileBytes(Recovery + Name, bytes);
+    WriteFileBytes(Recovery + Name, TemplateJournal(Header, Changed));
   }
 
   const TQVJournalEntry* Find(const std::vector<TQVJournalEntry>& Entries,

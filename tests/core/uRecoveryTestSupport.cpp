@@ -8,7 +8,10 @@
 #include "model/uQVXML.h"
 #include "program/uGlobalObjects.h"
 #include "safety/uQVJournalRestore.h"
+#include "safety/uQVJournalWriter.h"
+#include "safety/uQVRecoveryTracker.h"
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -185,6 +188,23 @@ void RandomEdit(std::mt19937& Random) {
   // A selection in the tree.
   if (TQVNotice* selected = Random() % 5 == 0 ? Pick(Random, AllNotes()) : nullptr)
     AllData->GetNoticeRoot()->LastID = selected->ID;
+}
+
+std::string TemplateJournal(const TQVJournalHeader& Header, std::int64_t Changed) {
+  LoadDocument("");
+  TQVRecoveryTracker tracker;
+  tracker.Follow(AllData);
+  tracker.TakeAll();
+  pugi::xml_document records;
+  tracker.Capture(records.append_child("Records"), std::chrono::hours(1));
+  std::string bytes(JournalMagic);
+  bytes += EncodeJournalBlock(TQVJournalBlock::Header, EncodeJournalHeader(Header));
+  bytes += EncodeJournalBlock(TQVJournalBlock::Records, CompressJournalXml(records));
+  TQVJournalCommit commit;
+  commit.Changed = Changed;
+  commit.Notes = tracker.Notes();
+  bytes += EncodeJournalBlock(TQVJournalBlock::Commit, EncodeJournalCommit(commit));
+  return bytes;
 }
 
 std::string RestoredDescription(const std::string& JournalBytes,

@@ -29,6 +29,10 @@ std::string DescribeDocument(const TQVBaseData& Document,
 std::string ChangeDateProblems(const TQVAllData& Live, const TQVAllData& Restored,
                                const std::map<std::int32_t, std::string>& Editor);
 
+// A journal of one commit of the template's document, as the program writes them: Header,
+// every note, committed at Changed. Loads the template into the current document.
+std::string TemplateJournal(const TQVJournalHeader& Header, std::int64_t Changed);
+
 // The notes below the root, in tree order.
 std::vector<TQVNotice*> AllNotes();
 

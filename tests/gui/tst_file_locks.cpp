@@ -56,6 +56,8 @@ class TAnswerer {
 public:
   void Expect(TChoice Choice) { FChoices.push_back(Choice); }
   QStringList Questions, Messages;
+  // Boxes shown while the busy cursor was up: the user could not tell they are asked.
+  int AskedWhileBusy = 0;
 
 private:
   std::deque<TChoice> FChoices;
@@ -63,6 +65,7 @@ private:
                                       TDialogAnswerer<QMessageBox>::Every};
 
   void Answer(QMessageBox* Box) {
+    if (QApplication::overrideCursor()) ++AskedWhileBusy;
     auto* question = qobject_cast<TFileLockDialog*>(Box);
     if (!question) {
       Messages << Box->text();
@@ -245,6 +248,7 @@ private slots:
     program.Main->LoadFile(held.toStdString());
 
     QCOMPARE(answers.Questions.size(), 1);
+    QCOMPARE(answers.AskedWhileBusy, 0);
     const QString question = answers.Questions[0];
     QVERIFY2(question.startsWith("\"held.qvx\" is open in another program: "),
              qPrintable(question));
