@@ -8,6 +8,7 @@
 #include "model/uQVContentDigest.h"
 #include "model/uQVFileAttributes.h"
 #include "model/uQVFileMode.h"
+#include "model/uQVPieceWriter.h"
 #include "model/uQVTempFile.h"
 #include "model/uQVXmlParse.h"
 #include "model/uQVXmlWriter.h"
@@ -348,19 +349,90 @@ private:
   std::unique_ptr<TQVTempFile> FTemporary;
 };
 
+// What a save writes, and how it checks what was written before that replaces the old file.
+class TContent {
+public:
+  virtual ~TContent() = default;
+  // Called with the file to be replaced (resolved) before anything is written.
+  virtual void Prepare(const std::string& Target) { (void)Target; }
+  virtual void Write(const std::function<void(const void*, std::size_t)>& Sink) = 0;
+  // The bytes as written, held in memory.
+  virtual void CheckBytes(const char* Data, std::size_t Size) = 0;
+  // The file Path as written and flushed; returns its stamp.
+  virtual TQVFileStamp CheckFile(const std::string& Path) = 0;
+};
+
+// A DOM written whole: read back whole, parsed and compared with the notes expected.
+class TDomContent : public TContent {
+public:
+  TDomContent(const pugi::xml_document& Doc, bool Compressed, const TQVContentDigest& Expected)
+      : FDoc(Doc), FCompressed(Compressed), FExpected(Expected) {}
+  void Write(const std::function<void(const void*, std::size_t)>& Sink) override {
+    FXmlSize = WriteContent(FDoc, FCompressed, Sink);
+  }
+  void CheckBytes(const char* Data, std::size_t Size) override {
+    VerifyBytes(Data, Size, FCompressed, FXmlSize, FExpected);
+  }
+  TQVFileStamp CheckFile(const std::string& Path) override {
+    return VerifyWritten(Path, FCompressed, FXmlSize, FExpected);
+  }
+
+private:
+  const pugi::xml_document& FDoc;
+  bool FCompressed;
+  const TQVContentDigest& FExpected;
+  std::size_t FXmlSize = 0;
+};
+
+// A document written in runs: each run is read back and checked as it is made (see
+// TQVPieceWriter); the file, once on disk, must give back the bytes that went out.
+class TPieceContent : public TContent {
+public:
+  TPieceContent(TQVPieceWriter& Writer, const TQVContentDigest& Expected,
+                const TQVSavePieces* Previous)
+      : FWriter(Writer), FExpected(Expected), FPrevious(Previous) {}
+  void Prepare(const std::string& Target) override {
+    if (!FPrevious || FPrevious->Empty()) return;
+    const int fd = open(Target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    FOld.emplace(fd);
+    struct stat info {};
+    // Only the very file those runs were written to, as it was written.
+    if (fstat(fd, &info) == 0 && MetadataOf(info).SameMetadata(FPrevious->File))
+      FWriter.TakeOverFrom(*FPrevious, fd);
+  }
+  void Write(const std::function<void(const void*, std::size_t)>& Sink) override {
+    FWriter.Write(Sink, FExpected);
+  }
+  void CheckBytes(const char* Data, std::size_t Size) override {
+    if (Size != FWriter.FileSize() || libdeflate_crc32(0, Data, Size) != FWriter.FileCrc())
+      throw EQVError("the written file does not read back as written");
+  }
+  TQVFileStamp CheckFile(const std::string& Path) override {
+    const TQVFileStamp stamp = ReadFileStamp(Path);
+    if (stamp.Size != FWriter.FileSize() || stamp.Crc != FWriter.FileCrc())
+      throw EQVError("the written file does not read back as written");
+    return stamp;
+  }
+
+private:
+  TQVPieceWriter& FWriter;
+  const TQVContentDigest& FExpected;
+  const TQVSavePieces* FPrevious;
+  std::optional<TQVFd> FOld;
+};
+
 // For a file with other names (hard links) or in a folder that takes no new files: the new
 // version, made and checked in memory, is written over the file itself after a copy of the old
 // one has been kept; it is read back, and if anything fails the old version is written back.
 // Returns the stamp of the file as read back.
-TQVFileStamp SaveInPlace(const pugi::xml_document& Doc, const std::string& Target,
-                         const std::string& Backup, bool Compressed, bool MakeBackup,
-                         const TQVContentDigest& Expected, mode_t Mode) {
+TQVFileStamp SaveInPlace(TContent& Content, const std::string& Target, const std::string& Backup,
+                         bool MakeBackup, mode_t Mode) {
   std::string bytes;
-  const std::size_t xmlSize =
-      WriteContent(Doc, Compressed, [&bytes](const void* Data, std::size_t Size) {
-        bytes.append(static_cast<const char*>(Data), Size);
-      });
-  VerifyBytes(bytes.data(), bytes.size(), Compressed, xmlSize, Expected);
+  Content.Write([&bytes](const void* Data, std::size_t Size) {
+    bytes.append(static_cast<const char*>(Data), Size);
+  });
+  Content.CheckBytes(bytes.data(), bytes.size());
   TQVMemory old;
   ReadWholeFile(Target, old);
   TSafetyCopy copy(Target, Backup, MakeBackup, old, Mode);
@@ -383,8 +455,8 @@ TQVFileStamp SaveInPlace(const pugi::xml_document& Doc, const std::string& Targe
   }
 }
 
-TQVFileStamp Save(const pugi::xml_document& Doc, const std::string& FileName, bool Compressed,
-                  bool MakeBackup, const TQVContentDigest& Expected, mode_t NewFileMode) {
+TQVFileStamp Save(TContent& Content, const std::string& FileName, bool MakeBackup,
+                  mode_t NewFileMode) {
   const std::string target = ResolveTarget(FileName);
   // Beside the name the user opened, which for a symbolic link is not beside the file.
   const std::string backup = FileName + ".bak";
@@ -395,11 +467,12 @@ TQVFileStamp Save(const pugi::xml_document& Doc, const std::string& FileName, bo
       throw EQVError("the file is read-only (" + SystemError() + ")");
     struct stat info {};
     const bool exists = stat(target.c_str(), &info) == 0;
+    if (exists) Content.Prepare(target);
     // A new file renamed into place would leave the file's other names with the old version,
     // and a folder that takes no new files leaves no other way.
     if (exists && (info.st_nlink > 1 || !FolderTakesNewFiles(FolderOf(target)))) {
       const TQVFileStamp stamp =
-          SaveInPlace(Doc, target, backup, Compressed, MakeBackup, Expected, info.st_mode & 07777);
+          SaveInPlace(Content, target, backup, MakeBackup, info.st_mode & 07777);
       RemoveStaleTempFiles(target);
       return stamp;
     }
@@ -410,13 +483,10 @@ TQVFileStamp Save(const pugi::xml_document& Doc, const std::string& FileName, bo
       }
       CopyExtendedAttributes(target, temp.Fd());
     }
-    const std::size_t size =
-        WriteContent(Doc, Compressed, [&temp](const void* Data, std::size_t Size) {
-          WriteAll(temp.Fd(), Data, Size);
-        });
+    Content.Write([&temp](const void* Data, std::size_t Size) { WriteAll(temp.Fd(), Data, Size); });
     temp.Commit();
     // The renamed file is this one: the same inode, bytes and modification time.
-    const TQVFileStamp stamp = VerifyWritten(temp.Path(), Compressed, size, Expected);
+    const TQVFileStamp stamp = Content.CheckFile(temp.Path());
     std::optional<TPendingBackup> pending;
     if (MakeBackup) pending.emplace(target, backup);
     temp.RenameTo(target);
@@ -427,6 +497,8 @@ TQVFileStamp Save(const pugi::xml_document& Doc, const std::string& FileName, bo
     // What an earlier save of this file left when it was cut off is of no use any more.
     RemoveStaleTempFiles(target);
     return stamp;
+  } catch (const EQVPiecesOutdated&) {
+    throw; // the caller writes everything anew
   } catch (const EQVError& error) {
     throw EQVError("Could not save " + Quoted(FileName) + ": " + error.what() + ".");
   }
@@ -483,13 +555,21 @@ void TQVFileOperation::LoadFromMemory(TQVXmlDocument& Doc, const void* Data, std
 TQVFileStamp TQVFileOperation::SaveCompressed(const pugi::xml_document& Doc,
                                               const std::string& FileName, bool MakeBackup,
                                               const TQVContentDigest& Expected) {
-  return Save(Doc, FileName, true, MakeBackup, Expected, DefaultFileMode());
+  TDomContent content(Doc, true, Expected);
+  return Save(content, FileName, MakeBackup, DefaultFileMode());
+}
+
+TQVFileStamp TQVFileOperation::SaveDocument(TQVPieceWriter& Writer, const std::string& FileName,
+                                            bool MakeBackup, const TQVContentDigest& Expected,
+                                            const TQVSavePieces* Previous) {
+  TPieceContent content(Writer, Expected, Previous);
+  return Save(content, FileName, MakeBackup, DefaultFileMode());
 }
 
 TQVFileStamp TQVFileOperation::SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
                                          const TQVContentDigest& Expected, bool NewFileIsPrivate) {
-  return Save(Doc, FileName, false, false, Expected,
-              NewFileIsPrivate ? mode_t{0600} : DefaultFileMode());
+  TDomContent content(Doc, false, Expected);
+  return Save(content, FileName, false, NewFileIsPrivate ? mode_t{0600} : DefaultFileMode());
 }
 
 bool TQVFileOperation::BackupFile(const std::string& FileName) {

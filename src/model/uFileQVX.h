@@ -9,6 +9,9 @@
 #include "model/uQVZlib.h"
 
 #include <cstddef>
+
+class TQVPieceWriter;
+struct TQVSavePieces;
 #include <pugixml.hpp>
 #include <string>
 #include <sys/types.h>
@@ -41,6 +44,13 @@ public:
   // its mode; a new one follows the umask, or is the user's alone (0600) with NewFileIsPrivate.
   static TQVFileStamp SaveCompressed(const pugi::xml_document& Doc, const std::string& FileName,
                                      bool MakeBackup, const TQVContentDigest& Expected);
+  // Writes the document Writer walks as a data file, the same way, checked run by run as it is
+  // written (see TQVPieceWriter). Previous: how FileName was cut when this program last wrote
+  // it; runs that did not change are copied from it when the file is still as written. Throws
+  // EQVPiecesOutdated when copied runs turn out out of date (then nothing was replaced).
+  static TQVFileStamp SaveDocument(TQVPieceWriter& Writer, const std::string& FileName,
+                                   bool MakeBackup, const TQVContentDigest& Expected,
+                                   const TQVSavePieces* Previous);
   static TQVFileStamp SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
                                 const TQVContentDigest& Expected, bool NewFileIsPrivate = false);
 

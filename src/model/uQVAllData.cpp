@@ -3,8 +3,10 @@
 
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
+#include "core/uQVLog.h"
 #include "model/uController.h"
 #include "model/uQVIdIndex.h"
+#include "model/uQVPieceWriter.h"
 #include "model/uQVWritePass.h"
 
 #include <cstring>
@@ -17,6 +19,7 @@ TQVBaseAllData::TQVBaseAllData() : FIdIndex(std::make_unique<TQVIdIndex>()) {}
 TQVBaseAllData::~TQVBaseAllData() = default;
 
 void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
+  FSavePieces.Clear();
   FileName = Name;
   FileStamp = {};
   LoadReport = {};
@@ -32,6 +35,7 @@ void TQVBaseAllData::LoadFromFile(const std::string& Name, bool Compressed) {
 }
 
 void TQVBaseAllData::LoadFromXml(TQVXmlDocument& Doc, const std::string& Name) {
+  FSavePieces.Clear();
   FileName = Name;
   LoadReport = {};
   OriginalCopy.clear();
@@ -59,19 +63,49 @@ void TQVBaseAllData::ReadDocument(TQVXmlDocument& doc, const std::string& Name) 
 }
 
 void TQVBaseAllData::SaveToFile(const std::string& Name, bool Compressed, bool MakeBackup) {
-  pugi::xml_document doc;
-  pugi::xml_node root = NewDataDocument(doc);
-  SaveToNode(root);
   // The file as it was read holds what this save leaves out or puts elsewhere.
   if (LoadReport.Changed() && OriginalCopy.empty() && FLoadedFile.Known() &&
       IdentityOf(Name) == FLoadedFile)
     OriginalCopy = TQVFileOperation::KeepOriginal(Name);
-  // Taken from the objects, not from the DOM made of them, so that the check covers that step.
+  // Taken from the objects, not from the text made of them, so that the check covers that step.
   const TQVContentDigest expected = DigestOfDocument(*this);
-  FileStamp = Compressed ? TQVFileOperation::SaveCompressed(doc, Name, MakeBackup, expected)
-                         : TQVFileOperation::SavePlain(doc, Name, expected);
+  if (Compressed) {
+    SaveInPieces(Name, MakeBackup, expected);
+  } else {
+    pugi::xml_document doc;
+    SaveToNode(NewDataDocument(doc));
+    FileStamp = TQVFileOperation::SavePlain(doc, Name, expected);
+    FSavePieces.Clear();
+  }
   FileName = Name;
   SetModified(false);
+}
+
+void TQVBaseAllData::SaveInPieces(const std::string& Name, bool MakeBackup,
+                                  const TQVContentDigest& Expected) {
+  const auto topElement = [this](pugi::xml_document& Scratch) {
+    pugi::xml_node root = NewDataDocument(Scratch);
+    WriteAttributes(root);
+    return root;
+  };
+  const TQVSavePieces* previous =
+      !FSavePieces.Empty() && IdentityOf(Name) == FSavePieces.File.Identity ? &FSavePieces
+                                                                            : nullptr;
+  TQVPieceWriter writer(*this, topElement);
+  try {
+    FileStamp = TQVFileOperation::SaveDocument(writer, Name, MakeBackup, Expected, previous);
+  } catch (const EQVPiecesOutdated& error) {
+    // Something changed that was not marked as changed: everything is written anew.
+    AddLogLine("Save", error.what());
+    FSavePieces.Clear();
+    TQVPieceWriter whole(*this, topElement);
+    FileStamp = TQVFileOperation::SaveDocument(whole, Name, MakeBackup, Expected, nullptr);
+    FSavePieces = std::move(whole.Pieces());
+    FSavePieces.File = FileStamp;
+    return;
+  }
+  FSavePieces = std::move(writer.Pieces());
+  FSavePieces.File = FileStamp;
 }
 
 void TQVBaseAllData::SaveToNode(pugi::xml_node Root) {

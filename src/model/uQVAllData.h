@@ -5,6 +5,7 @@
 #include "core/uGlobals.h"
 #include "model/uFileQVX.h"
 #include "model/uQVNotData.h"
+#include "model/uQVSavePieces.h"
 
 #include <memory>
 #include <string>
@@ -46,7 +47,10 @@ public:
 
 private:
   TQVFileIdentity FLoadedFile;
+  // How the data file this document last wrote was cut, for the next save to build on.
+  TQVSavePieces FSavePieces;
   void ReadDocument(TQVXmlDocument& Doc, const std::string& Name);
+  void SaveInPieces(const std::string& Name, bool MakeBackup, const TQVContentDigest& Expected);
   std::unique_ptr<TQVIdIndex> FIdIndex;
 };
 

@@ -125,6 +125,7 @@ public:
 
 protected:
   friend class TQVWritePass;
+  friend class TQVPieceWriter;
   // Filled by a write pass: this object or anything below it is modified.
   bool FDeepModified = false;
   // Appends this object's element with its attributes (and layout) under Parent and returns

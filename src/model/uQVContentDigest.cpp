@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -28,6 +29,7 @@ public:
     Length(Value.size());
     if (Value.size() > BlockSize / 4) {
       Flush();
+      FDigest.Length += Value.size();
       FDigest.Crc = libdeflate_crc32(FDigest.Crc, Value.data(), Value.size());
     } else {
       Small(Value.data(), Value.size());
@@ -45,12 +47,14 @@ private:
   std::size_t FUsed = 0;
 
   void Flush() {
+    FDigest.Length += FUsed;
     FDigest.Crc = libdeflate_crc32(FDigest.Crc, FBlock, FUsed);
     FUsed = 0;
   }
   void Small(const char* Data, std::size_t Size) {
     if (FUsed + Size > BlockSize) Flush();
     if (Size > BlockSize) {
+      FDigest.Length += Size;
       FDigest.Crc = libdeflate_crc32(FDigest.Crc, Data, Size);
       return;
     }
@@ -87,11 +91,17 @@ TQVContentDigest DigestOfDocument(const TQVBaseData& Top) {
 }
 
 TQVContentDigest DigestOfXml(pugi::xml_node Top) {
+  return DigestOfXmlPart(Top, 0);
+}
+
+TQVContentDigest DigestOfXmlPart(pugi::xml_node Top, std::size_t Skip) {
   auto builder = std::make_unique<TDigestBuilder>();
   // Document order without recursion: files may nest deeper than the stack allows.
   pugi::xml_node node = Top;
   while (node) {
-    if (node.type() == pugi::node_element) {
+    if (node.type() == pugi::node_element && Skip > 0) {
+      --Skip;
+    } else if (node.type() == pugi::node_element) {
       const char* name = node.name();
       if (std::strcmp(name, "Notice") == 0 || std::strcmp(name, "NoticeRoot") == 0) {
         builder->Notice();
@@ -109,4 +119,15 @@ TQVContentDigest DigestOfXml(pugi::xml_node Top) {
     node = node.next_sibling();
   }
   return builder->Finish();
+}
+
+TQVContentDigest JoinDigests(const TQVContentDigest& First, const TQVContentDigest& Second) {
+  TQVContentDigest joined;
+  joined.Notices = First.Notices + Second.Notices;
+  joined.Parameters = First.Parameters + Second.Parameters;
+  joined.Bytes = First.Bytes + Second.Bytes;
+  joined.Crc = static_cast<std::uint32_t>(
+      crc32_combine(First.Crc, Second.Crc, static_cast<z_off_t>(Second.Length)));
+  joined.Length = First.Length + Second.Length;
+  return joined;
 }

@@ -13,8 +13,9 @@ class TQVBaseData;
 struct TQVContentDigest {
   std::size_t Notices = 0;
   std::size_t Parameters = 0;
-  std::uint64_t Bytes = 0; // of the parameters' names and values
-  std::uint32_t Crc = 0;   // over the notes and parameters, in order
+  std::uint64_t Bytes = 0;  // of the parameters' names and values
+  std::uint32_t Crc = 0;    // over the notes and parameters, in order
+  std::uint64_t Length = 0; // of what the checksum covers, to join digests of parts
   bool operator==(const TQVContentDigest&) const = default;
 };
 
@@ -22,3 +23,8 @@ struct TQVContentDigest {
 TQVContentDigest DigestOfDocument(const TQVBaseData& Top);
 // The "Notice", "NoticeRoot" and "Parameter" elements of Top and below it.
 TQVContentDigest DigestOfXml(pugi::xml_node Top);
+// The same, leaving out the first Skip elements in document order: a part of a document, read
+// inside the elements that enclose it, names those elements once more in front.
+TQVContentDigest DigestOfXmlPart(pugi::xml_node Top, std::size_t Skip);
+// The digest of a document made of the parts First and then Second.
+TQVContentDigest JoinDigests(const TQVContentDigest& First, const TQVContentDigest& Second);

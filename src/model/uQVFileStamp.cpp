@@ -12,8 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
 TQVFileStamp MetadataOf(const struct stat& Info) {
   TQVFileStamp stamp;
   stamp.Identity = {Info.st_dev, Info.st_ino};
@@ -22,6 +20,8 @@ TQVFileStamp MetadataOf(const struct stat& Info) {
                    static_cast<std::int64_t>(Info.st_mtim.tv_nsec);
   return stamp;
 }
+
+namespace {
 
 std::string Quoted(const std::string& FileName) {
   return "\"" + FileName + "\"";

@@ -42,6 +42,8 @@ struct TQVFileStamp {
   bool operator==(const TQVFileStamp&) const = default;
 };
 
+// The stamp without the checksum (Hashed false) of a file whose status is Info.
+TQVFileStamp MetadataOf(const struct stat& Info);
 // The stamp of a file whose status is Info and whose bytes are Data, for readers that hold
 // the whole file anyway.
 TQVFileStamp StampOfBytes(const struct stat& Info, const void* Data, std::size_t Size);

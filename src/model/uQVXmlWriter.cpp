@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/uQVXmlWriter.h"
 
+#include "core/uQVError.h"
+
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -59,7 +61,18 @@ struct TEscapeTable {
 };
 constexpr TEscapeTable Escapes;
 
-void PutEscaped(TOutput& Out, const char* Text, const bool (&Special)[256]) {
+// Appends to a string: for writers that hand on one piece at a time.
+class TStringOutput {
+public:
+  explicit TStringOutput(std::string& Text) : FText(Text) {}
+  void Put(std::string_view Text) { FText.append(Text); }
+  void Put(char C) { FText.push_back(C); }
+
+private:
+  std::string& FText;
+};
+
+template <typename TOut> void PutEscaped(TOut& Out, const char* Text, const bool (&Special)[256]) {
   const char* run = Text;
   const char* p = Text;
   for (;; ++p) {
@@ -96,13 +109,13 @@ void PutEscaped(TOutput& Out, const char* Text, const bool (&Special)[256]) {
   Out.Put(std::string_view(run, static_cast<std::size_t>(p - run)));
 }
 
-void PutIndent(TOutput& Out, std::size_t Level) {
+template <typename TOut> void PutIndent(TOut& Out, std::size_t Level) {
   static const std::string Blanks(2 * XmlMaxIndentLevels, ' ');
   if (Level > XmlMaxIndentLevels) Level = XmlMaxIndentLevels;
   Out.Put(std::string_view(Blanks.data(), 2 * Level));
 }
 
-void PutAttributes(TOutput& Out, pugi::xml_node Node) {
+template <typename TOut> void PutAttributes(TOut& Out, pugi::xml_node Node) {
   for (pugi::xml_attribute a = Node.first_attribute(); a; a = a.next_attribute()) {
     Out.Put(' ');
     Out.Put(a.name());
@@ -120,7 +133,7 @@ bool HasTextChild(pugi::xml_node Node) {
 
 // Writes Node and everything below it on one line, with no indentation: used for elements that
 // hold text, where added blanks would change the text.
-void PutInline(TOutput& Out, pugi::xml_node Top) {
+template <typename TOut> void PutInline(TOut& Out, pugi::xml_node Top) {
   pugi::xml_node node = Top;
   for (;;) {
     bool descend = false;
@@ -163,6 +176,61 @@ void PutInline(TOutput& Out, pugi::xml_node Top) {
   }
 }
 
+bool HasElementChild(pugi::xml_node Node) {
+  for (pugi::xml_node c = Node.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element) return true;
+  return false;
+}
+
+template <typename TOut> void PutStartTag(TOut& Out, pugi::xml_node Node) {
+  Out.Put('<');
+  Out.Put(Node.name());
+  PutAttributes(Out, Node);
+}
+
+template <typename TOut> void PutEndTag(TOut& Out, const char* Name, std::size_t Level) {
+  PutIndent(Out, Level);
+  Out.Put("</");
+  Out.Put(Name);
+  Out.Put(">\r\n");
+}
+
+// Writes Top with everything below it, Top's line indented by Level.
+template <typename TOut> void WriteSubtree(TOut& out, pugi::xml_node top, std::size_t level) {
+  // Iterative walk: documents may be nested far deeper than the stack would allow.
+  pugi::xml_node node = top;
+  for (;;) {
+    bool descend = false;
+    if (node.type() == pugi::node_element) {
+      PutIndent(out, level);
+      if (HasTextChild(node)) {
+        PutInline(out, node);
+        out.Put("\r\n");
+      } else {
+        PutStartTag(out, node);
+        if (HasElementChild(node)) {
+          out.Put(">\r\n");
+          descend = true;
+        } else {
+          out.Put("/>\r\n");
+        }
+      }
+    }
+    if (descend) {
+      node = node.first_child();
+      ++level;
+      continue;
+    }
+    while (node != top && !node.next_sibling()) {
+      node = node.parent();
+      --level;
+      PutEndTag(out, node.name(), level);
+    }
+    if (node == top) break;
+    node = node.next_sibling();
+  }
+}
+
 } // namespace
 
 std::size_t WriteXmlText(const pugi::xml_document& Doc, const TXmlTextSink& Sink) {
@@ -181,47 +249,7 @@ std::size_t WriteXmlText(const pugi::xml_document& Doc, const TXmlTextSink& Sink
       out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
       wroteDeclaration = true;
     }
-    // Iterative walk: documents may be nested far deeper than the stack would allow.
-    std::size_t level = 0;
-    pugi::xml_node node = top;
-    for (;;) {
-      bool descend = false;
-      if (node.type() == pugi::node_element) {
-        PutIndent(out, level);
-        if (HasTextChild(node)) {
-          PutInline(out, node);
-          out.Put("\r\n");
-        } else {
-          out.Put('<');
-          out.Put(node.name());
-          PutAttributes(out, node);
-          pugi::xml_node firstElement = node.first_child();
-          while (firstElement && firstElement.type() != pugi::node_element)
-            firstElement = firstElement.next_sibling();
-          if (firstElement) {
-            out.Put(">\r\n");
-            descend = true;
-          } else {
-            out.Put("/>\r\n");
-          }
-        }
-      }
-      if (descend) {
-        node = node.first_child();
-        ++level;
-        continue;
-      }
-      while (node != top && !node.next_sibling()) {
-        node = node.parent();
-        --level;
-        PutIndent(out, level);
-        out.Put("</");
-        out.Put(node.name());
-        out.Put(">\r\n");
-      }
-      if (node == top) break;
-      node = node.next_sibling();
-    }
+    WriteSubtree(out, top, 0);
   }
   out.Flush();
   return out.Total();
@@ -231,4 +259,29 @@ std::string XmlToText(const pugi::xml_document& Doc) {
   std::string text;
   WriteXmlText(Doc, [&text](const char* Data, std::size_t Size) { text.append(Data, Size); });
   return text;
+}
+
+void AppendXmlDeclaration(std::string& Out) {
+  Out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+}
+
+bool AppendXmlElement(std::string& Out, pugi::xml_node Node, std::size_t Level, bool MoreChildren) {
+  TStringOutput out(Out);
+  if (!MoreChildren) {
+    WriteSubtree(out, Node, Level);
+    return false;
+  }
+  // Text inside an element is written inline; elements added after it would change that text.
+  if (HasTextChild(Node)) throw EQVError("An element that holds text cannot take more children.");
+  PutIndent(out, Level);
+  PutStartTag(out, Node);
+  out.Put(">\r\n");
+  for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) WriteSubtree(out, child, Level + 1);
+  return true;
+}
+
+void AppendXmlEndTag(std::string& Out, const char* Name, std::size_t Level) {
+  TStringOutput out(Out);
+  PutEndTag(out, Name, Level);
 }

@@ -19,3 +19,12 @@ inline constexpr std::size_t XmlMaxIndentLevels = 100;
 // Writes Doc and returns the number of bytes written.
 std::size_t WriteXmlText(const pugi::xml_document& Doc, const TXmlTextSink& Sink);
 std::string XmlToText(const pugi::xml_document& Doc);
+
+// For writers that walk objects of their own and hand on the text in pieces: the same form, one
+// element at a time, appended to Out.
+void AppendXmlDeclaration(std::string& Out);
+// Writes Node (with the elements below it) with its line indented by Level. With MoreChildren
+// the element stays open after the children it has, for the caller to write more and then the
+// end tag; returns whether it did.
+bool AppendXmlElement(std::string& Out, pugi::xml_node Node, std::size_t Level, bool MoreChildren);
+void AppendXmlEndTag(std::string& Out, const char* Name, std::size_t Level);

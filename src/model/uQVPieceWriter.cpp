@@ -1,0 +1,457 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/uQVPieceWriter.h"
+
+#include "core/uGlobals.h"
+#include "core/uQVLog.h"
+#include "model/uQVBaseData.h"
+#include "model/uQVPiecePacker.h"
+#include "model/uQVWritePass.h"
+#include "model/uQVXmlWriter.h"
+#include "model/uQVZlib.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <libdeflate.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
+#include <zlib.h>
+
+namespace {
+
+std::size_t PieceSize = std::size_t(128) << 10;
+
+// ---------------------------------------------------------------------------------------------
+// The document as a sequence of tags: a start tag for an object with children (its end tag
+// follows them), an empty element for one without. Layout and other elements an object writes
+// for itself belong to its own tag.
+
+enum class TTagKind : std::uint8_t { Start, Empty, End };
+
+struct TTag {
+  TQVBaseData* Object = nullptr;
+  std::uint32_t Level = 0;
+  TTagKind Kind = TTagKind::Start;
+};
+
+class TTagWalk {
+public:
+  explicit TTagWalk(TQVBaseData& Top) : FTop(Top) {}
+  bool Next(TTag& Tag) {
+    if (!FStarted) {
+      FStarted = true;
+      return Enter(&FTop, 0, Tag);
+    }
+    if (FOpen.empty()) return false;
+    TFrame& frame = FOpen.back();
+    if (frame.Next >= frame.Object->Children.Count()) {
+      TQVBaseData* object = frame.Object;
+      FOpen.pop_back();
+      Tag = {object, static_cast<std::uint32_t>(FOpen.size()), TTagKind::End};
+      return true;
+    }
+    TQVBaseData* child = frame.Object->Children[frame.Next++];
+    return Enter(child, static_cast<std::uint32_t>(FOpen.size()), Tag);
+  }
+
+private:
+  struct TFrame {
+    TQVBaseData* Object;
+    std::size_t Next;
+  };
+  TQVBaseData& FTop;
+  bool FStarted = false;
+  std::vector<TFrame> FOpen;
+
+  bool Enter(TQVBaseData* Object, std::uint32_t Level, TTag& Tag) {
+    if (Object->Children.Empty()) {
+      Tag = {Object, Level, TTagKind::Empty};
+    } else {
+      FOpen.push_back({Object, 0});
+      Tag = {Object, Level, TTagKind::Start};
+    }
+    return true;
+  }
+};
+
+std::uint64_t Mix(std::uint64_t Hash, std::uint64_t Value) {
+  std::uint64_t z = Hash + Value + 0x9e3779b97f4a7c15ULL;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+std::uint64_t Bits(double Value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &Value, sizeof bits);
+  return bits;
+}
+
+std::uint64_t TextHash(const std::string& Text) {
+  std::uint64_t hash = Text.size();
+  for (const char c : Text)
+    hash = hash * 1099511628211ULL + static_cast<unsigned char>(c);
+  return hash;
+}
+
+// What a tag's text is made of, as far as the objects tell: which object, where, and the values
+// its element is written from. A parameter's value is known by its revision, new with every
+// value set.
+std::uint64_t TagHash(const TTag& Tag, bool WithIDs) {
+  const TQVBaseData& object = *Tag.Object;
+  std::uint64_t hash = Mix(reinterpret_cast<std::uintptr_t>(Tag.Object), Tag.Level);
+  hash = Mix(hash, static_cast<std::uint64_t>(Tag.Kind));
+  hash = Mix(hash, reinterpret_cast<std::uintptr_t>(object.TagName));
+  if (Tag.Kind == TTagKind::End) return hash;
+  hash = Mix(hash, WithIDs ? static_cast<std::uint32_t>(object.ID) : 0x1D5u);
+  if (object.IsItem()) {
+    const auto& item = static_cast<const TQVBaseItem&>(object);
+    hash = Mix(hash, Bits(item.CreateDate));
+    hash = Mix(hash, Bits(item.ChangeDate));
+    const TXFont& font = item.Layout.Font;
+    hash = Mix(hash, TextHash(font.Name));
+    hash = Mix(hash, static_cast<std::uint32_t>(font.Size));
+    hash = Mix(hash, static_cast<std::uint32_t>(font.Color));
+    hash = Mix(hash, (font.Style.Bold ? 1u : 0u) | (font.Style.Italic ? 2u : 0u) |
+                         (font.Style.Underline ? 4u : 0u) | (font.Style.Strikeout ? 8u : 0u));
+    hash = Mix(hash, static_cast<std::uint32_t>(item.Layout.IconIndex));
+  } else if (object.IsParameterLike() && !object.IsList()) {
+    const auto& parameter = static_cast<const TQVParameter&>(object);
+    hash = Mix(hash, parameter.Revision);
+    hash = Mix(hash, TextHash(parameter.Name));
+  }
+  return hash;
+}
+
+// A run may begin only below the document's first two levels: the document element and the
+// notes' root, whose attributes count what the whole document holds, stay in the first run,
+// which is always made anew.
+constexpr std::uint32_t FirstCutLevel = 2;
+
+// ---------------------------------------------------------------------------------------------
+// Runs are packed on worker threads, as many as there are cores; without threads (none could
+// be started) on the caller's.
+
+struct TJob {
+  TQVPieceText Text;
+  TQVPackedPiece Result;
+  std::exception_ptr Error;
+  bool Done = false;
+};
+
+class TPackers {
+public:
+  ~TPackers() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStopping = true;
+      FQueue.clear();
+    }
+    FWork.notify_all();
+    for (std::thread& worker : FWorkers)
+      worker.join();
+  }
+  void Submit(const std::shared_ptr<TJob>& Job) {
+    StartWorkers();
+    if (FWorkers.empty()) {
+      Run(*Job);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FQueue.push_back(Job);
+    }
+    FWork.notify_one();
+  }
+  void WaitFor(const TJob& Job) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FDone.wait(lock, [&Job] { return Job.Done; });
+  }
+  bool IsDone(const TJob& Job) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    return Job.Done;
+  }
+  std::size_t Workers() const { return FWorkers.empty() ? 1 : FWorkers.size(); }
+
+private:
+  std::mutex FMutex;
+  std::condition_variable FWork, FDone;
+  std::deque<std::shared_ptr<TJob>> FQueue;
+  std::vector<std::thread> FWorkers;
+  bool FStarted = false, FStopping = false;
+
+  void StartWorkers() {
+    if (FStarted) return;
+    FStarted = true;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned count = cores == 0 ? 1 : cores > 4 ? 4 : cores;
+    try {
+      for (unsigned i = 0; i < count; ++i)
+        FWorkers.emplace_back([this] { Serve(); });
+    } catch (const std::exception&) {
+      // The workers that did start carry on; with none, the caller packs.
+    }
+  }
+  void Run(TJob& Job) {
+    try {
+      Job.Result = PackPiece(Job.Text);
+    } catch (...) {
+      Job.Error = std::current_exception();
+    }
+    Job.Text = {};
+    std::lock_guard<std::mutex> lock(FMutex);
+    Job.Done = true;
+  }
+  void Serve() {
+    for (;;) {
+      std::shared_ptr<TJob> job;
+      {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FWork.wait(lock, [this] { return FStopping || !FQueue.empty(); });
+        if (FStopping) return;
+        job = std::move(FQueue.front());
+        FQueue.pop_front();
+      }
+      Run(*job);
+      FDone.notify_all();
+    }
+  }
+};
+
+// Reads Size bytes at Offset; false when the file gives fewer.
+bool ReadAt(int Fd, unsigned char* Data, std::size_t Size, std::uint64_t Offset) {
+  while (Size > 0) {
+    const ssize_t got = pread(Fd, Data, Size, static_cast<off_t>(Offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    Data += got;
+    Size -= static_cast<std::size_t>(got);
+    Offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+// The runs of the previous file that can be copied: their tags are the same objects in the same
+// order and places, none of them changed. Returns, by tag number, the run to copy there.
+std::vector<std::pair<std::uint64_t, std::size_t>>
+FindUnchanged(TQVBaseData& Top, const TQVSavePieces& Previous, bool WithIDs) {
+  std::vector<std::pair<std::uint64_t, std::size_t>> found;
+  if (Previous.WithIDs != WithIDs) return found;
+  std::unordered_map<std::uintptr_t, std::size_t> starts;
+  starts.reserve(Previous.Pieces.size());
+  // The first run holds the document's own attributes: never copied.
+  for (std::size_t i = 1; i < Previous.Pieces.size(); ++i)
+    starts.emplace(Previous.Pieces[i].Start, i);
+  TTagWalk walk(Top);
+  TTag tag;
+  bool inRun = false;
+  std::size_t run = 0;
+  std::uint64_t runStart = 0, tags = 0, shape = 0;
+  for (std::uint64_t number = 0; walk.Next(tag); ++number) {
+    if (tag.Kind != TTagKind::End) {
+      const auto it = starts.find(reinterpret_cast<std::uintptr_t>(tag.Object));
+      // A run's first tag met anywhere but at its start ends the run being followed: in the old
+      // file no run held another's first tag.
+      if (it != starts.end() && Previous.Pieces[it->second].Level == tag.Level) {
+        inRun = true;
+        run = it->second;
+        runStart = number;
+        tags = shape = 0;
+      }
+    }
+    if (!inRun) continue;
+    if (tag.Kind != TTagKind::End && TQVWritePass::DeepModified(*tag.Object)) {
+      inRun = false;
+      continue;
+    }
+    ++tags;
+    shape = Mix(shape, TagHash(tag, WithIDs));
+    const TQVSavedPiece& piece = Previous.Pieces[run];
+    if (tags == piece.Tags) {
+      if (shape == piece.Shape) found.emplace_back(runStart, run);
+      inRun = false;
+    }
+  }
+  return found;
+}
+
+} // namespace
+
+void TQVPieceWriter::SetPieceSize(std::size_t Size) {
+  PieceSize = Size == 0 ? std::size_t(128) << 10 : Size;
+}
+
+TQVPieceWriter::TQVPieceWriter(TQVBaseData& Top, TTopElement TopElement)
+    : FTop(Top), FTopElement(std::move(TopElement)) {}
+
+void TQVPieceWriter::TakeOverFrom(const TQVSavePieces& Previous, int Fd) {
+  FPrevious = &Previous;
+  FPreviousFd = Fd;
+}
+
+void TQVPieceWriter::Write(const TSink& Sink, const TQVContentDigest& Expected) {
+  const bool withIDs = !(Globals && Globals->NoIDs);
+  TQVWritePass pass(FTop);
+  std::vector<std::pair<std::uint64_t, std::size_t>> unchanged;
+  if (FPrevious && FPreviousFd >= 0) unchanged = FindUnchanged(FTop, *FPrevious, withIDs);
+
+  FPieces = {};
+  FPieces.WithIDs = withIDs;
+  FTakenOver = 0;
+  std::uint64_t offset = 0, plain = 0;
+  std::uint32_t crc = 0, adler = 1;
+  TQVContentDigest digest;
+  const auto put = [&](const void* Data, std::size_t Size, std::uint32_t DataCrc) {
+    Sink(Data, Size);
+    crc = static_cast<std::uint32_t>(crc32_combine(crc, DataCrc, static_cast<z_off_t>(Size)));
+    offset += Size;
+  };
+  put(PieceStreamStart, 2, libdeflate_crc32(0, PieceStreamStart, 2));
+
+  // Runs leave in their order; packing runs ahead on the workers, a few per worker.
+  struct TSlot {
+    std::shared_ptr<TJob> Job;
+    std::vector<unsigned char> Copied;
+    TQVSavedPiece Piece;
+  };
+  TPackers packers;
+  std::deque<TSlot> slots;
+  const auto writeSlot = [&](TSlot& Slot) {
+    TQVSavedPiece& piece = Slot.Piece;
+    if (Slot.Job) {
+      if (Slot.Job->Error) std::rethrow_exception(Slot.Job->Error);
+      TQVPackedPiece& packed = Slot.Job->Result;
+      piece.Packed = packed.Packed.size();
+      piece.PackedCrc = packed.PackedCrc;
+      piece.Plain = packed.Plain;
+      piece.Adler = packed.Adler;
+      piece.Digest = packed.Digest;
+      Slot.Copied = std::move(packed.Packed);
+    }
+    piece.Offset = offset;
+    put(Slot.Copied.data(), Slot.Copied.size(), piece.PackedCrc);
+    plain += piece.Plain;
+    adler = static_cast<std::uint32_t>(
+        adler32_combine(adler, piece.Adler, static_cast<z_off_t>(piece.Plain)));
+    digest = JoinDigests(digest, piece.Digest);
+    FPieces.Pieces.push_back(piece);
+  };
+  const auto drain = [&](bool All) {
+    const std::size_t ahead = 3 * packers.Workers();
+    while (!slots.empty()) {
+      TSlot& front = slots.front();
+      if (front.Job && !packers.IsDone(*front.Job)) {
+        if (!All && slots.size() <= ahead) return;
+        packers.WaitFor(*front.Job);
+      }
+      writeSlot(front);
+      slots.pop_front();
+    }
+  };
+
+  // The run being gathered, and the names of the elements open at this point.
+  TQVPieceText text;
+  TQVSavedPiece piece;
+  bool gathering = false;
+  std::vector<std::string> open;
+  const auto finish = [&] {
+    if (!gathering) return;
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+      text.After += "</" + *it + ">";
+    auto job = std::make_shared<TJob>();
+    job->Text = std::move(text);
+    text = {};
+    slots.push_back({job, {}, piece});
+    packers.Submit(job);
+    gathering = false;
+    drain(false);
+  };
+
+  pugi::xml_document scratch;
+  TTagWalk walk(FTop);
+  TTag tag;
+  std::size_t next = 0;
+  std::uint64_t number = 0;
+  std::uint64_t skip = 0;
+  for (; walk.Next(tag); ++number) {
+    if (skip > 0) {
+      // Inside a run copied from the previous file: only the open elements are followed.
+      --skip;
+      if (tag.Kind == TTagKind::Start) open.emplace_back(tag.Object->TagName);
+      if (tag.Kind == TTagKind::End) open.pop_back();
+      continue;
+    }
+    if (next < unchanged.size() && unchanged[next].first == number) {
+      const TQVSavedPiece& old = FPrevious->Pieces[unchanged[next].second];
+      ++next;
+      TSlot slot{nullptr, std::vector<unsigned char>(old.Packed), old};
+      if (ReadAt(FPreviousFd, slot.Copied.data(), slot.Copied.size(), old.Offset) &&
+          libdeflate_crc32(0, slot.Copied.data(), slot.Copied.size()) == old.PackedCrc) {
+        finish();
+        slots.push_back(std::move(slot));
+        ++FTakenOver;
+        if (tag.Kind == TTagKind::Start) open.emplace_back(tag.Object->TagName);
+        skip = old.Tags - 1;
+        continue;
+      }
+      AddLogLine("Save", "A part of the file saved last does not read back as it was written; it "
+                         "is written anew.");
+    }
+    if (gathering && tag.Kind != TTagKind::End && text.Text.size() >= PieceSize &&
+        tag.Level >= FirstCutLevel)
+      finish();
+    if (!gathering) {
+      gathering = true;
+      piece = {};
+      piece.Start = reinterpret_cast<std::uintptr_t>(tag.Object);
+      piece.Level = tag.Level;
+      text.Enclosing = open.size();
+      for (const std::string& name : open)
+        text.Before += "<" + name + ">";
+      if (number == 0) AppendXmlDeclaration(text.Text);
+    }
+    if (tag.Kind == TTagKind::End) {
+      AppendXmlEndTag(text.Text, open.back().c_str(), tag.Level);
+      open.pop_back();
+    } else {
+      scratch.reset();
+      pugi::xml_node element;
+      if (tag.Object == &FTop) {
+        element = FTopElement(scratch);
+      } else {
+        tag.Object->WriteElement(scratch);
+        element = scratch.last_child();
+      }
+      const bool more = tag.Kind == TTagKind::Start;
+      AppendXmlElement(text.Text, element, tag.Level, more);
+      if (more) open.emplace_back(element.name());
+    }
+    // Taken after the element was written: writing refreshes the change dates.
+    ++piece.Tags;
+    piece.Shape = Mix(piece.Shape, TagHash(tag, withIDs));
+  }
+  finish();
+  drain(true);
+
+  put(PieceStreamEnd, sizeof PieceStreamEnd, libdeflate_crc32(0, PieceStreamEnd, 2));
+  const unsigned char trailer[4] = {
+      static_cast<unsigned char>(adler >> 24), static_cast<unsigned char>(adler >> 16),
+      static_cast<unsigned char>(adler >> 8), static_cast<unsigned char>(adler)};
+  put(trailer, 4, libdeflate_crc32(0, trailer, 4));
+  FFileSize = offset;
+  FFileCrc = crc;
+  // A load takes no more than this back.
+  if (plain > MaxInflatedSize)
+    throw EQVError("the document would unpack to more than " +
+                   std::to_string(MaxInflatedSize >> 30) + " GiB, which no load takes back");
+  if (!(digest == Expected)) {
+    if (FTakenOver > 0)
+      throw EQVPiecesOutdated("the parts kept from the last save are out of date");
+    throw EQVError("the written file does not read back to the notes as they are");
+  }
+}
