@@ -102,8 +102,10 @@ void TQVBaseAllData::SaveInPieces(const std::string& Name, bool MakeBackup,
     FileStamp = TQVFileOperation::SaveDocument(whole, Name, MakeBackup, Expected, nullptr);
     FSavePieces = std::move(whole.Pieces());
     FSavePieces.File = FileStamp;
+    FTakenOver = 0;
     return;
   }
+  FTakenOver = writer.TakenOver();
   FSavePieces = std::move(writer.Pieces());
   FSavePieces.File = FileStamp;
 }

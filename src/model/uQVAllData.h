@@ -44,11 +44,16 @@ public:
   // bound to the file it was bound to before.
   virtual void SaveToFile(const std::string& FileName, bool Compressed, bool MakeBackup = true);
   void SaveToNode(pugi::xml_node Root);
+  // How the data file last written was cut, and how many of its runs that save copied from the
+  // file before it.
+  const TQVSavePieces& SavePieces() const { return FSavePieces; }
+  std::size_t TakenOverByLastSave() const { return FTakenOver; }
 
 private:
   TQVFileIdentity FLoadedFile;
   // How the data file this document last wrote was cut, for the next save to build on.
   TQVSavePieces FSavePieces;
+  std::size_t FTakenOver = 0;
   void ReadDocument(TQVXmlDocument& Doc, const std::string& Name);
   void SaveInPieces(const std::string& Name, bool MakeBackup, const TQVContentDigest& Expected);
   std::unique_ptr<TQVIdIndex> FIdIndex;

@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Saving in runs: the file holds exactly the text a whole save writes, a save after a change
+// copies what did not change and writes the rest anew, and neither a damaged copy, an unmarked
+// change, a failed write nor a kill leaves anything but the old or the new file.
+
+#include "core/uQVError.h"
+#include "model/uFileQVX.h"
+#include "model/uQVPieceWriter.h"
+#include "model/uQVWritePass.h"
+#include "model/uQVXML.h"
+#include "model/uQVXmlWriter.h"
+#include "program/uGlobalObjects.h"
+#include "uTestGlobals.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TQVBaseItem* Welcome_() {
+  return static_cast<TQVBaseItem*>(AllData->GetNoticeRoot()->GetChildList()->Children[0]);
+}
+
+// The text a whole save writes, made the old way: the document as one DOM, written at once.
+std::string WholeText() {
+  pugi::xml_document doc;
+  AllData->SaveToNode(NewDataDocument(doc));
+  return XmlToText(doc);
+}
+
+std::string Notes(int Count, std::uint32_t Seed) {
+  std::string body = "{\\rtf1 ";
+  for (int k = 0; k < Count; ++k) {
+    Seed = Seed * 1103515245 + 12345;
+    body += static_cast<char>('a' + (Seed >> 16) % 26);
+    if (Seed % 7 == 0) body += " <&\"\t\r\n> ";
+  }
+  return body + "}";
+}
+
+// A document of some hundred notes on several levels, bodies of a few hundred bytes.
+void MakeDocument(int Notes_, std::uint32_t Seed) {
+  LoadDocument("");
+  std::mt19937 random(Seed);
+  std::vector<TQVBaseItem*> notes{Welcome_()};
+  for (int i = 0; i < Notes_; ++i) {
+    TQVBaseItem* parent = notes[random() % notes.size()];
+    TQVBaseItem* note = parent->CreateChild();
+    note->SetParameter("Caption", "Note " + std::to_string(i));
+    note->SetParameter("Note", Notes(200 + static_cast<int>(random() % 400), random()));
+    notes.push_back(note);
+  }
+}
+
+class TPieceSaveTest : public TGlobalsTest {
+protected:
+  TTempFolder Folder;
+  std::string File = Folder.File("notes.qvx");
+  void SetUp() override {
+    TGlobalsTest::SetUp();
+    // Small runs, so that a small document is cut into many.
+    TQVPieceWriter::SetPieceSize(2048);
+  }
+  void TearDown() override {
+    TQVPieceWriter::SetPieceSize(0);
+    TQVFileOperation::SetWriteFunction(nullptr);
+    TGlobalsTest::TearDown();
+  }
+  // The file inflates with zlib to exactly the text a whole save of the document writes.
+  void ExpectFileIsDocument(const std::string& Where) {
+    SCOPED_TRACE(Where);
+    const std::string text = ZlibInflate(ReadFileBytes(File));
+    ASSERT_FALSE(text.empty());
+    EXPECT_TRUE(text == WholeText()) << "the file's text differs from the document's";
+  }
+};
+
+std::vector<TQVBaseItem*> AllNotes() {
+  std::vector<TQVBaseItem*> notes;
+  std::vector<TQVBaseData*> pending{AllData->GetNoticeRoot()};
+  while (!pending.empty()) {
+    TQVBaseData* object = pending.back();
+    pending.pop_back();
+    if (object->IsNotice() && !(object->Kind & kfRoot))
+      notes.push_back(static_cast<TQVBaseItem*>(object));
+    for (const auto& child : object->Children)
+      pending.push_back(child.get());
+  }
+  return notes;
+}
+
+} // namespace
+
+TEST_F(TPieceSaveTest, TheFileHoldsTheSameTextAsAWholeSaveForEveryCut) {
+  MakeDocument(150, 7);
+  // From a cut before every element to runs larger than the document.
+  for (const std::size_t size :
+       {std::size_t(1), std::size_t(300), std::size_t(4096), std::size_t(1) << 22}) {
+    TQVPieceWriter::SetPieceSize(size);
+    Welcome_()->SetParameter("Caption", "cut " + std::to_string(size));
+    File = Folder.File("cut" + std::to_string(size) + ".qvx");
+    AllData->SaveToFile(File, true, false);
+    ExpectFileIsDocument("runs of " + std::to_string(size));
+    EXPECT_EQ(AllData->SavePieces().Pieces.size() > 1, size < (std::size_t(1) << 22));
+  }
+}
+
+TEST_F(TPieceSaveTest, ASaveAfterOneChangeCopiesTheRestAndReadsBackAsTheDocument) {
+  MakeDocument(300, 11);
+  AllData->SaveToFile(File, true, true);
+  const std::size_t pieces = AllData->SavePieces().Pieces.size();
+  ASSERT_GT(pieces, 20u);
+  EXPECT_EQ(AllData->TakenOverByLastSave(), 0u);
+
+  AllNotes()[150]->SetParameter("Note", "{\\rtf1 changed}");
+  AllData->SaveToFile(File, true, true);
+  ExpectFileIsDocument("after one change");
+  // The changed run and those holding its parents' start tags are made anew, no more.
+  EXPECT_GT(AllData->TakenOverByLastSave(), pieces * 3 / 4);
+  // The loader reads it as the document it is.
+  const std::string saved = WholeText();
+  LoadDocument(File);
+  EXPECT_TRUE(WholeText() == saved);
+  // A save after a load writes everything: the runs belong to the file the program wrote.
+  AllNotes()[3]->SetParameter("Caption", "after load");
+  AllData->SaveToFile(File, true, true);
+  EXPECT_EQ(AllData->TakenOverByLastSave(), 0u);
+  ExpectFileIsDocument("first save after a load");
+}
+
+TEST_F(TPieceSaveTest, RandomEditsBetweenSavesAlwaysGiveTheDocument) {
+  const std::uint32_t seed = 20261214;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  MakeDocument(120, seed);
+  AllData->SaveToFile(File, true, false);
+  std::mt19937 random(seed);
+  std::size_t takenOver = 0;
+  for (int step = 0; step < 150; ++step) {
+    std::vector<TQVBaseItem*> notes = AllNotes();
+    TQVBaseItem* note = notes[random() % notes.size()];
+    switch (random() % 7) {
+    case 0:
+      note->SetParameter("Caption", "step " + std::to_string(step));
+      break;
+    case 1:
+      note->CreateChild()->SetParameter("Note", Notes(300, random()));
+      break;
+    case 2:
+      if (note != Welcome_()) note->List->Remove(note);
+      break;
+    case 3: {
+      TQVBaseList* list = note->List;
+      const std::ptrdiff_t at = list->Children.IndexOf(note);
+      if (at > 0) list->Move(note, -1);
+      break;
+    }
+    case 4:
+      note->Layout.Font.Style.Italic = !note->Layout.Font.Style.Italic;
+      note->Layout.Modified = true;
+      break;
+    case 5: {
+      // As an undo puts a subtree back: the same objects elsewhere, and no flag set.
+      auto& raw = note->List->Children.Raw();
+      if (raw.size() > 1) {
+        std::rotate(raw.begin(), raw.begin() + 1, raw.end());
+        note->List->Modified = false;
+      }
+      break;
+    }
+    default:
+      // A change the document is not told of: the icon set on the object itself.
+      note->Layout.IconIndex = static_cast<int>(random() % 40);
+      break;
+    }
+    AllData->SaveToFile(File, true, step % 10 == 0);
+    takenOver += AllData->TakenOverByLastSave();
+    ExpectFileIsDocument("step " + std::to_string(step));
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(takenOver, 150u) << "the runs were hardly ever copied";
+}
+
+TEST_F(TPieceSaveTest, AChangeTheDocumentWasNotToldOfIsWrittenAll) {
+  MakeDocument(200, 3);
+  AllData->SaveToFile(File, true, false);
+  // The value changed behind the document's back: no flag, no new revision.
+  auto* parameter = static_cast<TQVParameter*>(AllNotes()[100]->GetParameter("Caption"));
+  parameter->Value = "changed quietly";
+  parameter->Modified = false;
+  AllNotes()[7]->SetParameter("Caption", "changed openly");
+  AllData->SaveToFile(File, true, false);
+  ExpectFileIsDocument("an unmarked change");
+  EXPECT_EQ(AllData->TakenOverByLastSave(), 0u);
+  EXPECT_NE(ZlibInflate(ReadFileBytes(File)).find("changed quietly"), std::string::npos);
+}
+
+TEST_F(TPieceSaveTest, ADamagedRunInTheOldFileIsMadeAnew) {
+  MakeDocument(200, 5);
+  AllData->SaveToFile(File, true, false);
+  // A bit flipped in the middle of a run, the file's size and time kept as they were.
+  const TQVSavedPiece& victim = AllData->SavePieces().Pieces[5];
+  struct stat before {};
+  ASSERT_EQ(stat(File.c_str(), &before), 0);
+  std::string bytes = ReadFileBytes(File);
+  bytes[victim.Offset + victim.Packed / 2] ^= 0x10;
+  const int fd = open(File.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(futimens(fd, times), 0);
+  close(fd);
+
+  AllNotes()[190]->SetParameter("Caption", "changed");
+  AllData->SaveToFile(File, true, false);
+  ExpectFileIsDocument("a damaged run");
+  EXPECT_GT(AllData->TakenOverByLastSave(), 0u);
+}
+
+TEST_F(TPieceSaveTest, AWriteThatFailsAnywhereLeavesTheOldFileAndTheRunsUsable) {
+  MakeDocument(200, 9);
+  AllData->SaveToFile(File, true, false);
+  const std::string old = ReadFileBytes(File);
+  AllNotes()[120]->SetParameter("Note", "{\\rtf1 new}");
+  static std::size_t budget;
+  TQVFileOperation::SetWriteFunction([](int Fd, const void* Data, std::size_t Size) -> ssize_t {
+    if (budget == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const std::size_t n = std::min(Size, budget);
+    budget -= n;
+    return ::write(Fd, Data, n);
+  });
+  for (const std::size_t at :
+       {std::size_t(0), std::size_t(1), std::size_t(3000), old.size() / 2, old.size() * 9 / 10}) {
+    budget = at;
+    EXPECT_THROW(AllData->SaveToFile(File, true, false), EQVError) << at;
+    EXPECT_TRUE(ReadFileBytes(File) == old) << "the old file changed at " << at;
+  }
+  TQVFileOperation::SetWriteFunction(nullptr);
+  AllData->SaveToFile(File, true, false);
+  EXPECT_GT(AllData->TakenOverByLastSave(), 0u);
+  ExpectFileIsDocument("after the failed writes");
+}
+
+// A process that saves a changed document over a file it wrote itself, killed at random moments
+// inside that save: the file is the old one byte for byte, or a new one that loads complete.
+TEST_F(TPieceSaveTest, KillingASaveAfterAChangeLeavesOldOrNew) {
+  TQVPieceWriter::SetPieceSize(16 << 10);
+  MakeDocument(1500, 21);
+  AllData->SaveToFile(File, true, true);
+  const std::uint64_t seed = 99;
+  std::mt19937_64 random(seed);
+  long whole = 0;
+  std::size_t kept = 0, replaced = 0;
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string before = ReadFileBytes(File);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(ready[0]);
+      // The change, then the save after it.
+      LoadDocument(File);
+      AllData->SaveToFile(File, true, true);
+      AllNotes()[250]->SetParameter("Caption", "round " + std::to_string(round));
+      const char mark = 'r';
+      if (write(ready[1], &mark, 1) != 1) _exit(3);
+      try {
+        AllData->SaveToFile(File, true, true);
+      } catch (...) {
+        _exit(2);
+      }
+      _exit(AllData->TakenOverByLastSave() > 0 ? 0 : 4);
+    }
+    close(ready[1]);
+    char mark = 0;
+    ASSERT_EQ(read(ready[0], &mark, 1), 1);
+    close(ready[0]);
+    const auto start = std::chrono::steady_clock::now();
+    const bool measure = round % 8 == 0;
+    if (!measure) {
+      std::uniform_int_distribution<long> moment(0, whole * 5 / 4);
+      usleep(static_cast<useconds_t>(moment(random)));
+      kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (measure) {
+      whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count();
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << "a whole save failed: " << status;
+    }
+    const std::string after = ReadFileBytes(File);
+    if (after == before) {
+      ++kept;
+      continue;
+    }
+    ++replaced;
+    LoadDocument(File);
+    EXPECT_EQ(AllNotes()[250]->FindParameter("Caption")->Value, "round " + std::to_string(round));
+    EXPECT_FALSE(ZlibInflate(after).empty());
+  }
+  EXPECT_GT(kept, 0u);
+  EXPECT_GT(replaced, 0u);
+}
