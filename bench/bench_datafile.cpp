@@ -9,6 +9,7 @@
 #include "model/uQVAllData.h"
 #include "model/uQVIdIndex.h"
 #include "program/uGlobalObjects.h"
+#include "session/uQVDocumentSession.h"
 #include "uBenchFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -139,6 +140,9 @@ void BM_SaveToFile(benchmark::State& State) {
     auto start = TClock::now();
     SaveFloor(parsed, floorTarget);
     floor += Seconds(start);
+    // A save over the file it wrote before would copy what did not change: each save here
+    // writes everything, as Save as does.
+    std::filesystem::remove(target);
     start = TClock::now();
     AllData->SaveToFile(target, true, false);
     const double took = Seconds(start);
@@ -192,6 +196,71 @@ void BM_LoadMemory(benchmark::State& State) {
   State.counters["open_MB"] = lasting / 1e6;
 }
 BENCHMARK(BM_LoadMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The peak memory of a save that writes everything, against that of the load before it: both
+// above what the process held before the load.
+void BM_SaveMemory(benchmark::State& State) {
+  const std::string file = BenchDataFile(static_cast<std::size_t>(State.range(0)));
+  const std::string target = file + ".saved";
+  TGlobalsOnce globals;
+  double load = 0, save = 0;
+  for (auto _ : State) {
+    NewDocument();
+    malloc_trim(0);
+    std::filesystem::remove(target);
+    const long base = StatusKiB("VmRSS");
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    LoadDocument(file);
+    load = static_cast<double>(StatusKiB("VmHWM") - base) * 1024;
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    AllData->SaveToFile(target, true, false);
+    save = static_cast<double>(StatusKiB("VmHWM") - base) * 1024;
+  }
+  State.counters["load_peak_MB"] = load / 1e6;
+  State.counters["save_peak_MB"] = save / 1e6;
+  State.counters["save_x_load"] = save / load;
+  std::filesystem::remove(target);
+}
+BENCHMARK(BM_SaveMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Ctrl+S after one note's text changed, with everything the program's save does (the disk
+// check, the lock, the version kept, the write, the check, the journal), over a file this
+// program wrote; its time and the memory it takes beyond what the document holds.
+void BM_SaveAfterOneChange(benchmark::State& State) {
+  const std::string file = BenchDataFile(static_cast<std::size_t>(State.range(0)));
+  const std::string target = file + ".edited";
+  TGlobalsOnce globals;
+  LoadDocument(file);
+  std::filesystem::remove(target);
+  if (!Session().Save(target).Saved) State.SkipWithError("the first save did not happen");
+  std::vector<TQVBaseItem*> notes;
+  for (const auto& entry : AllData->GetNoticeRoot()->GetChildList()->Children)
+    notes.push_back(static_cast<TQVBaseItem*>(entry.get()));
+  std::size_t round = 0, taken = 0, pieces = 0;
+  double extra = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    // As the editor stores a note's text: the parameter, and the note marked changed.
+    TQVBaseItem* note = notes[(round * 7919) % notes.size()];
+    note->GetParameter("Note")->SetValue("{\\rtf1 changed " + std::to_string(round++) + "}");
+    note->SetOwnModified(true);
+    malloc_trim(0);
+    const long base = StatusKiB("VmRSS");
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    State.ResumeTiming();
+    if (!Session().Save(target).Saved) State.SkipWithError("the save did not happen");
+    State.PauseTiming();
+    extra = std::max(extra, static_cast<double>(StatusKiB("VmHWM") - base) * 1024);
+    taken = AllData->TakenOverByLastSave();
+    pieces = AllData->SavePieces().Pieces.size();
+    State.ResumeTiming();
+  }
+  State.counters["extra_MB"] = extra / 1e6;
+  State.counters["copied_runs"] = static_cast<double>(taken);
+  State.counters["runs"] = static_cast<double>(pieces);
+  std::filesystem::remove(target);
+}
+BENCHMARK(BM_SaveAfterOneChange)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Delete and undo of a note with 1,000 descendants, in a document of range(0) notes.
 void BM_UndoRedoDelete(benchmark::State& State) {

@@ -388,9 +388,8 @@ private:
 // TQVPieceWriter); the file, once on disk, must give back the bytes that went out.
 class TPieceContent : public TContent {
 public:
-  TPieceContent(TQVPieceWriter& Writer, const TQVContentDigest& Expected,
-                const TQVSavePieces* Previous)
-      : FWriter(Writer), FExpected(Expected), FPrevious(Previous) {}
+  TPieceContent(TQVPieceWriter& Writer, const TQVSavePieces* Previous)
+      : FWriter(Writer), FPrevious(Previous) {}
   void Prepare(const std::string& Target) override {
     if (!FPrevious || FPrevious->Empty()) return;
     const int fd = open(Target.c_str(), O_RDONLY | O_CLOEXEC);
@@ -402,7 +401,7 @@ public:
       FWriter.TakeOverFrom(*FPrevious, fd);
   }
   void Write(const std::function<void(const void*, std::size_t)>& Sink) override {
-    FWriter.Write(Sink, FExpected);
+    FWriter.Write(Sink);
   }
   void CheckBytes(const char* Data, std::size_t Size) override {
     if (Size != FWriter.FileSize() || libdeflate_crc32(0, Data, Size) != FWriter.FileCrc())
@@ -417,7 +416,6 @@ public:
 
 private:
   TQVPieceWriter& FWriter;
-  const TQVContentDigest& FExpected;
   const TQVSavePieces* FPrevious;
   std::optional<TQVFd> FOld;
 };
@@ -497,8 +495,6 @@ TQVFileStamp Save(TContent& Content, const std::string& FileName, bool MakeBacku
     // What an earlier save of this file left when it was cut off is of no use any more.
     RemoveStaleTempFiles(target);
     return stamp;
-  } catch (const EQVPiecesOutdated&) {
-    throw; // the caller writes everything anew
   } catch (const EQVError& error) {
     throw EQVError("Could not save " + Quoted(FileName) + ": " + error.what() + ".");
   }
@@ -560,9 +556,8 @@ TQVFileStamp TQVFileOperation::SaveCompressed(const pugi::xml_document& Doc,
 }
 
 TQVFileStamp TQVFileOperation::SaveDocument(TQVPieceWriter& Writer, const std::string& FileName,
-                                            bool MakeBackup, const TQVContentDigest& Expected,
-                                            const TQVSavePieces* Previous) {
-  TPieceContent content(Writer, Expected, Previous);
+                                            bool MakeBackup, const TQVSavePieces* Previous) {
+  TPieceContent content(Writer, Previous);
   return Save(content, FileName, MakeBackup, DefaultFileMode());
 }
 

@@ -45,12 +45,11 @@ public:
   static TQVFileStamp SaveCompressed(const pugi::xml_document& Doc, const std::string& FileName,
                                      bool MakeBackup, const TQVContentDigest& Expected);
   // Writes the document Writer walks as a data file, the same way, checked run by run as it is
-  // written (see TQVPieceWriter). Previous: how FileName was cut when this program last wrote
-  // it; runs that did not change are copied from it when the file is still as written. Throws
-  // EQVPiecesOutdated when copied runs turn out out of date (then nothing was replaced).
+  // written against the notes in memory (see TQVPieceWriter), and once on disk against the
+  // bytes that went out. Previous: how FileName was cut when this program last wrote it; runs
+  // that did not change are copied from it when the file is still as it was written.
   static TQVFileStamp SaveDocument(TQVPieceWriter& Writer, const std::string& FileName,
-                                   bool MakeBackup, const TQVContentDigest& Expected,
-                                   const TQVSavePieces* Previous);
+                                   bool MakeBackup, const TQVSavePieces* Previous);
   static TQVFileStamp SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
                                 const TQVContentDigest& Expected, bool NewFileIsPrivate = false);
 

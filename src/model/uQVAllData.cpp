@@ -3,7 +3,6 @@
 
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
-#include "core/uQVLog.h"
 #include "model/uController.h"
 #include "model/uQVIdIndex.h"
 #include "model/uQVPieceWriter.h"
@@ -67,47 +66,31 @@ void TQVBaseAllData::SaveToFile(const std::string& Name, bool Compressed, bool M
   if (LoadReport.Changed() && OriginalCopy.empty() && FLoadedFile.Known() &&
       IdentityOf(Name) == FLoadedFile)
     OriginalCopy = TQVFileOperation::KeepOriginal(Name);
-  // Taken from the objects, not from the text made of them, so that the check covers that step.
-  const TQVContentDigest expected = DigestOfDocument(*this);
   if (Compressed) {
-    SaveInPieces(Name, MakeBackup, expected);
+    // Checked against the objects run by run as the file is written.
+    const TQVSavePieces* previous =
+        !FSavePieces.Empty() && IdentityOf(Name) == FSavePieces.File.Identity ? &FSavePieces
+                                                                              : nullptr;
+    TQVPieceWriter writer(*this, [this](pugi::xml_document& Scratch) {
+      pugi::xml_node root = NewDataDocument(Scratch);
+      WriteAttributes(root);
+      return root;
+    });
+    FileStamp = TQVFileOperation::SaveDocument(writer, Name, MakeBackup, previous);
+    FTakenOver = writer.TakenOver();
+    FSavePieces = std::move(writer.Pieces());
+    FSavePieces.File = FileStamp;
   } else {
+    // Taken from the objects, not from the DOM made of them, so that the check covers that step.
+    const TQVContentDigest expected = DigestOfDocument(*this);
     pugi::xml_document doc;
     SaveToNode(NewDataDocument(doc));
     FileStamp = TQVFileOperation::SavePlain(doc, Name, expected);
     FSavePieces.Clear();
   }
   FileName = Name;
-  SetModified(false);
-}
-
-void TQVBaseAllData::SaveInPieces(const std::string& Name, bool MakeBackup,
-                                  const TQVContentDigest& Expected) {
-  const auto topElement = [this](pugi::xml_document& Scratch) {
-    pugi::xml_node root = NewDataDocument(Scratch);
-    WriteAttributes(root);
-    return root;
-  };
-  const TQVSavePieces* previous =
-      !FSavePieces.Empty() && IdentityOf(Name) == FSavePieces.File.Identity ? &FSavePieces
-                                                                            : nullptr;
-  TQVPieceWriter writer(*this, topElement);
-  try {
-    FileStamp = TQVFileOperation::SaveDocument(writer, Name, MakeBackup, Expected, previous);
-  } catch (const EQVPiecesOutdated& error) {
-    // Something changed that was not marked as changed: everything is written anew.
-    AddLogLine("Save", error.what());
-    FSavePieces.Clear();
-    TQVPieceWriter whole(*this, topElement);
-    FileStamp = TQVFileOperation::SaveDocument(whole, Name, MakeBackup, Expected, nullptr);
-    FSavePieces = std::move(whole.Pieces());
-    FSavePieces.File = FileStamp;
-    FTakenOver = 0;
-    return;
-  }
-  FTakenOver = writer.TakenOver();
-  FSavePieces = std::move(writer.Pieces());
-  FSavePieces.File = FileStamp;
+  // Only what this save's pass found changed needs its flags cleared.
+  TQVWritePass::ClearWritten(*this);
 }
 
 void TQVBaseAllData::SaveToNode(pugi::xml_node Root) {

@@ -55,7 +55,6 @@ private:
   TQVSavePieces FSavePieces;
   std::size_t FTakenOver = 0;
   void ReadDocument(TQVXmlDocument& Doc, const std::string& Name);
-  void SaveInPieces(const std::string& Name, bool MakeBackup, const TQVContentDigest& Expected);
   std::unique_ptr<TQVIdIndex> FIdIndex;
 };
 

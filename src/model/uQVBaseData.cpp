@@ -494,28 +494,42 @@ TQVWritePass::TQVWritePass(TQVBaseData& Top) {
     ++FActive;
     return;
   }
-  std::vector<TQVBaseData*> order;
-  std::vector<TQVBaseData*> pending{&Top};
-  while (!pending.empty()) {
-    TQVBaseData* object = pending.back();
-    pending.pop_back();
-    order.push_back(object);
-    for (const auto& child : object->Children)
-      pending.push_back(child.get());
-  }
-  // Children come after their parent in this order, so walking it backwards sees every child
-  // before its parent.
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    TQVBaseData* object = *it;
-    bool modified = object->OwnModified();
-    for (const auto& child : object->Children)
-      modified = modified || child->FDeepModified;
-    object->FDeepModified = modified;
+  // After its children, without recursion: a frame is finished when its last child is.
+  struct TFrame {
+    TQVBaseData* Object;
+    std::size_t Next;
+    bool Modified;
+  };
+  std::vector<TFrame> stack{{&Top, 0, Top.OwnModified()}};
+  while (!stack.empty()) {
+    TFrame& frame = stack.back();
+    if (frame.Next < frame.Object->Children.Count()) {
+      TQVBaseData* child = frame.Object->Children[frame.Next++];
+      stack.push_back({child, 0, child->OwnModified()});
+      continue;
+    }
+    frame.Object->FDeepModified = frame.Modified;
+    const bool modified = frame.Modified;
+    stack.pop_back();
+    if (!stack.empty()) stack.back().Modified = stack.back().Modified || modified;
   }
   // Counted only now that the pass is set up: a walk that fails (out of memory) leaves no
   // pass behind that later saves would take for an outer one.
   FNow = NowDateTime();
   ++FActive;
+}
+
+void TQVWritePass::ClearWritten(TQVBaseData& Top) {
+  std::vector<TQVBaseData*> pending{&Top};
+  while (!pending.empty()) {
+    TQVBaseData* object = pending.back();
+    pending.pop_back();
+    if (!object->FDeepModified) continue;
+    object->FDeepModified = false;
+    object->SetOwnModified(false);
+    for (const auto& child : object->Children)
+      if (child->FDeepModified) pending.push_back(child.get());
+  }
 }
 
 TQVWritePass::~TQVWritePass() {

@@ -10,80 +10,74 @@
 #include <vector>
 #include <zlib.h>
 
-namespace {
+void TQVDigestBuilder::Notice() {
+  ++FDigest.Notices;
+  Small("N", 1);
+}
 
-// Feeds the checksum in few, large pieces: the many short names and marks are gathered first.
-class TDigestBuilder {
-public:
-  void Notice() {
-    ++FDigest.Notices;
-    Small("N", 1);
-  }
-  void Parameter(std::string_view Name, std::string_view Value) {
-    ++FDigest.Parameters;
-    FDigest.Bytes += Name.size() + Value.size();
-    Small("P", 1);
-    // Lengths first, so that no two different pairs feed the same bytes.
-    Length(Name.size());
-    Small(Name.data(), Name.size());
-    Length(Value.size());
-    if (Value.size() > BlockSize / 4) {
-      Flush();
-      FDigest.Length += Value.size();
-      FDigest.Crc = libdeflate_crc32(FDigest.Crc, Value.data(), Value.size());
-    } else {
-      Small(Value.data(), Value.size());
-    }
-  }
-  TQVContentDigest Finish() {
+void TQVDigestBuilder::Parameter(std::string_view Name, std::string_view Value) {
+  ++FDigest.Parameters;
+  FDigest.Bytes += Name.size() + Value.size();
+  Small("P", 1);
+  // Lengths first, so that no two different pairs feed the same bytes.
+  Length(Name.size());
+  Small(Name.data(), Name.size());
+  Length(Value.size());
+  if (Value.size() > BlockSize / 4) {
     Flush();
-    return FDigest;
+    FDigest.Length += Value.size();
+    FDigest.Crc = libdeflate_crc32(FDigest.Crc, Value.data(), Value.size());
+  } else {
+    Small(Value.data(), Value.size());
   }
+}
 
-private:
-  static constexpr std::size_t BlockSize = 1 << 16;
-  TQVContentDigest FDigest;
-  char FBlock[BlockSize];
-  std::size_t FUsed = 0;
+void TQVDigestBuilder::Object(const TQVBaseData& Object) {
+  if (Object.IsNotice()) {
+    Notice();
+  } else if (Object.IsParameterLike() && !Object.IsList()) {
+    const auto& parameter = static_cast<const TQVParameter&>(Object);
+    Parameter(parameter.Name, parameter.Value);
+  }
+}
 
-  void Flush() {
-    FDigest.Length += FUsed;
-    FDigest.Crc = libdeflate_crc32(FDigest.Crc, FBlock, FUsed);
-    FUsed = 0;
-  }
-  void Small(const char* Data, std::size_t Size) {
-    if (FUsed + Size > BlockSize) Flush();
-    if (Size > BlockSize) {
-      FDigest.Length += Size;
-      FDigest.Crc = libdeflate_crc32(FDigest.Crc, Data, Size);
-      return;
-    }
-    std::memcpy(FBlock + FUsed, Data, Size);
-    FUsed += Size;
-  }
-  void Length(std::uint64_t Size) {
-    char bytes[8];
-    for (int i = 0; i < 8; ++i)
-      bytes[i] = static_cast<char>(Size >> (8 * i));
-    Small(bytes, sizeof bytes);
-  }
-};
+TQVContentDigest TQVDigestBuilder::Finish() {
+  Flush();
+  return FDigest;
+}
 
-} // namespace
+void TQVDigestBuilder::Flush() {
+  FDigest.Length += FUsed;
+  FDigest.Crc = libdeflate_crc32(FDigest.Crc, FBlock, FUsed);
+  FUsed = 0;
+}
+
+void TQVDigestBuilder::Small(const char* Data, std::size_t Size) {
+  if (FUsed + Size > BlockSize) Flush();
+  if (Size > BlockSize) {
+    FDigest.Length += Size;
+    FDigest.Crc = libdeflate_crc32(FDigest.Crc, Data, Size);
+    return;
+  }
+  std::memcpy(FBlock + FUsed, Data, Size);
+  FUsed += Size;
+}
+
+void TQVDigestBuilder::Length(std::uint64_t Size) {
+  char bytes[8];
+  for (int i = 0; i < 8; ++i)
+    bytes[i] = static_cast<char>(Size >> (8 * i));
+  Small(bytes, sizeof bytes);
+}
 
 TQVContentDigest DigestOfDocument(const TQVBaseData& Top) {
-  auto builder = std::make_unique<TDigestBuilder>();
+  auto builder = std::make_unique<TQVDigestBuilder>();
   // Document order, as the writer goes.
   std::vector<const TQVBaseData*> pending{&Top};
   while (!pending.empty()) {
     const TQVBaseData* object = pending.back();
     pending.pop_back();
-    if (object->IsNotice()) {
-      builder->Notice();
-    } else if (object->IsParameterLike() && !object->IsList()) {
-      const auto* parameter = static_cast<const TQVParameter*>(object);
-      builder->Parameter(parameter->Name, parameter->Value);
-    }
+    builder->Object(*object);
     for (auto it = object->Children.Raw().rbegin(); it != object->Children.Raw().rend(); ++it)
       pending.push_back(it->get());
   }
@@ -95,7 +89,7 @@ TQVContentDigest DigestOfXml(pugi::xml_node Top) {
 }
 
 TQVContentDigest DigestOfXmlPart(pugi::xml_node Top, std::size_t Skip) {
-  auto builder = std::make_unique<TDigestBuilder>();
+  auto builder = std::make_unique<TQVDigestBuilder>();
   // Document order without recursion: files may nest deeper than the stack allows.
   pugi::xml_node node = Top;
   while (node) {

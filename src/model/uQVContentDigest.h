@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <pugixml.hpp>
+#include <string_view>
 
 class TQVBaseData;
 
@@ -17,6 +18,27 @@ struct TQVContentDigest {
   std::uint32_t Crc = 0;    // over the notes and parameters, in order
   std::uint64_t Length = 0; // of what the checksum covers, to join digests of parts
   bool operator==(const TQVContentDigest&) const = default;
+};
+
+// Builds a digest from the notes and parameters it is given in document order. Large (64 KiB):
+// made on the heap.
+class TQVDigestBuilder {
+public:
+  void Notice();
+  void Parameter(std::string_view Name, std::string_view Value);
+  // A note or a parameter is taken, anything else left out.
+  void Object(const TQVBaseData& Object);
+  TQVContentDigest Finish();
+
+private:
+  static constexpr std::size_t BlockSize = 1 << 16;
+  TQVContentDigest FDigest;
+  char FBlock[BlockSize];
+  std::size_t FUsed = 0;
+  // Feeds the checksum in few, large pieces: the many short names and marks are gathered first.
+  void Flush();
+  void Small(const char* Data, std::size_t Size);
+  void Length(std::uint64_t Size);
 };
 
 // Top and everything below it.

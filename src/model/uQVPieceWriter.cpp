@@ -2,6 +2,7 @@
 #include "model/uQVPieceWriter.h"
 
 #include "core/uGlobals.h"
+#include "core/uQVError.h"
 #include "core/uQVLog.h"
 #include "model/uQVBaseData.h"
 #include "model/uQVPiecePacker.h"
@@ -17,6 +18,7 @@
 #include <libdeflate.h>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -41,11 +43,11 @@ struct TTag {
 
 class TTagWalk {
 public:
-  explicit TTagWalk(TQVBaseData& Top) : FTop(Top) {}
+  explicit TTagWalk(TQVBaseData& Top) : FTop(&Top) {}
   bool Next(TTag& Tag) {
     if (!FStarted) {
       FStarted = true;
-      return Enter(&FTop, 0, Tag);
+      return Enter(FTop, 0, Tag);
     }
     if (FOpen.empty()) return false;
     TFrame& frame = FOpen.back();
@@ -64,7 +66,7 @@ private:
     TQVBaseData* Object;
     std::size_t Next;
   };
-  TQVBaseData& FTop;
+  TQVBaseData* FTop;
   bool FStarted = false;
   std::vector<TFrame> FOpen;
 
@@ -236,50 +238,6 @@ bool ReadAt(int Fd, unsigned char* Data, std::size_t Size, std::uint64_t Offset)
   return true;
 }
 
-// The runs of the previous file that can be copied: their tags are the same objects in the same
-// order and places, none of them changed. Returns, by tag number, the run to copy there.
-std::vector<std::pair<std::uint64_t, std::size_t>>
-FindUnchanged(TQVBaseData& Top, const TQVSavePieces& Previous, bool WithIDs) {
-  std::vector<std::pair<std::uint64_t, std::size_t>> found;
-  if (Previous.WithIDs != WithIDs) return found;
-  std::unordered_map<std::uintptr_t, std::size_t> starts;
-  starts.reserve(Previous.Pieces.size());
-  // The first run holds the document's own attributes: never copied.
-  for (std::size_t i = 1; i < Previous.Pieces.size(); ++i)
-    starts.emplace(Previous.Pieces[i].Start, i);
-  TTagWalk walk(Top);
-  TTag tag;
-  bool inRun = false;
-  std::size_t run = 0;
-  std::uint64_t runStart = 0, tags = 0, shape = 0;
-  for (std::uint64_t number = 0; walk.Next(tag); ++number) {
-    if (tag.Kind != TTagKind::End) {
-      const auto it = starts.find(reinterpret_cast<std::uintptr_t>(tag.Object));
-      // A run's first tag met anywhere but at its start ends the run being followed: in the old
-      // file no run held another's first tag.
-      if (it != starts.end() && Previous.Pieces[it->second].Level == tag.Level) {
-        inRun = true;
-        run = it->second;
-        runStart = number;
-        tags = shape = 0;
-      }
-    }
-    if (!inRun) continue;
-    if (tag.Kind != TTagKind::End && TQVWritePass::DeepModified(*tag.Object)) {
-      inRun = false;
-      continue;
-    }
-    ++tags;
-    shape = Mix(shape, TagHash(tag, WithIDs));
-    const TQVSavedPiece& piece = Previous.Pieces[run];
-    if (tags == piece.Tags) {
-      if (shape == piece.Shape) found.emplace_back(runStart, run);
-      inRun = false;
-    }
-  }
-  return found;
-}
-
 } // namespace
 
 void TQVPieceWriter::SetPieceSize(std::size_t Size) {
@@ -294,18 +252,30 @@ void TQVPieceWriter::TakeOverFrom(const TQVSavePieces& Previous, int Fd) {
   FPreviousFd = Fd;
 }
 
-void TQVPieceWriter::Write(const TSink& Sink, const TQVContentDigest& Expected) {
+void TQVPieceWriter::Write(const TSink& Sink) {
   const bool withIDs = !(Globals && Globals->NoIDs);
   TQVWritePass pass(FTop);
-  std::vector<std::pair<std::uint64_t, std::size_t>> unchanged;
-  if (FPrevious && FPreviousFd >= 0) unchanged = FindUnchanged(FTop, *FPrevious, withIDs);
+
+  // Where each run of the previous file began; the first holds the document's own attributes
+  // and is never copied.
+  const bool takeOver = FPrevious && FPreviousFd >= 0 && FPrevious->WithIDs == withIDs;
+  std::unordered_map<std::uintptr_t, std::size_t> starts;
+  std::vector<bool> refused;
+  if (takeOver) {
+    starts.reserve(FPrevious->Pieces.size());
+    for (std::size_t i = 1; i < FPrevious->Pieces.size(); ++i)
+      starts.emplace(FPrevious->Pieces[i].Start, i);
+    refused.assign(FPrevious->Pieces.size(), false);
+  }
 
   FPieces = {};
   FPieces.WithIDs = withIDs;
   FTakenOver = 0;
   std::uint64_t offset = 0, plain = 0;
   std::uint32_t crc = 0, adler = 1;
-  TQVContentDigest digest;
+  // What the file holds, joined from its runs, and what the objects hold, in the same order.
+  TQVContentDigest digest, expected;
+  auto segment = std::make_unique<TQVDigestBuilder>();
   const auto put = [&](const void* Data, std::size_t Size, std::uint32_t DataCrc) {
     Sink(Data, Size);
     crc = static_cast<std::uint32_t>(crc32_combine(crc, DataCrc, static_cast<z_off_t>(Size)));
@@ -371,37 +341,91 @@ void TQVPieceWriter::Write(const TSink& Sink, const TQVContentDigest& Expected) 
     gathering = false;
     drain(false);
   };
+  const auto follow = [](std::vector<std::string>& Open, const TTag& Tag) {
+    if (Tag.Kind == TTagKind::Start) Open.emplace_back(Tag.Object->TagName);
+    if (Tag.Kind == TTagKind::End) Open.pop_back();
+  };
+  std::size_t notes = 0;
+  const auto count = [&notes](const TTag& Tag, TQVDigestBuilder& Builder) {
+    if (Tag.Kind == TTagKind::End) return;
+    Builder.Object(*Tag.Object);
+    if (Tag.Object->IsNotice() && !(Tag.Object->Kind & kfRoot)) ++notes;
+  };
+
+  // Follows a run of the previous file from its first tag on: it is taken over when its tags
+  // are the same objects in the same places and none of them changed, and its bytes in the old
+  // file are as they were written. Else the walk goes back to where it was.
+  const auto tryTakeOver = [&](TTagWalk& Walk, TTag First, std::size_t Run) -> bool {
+    const TQVSavedPiece& old = FPrevious->Pieces[Run];
+    // The run being gathered ends here either way: a copied run begins on its own.
+    finish();
+    const TTagWalk from = Walk;
+    std::vector<std::string> openThen = open;
+    const std::size_t notesThen = notes;
+    auto part = std::make_unique<TQVDigestBuilder>();
+    TTag tag = First;
+    std::uint64_t shape = 0;
+    bool same = true;
+    for (std::uint64_t n = 0; n < old.Tags; ++n) {
+      if (n > 0) {
+        if (!Walk.Next(tag)) {
+          same = false;
+          break;
+        }
+        // In the old file no run held another's first tag.
+        if (tag.Kind != TTagKind::End &&
+            starts.count(reinterpret_cast<std::uintptr_t>(tag.Object)) > 0) {
+          same = false;
+          break;
+        }
+      }
+      if (tag.Kind != TTagKind::End && TQVWritePass::DeepModified(*tag.Object)) {
+        same = false;
+        break;
+      }
+      shape = Mix(shape, TagHash(tag, withIDs));
+      follow(open, tag);
+      count(tag, *part);
+    }
+    TSlot slot{nullptr, {}, old};
+    if (same && shape == old.Shape) {
+      slot.Copied.resize(old.Packed);
+      if (ReadAt(FPreviousFd, slot.Copied.data(), slot.Copied.size(), old.Offset) &&
+          libdeflate_crc32(0, slot.Copied.data(), slot.Copied.size()) == old.PackedCrc) {
+        // What the objects hold there is what the run was read back as when it was written.
+        if (part->Finish() == old.Digest) {
+          expected = JoinDigests(expected, segment->Finish());
+          expected = JoinDigests(expected, old.Digest);
+          segment = std::make_unique<TQVDigestBuilder>();
+          slots.push_back(std::move(slot));
+          ++FTakenOver;
+          return true;
+        }
+      } else {
+        AddLogLine("Save", "A part of the file saved last does not read back as it was "
+                           "written; it is written anew.");
+      }
+    }
+    Walk = from;
+    open = std::move(openThen);
+    notes = notesThen;
+    return false;
+  };
 
   pugi::xml_document scratch;
   TTagWalk walk(FTop);
   TTag tag;
-  std::size_t next = 0;
   std::uint64_t number = 0;
-  std::uint64_t skip = 0;
   for (; walk.Next(tag); ++number) {
-    if (skip > 0) {
-      // Inside a run copied from the previous file: only the open elements are followed.
-      --skip;
-      if (tag.Kind == TTagKind::Start) open.emplace_back(tag.Object->TagName);
-      if (tag.Kind == TTagKind::End) open.pop_back();
-      continue;
-    }
-    if (next < unchanged.size() && unchanged[next].first == number) {
-      const TQVSavedPiece& old = FPrevious->Pieces[unchanged[next].second];
-      ++next;
-      TSlot slot{nullptr, std::vector<unsigned char>(old.Packed), old};
-      if (ReadAt(FPreviousFd, slot.Copied.data(), slot.Copied.size(), old.Offset) &&
-          libdeflate_crc32(0, slot.Copied.data(), slot.Copied.size()) == old.PackedCrc) {
-        finish();
-        slots.push_back(std::move(slot));
-        ++FTakenOver;
-        if (tag.Kind == TTagKind::Start) open.emplace_back(tag.Object->TagName);
-        skip = old.Tags - 1;
-        continue;
+    if (takeOver && tag.Kind != TTagKind::End) {
+      const auto it = starts.find(reinterpret_cast<std::uintptr_t>(tag.Object));
+      if (it != starts.end() && !refused[it->second] &&
+          FPrevious->Pieces[it->second].Level == tag.Level) {
+        if (tryTakeOver(walk, tag, it->second)) continue;
+        refused[it->second] = true;
       }
-      AddLogLine("Save", "A part of the file saved last does not read back as it was written; it "
-                         "is written anew.");
     }
+    count(tag, *segment);
     if (gathering && tag.Kind != TTagKind::End && text.Text.size() >= PieceSize &&
         tag.Level >= FirstCutLevel)
       finish();
@@ -445,13 +469,11 @@ void TQVPieceWriter::Write(const TSink& Sink, const TQVContentDigest& Expected) 
   put(trailer, 4, libdeflate_crc32(0, trailer, 4));
   FFileSize = offset;
   FFileCrc = crc;
+  FPieces.Notes = notes;
   // A load takes no more than this back.
   if (plain > MaxInflatedSize)
     throw EQVError("the document would unpack to more than " +
                    std::to_string(MaxInflatedSize >> 30) + " GiB, which no load takes back");
-  if (!(digest == Expected)) {
-    if (FTakenOver > 0)
-      throw EQVPiecesOutdated("the parts kept from the last save are out of date");
+  if (!(digest == JoinDigests(expected, segment->Finish())))
     throw EQVError("the written file does not read back to the notes as they are");
-  }
 }

@@ -6,7 +6,6 @@
 // (uQVSavePieces.h) and that file, it copies the compressed bytes of every run whose elements
 // have not changed since, after checking them, and makes only the others anew.
 
-#include "core/uQVError.h"
 #include "model/uQVSavePieces.h"
 
 #include <cstddef>
@@ -15,13 +14,6 @@
 #include <pugixml.hpp>
 
 class TQVBaseData;
-
-// Runs taken over from the previous file do not read back as the notes in memory: something
-// changed that the document did not mark as changed.
-class EQVPiecesOutdated : public EQVError {
-public:
-  using EQVError::EQVError;
-};
 
 class TQVPieceWriter {
 public:
@@ -32,10 +24,11 @@ public:
   TQVPieceWriter(TQVBaseData& Top, TTopElement TopElement);
   // Previous describes the file Fd reads, as unchanged since it was written.
   void TakeOverFrom(const TQVSavePieces& Previous, int Fd);
-  // Writes the whole file through Sink inside one write pass. The notes and parameters read
-  // back from the runs must give Expected; when they do not and runs were taken over, it
-  // throws EQVPiecesOutdated (the caller writes everything anew), else EQVError.
-  void Write(const TSink& Sink, const TQVContentDigest& Expected);
+  // Writes the whole file through Sink inside one write pass. A run is copied only when its
+  // tags are the same objects, unchanged, and the notes and parameters they hold now are those
+  // the run was read back as when it was written. The notes and parameters read back from all
+  // runs must be those the objects hold, or it throws EQVError.
+  void Write(const TSink& Sink);
   // After Write: how the file was cut, offsets from its start.
   TQVSavePieces& Pieces() { return FPieces; }
   std::uint64_t FileSize() const { return FFileSize; }

@@ -34,6 +34,8 @@ struct TQVSavePieces {
   TQVFileStamp File;
   // Whether identifiers were written (a setting that changes every start tag).
   bool WithIDs = true;
+  // The notes in the file, the root not counted.
+  std::size_t Notes = 0;
   std::vector<TQVSavedPiece> Pieces;
   bool Empty() const { return Pieces.empty(); }
   void Clear() {

@@ -17,6 +17,9 @@ public:
   // One time stamp for everything a pass writes.
   static TDateTime Now() { return FNow; }
   static bool DeepModified(const TQVBaseData& Object) { return Object.FDeepModified; }
+  // After a save that wrote Top: clears the change flags of every object the last pass found
+  // changed, and only those (the others have none).
+  static void ClearWritten(TQVBaseData& Top);
   // Writes Top's element and its subtree below Parent, without recursion.
   static void Write(TQVBaseData& Top, pugi::xml_node Parent);
 

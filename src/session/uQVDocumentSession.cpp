@@ -309,7 +309,8 @@ TQVSaveResult TQVDocumentSession::Save(const std::string& FileName, bool Compres
     TQVOutputGuard guard(result.FileName, FSources, Compressed ? Options.KeepVersions : 0,
                          TQVOutputKind::Document);
     FData->SaveToFile(result.FileName, Compressed, Compressed && Options.MakeBackup);
-    guard.Commit(CollectDocumentStats(*FData).Notices);
+    // A data file's save counted its notes as it wrote them.
+    guard.Commit(Compressed ? FData->SavePieces().Notes : CollectDocumentStats(*FData).Notices);
     TakeVersion(guard, result);
   });
   result.Saved = true;

@@ -186,7 +186,7 @@ TEST_F(TPieceSaveTest, RandomEditsBetweenSavesAlwaysGiveTheDocument) {
   EXPECT_GT(takenOver, 150u) << "the runs were hardly ever copied";
 }
 
-TEST_F(TPieceSaveTest, AChangeTheDocumentWasNotToldOfIsWrittenAll) {
+TEST_F(TPieceSaveTest, AChangeTheDocumentWasNotToldOfIsWrittenToo) {
   MakeDocument(200, 3);
   AllData->SaveToFile(File, true, false);
   // The value changed behind the document's back: no flag, no new revision.
@@ -196,7 +196,7 @@ TEST_F(TPieceSaveTest, AChangeTheDocumentWasNotToldOfIsWrittenAll) {
   AllNotes()[7]->SetParameter("Caption", "changed openly");
   AllData->SaveToFile(File, true, false);
   ExpectFileIsDocument("an unmarked change");
-  EXPECT_EQ(AllData->TakenOverByLastSave(), 0u);
+  EXPECT_GT(AllData->TakenOverByLastSave(), 0u);
   EXPECT_NE(ZlibInflate(ReadFileBytes(File)).find("changed quietly"), std::string::npos);
 }
 
