@@ -352,6 +352,7 @@ void TQVPieceWriter::Write(const TSink& Sink) {
     if (Tag.Object->IsNotice() && !(Tag.Object->Kind & kfRoot)) ++notes;
   };
 
+  std::vector<unsigned char> copy;
   // Follows a run of the previous file from its first tag on: it is taken over when its tags
   // are the same objects in the same places and none of them changed, and its bytes in the old
   // file are as they were written. Else the walk goes back to where it was.
@@ -387,17 +388,20 @@ void TQVPieceWriter::Write(const TSink& Sink) {
       follow(open, tag);
       count(tag, *part);
     }
-    TSlot slot{nullptr, {}, old};
     if (same && shape == old.Shape) {
-      slot.Copied.resize(old.Packed);
-      if (ReadAt(FPreviousFd, slot.Copied.data(), slot.Copied.size(), old.Offset) &&
-          libdeflate_crc32(0, slot.Copied.data(), slot.Copied.size()) == old.PackedCrc) {
+      copy.resize(old.Packed);
+      if (ReadAt(FPreviousFd, copy.data(), copy.size(), old.Offset) &&
+          libdeflate_crc32(0, copy.data(), copy.size()) == old.PackedCrc) {
         // What the objects hold there is what the run was read back as when it was written.
         if (part->Finish() == old.Digest) {
           expected = JoinDigests(expected, segment->Finish());
           expected = JoinDigests(expected, old.Digest);
           segment = std::make_unique<TQVDigestBuilder>();
-          slots.push_back(std::move(slot));
+          // The runs before it go first; then it goes out of the one buffer all copies share.
+          drain(true);
+          TSlot slot{nullptr, std::move(copy), old};
+          writeSlot(slot);
+          copy = std::move(slot.Copied);
           ++FTakenOver;
           return true;
         }
