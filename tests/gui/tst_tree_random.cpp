@@ -13,6 +13,8 @@
 #include "convert/uQVImportCmd.h"
 #include "convert/uQVImportTree.h"
 #include "core/uGlobals.h"
+#include "model/uFileQVX.h"
+#include "model/uQVContentDigest.h"
 #include "trees/myCommons.h"
 #include "trees/uQVNoticeWalk.h"
 #include "tst_tree_fixture.h"
@@ -363,6 +365,19 @@ private:
     if (Globals->ActivePage == 1) F.Host->PagerChange();
   }
 
+  // Saved as a data file over the one saved before, as Ctrl+S does: what did not change is
+  // copied from that file. It must read back as the notes in memory.
+  void SaveData() {
+    Log("save the data file");
+    const std::string path =
+        (F.Globals.ConfigFolder() + QStringLiteral("/notes.qvx")).toStdString();
+    AllData->SaveToFile(path, true, false);
+    TQVXmlDocument written;
+    TQVFileOperation::LoadCompressed(written, path);
+    if (!(DigestOfXml(written.Dom.document_element()) == DigestOfDocument(*AllData)))
+      FErrors << QStringLiteral("the saved file does not read back as the document");
+  }
+
   // What a screen reader or a test script does between the user's steps: it reads every row
   // of both trees, the hidden one too.
   void ReadAccessibly() {
@@ -444,6 +459,8 @@ private:
     default:
       if (Chance(15)) {
         Reload();
+      } else if (Chance(40)) {
+        SaveData();
       } else {
         Log("paint");
         F.Host->grab();
