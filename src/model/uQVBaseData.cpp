@@ -505,6 +505,12 @@ TQVWritePass::TQVWritePass(TQVBaseData& Top) {
     TFrame& frame = stack.back();
     if (frame.Next < frame.Object->Children.Count()) {
       TQVBaseData* child = frame.Object->Children[frame.Next++];
+      // Most objects are leaves (parameters): settled on the spot.
+      if (child->Children.Empty()) {
+        child->FDeepModified = child->OwnModified();
+        frame.Modified = frame.Modified || child->FDeepModified;
+        continue;
+      }
       stack.push_back({child, 0, child->OwnModified()});
       continue;
     }

@@ -328,11 +328,13 @@ void TQVPieceWriter::Write(const TSink& Sink) {
   TQVPieceText text;
   TQVSavedPiece piece;
   bool gathering = false;
-  std::vector<std::string> open;
+  // Names of static strings, or of topName: cheap to copy when a run is followed.
+  std::vector<const char*> open;
+  std::string topName;
   const auto finish = [&] {
     if (!gathering) return;
     for (auto it = open.rbegin(); it != open.rend(); ++it)
-      text.After += "</" + *it + ">";
+      text.After.append("</").append(*it).append(">");
     auto job = std::make_shared<TJob>();
     job->Text = std::move(text);
     text = {};
@@ -341,7 +343,7 @@ void TQVPieceWriter::Write(const TSink& Sink) {
     gathering = false;
     drain(false);
   };
-  const auto follow = [](std::vector<std::string>& Open, const TTag& Tag) {
+  const auto follow = [](std::vector<const char*>& Open, const TTag& Tag) {
     if (Tag.Kind == TTagKind::Start) Open.emplace_back(Tag.Object->TagName);
     if (Tag.Kind == TTagKind::End) Open.pop_back();
   };
@@ -361,7 +363,7 @@ void TQVPieceWriter::Write(const TSink& Sink) {
     // The run being gathered ends here either way: a copied run begins on its own.
     finish();
     const TTagWalk from = Walk;
-    std::vector<std::string> openThen = open;
+    std::vector<const char*> openThen = open;
     const std::size_t notesThen = notes;
     auto part = std::make_unique<TQVDigestBuilder>();
     TTag tag = First;
@@ -370,12 +372,6 @@ void TQVPieceWriter::Write(const TSink& Sink) {
     for (std::uint64_t n = 0; n < old.Tags; ++n) {
       if (n > 0) {
         if (!Walk.Next(tag)) {
-          same = false;
-          break;
-        }
-        // In the old file no run held another's first tag.
-        if (tag.Kind != TTagKind::End &&
-            starts.count(reinterpret_cast<std::uintptr_t>(tag.Object)) > 0) {
           same = false;
           break;
         }
@@ -439,12 +435,12 @@ void TQVPieceWriter::Write(const TSink& Sink) {
       piece.Start = reinterpret_cast<std::uintptr_t>(tag.Object);
       piece.Level = tag.Level;
       text.Enclosing = open.size();
-      for (const std::string& name : open)
-        text.Before += "<" + name + ">";
+      for (const char* name : open)
+        text.Before.append("<").append(name).append(">");
       if (number == 0) AppendXmlDeclaration(text.Text);
     }
     if (tag.Kind == TTagKind::End) {
-      AppendXmlEndTag(text.Text, open.back().c_str(), tag.Level);
+      AppendXmlEndTag(text.Text, open.back(), tag.Level);
       open.pop_back();
     } else {
       scratch.reset();
@@ -457,7 +453,12 @@ void TQVPieceWriter::Write(const TSink& Sink) {
       }
       const bool more = tag.Kind == TTagKind::Start;
       AppendXmlElement(text.Text, element, tag.Level, more);
-      if (more) open.emplace_back(element.name());
+      if (more && tag.Object == &FTop) {
+        topName = element.name();
+        open.push_back(topName.c_str());
+      } else if (more) {
+        open.push_back(tag.Object->TagName);
+      }
     }
     // Taken after the element was written: writing refreshes the change dates.
     ++piece.Tags;
