@@ -100,12 +100,18 @@ int TffTreeTasks::SortedRow(TDateTime Date) const {
 TQVNode* TffTreeTasks::FindOrAddGroup(TQVNotice* Notice) {
   const TDateTime date = TaskDate(*Notice);
   if (TQVNode* group = GroupOf(date)) return group;
+  return AddGroup(date, {});
+}
+
+TQVNode* TffTreeTasks::AddGroup(TDateTime Date, std::vector<std::unique_ptr<TQVNode>> Tasks) {
+  auto group = std::make_unique<TQVNode>(std::make_unique<TQVTaskCaption>(Date));
+  for (auto& task : Tasks)
+    group->AppendChild(std::move(task));
   // Groups are kept in order as they come; a batch sorts once at its end instead.
-  const int row = Model().InBatch() ? -1 : SortedRow(date);
-  TQVNode* group = Model().InsertNode(
-      nullptr, row, std::make_unique<TQVNode>(std::make_unique<TQVTaskCaption>(date)));
-  FGroups[date] = group;
-  return group;
+  const int row = Model().InBatch() ? -1 : SortedRow(Date);
+  TQVNode* added = Model().InsertNode(nullptr, row, std::move(group));
+  FGroups[Date] = added;
+  return added;
 }
 
 TQVNode* TffTreeTasks::TaskNodeOf(const TQVBaseData* Notice) const {
@@ -164,21 +170,22 @@ bool TffTreeTasks::Shows(const TQVBaseData* Notice) const {
   return false;
 }
 
+void TffTreeTasks::NodesGoing(std::unordered_set<TQVNode*>& Doomed) {
+  // A group goes with its last task, in the same change: the views pay for every change with a
+  // pass over all their persistent indexes, one for each group shown.
+  std::unordered_map<TQVNode*, int> going;
+  for (TQVNode* node : Doomed)
+    if (TQVNode* group = node->Parent(); group && group->Data.IsGroup) ++going[group];
+  for (const auto& [group, count] : going)
+    if (count == group->ChildCount()) {
+      FGroups.erase(group->Data.TaskCaption->Date);
+      Doomed.insert(group);
+    }
+}
+
 void TffTreeTasks::RemoveNotice(TQVNotice* Notice) {
-  // The groups that may empty: those of the note's task node and of its descendants'.
-  std::vector<TQVNode*> groups;
-  const auto collect = [&](const TQVBaseData* Object) {
-    if (TQVNode* node = TaskNodeOf(Object)) groups.push_back(node->Parent());
-  };
-  collect(Notice);
-  ForEachDescendantNotice(*Notice, [&](TQVNotice* Descendant) {
-    if (Model().HasNodes(Descendant)) collect(Descendant);
-  });
-  if (groups.empty() && !Model().HasNodes(Notice)) return;
+  // The note's nodes below the tasks it belongs to, its task node and its descendants'.
   RemoveItemNodes(Notice);
-  std::unordered_set<TQVNode*> seen;
-  for (TQVNode* group : groups)
-    if (seen.insert(group).second) DeleteGroupIfEmpty(group);
 }
 
 void TffTreeTasks::AddNotice(TQVNotice* Notice) {
@@ -187,10 +194,34 @@ void TffTreeTasks::AddNotice(TQVNotice* Notice) {
   if (Notice->Owner)
     for (TQVNode* parent : Model().NodesOf(Notice->Owner))
       CreateNode(Notice, parent);
-  if (IsTask(*Notice)) CreateTaskNode(Notice);
-  ForEachDescendantNotice(*Notice, [&](TQVNotice* Descendant) {
-    if (IsTask(*Descendant)) CreateTaskNode(Descendant);
-  });
+  std::map<TDateTime, std::vector<TQVNotice*>> tasks;
+  const auto collect = [&](TQVNotice* Task) {
+    if (IsTask(*Task)) tasks[TaskDate(*Task)].push_back(Task);
+  };
+  collect(Notice);
+  ForEachDescendantNotice(*Notice, collect);
+  AddTasks(tasks);
+}
+
+void TffTreeTasks::AddTasks(const std::map<TDateTime, std::vector<TQVNotice*>>& Tasks) {
+  // Each group changes once.
+  for (const auto& [date, notices] : Tasks) {
+    std::vector<std::unique_ptr<TQVNode>> nodes;
+    nodes.reserve(notices.size());
+    for (TQVNotice* notice : notices)
+      if (TaskNodeOf(notice))
+        RegroupTaskNode(notice);
+      else
+        nodes.push_back(BuildSubtree(notice));
+    if (nodes.empty()) continue;
+    // A new group comes with its tasks, as one change.
+    TQVNode* group = GroupOf(date);
+    if (group)
+      Model().InsertNodes(group, -1, std::move(nodes));
+    else
+      group = AddGroup(date, std::move(nodes));
+    ExpandGroup(group);
+  }
 }
 
 void TffTreeTasks::AddBlock(TQVBaseItem* Parent, std::size_t First, std::size_t Count) {
@@ -211,36 +242,12 @@ void TffTreeTasks::AddBlock(TQVBaseItem* Parent, std::size_t First, std::size_t 
     collect(notice);
     ForEachDescendantNotice(*notice, collect);
   }
-  for (const auto& [date, notices] : tasks) {
-    TQVNode* group = FindOrAddGroup(notices.front());
-    std::vector<std::unique_ptr<TQVNode>> nodes;
-    nodes.reserve(notices.size());
-    for (TQVNotice* notice : notices)
-      nodes.push_back(BuildSubtree(notice));
-    Model().InsertNodes(group, -1, std::move(nodes));
-    ExpandGroup(group);
-  }
+  AddTasks(tasks);
 }
 
 void TffTreeTasks::RemoveBlock(TQVBaseItem* Parent, std::size_t First, std::size_t Count) {
-  const TQVBaseData* list = ChildNoticeList(*Parent);
-  if (!list || First >= list->Children.Count()) return;
-  Count = std::min(Count, list->Children.Count() - First);
-  // The groups that may empty.
-  std::unordered_set<TQVNode*> groups;
-  const auto collect = [&](const TQVBaseData* Notice) {
-    if (TQVNode* node = TaskNodeOf(Notice)) groups.insert(node->Parent());
-  };
-  for (std::size_t i = First; i < First + Count; ++i) {
-    const TQVBaseData* item = list->Children[i];
-    collect(item);
-    ForEachDescendantNotice(*item, [&](TQVNotice* Descendant) {
-      if (Model().HasNodes(Descendant)) collect(Descendant);
-    });
-  }
+  // The groups that empty go with their tasks (NodesGoing).
   RemoveItemBlock(*Parent, First, Count);
-  for (TQVNode* group : groups)
-    DeleteGroupIfEmpty(group);
 }
 
 void TffTreeTasks::NoticeMoved(TQVNotice* Notice) {

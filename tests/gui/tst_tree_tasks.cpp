@@ -221,6 +221,48 @@ private slots:
     QCOMPARE(f.Tasks->TaskNodeOf(restored)->Child(0)->ChildCount(), 1);
   }
 
+  // Every change of the rows costs the views a pass over all their persistent indexes (one for
+  // each group shown), however few rows it takes: a note's tasks come and go as one change for
+  // each group, and a group that empties goes with its tasks.
+  void aNotesTasksComeAndGoOnceForEachGroup() {
+    TTreeFixture f;
+    UseClock(f, Today);
+    f.AddTask("before", Today - 1);
+    TQVNotice* kept = f.AddTask("kept", Today + 1);
+    f.AddTask("after", Today + 9);
+    TQVNotice* big = f.Add("big");
+    for (int i = 0; i < 3; ++i) {
+      TQVNotice* branch = f.Add("branch", big);
+      f.AddTask("t" + std::to_string(i), Today + 1, branch); // into the group of "kept"
+      f.AddTask("u" + std::to_string(i), Today + 5, branch); // a group of their own
+    }
+    f.Show();
+    f.Host->ShowPage(1);
+    QCOMPARE(Groups(*f.Tasks).size(), std::size_t(4));
+    int removals = 0, insertions = 0;
+    QObject::connect(&f.Tasks->Model(), &QAbstractItemModel::rowsAboutToBeRemoved,
+                     [&] { ++removals; });
+    QObject::connect(&f.Tasks->Model(), &QAbstractItemModel::rowsAboutToBeInserted,
+                     [&] { ++insertions; });
+    const std::int32_t id = big->ID;
+    Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(id));
+    // The three tasks of the shared group in one run, the other group whole.
+    QCOMPARE(removals, 2);
+    const auto left = Groups(*f.Tasks);
+    QCOMPARE(left.size(), std::size_t(3));
+    QCOMPARE(left[1].Tasks, QStringList{"/kept"});
+    QCOMPARE(f.Tasks->Model().NodeCount(), std::size_t(6));
+    // Undo: the tasks join the shared group at once, the new group comes with its tasks.
+    Commander->Undo();
+    QCOMPARE(insertions, 2);
+    const auto back = Groups(*f.Tasks);
+    QCOMPARE(back.size(), std::size_t(4));
+    QCOMPARE(back[1].Tasks,
+             QStringList({"/kept", "big/branch/t0", "big/branch/t1", "big/branch/t2"}));
+    QCOMPARE(back[2].Tasks, QStringList({"big/branch/u0", "big/branch/u1", "big/branch/u2"}));
+    QCOMPARE(f.Tasks->TaskNodeOf(kept)->Parent(), f.Tasks->Model().RootNode()->Child(1));
+  }
+
   void deletingOnTheTasksPageAsksAndDeletesTheFocusedTask() {
     TTreeFixture f;
     TQVNotice* task = f.AddTask("task", Today);
