@@ -100,16 +100,13 @@ int TffTreeTasks::SortedRow(TDateTime Date) const {
 TQVNode* TffTreeTasks::FindOrAddGroup(TQVNotice* Notice) {
   const TDateTime date = TaskDate(*Notice);
   if (TQVNode* group = GroupOf(date)) return group;
-  return AddGroup(date, {});
+  return AddGroup(date, std::make_unique<TQVNode>(std::make_unique<TQVTaskCaption>(date)));
 }
 
-TQVNode* TffTreeTasks::AddGroup(TDateTime Date, std::vector<std::unique_ptr<TQVNode>> Tasks) {
-  auto group = std::make_unique<TQVNode>(std::make_unique<TQVTaskCaption>(Date));
-  for (auto& task : Tasks)
-    group->AppendChild(std::move(task));
+TQVNode* TffTreeTasks::AddGroup(TDateTime Date, std::unique_ptr<TQVNode> Group) {
   // Groups are kept in order as they come; a batch sorts once at its end instead.
   const int row = Model().InBatch() ? -1 : SortedRow(Date);
-  TQVNode* added = Model().InsertNode(nullptr, row, std::move(group));
+  TQVNode* added = Model().InsertNode(nullptr, row, std::move(Group));
   FGroups[Date] = added;
   return added;
 }
@@ -204,7 +201,10 @@ void TffTreeTasks::AddNotice(TQVNotice* Notice) {
 }
 
 void TffTreeTasks::AddTasks(const std::map<TDateTime, std::vector<TQVNotice*>>& Tasks) {
-  // Each group changes once.
+  // Each group changes once; the new groups come with their tasks, at the end as one change,
+  // and take their places in one reordering: every change of the top level costs the views a
+  // pass over the persistent indexes of all groups.
+  std::vector<std::pair<TDateTime, std::unique_ptr<TQVNode>>> added;
   for (const auto& [date, notices] : Tasks) {
     std::vector<std::unique_ptr<TQVNode>> nodes;
     nodes.reserve(notices.size());
@@ -214,14 +214,32 @@ void TffTreeTasks::AddTasks(const std::map<TDateTime, std::vector<TQVNotice*>>& 
       else
         nodes.push_back(BuildSubtree(notice));
     if (nodes.empty()) continue;
-    // A new group comes with its tasks, as one change.
-    TQVNode* group = GroupOf(date);
-    if (group)
+    if (TQVNode* group = GroupOf(date)) {
       Model().InsertNodes(group, -1, std::move(nodes));
-    else
-      group = AddGroup(date, std::move(nodes));
-    ExpandGroup(group);
+      ExpandGroup(group);
+      continue;
+    }
+    auto group = std::make_unique<TQVNode>(std::make_unique<TQVTaskCaption>(date));
+    for (auto& node : nodes)
+      group->AppendChild(std::move(node));
+    added.emplace_back(date, std::move(group));
   }
+  if (added.size() == 1) {
+    ExpandGroup(AddGroup(added.front().first, std::move(added.front().second)));
+    return;
+  }
+  if (added.empty()) return;
+  std::vector<TQVNode*> groups;
+  std::vector<std::unique_ptr<TQVNode>> nodes;
+  for (auto& [date, group] : added) {
+    FGroups[date] = group.get();
+    groups.push_back(group.get());
+    nodes.push_back(std::move(group));
+  }
+  Model().InsertNodes(nullptr, -1, std::move(nodes));
+  Model().SortTopLevel(GroupBefore);
+  for (TQVNode* group : groups)
+    ExpandGroup(group);
 }
 
 void TffTreeTasks::AddBlock(TQVBaseItem* Parent, std::size_t First, std::size_t Count) {

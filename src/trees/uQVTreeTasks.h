@@ -73,8 +73,8 @@ private:
   void AddNotice(TQVNotice* Notice);
   // Adds task nodes for the notes not listed yet, by their date.
   void AddTasks(const std::map<TDateTime, std::vector<TQVNotice*>>& Tasks);
-  // Adds the group of Date, which has none yet, with Tasks in it at its place.
-  TQVNode* AddGroup(TDateTime Date, std::vector<std::unique_ptr<TQVNode>> Tasks);
+  // Adds Group, the new group of Date, at its place.
+  TQVNode* AddGroup(TDateTime Date, std::unique_ptr<TQVNode> Group);
   // A block of notes joined or leaves Parent's list: each parent node and each group changes
   // once.
   void AddBlock(TQVBaseItem* Parent, std::size_t First, std::size_t Count);

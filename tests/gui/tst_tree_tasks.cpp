@@ -234,11 +234,12 @@ private slots:
     for (int i = 0; i < 3; ++i) {
       TQVNotice* branch = f.Add("branch", big);
       f.AddTask("t" + std::to_string(i), Today + 1, branch); // into the group of "kept"
-      f.AddTask("u" + std::to_string(i), Today + 5, branch); // a group of their own
+      f.AddTask("u" + std::to_string(i), Today + 5, branch); // groups of their own
+      f.AddTask("v" + std::to_string(i), Today + 7, branch);
     }
     f.Show();
     f.Host->ShowPage(1);
-    QCOMPARE(Groups(*f.Tasks).size(), std::size_t(4));
+    QCOMPARE(Groups(*f.Tasks).size(), std::size_t(5));
     int removals = 0, insertions = 0;
     QObject::connect(&f.Tasks->Model(), &QAbstractItemModel::rowsAboutToBeRemoved,
                      [&] { ++removals; });
@@ -246,20 +247,28 @@ private slots:
                      [&] { ++insertions; });
     const std::int32_t id = big->ID;
     Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(id));
-    // The three tasks of the shared group in one run, the other group whole.
+    // The three tasks of the shared group in one run, the two neighbouring groups whole.
     QCOMPARE(removals, 2);
     const auto left = Groups(*f.Tasks);
     QCOMPARE(left.size(), std::size_t(3));
     QCOMPARE(left[1].Tasks, QStringList{"/kept"});
     QCOMPARE(f.Tasks->Model().NodeCount(), std::size_t(6));
-    // Undo: the tasks join the shared group at once, the new group comes with its tasks.
+    // Undo: the tasks join the shared group at once, the new groups come with their tasks and
+    // take their places in one reordering.
+    int reorderings = 0;
+    QObject::connect(&f.Tasks->Model(), &QAbstractItemModel::layoutChanged, [&] { ++reorderings; });
     Commander->Undo();
     QCOMPARE(insertions, 2);
+    QCOMPARE(reorderings, 1);
     const auto back = Groups(*f.Tasks);
-    QCOMPARE(back.size(), std::size_t(4));
+    QCOMPARE(back.size(), std::size_t(5));
     QCOMPARE(back[1].Tasks,
              QStringList({"/kept", "big/branch/t0", "big/branch/t1", "big/branch/t2"}));
     QCOMPARE(back[2].Tasks, QStringList({"big/branch/u0", "big/branch/u1", "big/branch/u2"}));
+    QCOMPARE(back[3].Tasks, QStringList({"big/branch/v0", "big/branch/v1", "big/branch/v2"}));
+    QCOMPARE(back[4].Tasks, QStringList{"/after"});
+    for (TQVNode* group = f.Tasks->FirstNode(); group; group = group->NextSibling())
+      QVERIFY(f.Tasks->Tree->isExpanded(f.Tasks->Model().IndexOf(group)));
     QCOMPARE(f.Tasks->TaskNodeOf(kept)->Parent(), f.Tasks->Model().RootNode()->Child(1));
   }
 
