@@ -229,6 +229,7 @@ void TffTreeTasks::AddTasks(const std::map<TDateTime, std::vector<TQVNotice*>>& 
     return;
   }
   if (added.empty()) return;
+  const std::size_t sorted = static_cast<std::size_t>(Model().RootNode()->ChildCount());
   std::vector<TQVNode*> groups;
   std::vector<std::unique_ptr<TQVNode>> nodes;
   for (auto& [date, group] : added) {
@@ -237,7 +238,7 @@ void TffTreeTasks::AddTasks(const std::map<TDateTime, std::vector<TQVNotice*>>& 
     nodes.push_back(std::move(group));
   }
   Model().InsertNodes(nullptr, -1, std::move(nodes));
-  Model().SortTopLevel(GroupBefore);
+  Model().MergeTopLevel(sorted, GroupBefore);
   for (TQVNode* group : groups)
     ExpandGroup(group);
 }
