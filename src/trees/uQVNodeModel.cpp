@@ -81,7 +81,8 @@ TQVNode* TQVNodeModel::InsertNode(TQVNode* Parent, int Row, std::unique_ptr<TQVN
   TQVNode* node = Subtree.get();
   const bool announce = FBatch == 0;
   if (announce) {
-    MendPersistentIndexes();
+    // Qt looks at no persistent index for rows added at the end.
+    if (Row < count) MendPersistentIndexes();
     ++FChanging;
     beginInsertRows(ParentIndex(parent), Row, Row);
   }
@@ -105,7 +106,7 @@ TQVNode* TQVNodeModel::InsertNodes(TQVNode* Parent, int Row,
   const int added = static_cast<int>(Subtrees.size());
   const bool announce = FBatch == 0;
   if (announce) {
-    MendPersistentIndexes();
+    if (Row < count) MendPersistentIndexes();
     ++FChanging;
     beginInsertRows(ParentIndex(parent), Row, Row + added - 1);
   }

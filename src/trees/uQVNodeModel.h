@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TQVBaseData;
@@ -192,15 +193,30 @@ template <typename TReorder> void TQVNodeModel::ReorderTopLevel(TReorder Reorder
     Renumber(FRoot.get(), 0);
     return;
   }
-  // Persistent indexes (the views' expanded nodes, the current node) follow their nodes.
-  MendPersistentIndexes();
+  // Persistent indexes (the views' expanded nodes, the current node) follow their nodes, those
+  // of rows out of date too (see MendPersistentIndexes), in the same pass: each pass costs as
+  // much as the change. One that names a node another one names already is let go.
   ++FChanging;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
   std::vector<TQVNode*> nodes;
   nodes.reserve(static_cast<std::size_t>(before.size()));
-  for (const QModelIndex& index : before)
+  std::vector<std::size_t> stale;
+  for (const QModelIndex& index : before) {
     nodes.push_back(NodeOf(index));
+    if (index.row() != nodes.back()->FRow) stale.push_back(nodes.size() - 1);
+  }
+  if (!stale.empty()) {
+    std::unordered_set<TQVNode*> named;
+    for (std::size_t i = 0, next = 0; i < nodes.size(); ++i)
+      if (next < stale.size() && stale[next] == i)
+        ++next;
+      else
+        named.insert(nodes[i]);
+    for (std::size_t i : stale)
+      if (!named.insert(nodes[i]).second) nodes[i] = nullptr;
+  }
+  FMended = FWork > 0;
   Reorder();
   Renumber(FRoot.get(), 0);
   QModelIndexList after;

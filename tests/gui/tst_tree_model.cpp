@@ -131,6 +131,31 @@ private slots:
     QCOMPARE(model.NodeOf(made), b);
     QCOMPARE(made.row(), b->Row());
   }
+
+  // A reordering of the top level carries the indexes of old rows along in its own pass: a
+  // lone one follows its node, one of a node that another index names already is let go.
+  void aReorderingTakesIndexesOfOldRowsAlong() {
+    TPlainSource source;
+    TQVNodeModel model(source);
+    // No tester here: it names every row itself while the layout changes.
+    TQVNode* a = Add(model, nullptr, -1);
+    TQVNode* b = Add(model, nullptr, -1);
+    const QModelIndex oldA = model.IndexOf(a), oldB = model.IndexOf(b);
+    const QPersistentModelIndex current(oldB);
+    TQVNode* c = Add(model, nullptr, 0);
+    const QPersistentModelIndex lone(oldA), twin(oldB); // one row too high each
+    QCOMPARE(model.NodeOf(lone), a);
+    // c goes last: a and b move up a row.
+    model.MergeTopLevel(0, [&](const TQVNode& X, const TQVNode& Y) { return &X != c && &Y == c; });
+    QCOMPARE(model.RootNode()->Child(2), c);
+    QCOMPARE(model.NodeOf(lone), a);
+    QCOMPARE(lone.row(), a->Row());
+    QCOMPARE(model.NodeOf(current), b);
+    QCOMPARE(current.row(), b->Row());
+    QVERIFY(!twin.isValid());
+    model.DeleteNode(b);
+    QVERIFY(!current.isValid());
+  }
 };
 
 QTEST_MAIN(TstTreeModel)
