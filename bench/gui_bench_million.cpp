@@ -26,6 +26,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
 
@@ -38,6 +39,14 @@ long StatusKiB(const char* Field) {
   while (std::getline(status, line))
     if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
   return -1;
+}
+
+// The processor time of this thread so far, in milliseconds: other work on a shared machine
+// does not count in it.
+double ThreadMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // The program, started by the first benchmark that needs it (the start is measured by
@@ -140,7 +149,7 @@ void BM_UndoDeleteMillion(benchmark::State& State) {
   TQVNotice* big = AddBigSubtree(AllData->GetNoticeRoot());
   const std::int32_t id = big->ID;
   QApplication::processEvents();
-  double deleting = 0, undoing = 0;
+  double deleting = 0, undoing = 0, undoCpu = 0, settledCpu = 0;
   for (auto _ : State) {
     State.PauseTiming();
     QElapsedTimer clock;
@@ -150,14 +159,20 @@ void BM_UndoDeleteMillion(benchmark::State& State) {
     deleting += double(clock.nsecsElapsed()) / 1e6;
     State.ResumeTiming();
     clock.start();
+    const double cpu = ThreadMs();
     Commander->Undo();
     undoing += double(clock.nsecsElapsed()) / 1e6;
+    undoCpu += ThreadMs() - cpu;
     QApplication::processEvents();
+    settledCpu += ThreadMs() - cpu;
   }
   const double n = double(State.iterations());
   State.counters["delete_ms"] = deleting / n;
-  // The undo itself; the rest of the time is the views laying their rows out again.
+  // The undo itself; the rest of the time is the views laying their rows out again (and
+  // whatever timer is due, the recovery journal's among them).
   State.counters["undo_only_ms"] = undoing / n;
+  State.counters["undo_cpu_ms"] = undoCpu / n;
+  State.counters["settled_cpu_ms"] = settledCpu / n;
   Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(id));
   Commander->Clear();
 }
