@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QSet>
 #include <iterator>
+#include <unordered_set>
 
 // ---------------------------------------------------------------------------------------------
 
@@ -151,6 +152,19 @@ void TQVNodeModel::DeleteNodes(TQVNode* Parent, int Row, int Count) {
     for (auto& node : owned)
       FBatchGraveyard.push_back(std::move(node));
   }
+}
+
+void TQVNodeModel::DeleteTopLevel(const std::vector<TQVNode*>& Nodes) {
+  std::unordered_set<const TQVNode*> going;
+  for (const TQVNode* node : Nodes)
+    if (node && node->FParent == FRoot.get()) going.insert(node);
+  if (going.empty()) return;
+  auto& children = FRoot->FChildren;
+  const auto stays = [&](const std::unique_ptr<TQVNode>& Node) { return !going.count(Node.get()); };
+  if (!std::is_partitioned(children.begin(), children.end(), stays))
+    ReorderTopLevel([&] { std::stable_partition(children.begin(), children.end(), stays); });
+  const int count = static_cast<int>(going.size());
+  DeleteNodes(FRoot.get(), FRoot->ChildCount() - count, count);
 }
 
 void TQVNodeModel::DeleteNode(TQVNode* Node) {
@@ -318,15 +332,16 @@ void TQVNodeModel::MendPersistentIndexes() {
 }
 
 void TQVNodeModel::Register(TQVNode* Subtree) {
-  std::vector<TQVNode*> pending{Subtree};
-  while (!pending.empty()) {
-    TQVNode* node = pending.back();
-    pending.pop_back();
+  // Counted first, so that the index grows once: a whole document's tree rehashed step by step
+  // costs a good part of its filling.
+  std::vector<TQVNode*> nodes{Subtree};
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    for (auto& child : nodes[i]->FChildren)
+      nodes.push_back(child.get());
+  if (nodes.size() > 1) FIndex.reserve(FIndex.size() + nodes.size());
+  for (TQVNode* node : nodes)
     Link(node);
-    ++FCount;
-    for (auto& child : node->FChildren)
-      pending.push_back(child.get());
-  }
+  FCount += nodes.size();
 }
 
 void TQVNodeModel::Unregister(TQVNode* Subtree) {

@@ -121,6 +121,10 @@ public:
   void DeleteNode(TQVNode* Node);
   // Deletes the Count children of Parent from Row on, with their subtrees, as one change.
   void DeleteNodes(TQVNode* Parent, int Row, int Count);
+  // Deletes the top-level Nodes with their subtrees, however far apart they lie, in two changes:
+  // one reordering puts them behind the others, one removal takes them. Each change costs the
+  // views a pass over all persistent indexes.
+  void DeleteTopLevel(const std::vector<TQVNode*>& Nodes);
   // Moves Node (with its subtree) to be the child at Row of NewParent, Row counted after the
   // node left its old place (clamped; -1 appends).
   void MoveNode(TQVNode* Node, TQVNode* NewParent, int Row);

@@ -211,6 +211,19 @@ void TffTreeBase::DeleteNodeSet(std::unordered_set<TQVNode*> Doomed) {
   std::sort(tops.begin(), tops.end(), [](const TQVNode* A, const TQVNode* B) {
     return A->Parent() != B->Parent() ? A->Parent() < B->Parent() : A->Row() < B->Row();
   });
+  // Top-level nodes far apart (the emptied groups of the tasks tree) go in two changes, not in
+  // one for each run of them.
+  TQVNode* root = FModel->RootNode();
+  const auto first = std::find_if(tops.begin(), tops.end(),
+                                  [&](const TQVNode* Node) { return Node->Parent() == root; });
+  auto last = first;
+  int runs = 0;
+  for (; last != tops.end() && (*last)->Parent() == root; ++last)
+    if (last == first || (*(last - 1))->Row() + 1 != (*last)->Row()) ++runs;
+  if (runs > 2) {
+    DeleteTopLevel(std::vector<TQVNode*>(first, last));
+    tops.erase(first, last);
+  }
   // Runs of neighbours, from the last to the first, so that the rows before stay: each change
   // costs the views a pass over all their persistent indexes, however few rows it takes.
   std::size_t end = tops.size();
@@ -222,6 +235,18 @@ void TffTreeBase::DeleteNodeSet(std::unordered_set<TQVNode*> Doomed) {
     DeleteNodes(tops[begin]->Parent(), tops[begin]->Row(), static_cast<int>(end - begin));
     end = begin;
   }
+}
+
+void TffTreeBase::DeleteTopLevel(const std::vector<TQVNode*>& Nodes) {
+  const bool selected = FFocused && IsSelected(FFocused);
+  const std::unordered_set<TQVNode*> going(Nodes.begin(), Nodes.end());
+  if (FFocused && DoomedTop(going, FFocused)) {
+    FFocused = nullptr;
+    FFocusLost = true;
+  }
+  if (FSuccessor && DoomedTop(going, FSuccessor)) FSuccessor = nullptr;
+  FModel->DeleteTopLevel(Nodes);
+  MirrorFocus(selected);
 }
 
 void TffTreeBase::RemoveItemBlock(const TQVBaseItem& Parent, std::size_t First, std::size_t Count) {

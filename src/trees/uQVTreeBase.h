@@ -122,6 +122,8 @@ protected:
   void DeleteNode(TQVNode* Node);
   // Deletes the Count children of Parent from Row on in the same way, as one change.
   void DeleteNodes(TQVNode* Parent, int Row, int Count);
+  // Deletes the top-level Nodes in the same way, however far apart they lie (see the model).
+  void DeleteTopLevel(const std::vector<TQVNode*>& Nodes);
   // Adds to Nodes every node of Item and of its descendants.
   void CollectNodes(const TQVBaseData& Item, std::unordered_set<TQVNode*>& Nodes) const;
   // The outermost of Doomed that holds Node (Node itself included), or none.
