@@ -73,9 +73,12 @@ void TffTreeTasks::LoadTasks(TQVBaseItem* NewRoot) {
 
 void TffTreeTasks::FillTasks(TQVBaseItem* Item) {
   if (!Item) return;
+  // By date, in tree order: the groups are built whole and join the tree as one change.
+  std::map<TDateTime, std::vector<TQVNotice*>> tasks;
   ForEachDescendantNotice(*Item, [&](TQVNotice* Notice) {
-    if (IsTask(*Notice)) CreateTaskNode(Notice);
+    if (IsTask(*Notice)) tasks[TaskDate(*Notice)].push_back(Notice);
   });
+  AddTasks(tasks);
 }
 
 TQVNode* TffTreeTasks::GroupOf(TDateTime Date) const {
