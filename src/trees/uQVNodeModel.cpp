@@ -338,7 +338,11 @@ void TQVNodeModel::Register(TQVNode* Subtree) {
   for (std::size_t i = 0; i < nodes.size(); ++i)
     for (auto& child : nodes[i]->FChildren)
       nodes.push_back(child.get());
-  if (nodes.size() > 1) FIndex.reserve(FIndex.size() + nodes.size());
+  // Only by doubling: a reserve of a little more each time would rehash every time.
+  const std::size_t wanted = FIndex.size() + nodes.size();
+  if (static_cast<float>(wanted) >
+      static_cast<float>(FIndex.bucket_count()) * FIndex.max_load_factor())
+    FIndex.reserve(std::max(wanted, 2 * FIndex.size()));
   for (TQVNode* node : nodes)
     Link(node);
   FCount += nodes.size();
