@@ -14,11 +14,15 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <malloc.h>
 #include <pugixml.hpp>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -106,6 +110,52 @@ BENCHMARK(BM_LoadFromFile)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Runs `quillery-tool info` on File with its output thrown away; false when it failed.
+bool RunToolInfo(const std::string& File) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::string tool = QV_TOOL_PATH, command = "info", file = File;
+  char* argv[] = {tool.data(), command.data(), file.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The whole run of `quillery-tool info` (start, load, count, exit) against the floor of
+// reading, inflating and parsing the file, side by side. The 1,000,000-note document (1.8 GB
+// of XML) is made on its first run.
+void BM_ToolInfo(benchmark::State& State) {
+  const std::string file = BenchDataFile(static_cast<std::size_t>(State.range(0)));
+  const std::size_t xmlSize = InflatedSize(ReadAll(file));
+  double ours = 0, floor = 0;
+  for (auto _ : State) {
+    auto start = TClock::now();
+    LoadFloor(file, xmlSize);
+    floor += Seconds(start);
+    start = TClock::now();
+    if (!RunToolInfo(file)) State.SkipWithError("quillery-tool info failed");
+    const double took = Seconds(start);
+    ours += took;
+    State.SetIterationTime(took);
+  }
+  const double n = static_cast<double>(State.iterations());
+  State.counters["ours_ms"] = 1000 * ours / n;
+  State.counters["floor_ms"] = 1000 * floor / n;
+  State.counters["ratio"] = ours / floor;
+  State.counters["xml_MB"] = static_cast<double>(xmlSize) / 1e6;
+}
+BENCHMARK(BM_ToolInfo)
+    ->Arg(100000)
+    ->Arg(BenchMillion)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // A pugixml serialisation with indentation, deflated by zlib at level 1 and written out.
 void SaveFloor(const pugi::xml_document& Doc, const std::string& FileName) {

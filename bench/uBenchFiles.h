@@ -8,6 +8,10 @@
 #include <fstream>
 #include <string>
 
+// The largest document the benchmarks use: about 1.8 GB of XML, 350 MB of file, made in a minute
+// or two by the first benchmark that asks for it (never by a unit test).
+constexpr std::size_t BenchMillion = 1000000;
+
 // The data file of a document with Notices notes (made once, then reused).
 inline std::string BenchDataFile(std::size_t Notices) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillery-bench";

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QSet>
 #include <iterator>
+#include <unordered_set>
 
 // ---------------------------------------------------------------------------------------------
 
@@ -81,7 +82,8 @@ TQVNode* TQVNodeModel::InsertNode(TQVNode* Parent, int Row, std::unique_ptr<TQVN
   TQVNode* node = Subtree.get();
   const bool announce = FBatch == 0;
   if (announce) {
-    MendPersistentIndexes();
+    // Qt looks at no persistent index for rows added at the end.
+    if (Row < count) MendPersistentIndexes();
     ++FChanging;
     beginInsertRows(ParentIndex(parent), Row, Row);
   }
@@ -105,7 +107,7 @@ TQVNode* TQVNodeModel::InsertNodes(TQVNode* Parent, int Row,
   const int added = static_cast<int>(Subtrees.size());
   const bool announce = FBatch == 0;
   if (announce) {
-    MendPersistentIndexes();
+    if (Row < count) MendPersistentIndexes();
     ++FChanging;
     beginInsertRows(ParentIndex(parent), Row, Row + added - 1);
   }
@@ -150,6 +152,19 @@ void TQVNodeModel::DeleteNodes(TQVNode* Parent, int Row, int Count) {
     for (auto& node : owned)
       FBatchGraveyard.push_back(std::move(node));
   }
+}
+
+void TQVNodeModel::DeleteTopLevel(const std::vector<TQVNode*>& Nodes) {
+  std::unordered_set<const TQVNode*> going;
+  for (const TQVNode* node : Nodes)
+    if (node && node->FParent == FRoot.get()) going.insert(node);
+  if (going.empty()) return;
+  auto& children = FRoot->FChildren;
+  const auto stays = [&](const std::unique_ptr<TQVNode>& Node) { return !going.count(Node.get()); };
+  if (!std::is_partitioned(children.begin(), children.end(), stays))
+    ReorderTopLevel([&] { std::stable_partition(children.begin(), children.end(), stays); });
+  const int count = static_cast<int>(going.size());
+  DeleteNodes(FRoot.get(), FRoot->ChildCount() - count, count);
 }
 
 void TQVNodeModel::DeleteNode(TQVNode* Node) {
@@ -317,15 +332,20 @@ void TQVNodeModel::MendPersistentIndexes() {
 }
 
 void TQVNodeModel::Register(TQVNode* Subtree) {
-  std::vector<TQVNode*> pending{Subtree};
-  while (!pending.empty()) {
-    TQVNode* node = pending.back();
-    pending.pop_back();
+  // Counted first, so that the index grows once: a whole document's tree rehashed step by step
+  // costs a good part of its filling.
+  std::vector<TQVNode*> nodes{Subtree};
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    for (auto& child : nodes[i]->FChildren)
+      nodes.push_back(child.get());
+  // Only by doubling: a reserve of a little more each time would rehash every time.
+  const std::size_t wanted = FIndex.size() + nodes.size();
+  if (static_cast<float>(wanted) >
+      static_cast<float>(FIndex.bucket_count()) * FIndex.max_load_factor())
+    FIndex.reserve(std::max(wanted, 2 * FIndex.size()));
+  for (TQVNode* node : nodes)
     Link(node);
-    ++FCount;
-    for (auto& child : node->FChildren)
-      pending.push_back(child.get());
-  }
+  FCount += nodes.size();
 }
 
 void TQVNodeModel::Unregister(TQVNode* Subtree) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TQVBaseData;
@@ -120,12 +121,20 @@ public:
   void DeleteNode(TQVNode* Node);
   // Deletes the Count children of Parent from Row on, with their subtrees, as one change.
   void DeleteNodes(TQVNode* Parent, int Row, int Count);
+  // Deletes the top-level Nodes with their subtrees, however far apart they lie, in two changes:
+  // one reordering puts them behind the others, one removal takes them. Each change costs the
+  // views a pass over all persistent indexes.
+  void DeleteTopLevel(const std::vector<TQVNode*>& Nodes);
   // Moves Node (with its subtree) to be the child at Row of NewParent, Row counted after the
   // node left its old place (clamped; -1 appends).
   void MoveNode(TQVNode* Node, TQVNode* NewParent, int Row);
   void Clear();
   // Orders the top-level nodes; Less must be a strict weak order. Equal nodes keep their order.
   template <typename TLess> void SortTopLevel(TLess Less);
+  // The same when the first Sorted top-level nodes are in order already: the others are put
+  // in their places among them (after the equal ones), in one change whose cost grows with
+  // the number of nodes, not with its logarithm on top.
+  template <typename TLess> void MergeTopLevel(std::size_t Sorted, TLess Less);
   // Announces that the nodes of Item look different.
   void ItemChanged(const TQVBaseData* Item);
 
@@ -177,30 +186,42 @@ private:
   void Link(TQVNode* Node);
   void Unlink(TQVNode* Node);
   static void Renumber(TQVNode* Parent, int From);
+  // Reorders the top-level nodes by Reorder as one layout change that persistent indexes follow.
+  template <typename TReorder> void ReorderTopLevel(TReorder Reorder);
   QModelIndex ParentIndex(const TQVNode* Parent) const;
 };
 
-template <typename TLess> void TQVNodeModel::SortTopLevel(TLess Less) {
-  auto& children = FRoot->FChildren;
-  const auto compare = [&](const std::unique_ptr<TQVNode>& A, const std::unique_ptr<TQVNode>& B) {
-    return Less(*A, *B);
-  };
-  if (std::is_sorted(children.begin(), children.end(), compare)) return;
+template <typename TReorder> void TQVNodeModel::ReorderTopLevel(TReorder Reorder) {
   if (FBatch > 0) {
-    std::stable_sort(children.begin(), children.end(), compare);
+    Reorder();
     Renumber(FRoot.get(), 0);
     return;
   }
-  // Persistent indexes (the views' expanded nodes, the current node) follow their nodes.
-  MendPersistentIndexes();
+  // Persistent indexes (the views' expanded nodes, the current node) follow their nodes, those
+  // of rows out of date too (see MendPersistentIndexes), in the same pass: each pass costs as
+  // much as the change. One that names a node another one names already is let go.
   ++FChanging;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const QModelIndexList before = persistentIndexList();
   std::vector<TQVNode*> nodes;
   nodes.reserve(static_cast<std::size_t>(before.size()));
-  for (const QModelIndex& index : before)
+  std::vector<std::size_t> stale;
+  for (const QModelIndex& index : before) {
     nodes.push_back(NodeOf(index));
-  std::stable_sort(children.begin(), children.end(), compare);
+    if (index.row() != nodes.back()->FRow) stale.push_back(nodes.size() - 1);
+  }
+  if (!stale.empty()) {
+    std::unordered_set<TQVNode*> named;
+    for (std::size_t i = 0, next = 0; i < nodes.size(); ++i)
+      if (next < stale.size() && stale[next] == i)
+        ++next;
+      else
+        named.insert(nodes[i]);
+    for (std::size_t i : stale)
+      if (!named.insert(nodes[i]).second) nodes[i] = nullptr;
+  }
+  FMended = FWork > 0;
+  Reorder();
   Renumber(FRoot.get(), 0);
   QModelIndexList after;
   after.reserve(before.size());
@@ -209,4 +230,53 @@ template <typename TLess> void TQVNodeModel::SortTopLevel(TLess Less) {
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   --FChanging;
+}
+
+template <typename TLess> void TQVNodeModel::SortTopLevel(TLess Less) {
+  auto& children = FRoot->FChildren;
+  const auto compare = [&](const std::unique_ptr<TQVNode>& A, const std::unique_ptr<TQVNode>& B) {
+    return Less(*A, *B);
+  };
+  if (std::is_sorted(children.begin(), children.end(), compare)) return;
+  ReorderTopLevel([&] { std::stable_sort(children.begin(), children.end(), compare); });
+}
+
+template <typename TLess> void TQVNodeModel::MergeTopLevel(std::size_t Sorted, TLess Less) {
+  auto& children = FRoot->FChildren;
+  Sorted = std::min(Sorted, children.size());
+  if (Sorted == children.size()) return;
+  // The added nodes in their order (equal ones as they came), each with its place: after the
+  // equal ones of the sorted part.
+  std::vector<std::size_t> order(children.size() - Sorted);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = Sorted + i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t A, std::size_t B) { return Less(*children[A], *children[B]); });
+  std::vector<std::size_t> places;
+  places.reserve(order.size());
+  const auto middle = children.begin() + static_cast<std::ptrdiff_t>(Sorted);
+  for (std::size_t added : order)
+    places.push_back(static_cast<std::size_t>(
+        std::upper_bound(children.begin(), middle, children[added],
+                         [&](const std::unique_ptr<TQVNode>& A, const std::unique_ptr<TQVNode>& B) {
+                           return Less(*A, *B);
+                         }) -
+        children.begin()));
+  bool inPlace = places.front() == Sorted;
+  for (std::size_t i = 0; inPlace && i < order.size(); ++i)
+    inPlace = order[i] == Sorted + i;
+  if (inPlace) return;
+  ReorderTopLevel([&] {
+    std::vector<std::unique_ptr<TQVNode>> merged;
+    merged.reserve(children.size());
+    std::size_t next = 0; // of the sorted part
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      for (; next < places[i]; ++next)
+        merged.push_back(std::move(children[next]));
+      merged.push_back(std::move(children[order[i]]));
+    }
+    for (; next < Sorted; ++next)
+      merged.push_back(std::move(children[next]));
+    children = std::move(merged);
+  });
 }

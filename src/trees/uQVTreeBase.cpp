@@ -183,76 +183,106 @@ TQVNode* TffTreeBase::CreateNodes(const TQVBaseItem& Parent, std::size_t First, 
   return FModel->InsertNodes(ParentNode, row, std::move(subtrees));
 }
 
+void TffTreeBase::CollectNodes(const TQVBaseData& Item, std::unordered_set<TQVNode*>& Nodes) const {
+  for (TQVNode* node : FModel->NodesOf(&Item))
+    Nodes.insert(node);
+  ForEachDescendantNotice(Item, [&](TQVNotice* Descendant) {
+    if (FModel->HasNodes(Descendant))
+      for (TQVNode* node : FModel->NodesOf(Descendant))
+        Nodes.insert(node);
+  });
+}
+
+TQVNode* TffTreeBase::DoomedTop(const std::unordered_set<TQVNode*>& Doomed, const TQVNode* Node) {
+  for (const TQVNode* p = Node; p; p = p->Parent())
+    if (Doomed.count(const_cast<TQVNode*>(p))) return const_cast<TQVNode*>(p);
+  return nullptr;
+}
+
+void TffTreeBase::NodesGoing(std::unordered_set<TQVNode*>&) {}
+
+void TffTreeBase::DeleteNodeSet(std::unordered_set<TQVNode*> Doomed) {
+  NodesGoing(Doomed);
+  if (Doomed.empty()) return;
+  // Only the outermost: the others go with them.
+  std::vector<TQVNode*> tops;
+  for (TQVNode* node : Doomed)
+    if (!node->Parent() || !DoomedTop(Doomed, node->Parent())) tops.push_back(node);
+  std::sort(tops.begin(), tops.end(), [](const TQVNode* A, const TQVNode* B) {
+    return A->Parent() != B->Parent() ? A->Parent() < B->Parent() : A->Row() < B->Row();
+  });
+  // Top-level nodes far apart (the emptied groups of the tasks tree) go in two changes, not in
+  // one for each run of them.
+  TQVNode* root = FModel->RootNode();
+  const auto first = std::find_if(tops.begin(), tops.end(),
+                                  [&](const TQVNode* Node) { return Node->Parent() == root; });
+  auto last = first;
+  int runs = 0;
+  for (; last != tops.end() && (*last)->Parent() == root; ++last)
+    if (last == first || (*(last - 1))->Row() + 1 != (*last)->Row()) ++runs;
+  if (runs > 2) {
+    DeleteTopLevel(std::vector<TQVNode*>(first, last));
+    tops.erase(first, last);
+  }
+  // Runs of neighbours, from the last to the first, so that the rows before stay: each change
+  // costs the views a pass over all their persistent indexes, however few rows it takes.
+  std::size_t end = tops.size();
+  while (end > 0) {
+    std::size_t begin = end - 1;
+    while (begin > 0 && tops[begin - 1]->Parent() == tops[begin]->Parent() &&
+           tops[begin - 1]->Row() + 1 == tops[begin]->Row())
+      --begin;
+    DeleteNodes(tops[begin]->Parent(), tops[begin]->Row(), static_cast<int>(end - begin));
+    end = begin;
+  }
+}
+
+void TffTreeBase::DeleteTopLevel(const std::vector<TQVNode*>& Nodes) {
+  const bool selected = FFocused && IsSelected(FFocused);
+  const std::unordered_set<TQVNode*> going(Nodes.begin(), Nodes.end());
+  if (FFocused && DoomedTop(going, FFocused)) {
+    FFocused = nullptr;
+    FFocusLost = true;
+  }
+  if (FSuccessor && DoomedTop(going, FSuccessor)) FSuccessor = nullptr;
+  FModel->DeleteTopLevel(Nodes);
+  MirrorFocus(selected);
+}
+
 void TffTreeBase::RemoveItemBlock(const TQVBaseItem& Parent, std::size_t First, std::size_t Count) {
   const TQVBaseData* list = ChildNoticeList(Parent);
   if (!list || First >= list->Children.Count()) return;
   Count = std::min(Count, list->Children.Count() - First);
   // Every node of the block's notes and of their descendants (tasks in their groups too).
   std::unordered_set<TQVNode*> doomed;
-  const auto collect = [&](const TQVBaseData* Object) {
-    for (TQVNode* node : FModel->NodesOf(Object))
-      doomed.insert(node);
-  };
-  for (std::size_t i = First; i < First + Count; ++i) {
-    const TQVBaseData* item = list->Children[i];
-    collect(item);
-    ForEachDescendantNotice(*item, [&](TQVNotice* Descendant) {
-      if (FModel->HasNodes(Descendant)) collect(Descendant);
-    });
-  }
+  for (std::size_t i = First; i < First + Count; ++i)
+    CollectNodes(*list->Children[i], doomed);
+  NodesGoing(doomed);
   if (doomed.empty()) return;
-  const auto within = [&](const TQVNode* Node) {
-    for (const TQVNode* p = Node; p; p = p->Parent())
-      if (doomed.count(const_cast<TQVNode*>(p))) return const_cast<TQVNode*>(p);
-    return static_cast<TQVNode*>(nullptr);
-  };
-  // Only the outermost: the others go with them.
-  std::vector<TQVNode*> tops;
-  for (TQVNode* node : doomed)
-    if (!node->Parent() || !within(node->Parent())) tops.push_back(node);
-  std::sort(tops.begin(), tops.end(), [](const TQVNode* A, const TQVNode* B) {
-    return A->Parent() != B->Parent() ? A->Parent() < B->Parent() : A->Row() < B->Row();
-  });
   // The focus stays where it is; when it goes, to the neighbour after the run it was in, else
   // before it, else to the run's parent.
   TQVNode* successor = FFocused;
-  if (TQVNode* top = FFocused ? within(FFocused) : nullptr) {
+  if (TQVNode* top = FFocused ? DoomedTop(doomed, FFocused) : nullptr) {
     TQVNode* parent = top->Parent();
     successor = nullptr;
     for (int row = top->Row() + 1; !successor && row < parent->ChildCount(); ++row)
       if (!doomed.count(parent->Child(row))) successor = parent->Child(row);
     for (int row = top->Row() - 1; !successor && row >= 0; --row)
       if (!doomed.count(parent->Child(row))) successor = parent->Child(row);
-    if (!successor && parent != FModel->RootNode() && !within(parent)) successor = parent;
+    if (!successor && parent != FModel->RootNode() && !DoomedTop(doomed, parent))
+      successor = parent;
   }
-  WithSuccessor(successor, [&] {
-    // Runs of neighbours, from the last to the first, so that the rows before stay.
-    std::size_t end = tops.size();
-    while (end > 0) {
-      std::size_t begin = end - 1;
-      while (begin > 0 && tops[begin - 1]->Parent() == tops[begin]->Parent() &&
-             tops[begin - 1]->Row() + 1 == tops[begin]->Row())
-        --begin;
-      DeleteNodes(tops[begin]->Parent(), tops[begin]->Row(), static_cast<int>(end - begin));
-      end = begin;
-    }
-  });
+  WithSuccessor(successor, [&] { DeleteNodeSet(std::move(doomed)); });
 }
 
 void TffTreeBase::RemoveItemNodes(TQVBaseData* Item) {
   if (!Item) return;
-  const auto removeAll = [&](const TQVBaseData* Object) {
-    while (TQVNode* node = FModel->FirstNodeOf(Object))
-      DeleteNode(node);
-  };
-  WithFocusSuccessor([&] {
-    removeAll(Item);
-    // Descendants may have nodes of their own elsewhere (tasks in their groups): no node may
-    // outlive its note.
-    ForEachDescendantNotice(*Item, [&](TQVNotice* Descendant) {
-      if (FModel->HasNodes(Descendant)) removeAll(Descendant);
-    });
-  });
+  // Descendants may have nodes of their own elsewhere (tasks in their groups): no node may
+  // outlive its note.
+  std::unordered_set<TQVNode*> doomed;
+  CollectNodes(*Item, doomed);
+  if (doomed.empty()) return;
+  WithFocusSuccessor([&] { DeleteNodeSet(std::move(doomed)); });
 }
 
 void TffTreeBase::WithFocusSuccessor(const std::function<void()>& DeleteNodes) {

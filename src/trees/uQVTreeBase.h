@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 class QMenu;
 class TQVBaseItem;
@@ -121,6 +122,16 @@ protected:
   void DeleteNode(TQVNode* Node);
   // Deletes the Count children of Parent from Row on in the same way, as one change.
   void DeleteNodes(TQVNode* Parent, int Row, int Count);
+  // Deletes the top-level Nodes in the same way, however far apart they lie (see the model).
+  void DeleteTopLevel(const std::vector<TQVNode*>& Nodes);
+  // Adds to Nodes every node of Item and of its descendants.
+  void CollectNodes(const TQVBaseData& Item, std::unordered_set<TQVNode*>& Nodes) const;
+  // The outermost of Doomed that holds Node (Node itself included), or none.
+  static TQVNode* DoomedTop(const std::unordered_set<TQVNode*>& Doomed, const TQVNode* Node);
+  // Nodes that go with Doomed (before anything goes); by default none.
+  virtual void NodesGoing(std::unordered_set<TQVNode*>& Doomed);
+  // Deletes Doomed with what goes with them, neighbours as one change.
+  void DeleteNodeSet(std::unordered_set<TQVNode*> Doomed);
   // Runs a handler that must not let an exception into the event loop.
   static void Guarded(const std::function<void()>& Handler);
   // Lets the view show what the focus is now, without announcing anything.

@@ -39,9 +39,9 @@ void TffTreeNotes::SetRoot(TQVBaseItem* NewRoot) {
   Model().BeginBatch();
   ClearTree();
   if (Root) {
-    int row = 0;
-    ForEachChildNotice(
-        *Root, [&](TQVNotice* Child) { Model().InsertNode(nullptr, row++, BuildSubtree(Child)); });
+    std::vector<std::unique_ptr<TQVNode>> subtrees;
+    ForEachChildNotice(*Root, [&](TQVNotice* Child) { subtrees.push_back(BuildSubtree(Child)); });
+    Model().InsertNodes(nullptr, 0, std::move(subtrees));
   }
   Model().EndBatch();
   if (TQVNoticeRoot* root = NoticeRoot()) {

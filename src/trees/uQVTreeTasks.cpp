@@ -73,9 +73,12 @@ void TffTreeTasks::LoadTasks(TQVBaseItem* NewRoot) {
 
 void TffTreeTasks::FillTasks(TQVBaseItem* Item) {
   if (!Item) return;
+  // By date, in tree order: the groups are built whole and join the tree as one change.
+  std::map<TDateTime, std::vector<TQVNotice*>> tasks;
   ForEachDescendantNotice(*Item, [&](TQVNotice* Notice) {
-    if (IsTask(*Notice)) CreateTaskNode(Notice);
+    if (IsTask(*Notice)) tasks[TaskDate(*Notice)].push_back(Notice);
   });
+  AddTasks(tasks);
 }
 
 TQVNode* TffTreeTasks::GroupOf(TDateTime Date) const {
@@ -100,12 +103,15 @@ int TffTreeTasks::SortedRow(TDateTime Date) const {
 TQVNode* TffTreeTasks::FindOrAddGroup(TQVNotice* Notice) {
   const TDateTime date = TaskDate(*Notice);
   if (TQVNode* group = GroupOf(date)) return group;
+  return AddGroup(date, std::make_unique<TQVNode>(std::make_unique<TQVTaskCaption>(date)));
+}
+
+TQVNode* TffTreeTasks::AddGroup(TDateTime Date, std::unique_ptr<TQVNode> Group) {
   // Groups are kept in order as they come; a batch sorts once at its end instead.
-  const int row = Model().InBatch() ? -1 : SortedRow(date);
-  TQVNode* group = Model().InsertNode(
-      nullptr, row, std::make_unique<TQVNode>(std::make_unique<TQVTaskCaption>(date)));
-  FGroups[date] = group;
-  return group;
+  const int row = Model().InBatch() ? -1 : SortedRow(Date);
+  TQVNode* added = Model().InsertNode(nullptr, row, std::move(Group));
+  FGroups[Date] = added;
+  return added;
 }
 
 TQVNode* TffTreeTasks::TaskNodeOf(const TQVBaseData* Notice) const {
@@ -164,21 +170,22 @@ bool TffTreeTasks::Shows(const TQVBaseData* Notice) const {
   return false;
 }
 
+void TffTreeTasks::NodesGoing(std::unordered_set<TQVNode*>& Doomed) {
+  // A group goes with its last task, in the same change: the views pay for every change with a
+  // pass over all their persistent indexes, one for each group shown.
+  std::unordered_map<TQVNode*, int> going;
+  for (TQVNode* node : Doomed)
+    if (TQVNode* group = node->Parent(); group && group->Data.IsGroup) ++going[group];
+  for (const auto& [group, count] : going)
+    if (count == group->ChildCount()) {
+      FGroups.erase(group->Data.TaskCaption->Date);
+      Doomed.insert(group);
+    }
+}
+
 void TffTreeTasks::RemoveNotice(TQVNotice* Notice) {
-  // The groups that may empty: those of the note's task node and of its descendants'.
-  std::vector<TQVNode*> groups;
-  const auto collect = [&](const TQVBaseData* Object) {
-    if (TQVNode* node = TaskNodeOf(Object)) groups.push_back(node->Parent());
-  };
-  collect(Notice);
-  ForEachDescendantNotice(*Notice, [&](TQVNotice* Descendant) {
-    if (Model().HasNodes(Descendant)) collect(Descendant);
-  });
-  if (groups.empty() && !Model().HasNodes(Notice)) return;
+  // The note's nodes below the tasks it belongs to, its task node and its descendants'.
   RemoveItemNodes(Notice);
-  std::unordered_set<TQVNode*> seen;
-  for (TQVNode* group : groups)
-    if (seen.insert(group).second) DeleteGroupIfEmpty(group);
 }
 
 void TffTreeTasks::AddNotice(TQVNotice* Notice) {
@@ -187,10 +194,56 @@ void TffTreeTasks::AddNotice(TQVNotice* Notice) {
   if (Notice->Owner)
     for (TQVNode* parent : Model().NodesOf(Notice->Owner))
       CreateNode(Notice, parent);
-  if (IsTask(*Notice)) CreateTaskNode(Notice);
-  ForEachDescendantNotice(*Notice, [&](TQVNotice* Descendant) {
-    if (IsTask(*Descendant)) CreateTaskNode(Descendant);
-  });
+  std::map<TDateTime, std::vector<TQVNotice*>> tasks;
+  const auto collect = [&](TQVNotice* Task) {
+    if (IsTask(*Task)) tasks[TaskDate(*Task)].push_back(Task);
+  };
+  collect(Notice);
+  ForEachDescendantNotice(*Notice, collect);
+  AddTasks(tasks);
+}
+
+void TffTreeTasks::AddTasks(const std::map<TDateTime, std::vector<TQVNotice*>>& Tasks) {
+  // Each group changes once; the new groups come with their tasks, at the end as one change,
+  // and take their places in one reordering: every change of the top level costs the views a
+  // pass over the persistent indexes of all groups.
+  std::vector<std::pair<TDateTime, std::unique_ptr<TQVNode>>> added;
+  for (const auto& [date, notices] : Tasks) {
+    std::vector<std::unique_ptr<TQVNode>> nodes;
+    nodes.reserve(notices.size());
+    for (TQVNotice* notice : notices)
+      if (TaskNodeOf(notice))
+        RegroupTaskNode(notice);
+      else
+        nodes.push_back(BuildSubtree(notice));
+    if (nodes.empty()) continue;
+    if (TQVNode* group = GroupOf(date)) {
+      Model().InsertNodes(group, -1, std::move(nodes));
+      ExpandGroup(group);
+      continue;
+    }
+    auto group = std::make_unique<TQVNode>(std::make_unique<TQVTaskCaption>(date));
+    for (auto& node : nodes)
+      group->AppendChild(std::move(node));
+    added.emplace_back(date, std::move(group));
+  }
+  if (added.size() == 1) {
+    ExpandGroup(AddGroup(added.front().first, std::move(added.front().second)));
+    return;
+  }
+  if (added.empty()) return;
+  const std::size_t sorted = static_cast<std::size_t>(Model().RootNode()->ChildCount());
+  std::vector<TQVNode*> groups;
+  std::vector<std::unique_ptr<TQVNode>> nodes;
+  for (auto& [date, group] : added) {
+    FGroups[date] = group.get();
+    groups.push_back(group.get());
+    nodes.push_back(std::move(group));
+  }
+  Model().InsertNodes(nullptr, -1, std::move(nodes));
+  Model().MergeTopLevel(sorted, GroupBefore);
+  for (TQVNode* group : groups)
+    ExpandGroup(group);
 }
 
 void TffTreeTasks::AddBlock(TQVBaseItem* Parent, std::size_t First, std::size_t Count) {
@@ -211,36 +264,12 @@ void TffTreeTasks::AddBlock(TQVBaseItem* Parent, std::size_t First, std::size_t 
     collect(notice);
     ForEachDescendantNotice(*notice, collect);
   }
-  for (const auto& [date, notices] : tasks) {
-    TQVNode* group = FindOrAddGroup(notices.front());
-    std::vector<std::unique_ptr<TQVNode>> nodes;
-    nodes.reserve(notices.size());
-    for (TQVNotice* notice : notices)
-      nodes.push_back(BuildSubtree(notice));
-    Model().InsertNodes(group, -1, std::move(nodes));
-    ExpandGroup(group);
-  }
+  AddTasks(tasks);
 }
 
 void TffTreeTasks::RemoveBlock(TQVBaseItem* Parent, std::size_t First, std::size_t Count) {
-  const TQVBaseData* list = ChildNoticeList(*Parent);
-  if (!list || First >= list->Children.Count()) return;
-  Count = std::min(Count, list->Children.Count() - First);
-  // The groups that may empty.
-  std::unordered_set<TQVNode*> groups;
-  const auto collect = [&](const TQVBaseData* Notice) {
-    if (TQVNode* node = TaskNodeOf(Notice)) groups.insert(node->Parent());
-  };
-  for (std::size_t i = First; i < First + Count; ++i) {
-    const TQVBaseData* item = list->Children[i];
-    collect(item);
-    ForEachDescendantNotice(*item, [&](TQVNotice* Descendant) {
-      if (Model().HasNodes(Descendant)) collect(Descendant);
-    });
-  }
+  // The groups that empty go with their tasks (NodesGoing).
   RemoveItemBlock(*Parent, First, Count);
-  for (TQVNode* group : groups)
-    DeleteGroupIfEmpty(group);
 }
 
 void TffTreeTasks::NoticeMoved(TQVNotice* Notice) {

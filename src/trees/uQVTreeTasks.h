@@ -9,7 +9,10 @@
 
 #include <QColor>
 #include <functional>
+#include <map>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class TffTreeTasks : public TffTreeBase, public IEvent {
   Q_OBJECT
@@ -56,6 +59,7 @@ protected:
   QString TreeGetText(const TQVNode& Node) const override;
   QString TreeGetHint(const TQVNode& Node) const override;
   QVariant TreeBeforeCellPaint(const TQVNode& Node) const override;
+  void NodesGoing(std::unordered_set<TQVNode*>& Doomed) override;
 
 private:
   std::unordered_map<TDateTime, TQVNode*> FGroups;
@@ -67,6 +71,10 @@ private:
   void DeleteGroupIfEmpty(TQVNode* Group);
   void RemoveNotice(TQVNotice* Notice);
   void AddNotice(TQVNotice* Notice);
+  // Adds task nodes for the notes not listed yet, by their date.
+  void AddTasks(const std::map<TDateTime, std::vector<TQVNotice*>>& Tasks);
+  // Adds Group, the new group of Date, at its place.
+  TQVNode* AddGroup(TDateTime Date, std::unique_ptr<TQVNode> Group);
   // A block of notes joined or leaves Parent's list: each parent node and each group changes
   // once.
   void AddBlock(TQVBaseItem* Parent, std::size_t First, std::size_t Count);

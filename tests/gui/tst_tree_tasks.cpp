@@ -221,6 +221,68 @@ private slots:
     QCOMPARE(f.Tasks->TaskNodeOf(restored)->Child(0)->ChildCount(), 1);
   }
 
+  // Every change of the rows costs the views a pass over all their persistent indexes (one for
+  // each group shown), however few rows it takes: a note's tasks come and go as one change for
+  // each group, and a group that empties goes with its tasks.
+  void aNotesTasksComeAndGoOnceForEachGroup() {
+    TTreeFixture f;
+    UseClock(f, Today);
+    f.AddTask("before", Today - 1);
+    TQVNotice* kept = f.AddTask("kept", Today + 1);
+    f.AddTask("after", Today + 9);
+    f.AddTask("latest", Today + 20);
+    TQVNotice* big = f.Add("big");
+    for (int i = 0; i < 3; ++i) {
+      TQVNotice* branch = f.Add("branch", big);
+      f.AddTask("t" + std::to_string(i), Today + 1, branch); // into the group of "kept"
+      f.AddTask("u" + std::to_string(i), Today + 5, branch); // groups of their own
+      f.AddTask("v" + std::to_string(i), Today + 7, branch);
+    }
+    f.AddTask("w", Today - 2, big);  // first of all
+    f.AddTask("x", Today + 10, big); // between "after" and "latest"
+    f.Show();
+    f.Host->ShowPage(1);
+    QCOMPARE(Groups(*f.Tasks).size(), std::size_t(8));
+    int removals = 0, insertions = 0;
+    QObject::connect(&f.Tasks->Model(), &QAbstractItemModel::rowsAboutToBeRemoved,
+                     [&] { ++removals; });
+    QObject::connect(&f.Tasks->Model(), &QAbstractItemModel::rowsAboutToBeInserted,
+                     [&] { ++insertions; });
+    int reorderings = 0;
+    QObject::connect(&f.Tasks->Model(), &QAbstractItemModel::layoutChanged, [&] { ++reorderings; });
+    const std::int32_t id = big->ID;
+    Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(id));
+    // The three tasks of the shared group in one run; the emptied groups, in three runs far
+    // apart, go behind the others in one reordering and then in one run.
+    QCOMPARE(removals, 2);
+    QCOMPARE(reorderings, 1);
+    const auto left = Groups(*f.Tasks);
+    QCOMPARE(left.size(), std::size_t(4));
+    QCOMPARE(left[0].Tasks, QStringList{"/before"});
+    QCOMPARE(left[1].Tasks, QStringList{"/kept"});
+    QCOMPARE(left[2].Tasks, QStringList{"/after"});
+    QCOMPARE(left[3].Tasks, QStringList{"/latest"});
+    QCOMPARE(f.Tasks->Model().NodeCount(), std::size_t(8));
+    // Undo: the tasks join the shared group at once, the new groups come with their tasks and
+    // take their places in one reordering.
+    insertions = reorderings = 0;
+    Commander->Undo();
+    QCOMPARE(insertions, 2);
+    QCOMPARE(reorderings, 1);
+    const auto back = Groups(*f.Tasks);
+    QCOMPARE(back.size(), std::size_t(8));
+    QCOMPARE(back[0].Tasks, QStringList{"big/w"});
+    QCOMPARE(back[2].Tasks,
+             QStringList({"/kept", "big/branch/t0", "big/branch/t1", "big/branch/t2"}));
+    QCOMPARE(back[3].Tasks, QStringList({"big/branch/u0", "big/branch/u1", "big/branch/u2"}));
+    QCOMPARE(back[4].Tasks, QStringList({"big/branch/v0", "big/branch/v1", "big/branch/v2"}));
+    QCOMPARE(back[5].Tasks, QStringList{"/after"});
+    QCOMPARE(back[6].Tasks, QStringList{"big/x"});
+    for (TQVNode* group = f.Tasks->FirstNode(); group; group = group->NextSibling())
+      QVERIFY(f.Tasks->Tree->isExpanded(f.Tasks->Model().IndexOf(group)));
+    QCOMPARE(f.Tasks->TaskNodeOf(kept)->Parent(), f.Tasks->Model().RootNode()->Child(2));
+  }
+
   void deletingOnTheTasksPageAsksAndDeletesTheFocusedTask() {
     TTreeFixture f;
     TQVNotice* task = f.AddTask("task", Today);
