@@ -12,3 +12,5 @@
 void ReleaseFreedMemory();
 // The resident size of this process in bytes (VmRSS); 0 when unknown.
 std::size_t ResidentBytes();
+// The largest resident size it had so far (VmHWM); 0 when unknown.
+std::size_t PeakResidentBytes();
