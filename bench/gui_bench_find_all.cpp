@@ -7,6 +7,7 @@
 // it finds them kept.
 
 #include "app/uMain.h"
+#include "core/uQVMemory.h"
 #include "search/uQVFindAll.h"
 #include "search/uQVFindResults.h"
 #include "trees/uQVModuleNote.h"
@@ -64,7 +65,7 @@ BENCHMARK(BM_FindAllInProgram100k)
 void BM_FirstFindAllAfterLoad100k(benchmark::State& State) {
   const QString text = QString::fromUtf8(Queries[State.range(0)]);
   const bool typed = State.range(1) == 1;
-  double texts = 0, read = 0;
+  double texts = 0, read = 0, kept = 0, dropped = 0;
   int notes = 0;
   for (auto _ : State) {
     TRunningProgram program(BenchDataFile(100000));
@@ -80,9 +81,21 @@ void BM_FirstFindAllAfterLoad100k(benchmark::State& State) {
     State.SetIterationTime(FindAll(text));
     notes = ffFindAll->Results().rowCount();
     texts = double(ffFindAll->Cache().Bytes()) / 1e6;
+    // What the program holds with the texts kept, and once they are dropped again (the time
+    // to keep them cut short).
+    State.PauseTiming();
+    kept = double(ResidentBytes()) / 1e6;
+    ffFindAll->KeepTextsFor = std::chrono::milliseconds(0);
+    FindAll(text);
+    while (ffFindAll->Cache().Bytes() != 0)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    dropped = double(ResidentBytes()) / 1e6;
+    State.ResumeTiming();
   }
   State.SetLabel(std::string(Queries[State.range(0)]) + (typed ? ", typed first" : ", at once"));
   State.counters["texts_MB"] = texts;
+  State.counters["resident_kept_MB"] = kept;
+  State.counters["resident_dropped_MB"] = dropped;
   if (typed) State.counters["read_ms"] = read;
   State.counters["notes"] = notes;
 }
