@@ -437,6 +437,8 @@ void TffFindAll::Cancel() {
   FStepTimer->stop();
   // What was found stays found.
   ShowPending();
+  // A pass ended early used the texts as well: they go in time.
+  if (FScan) TextsUsed();
   FScan.reset();
   FRestart = false;
   ShowStatus();

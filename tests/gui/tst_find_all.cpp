@@ -450,6 +450,13 @@ private slots:
     QCOMPARE(ffFindAll->Cache().Count(), std::size_t(6));
     program.FindAll("nothing now");
     QCOMPARE(program.Paths(), QStringList({"Epsilon"}));
+    // A pass ended before it is done (the panel closed) leaves them to go in time as well.
+    QCOMPARE(ffFindAll->Cache().Count(), std::size_t(6));
+    ffFindAll->KeepTextsFor = std::chrono::milliseconds(0);
+    ffFindAll->Start("treasure");
+    QVERIFY(ffFindAll->Running());
+    ffFindAll->Cancel();
+    QTRY_COMPARE(ffFindAll->Cache().Count(), std::size_t(0));
   }
 
   // The status says one note and one hit as such, and a path names a note without a caption,
