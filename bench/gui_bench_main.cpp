@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program with a large document, under the offscreen platform: starting with the 100,000-note
+// The program with a large document, under the offscreen platform: its resident size with the
+// 100,000-note document open and both trees filled (target at most 300 MB), starting with that
 // document until the window is shown with its tree filled (target under 2 s), selecting a note
 // whose body is 1 MB of formatted RTF (under 150 ms) and storing it back after an edit (under
 // 100 ms).
@@ -8,12 +9,14 @@
 #include "app/uQVProgram.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
+#include "core/uQVMemory.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uMessageBoxes.h"
 #include "trees/uQVTreeBase.h"
 #include "trees/uQVTreeNotes.h"
+#include "trees/uQVTreeTasks.h"
 #include "uBenchFiles.h"
 #include "uRunningProgram.h"
 
@@ -25,6 +28,26 @@
 #include <memory>
 
 namespace {
+
+// First of the file, so that no benchmark before it has left its own memory behind. The time
+// is that of the start; the counters are what the process holds once it is settled, and the
+// most it held on the way.
+void BM_ResidentWith100kNotes(benchmark::State& State) {
+  const std::string file = BenchDataFile(100000);
+  for (auto _ : State) {
+    TRunningProgram program(file);
+    State.PauseTiming();
+    // Settled: what the event loop still has to do after the start is done.
+    for (int i = 0; i < 10; ++i)
+      QApplication::processEvents();
+    State.counters["resident_MB"] = double(ResidentBytes()) / 1e6;
+    State.counters["peak_MB"] = double(PeakResidentBytes()) / 1e6;
+    State.counters["notes_rows"] = ffTreeNotes->Model().rowCount();
+    State.counters["tasks_rows"] = ffTreeTasks->Model().rowCount();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ResidentWith100kNotes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_StartWith100kNotes(benchmark::State& State) {
   const std::string file = BenchDataFile(100000);

@@ -78,8 +78,8 @@ void ShowChosenNote(TffMain& Main, int ID) {
     SelectFirstFindHit(*Main.Editor->RichViewEdit1, *ffFindAll->Query());
 }
 
-// Find all follows the document session: a new document's texts are read ahead for the first
-// pass, and the rows follow the editor's text as it is typed, as the journal does.
+// Find all follows the document session: the rows follow the editor's text as it is typed, as
+// the journal does, and go with the document.
 class TFindAllFollower : public QObject, public IQVSessionObserver {
 public:
   explicit TFindAllFollower(TffFindAll& Panel) : QObject(&Panel), FPanel(Panel) {
@@ -89,7 +89,6 @@ public:
     if (TQVDocumentSession* session = TQVDocumentSession::Current()) session->Unsubscribe(this);
   }
   void SessionClosing(TQVDocumentSession&) override { FPanel.Reset(); }
-  void SessionOpened(TQVDocumentSession&) override { FPanel.DocumentOpened(); }
   void SessionNoteTextChanged(TQVDocumentSession& Session, std::int32_t ID) override {
     IQVNoteTextSource* source = Session.TextSource();
     if (!source || source->EditedNote() != ID) {
@@ -138,9 +137,11 @@ void SetUpFindAll(TffMain& Main) {
     }
   }
   new TFindAllFollower(*panel);
+  // A keystroke in the find box: a search is coming, the note texts are read ahead meanwhile.
   if (Main.TreeHost)
     QObject::connect(Main.TreeHost->Edit1, &QLineEdit::textChanged, panel,
                      [panel](const QString& Text) {
+                       if (!Text.isEmpty()) panel->WantTexts();
                        if (Dock->isVisible()) panel->QueryEdited(Text);
                      });
 }

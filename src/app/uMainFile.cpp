@@ -7,6 +7,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
+#include "core/uQVMemory.h"
 #include "editor/actions/RVdmActions.h"
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
@@ -35,6 +36,7 @@
 #include <QFocusEvent>
 #include <QMenu>
 #include <QTextEdit>
+#include <QTimer>
 #include <exception>
 
 namespace {
@@ -172,6 +174,9 @@ void TffMain::SessionOpened(TQVDocumentSession& Opened) {
   UpdateCaption();
   ApplyReadOnly();
   if (Settings && !data.FileName.empty()) Settings->LastFileList.AddFile(data.FileName);
+  // The file's text and its parse tree were freed between the notes made from them: that
+  // room goes back to the system once every window has taken the new document in.
+  QTimer::singleShot(0, this, [] { ReleaseFreedMemory(); });
 }
 
 void TffMain::SessionSaved(TQVDocumentSession&, const TQVSaveResult& Result) {

@@ -97,7 +97,7 @@ bool TFindScan::Step(TClock::time_point Deadline, std::vector<TFindResult>& Resu
         for (std::size_t i = first + count * Part / cores; i < first + count * (Part + 1) / cores;
              ++i)
           if (std::optional<TFindResult> result =
-                  Test(FQuery, *FNotes[i], FCache, Describes, FTexts[i - base]))
+                  Test(FQuery, *FNotes[i], FCache, Describes, &FTexts[i - base]))
             found[Part].push_back(std::move(*result));
       };
       {
@@ -113,7 +113,7 @@ bool TFindScan::Step(TClock::time_point Deadline, std::vector<TFindResult>& Resu
       continue;
     }
     if (std::optional<TFindResult> result =
-            Test(FQuery, *FNotes[FNext], FCache, Describes, FTexts[FNext - base]))
+            Test(FQuery, *FNotes[FNext], FCache, Describes, &FTexts[FNext - base]))
       Results.push_back(std::move(*result));
     // The clock is read now and then: it costs about as much as testing a short note.
     if (++FNext % 32 == 0 && TClock::now() >= Deadline) break;
@@ -126,7 +126,7 @@ namespace {
 // The caption and the text of a note, and the hits in them.
 struct TTested {
   const std::string* Caption = nullptr;
-  const std::string* Text = nullptr;
+  std::string_view Text;
   // The text as searched (folded or the text itself).
   std::string_view TextSubject;
   const std::vector<TFindHit>* CaptionHits = nullptr;
@@ -137,11 +137,11 @@ struct TTested {
 // buffers are the calling thread's own, reused from note to note: most notes match nothing,
 // and then nothing is allocated.
 bool TestNote(const TFindQuery& Query, const TQVBaseData& Note, TFindTextCache& Cache,
-              const std::string* Text, TTested& Tested) {
+              const std::string_view* Text, TTested& Tested) {
   static const std::string NoCaption;
   const TQVParameter* captionParameter = Note.FindParameter("Caption");
   const std::string& caption = captionParameter ? captionParameter->Value : NoCaption;
-  const std::string& text = Text ? *Text : Cache.PlainText(Note);
+  const std::string_view text = Text ? *Text : Cache.PlainText(Note);
   thread_local std::string captionBuffer, textBuffer;
   thread_local std::vector<TFindHit> captionHits, textHits;
   captionHits.clear();
@@ -153,14 +153,14 @@ bool TestNote(const TFindQuery& Query, const TQVBaseData& Note, TFindTextCache& 
   std::uint64_t seen = 0;
   Query.FindHits(captionSubject, captionHits, seen);
   Query.FindHits(textSubject, textHits, seen);
-  Tested = {&caption, &text, textSubject, &captionHits, &textHits};
+  Tested = {&caption, text, textSubject, &captionHits, &textHits};
   return true;
 }
 
 void DescribeTested(const TFindQuery& Query, const TQVBaseData& Note, const TTested& Tested,
                     TFindResult& Result) {
   const std::string& caption = *Tested.Caption;
-  const std::string& text = *Tested.Text;
+  const std::string_view text = Tested.Text;
   const std::vector<TFindHit>& textHits = *Tested.TextHits;
   Result.Path = GetShownPath(Note, Query.NoCaption);
   Result.Described = true;
@@ -181,7 +181,7 @@ void DescribeTested(const TFindQuery& Query, const TQVBaseData& Note, const TTes
     foldedBegin = subject.find('\n', foldedBegin) + 1;
   }
   const std::string_view line =
-      std::string_view(text).substr(begin, std::min(text.find('\n', begin), text.size()) - begin);
+      text.substr(begin, std::min(text.find('\n', begin), text.size()) - begin);
   std::vector<TFindRange> ranges;
   if (!Query.Folds()) {
     for (const TFindHit& hit : textHits)
@@ -205,7 +205,7 @@ void DescribeTested(const TFindQuery& Query, const TQVBaseData& Note, const TTes
 
 std::optional<TFindResult> TFindScan::Test(const TFindQuery& Query, const TQVBaseData& Note,
                                            TFindTextCache& Cache, bool Describe,
-                                           const std::string* Text) {
+                                           const std::string_view* Text) {
   if (Query.Empty()) return std::nullopt;
   TTested tested;
   if (!TestNote(Query, Note, Cache, Text, tested)) return std::nullopt;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TQVBaseData;
@@ -59,7 +60,7 @@ public:
   // Text: the note's text when the caller has it from the cache already.
   static std::optional<TFindResult> Test(const TFindQuery& Query, const TQVBaseData& Note,
                                          TFindTextCache& Cache, bool Describe = true,
-                                         const std::string* Text = nullptr);
+                                         const std::string_view* Text = nullptr);
   // Fills in the path and the snippet of a result of Note.
   static void Describe(const TFindQuery& Query, const TQVBaseData& Note, TFindTextCache& Cache,
                        TFindResult& Result);
@@ -72,7 +73,7 @@ private:
   // The notes before this one have their texts read ahead; the texts of those from
   // FPrepared - FTexts.size() on.
   std::size_t FPrepared = 0;
-  std::vector<const std::string*> FTexts;
+  std::vector<std::string_view> FTexts;
 };
 
 // The notes a pass tests, in tree order.

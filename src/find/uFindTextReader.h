@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the text of note bodies into a TFindTextCache on worker threads while the program is
-// idle, so that the first pass after a load finds them kept. The owner's thread walks the tree
-// in short turns and hands over copies of the RTF: the workers never touch the document, which
-// the owner may change between turns. What they read is put into the cache on the owner's
-// thread (Collect); a text whose body changed meanwhile is kept under the old revision, which
-// the cache then reads again.
+// idle, so that the first pass finds them kept (the program starts it when a search is coming). The
+// owner's thread walks the tree in short turns and hands over copies of the RTF: the workers never
+// touch the document, which the owner may change between turns. What they read is put into the
+// cache on the owner's thread (Collect); a text whose body changed meanwhile is kept under the old
+// revision, which the cache then reads again.
 
 #include <chrono>
 #include <condition_variable>

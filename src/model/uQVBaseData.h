@@ -64,15 +64,21 @@ public:
   TQVBaseData(const TQVBaseData&) = delete;
   TQVBaseData& operator=(const TQVBaseData&) = delete;
 
-  bool Modified = false;
+  // The small members last, side by side: a large document has millions of objects.
   TQVParameterList* ParameterList = nullptr; // cache, the list lives in Children
   const char* TagName = "";
-  std::int32_t ID = 0;
   TQVBaseData* Owner = nullptr;
   TQVBaseList* List = nullptr;
   TDataObjectList Children;
+  std::int32_t ID = 0;
+  bool Modified = false;
   const std::uint8_t Kind;
 
+protected:
+  // Filled by a write pass: this object or anything below it is modified.
+  bool FDeepModified = false;
+
+public:
   bool IsList() const { return Kind & kfList; }
   bool IsItem() const { return Kind & kfItem; }
   bool IsParameterLike() const { return Kind & kfParameter; }
@@ -126,8 +132,6 @@ public:
 protected:
   friend class TQVWritePass;
   friend class TQVPieceWriter;
-  // Filled by a write pass: this object or anything below it is modified.
-  bool FDeepModified = false;
   // Appends this object's element with its attributes (and layout) under Parent and returns
   // it; the children are written by the caller.
   virtual pugi::xml_node WriteElement(pugi::xml_node Parent);

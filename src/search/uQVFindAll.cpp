@@ -2,6 +2,7 @@
 #include "search/uQVFindAll.h"
 
 #include "core/uGlobals.h"
+#include "core/uQVMemory.h"
 #include "find/uFindQuery.h"
 #include "find/uFindTexts.h"
 #include "model/uQVAllData.h"
@@ -37,6 +38,10 @@ constexpr int TypingPause = 250;
 // between turns (the workers read meanwhile).
 constexpr auto ReadTurn = std::chrono::milliseconds(3);
 constexpr int ReadInterval = 5;
+// The note texts are kept this long after the last search that used them: long enough for
+// one search to follow another, short enough that a document open for editing alone does not
+// hold them (on a large document they take almost half as much memory as the notes).
+constexpr auto KeepTexts = std::chrono::minutes(5);
 
 // Notes changed at once beyond this many are found again by a new pass, in steps, rather than
 // tested one by one while the user waits (a large paste or import).
@@ -51,7 +56,7 @@ bool IsWithin(const TQVBaseData* Note, const TQVBaseData* Top) {
 
 } // namespace
 
-TffFindAll::TffFindAll(QWidget* Parent) : QWidget(Parent) {
+TffFindAll::TffFindAll(QWidget* Parent) : QWidget(Parent), KeepTextsFor(KeepTexts) {
   setObjectName(QStringLiteral("ffFindAll"));
   cbMatchCase = new QCheckBox(this);
   cbMatchCase->setObjectName(QStringLiteral("cbMatchCase"));
@@ -127,6 +132,9 @@ TffFindAll::TffFindAll(QWidget* Parent) : QWidget(Parent) {
   FReadTimer = new QTimer(this);
   FReadTimer->setInterval(ReadInterval);
   connect(FReadTimer, &QTimer::timeout, this, &TffFindAll::ReadAhead);
+  FDropTimer = new QTimer(this);
+  FDropTimer->setSingleShot(true);
+  connect(FDropTimer, &QTimer::timeout, this, &TffFindAll::DropTexts);
   FChangeTimer = new QTimer(this);
   FChangeTimer->setSingleShot(true);
   FChangeTimer->setInterval(0);
@@ -186,6 +194,8 @@ void TffFindAll::Start(const QString& Text) {
   options.Regex = cbRegex->isChecked();
   FQuery = std::make_unique<TFindQuery>(StdStr(Text), options);
   if (Language) FQuery->NoCaption = GetNoCaptionText(*Language);
+  // The pass reads what is not kept yet itself, on every core.
+  FWanted = true;
   Begin();
 }
 
@@ -216,6 +226,8 @@ void TffFindAll::Begin() {
                                            : TFindScope::All;
   FTopID = top ? top->ID : 0;
   if (top && FQuery && !FQuery->Empty()) {
+    // The texts are in use until the pass is done.
+    FDropTimer->stop();
     FScan = std::make_unique<TFindScan>(*FQuery, *top, FScope, FCache);
     // Paths and texts only for the rows shown.
     FScan->Describes = false;
@@ -245,15 +257,19 @@ void TffFindAll::Step() {
     FScan.reset();
     // Only a pass over every note knows which kept texts belong to notes that are gone.
     if (FWholeDocument) FCache.Prune();
+    TextsUsed();
     if (!FChanged.empty()) FChangeTimer->start();
   }
   ShowStatus();
   if (done) emit Finished();
 }
 
-void TffFindAll::DocumentOpened() {
-  FReader->Cancel();
+void TffFindAll::WantTexts() {
   if (!AllData || !AllData->GetNoticeRoot()) return;
+  TextsUsed();
+  // Read, or being read: a change of the tree reads what it brings.
+  if (FWanted) return;
+  FWanted = true;
   FReader->Start(*AllData->GetNoticeRoot());
   FReadAgain = false;
   FReadTimer->start();
@@ -261,6 +277,24 @@ void TffFindAll::DocumentOpened() {
 
 bool TffFindAll::ReadingAhead() const {
   return FReadTimer->isActive();
+}
+
+bool TffFindAll::KeepingTexts() const {
+  return FDropTimer->isActive();
+}
+
+void TffFindAll::TextsUsed() {
+  FDropTimer->start(KeepTextsFor);
+}
+
+void TffFindAll::DropTexts() {
+  // In use: the pass or the reading keeps them on when it is done.
+  if (FScan || FReadTimer->isActive()) return;
+  FReader->Cancel();
+  FWanted = false;
+  FReadAgain = false;
+  FCache.Drop();
+  ReleaseFreedMemory();
 }
 
 void TffFindAll::ReadAhead() {
@@ -272,7 +306,10 @@ void TffFindAll::ReadAhead() {
     FReader->Start(*AllData->GetNoticeRoot());
   }
   FReader->Feed(TFindTextReader::TClock::now() + ReadTurn);
-  if (FReader->Idle()) FReadTimer->stop();
+  if (FReader->Idle()) {
+    FReadTimer->stop();
+    TextsUsed();
+  }
 }
 
 const TQVBaseData* TffFindAll::ScopeTop() const {
@@ -374,6 +411,7 @@ void TffFindAll::TestChanged() {
     for (auto it = places.rbegin(); it != places.rend(); ++it)
       FResults->Insert(it->first, std::move(coming[it->second]));
   }
+  TextsUsed();
   ShowStatus();
 }
 
@@ -382,6 +420,8 @@ void TffFindAll::DescribeRow(TFindResult& Row) {
   // A note gone keeps the path and text it had.
   if (note && FQuery) {
     TFindScan::Describe(*FQuery, *note, FCache, Row);
+    // Texts read for rows shown go with the rest.
+    if (!FDropTimer->isActive() && !FScan) TextsUsed();
   } else {
     Row.Described = true;
   }
@@ -397,6 +437,8 @@ void TffFindAll::Cancel() {
   FStepTimer->stop();
   // What was found stays found.
   ShowPending();
+  // A pass ended early used the texts as well: they go in time.
+  if (FScan) TextsUsed();
   FScan.reset();
   FRestart = false;
   ShowStatus();
@@ -406,6 +448,9 @@ void TffFindAll::Reset() {
   FTypingTimer->stop();
   FReadTimer->stop();
   FReader->Cancel();
+  FWanted = false;
+  FReadAgain = false;
+  FDropTimer->stop();
   FChangeTimer->stop();
   FChanged.clear();
   Cancel();
@@ -444,8 +489,8 @@ void TffFindAll::HandleEvent(TQVEvent& Event) {
       FReader->Stop();
       FReadAgain = true;
     }
-    // New notes are read ahead too.
-    if (Event.Kind == evItemAdded || Event.Kind == evRefreshTrees) {
+    // New notes are read ahead too, while the texts are wanted.
+    if (FWanted && (Event.Kind == evItemAdded || Event.Kind == evRefreshTrees)) {
       FReadAgain = true;
       FReadTimer->start();
     }

@@ -5,11 +5,13 @@
 // note with its sub-notes, the tasks). A pass runs in short steps from the event loop, so the
 // rows show as they are found and the window keeps answering; a new query ends the pass
 // running. A row chosen (click, Enter) is handed to the program, which shows the note.
-// After a document is opened the note bodies' texts are read ahead on worker threads, in short
-// turns of the event loop, so that the first pass finds them ready. A note that changes after
-// its pass is tested again: its row shows it as it is now, goes when the note no longer
-// holds the text or is deleted, or comes in tree order when it now does (typed into the editor,
-// or back with Undo). While a note is being edited, the editor's text is its text.
+// The note bodies' texts are made when first needed: read ahead on worker threads, in short
+// turns of the event loop, from the first keystroke in the find box on, or by the first pass
+// itself. They are dropped again once no search has used them for a while (KeepTextsFor), so
+// that a document open for editing alone holds no second copy of its text. A note that changes
+// after its pass is tested again: its row shows it as it is now, goes when the note no longer holds
+// the text or is deleted, or comes in tree order when it now does (typed into the editor, or back
+// with Undo). While a note is being edited, the editor's text is its text.
 
 #include "core/uQVEventFIFO.h"
 #include "find/uFindScan.h"
@@ -62,14 +64,19 @@ public:
   void Cancel();
   // Ends the pass and forgets rows and kept texts: the document is about to go.
   void Reset();
-  // A document was opened: its note texts are read ahead while the program is idle.
-  void DocumentOpened();
+  // A search is coming (a keystroke in the find box): the note texts not kept yet are read
+  // ahead while the program is idle.
+  void WantTexts();
+  // How long the texts stay kept after the last search that used them.
+  std::chrono::milliseconds KeepTextsFor;
   // The editor holds the note ID's text unstored, as Rtf; null when it holds none of it any
   // more. Its row follows.
   void NoteEdited(std::int32_t ID, const std::string* Rtf);
   bool Running() const { return FScan != nullptr; }
   // Note texts are being read ahead.
   bool ReadingAhead() const;
+  // Whether the texts would be dropped once the time to keep them has passed.
+  bool KeepingTexts() const;
   // The query of the rows shown; nullptr before the first.
   const TFindQuery* Query() const { return FQuery.get(); }
   TQVFindResults& Results() const { return *FResults; }
@@ -94,6 +101,10 @@ private:
   QTimer* FReadTimer = nullptr;
   // The tree changed: the reading ahead walks it again from the top.
   bool FReadAgain = false;
+  // The texts are wanted: notes that come are read ahead too.
+  bool FWanted = false;
+  // Drops the texts once no search has used them for KeepTextsFor.
+  QTimer* FDropTimer = nullptr;
   // Notes changed since the rows were found; tested again once no pass runs.
   std::unordered_set<int> FChanged;
   QTimer* FChangeTimer = nullptr;
@@ -122,6 +133,9 @@ private:
   void Begin();
   void Step();
   void ReadAhead();
+  // The texts were used: they are kept for KeepTextsFor from now on.
+  void TextsUsed();
+  void DropTexts();
   void TestChanged();
   // The notes of the subtree (or of the block of items) Event names are tested again.
   void NotesChanged(const TQVEvent& Event);

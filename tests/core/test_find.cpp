@@ -267,8 +267,9 @@ TEST_F(TFindDocument, PassesListMatchesInTreeOrderWithinTheirScope) {
 TEST_F(TFindDocument, TheTextOfABodyIsReadAgainOnceItChanges) {
   TQVNotice* note = Add(Root(), "Note", "{\\rtf1 apple}");
   EXPECT_EQ(Cache.PlainText(*note), "apple");
-  const std::string* kept = &Cache.PlainText(*note);
-  EXPECT_EQ(&Cache.PlainText(*note), kept);
+  // Kept: the same text, not read again.
+  const char* kept = Cache.PlainText(*note).data();
+  EXPECT_EQ(Cache.PlainText(*note).data(), kept);
   note->GetParameter("Note")->SetValue("{\\rtf1 pear\\par plum}");
   EXPECT_EQ(Cache.PlainText(*note), "pear\nplum");
   EXPECT_EQ(Cache.Count(), 1u);
@@ -303,16 +304,62 @@ TEST_F(TFindDocument, TheEditorsTextStandsForTheBodyWhileANoteIsEdited) {
   EXPECT_EQ(Paths(RunAll(plum, *Root(), TFindScope::All)),
             (std::vector<std::string>{"Edited", "Fresh", "Other"}));
   std::vector<const TQVBaseData*> notes{edited, fresh, other};
-  std::vector<const std::string*> texts(notes.size());
+  std::vector<std::string_view> texts(notes.size());
   Cache.Prepare(notes.data(), notes.size(), texts.data());
-  EXPECT_EQ(*texts[0], "apple\nplum pie");
-  EXPECT_EQ(*texts[1], "plum");
-  EXPECT_EQ(*texts[2], "plum");
+  EXPECT_EQ(texts[0], "apple\nplum pie");
+  EXPECT_EQ(texts[1], "plum");
+  EXPECT_EQ(texts[2], "plum");
   // Let go of (stored, or the typing undone): the body's text again.
   Cache.ForgetEdited(edited->ID);
   Cache.ForgetEdited(fresh->ID);
   EXPECT_EQ(Cache.PlainText(*edited), "apple");
   EXPECT_EQ(Paths(RunAll(plum, *Root(), TFindScope::All)), std::vector<std::string>{"Other"});
+}
+
+// The texts a pass holds between its steps stay readable while the editor's text and the
+// bodies change; a drop gives the bodies' room back but keeps what the editor holds, and the
+// texts come back as they were when asked for again.
+TEST_F(TFindDocument, TextsStayWhereTheyAreUntilPrunedOrDropped) {
+  std::vector<const TQVBaseData*> notes;
+  for (int i = 0; i < 300; ++i)
+    notes.push_back(Add(Root(), "N", ("{\\rtf1 body " + std::to_string(i) + "}").c_str()));
+  TQVNotice* edited = Add(Root(), "Edited", "{\\rtf1 stored}");
+  notes.push_back(edited);
+  Cache.SetEdited(edited->ID, "{\\rtf1 typed}");
+  std::vector<std::string_view> texts(notes.size());
+  Cache.Prepare(notes.data(), notes.size(), texts.data());
+  EXPECT_GT(Cache.Bytes(), 0u);
+  // Between two steps of a pass: typed on, and a body set anew.
+  Cache.SetEdited(edited->ID, "{\\rtf1 typed more}");
+  const_cast<TQVBaseData*>(notes[5])->GetParameter("Note")->SetValue("{\\rtf1 new}");
+  EXPECT_EQ(Cache.PlainText(*notes[5]), "new");
+  EXPECT_EQ(texts[5], "body 5");
+  EXPECT_EQ(texts.back(), "typed");
+  EXPECT_EQ(Cache.PlainText(*edited), "typed more");
+
+  // A pass that asks for half of the notes: the rest go, and what stays is packed together.
+  const std::size_t before = Cache.Bytes();
+  Cache.Prune();
+  for (std::size_t i = 0; i < notes.size(); i += 2)
+    Cache.PlainText(*notes[i]);
+  Cache.Prune();
+  EXPECT_EQ(Cache.Count(), 150u);
+  for (std::size_t i = 0; i < 300; i += 2)
+    EXPECT_EQ(Cache.PlainText(*notes[i]), "body " + std::to_string(i));
+  EXPECT_LE(Cache.Bytes(), before);
+
+  Cache.Drop();
+  EXPECT_EQ(Cache.Count(), 0u);
+  EXPECT_EQ(Cache.PlainText(*edited), "typed more");
+  EXPECT_EQ(Cache.PlainText(*notes[5]), "new");
+  EXPECT_EQ(Cache.Count(), 1u);
+  Cache.ForgetEdited(edited->ID);
+  EXPECT_EQ(Cache.PlainText(*edited), "stored");
+  Cache.Clear();
+  EXPECT_EQ(Cache.Bytes(), 0u);
+  EXPECT_EQ(Paths(RunAll(TFindQuery("typed", {}), *Root(), TFindScope::All)),
+            std::vector<std::string>{});
+  EXPECT_EQ(RunAll(TFindQuery("body", {}), *Root(), TFindScope::All).size(), 299u);
 }
 
 TEST_F(TFindDocument, TheReaderFillsTheCacheInTheBackgroundAndKeepsUpWithChanges) {

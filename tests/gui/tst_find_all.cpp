@@ -393,18 +393,70 @@ private slots:
             width);
   }
 
-  void textsAreReadAheadAfterTheDocumentOpens() {
+  // The note texts are made when a search is coming, not when the document opens: from the
+  // first keystroke in the find box on, and for the notes added meanwhile.
+  void textsAreMadeOnTheFirstKeystroke() {
     TProgram program;
-    // Every note with a body, read before any pass asks for it.
+    QApplication::processEvents();
+    QVERIFY(!ffFindAll->ReadingAhead());
+    QCOMPARE(ffFindAll->Cache().Count(), std::size_t(0));
+    QCOMPARE(ffFindAll->Cache().Bytes(), std::size_t(0));
+    QTest::keyClick(ffTreeMain->Edit1, Qt::Key_T);
+    QVERIFY(ffFindAll->ReadingAhead());
     QTRY_VERIFY(!ffFindAll->ReadingAhead());
+    // Every note with a body, before any pass asks for it.
     QCOMPARE(ffFindAll->Cache().Count(), std::size_t(6));
-    // A note added later is read ahead as well.
+    QVERIFY(ffFindAll->KeepingTexts());
     TQVBaseData* added = AllData->GetNoticeRoot()->CreateChild();
     added->GetParameter("Note")->SetValue("{\\rtf1 more}");
     PostEvent(TQVEvent(evItemAdded, added));
     QTRY_VERIFY(!ffFindAll->ReadingAhead());
     QCOMPARE(ffFindAll->Cache().Count(), std::size_t(7));
     QVERIFY(ffFindAll->Cache().Has(*added->FindParameter("Note")));
+  }
+
+  // Once no search has used them for a while the texts go; the rows shown, the rows of notes
+  // changed meanwhile and the next pass are as they would be with the texts kept.
+  void textsAreDroppedWhenNoSearchUsesThem() {
+    TProgram program;
+    program.FindAll("treasure");
+    QCOMPARE(ffFindAll->Cache().Count(), std::size_t(6));
+    // Kept for the next search.
+    QVERIFY(ffFindAll->KeepingTexts());
+    const QStringList paths{"Alpha/Child", "treasure map", "Epsilon"};
+    const QStringList texts{"a hidden Treasure inside", "treasure map", "TREASURE one"};
+    // The time to keep them is up at once.
+    ffFindAll->KeepTextsFor = std::chrono::milliseconds(0);
+    program.FindAll("treasur");
+    QTRY_COMPARE(ffFindAll->Cache().Bytes(), std::size_t(0));
+    QCOMPARE(program.Paths(), paths);
+    QCOMPARE(program.Column(TQVFindResults::colText), texts);
+    const auto setText = [](int ID, const char* Rtf) {
+      AllData->FindByID(ID)->GetParameter("Note")->SetValue(Rtf);
+    };
+    // Changed while the texts are dropped: a row goes, one comes, one follows its note.
+    setText(8, "{\\rtf1 nothing now\\par}");
+    setText(5, "{\\rtf1 a treasure chest\\par}");
+    setText(4, "{\\rtf1 the treasure moved\\par}");
+    QTRY_COMPARE(program.Paths(), QStringList({"Alpha/Child", "Beta", "treasure map"}));
+    QCOMPARE(program.Column(TQVFindResults::colText),
+             QStringList({"the treasure moved", "a treasure chest", "treasure map"}));
+    QTRY_COMPARE(ffFindAll->Cache().Count(), std::size_t(0));
+    // Made again by the next pass: the same rows as a pass with every text kept.
+    ffFindAll->KeepTextsFor = std::chrono::minutes(5);
+    program.FindAll("treasure");
+    QCOMPARE(program.Paths(), QStringList({"Alpha/Child", "Beta", "treasure map"}));
+    QCOMPARE(ffFindAll->lbStatus->text(), QString("3 notes, 3 hits"));
+    QCOMPARE(ffFindAll->Cache().Count(), std::size_t(6));
+    program.FindAll("nothing now");
+    QCOMPARE(program.Paths(), QStringList({"Epsilon"}));
+    // A pass ended before it is done (the panel closed) leaves them to go in time as well.
+    QCOMPARE(ffFindAll->Cache().Count(), std::size_t(6));
+    ffFindAll->KeepTextsFor = std::chrono::milliseconds(0);
+    ffFindAll->Start("treasure");
+    QVERIFY(ffFindAll->Running());
+    ffFindAll->Cancel();
+    QTRY_COMPARE(ffFindAll->Cache().Count(), std::size_t(0));
   }
 
   // The status says one note and one hit as such, and a path names a note without a caption,
