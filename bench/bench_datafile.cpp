@@ -310,7 +310,7 @@ void BM_SaveAfterOneChange(benchmark::State& State) {
   State.counters["runs"] = static_cast<double>(pieces);
   std::filesystem::remove(target);
 }
-BENCHMARK(BM_SaveAfterOneChange)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAfterOneChange)->Arg(100000)->Arg(BenchMillion)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Delete and undo of a note with 1,000 descendants, in a document of range(0) notes.
 void BM_UndoRedoDelete(benchmark::State& State) {
