@@ -70,6 +70,19 @@ void LoadFloor(const std::string& FileName, std::size_t XmlSize) {
   benchmark::DoNotOptimize(doc.first_child());
 }
 
+// The mean time of ours and of the floor over the iterations, and their ratio.
+void ReportAgainstFloor(benchmark::State& State, double Ours, double Floor) {
+  const double n = static_cast<double>(State.iterations());
+  State.counters["ours_ms"] = 1000 * Ours / n;
+  State.counters["floor_ms"] = 1000 * Floor / n;
+  State.counters["ratio"] = Ours / Floor;
+}
+
+// The peak resident size (VmHWM) starts again from the present one.
+void ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 struct TGlobalsOnce {
   TEventFIFO Dispatcher;
   TGlobalsOnce() {
@@ -98,10 +111,7 @@ void BM_LoadFromFile(benchmark::State& State) {
     State.SetIterationTime(took);
     NewDocument(); // freeing is not part of loading
   }
-  const double n = static_cast<double>(State.iterations());
-  State.counters["ours_ms"] = 1000 * ours / n;
-  State.counters["floor_ms"] = 1000 * floor / n;
-  State.counters["ratio"] = ours / floor;
+  ReportAgainstFloor(State, ours, floor);
   State.counters["xml_MB"] = static_cast<double>(xmlSize) / 1e6;
 }
 BENCHMARK(BM_LoadFromFile)
@@ -144,10 +154,7 @@ void BM_ToolInfo(benchmark::State& State) {
     ours += took;
     State.SetIterationTime(took);
   }
-  const double n = static_cast<double>(State.iterations());
-  State.counters["ours_ms"] = 1000 * ours / n;
-  State.counters["floor_ms"] = 1000 * floor / n;
-  State.counters["ratio"] = ours / floor;
+  ReportAgainstFloor(State, ours, floor);
   State.counters["xml_MB"] = static_cast<double>(xmlSize) / 1e6;
 }
 BENCHMARK(BM_ToolInfo)
@@ -199,10 +206,7 @@ void BM_SaveToFile(benchmark::State& State) {
     ours += took;
     State.SetIterationTime(took);
   }
-  const double n = static_cast<double>(State.iterations());
-  State.counters["ours_ms"] = 1000 * ours / n;
-  State.counters["floor_ms"] = 1000 * floor / n;
-  State.counters["ratio"] = ours / floor;
+  ReportAgainstFloor(State, ours, floor);
   std::filesystem::remove(target);
   std::filesystem::remove(floorTarget);
 }
@@ -231,7 +235,7 @@ void BM_LoadMemory(benchmark::State& State) {
   for (auto _ : State) {
     malloc_trim(0);
     const long base = StatusKiB("VmRSS");
-    { std::ofstream("/proc/self/clear_refs") << "5"; } // resets the peak
+    ResetPeak();
     LoadDocument(file);
     malloc_trim(0);
     peak = static_cast<double>(StatusKiB("VmHWM") - base) * 1024;
@@ -259,10 +263,10 @@ void BM_SaveMemory(benchmark::State& State) {
     malloc_trim(0);
     std::filesystem::remove(target);
     const long base = StatusKiB("VmRSS");
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    ResetPeak();
     LoadDocument(file);
     load = static_cast<double>(StatusKiB("VmHWM") - base) * 1024;
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    ResetPeak();
     AllData->SaveToFile(target, true, false);
     save = static_cast<double>(StatusKiB("VmHWM") - base) * 1024;
   }
@@ -296,7 +300,7 @@ void BM_SaveAfterOneChange(benchmark::State& State) {
     note->SetOwnModified(true);
     malloc_trim(0);
     const long base = StatusKiB("VmRSS");
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    ResetPeak();
     State.ResumeTiming();
     if (!Session().Save(target).Saved) State.SkipWithError("the save did not happen");
     State.PauseTiming();
@@ -310,7 +314,11 @@ void BM_SaveAfterOneChange(benchmark::State& State) {
   State.counters["runs"] = static_cast<double>(pieces);
   std::filesystem::remove(target);
 }
-BENCHMARK(BM_SaveAfterOneChange)->Arg(100000)->Arg(BenchMillion)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAfterOneChange)
+    ->Arg(100000)
+    ->Arg(BenchMillion)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 // Delete and undo of a note with 1,000 descendants, in a document of range(0) notes.
 void BM_UndoRedoDelete(benchmark::State& State) {
