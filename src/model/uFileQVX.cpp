@@ -221,27 +221,14 @@ private:
   }
 };
 
-// Checks the bytes of a written file: they must inflate (or, plain, be) exactly XmlSize bytes
-// of XML that parse to the notes and parameters the document holds.
-void VerifyBytes(const char* Data, std::size_t Size, bool Compressed, std::size_t XmlSize,
+// Checks the bytes of a written plain XML file: exactly XmlSize bytes of XML that parse to the
+// notes and parameters the document holds.
+void VerifyBytes(const char* Data, std::size_t Size, std::size_t XmlSize,
                  const TQVContentDigest& Expected) {
+  if (Size != XmlSize) throw EQVError("the written file does not read back");
   TQVXmlDocument doc;
   if (!doc.Text.Reserve(XmlSize + 1)) throw EQVError("not enough memory to check the written file");
-  if (Compressed) {
-    const auto* data = reinterpret_cast<const unsigned char*>(Data);
-    if (!LooksLikeZlib(data, Size)) throw EQVError("the written file does not read back");
-    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-    if (!inflater) throw EQVError("not enough memory to check the written file");
-    std::size_t usedIn = 0, produced = 0;
-    const libdeflate_result result = libdeflate_zlib_decompress_ex(
-        inflater, data, Size, doc.Text.Data(), XmlSize + 1, &usedIn, &produced);
-    libdeflate_free_decompressor(inflater);
-    if (result != LIBDEFLATE_SUCCESS || produced != XmlSize || usedIn != Size)
-      throw EQVError("the written file does not read back");
-  } else {
-    if (Size != XmlSize) throw EQVError("the written file does not read back");
-    std::memcpy(doc.Text.Data(), Data, Size);
-  }
+  std::memcpy(doc.Text.Data(), Data, Size);
   doc.Text.SetSize(XmlSize);
   try {
     ParseXmlInPlace(doc.Dom, doc.Text.Data(), doc.Text.Size());
@@ -250,27 +237,6 @@ void VerifyBytes(const char* Data, std::size_t Size, bool Compressed, std::size_
   }
   if (!(DigestOfXml(doc.Dom.document_element()) == Expected))
     throw EQVError("the written file does not read back to the notes as they are");
-}
-
-// Returns the stamp of the file as read back.
-TQVFileStamp VerifyWritten(const std::string& Path, bool Compressed, std::size_t XmlSize,
-                           const TQVContentDigest& Expected) {
-  TQVMemory file;
-  const TQVFileStamp stamp = ReadWholeFile(Path, file);
-  VerifyBytes(file.Data(), file.Size(), Compressed, XmlSize, Expected);
-  return stamp;
-}
-
-// Writes the file's bytes, compressed or plain; returns the size of the XML text.
-std::size_t WriteContent(const pugi::xml_document& Doc, bool Compressed,
-                         const std::function<void(const void*, std::size_t)>& Sink) {
-  if (!Compressed)
-    return WriteXmlText(Doc, [&Sink](const char* Data, std::size_t Size) { Sink(Data, Size); });
-  TQVDeflater deflater([&Sink](const unsigned char* Data, std::size_t Size) { Sink(Data, Size); });
-  const std::size_t size = WriteXmlText(
-      Doc, [&deflater](const char* Data, std::size_t Size) { deflater.Write(Data, Size); });
-  deflater.Finish();
-  return size;
 }
 
 bool FolderTakesNewFiles(const std::string& Folder) {
@@ -362,24 +328,28 @@ public:
   virtual TQVFileStamp CheckFile(const std::string& Path) = 0;
 };
 
-// A DOM written whole: read back whole, parsed and compared with the notes expected.
-class TDomContent : public TContent {
+// A DOM written whole as plain XML: read back whole, parsed and compared with the notes
+// expected.
+class TPlainContent : public TContent {
 public:
-  TDomContent(const pugi::xml_document& Doc, bool Compressed, const TQVContentDigest& Expected)
-      : FDoc(Doc), FCompressed(Compressed), FExpected(Expected) {}
+  TPlainContent(const pugi::xml_document& Doc, const TQVContentDigest& Expected)
+      : FDoc(Doc), FExpected(Expected) {}
   void Write(const std::function<void(const void*, std::size_t)>& Sink) override {
-    FXmlSize = WriteContent(FDoc, FCompressed, Sink);
+    FXmlSize =
+        WriteXmlText(FDoc, [&Sink](const char* Data, std::size_t Size) { Sink(Data, Size); });
   }
   void CheckBytes(const char* Data, std::size_t Size) override {
-    VerifyBytes(Data, Size, FCompressed, FXmlSize, FExpected);
+    VerifyBytes(Data, Size, FXmlSize, FExpected);
   }
   TQVFileStamp CheckFile(const std::string& Path) override {
-    return VerifyWritten(Path, FCompressed, FXmlSize, FExpected);
+    TQVMemory file;
+    const TQVFileStamp stamp = ReadWholeFile(Path, file);
+    VerifyBytes(file.Data(), file.Size(), FXmlSize, FExpected);
+    return stamp;
   }
 
 private:
   const pugi::xml_document& FDoc;
-  bool FCompressed;
   const TQVContentDigest& FExpected;
   std::size_t FXmlSize = 0;
 };
@@ -548,13 +518,6 @@ void TQVFileOperation::LoadFromMemory(TQVXmlDocument& Doc, const void* Data, std
   ParseText(Doc, Quoted(What) + " is not valid XML");
 }
 
-TQVFileStamp TQVFileOperation::SaveCompressed(const pugi::xml_document& Doc,
-                                              const std::string& FileName, bool MakeBackup,
-                                              const TQVContentDigest& Expected) {
-  TDomContent content(Doc, true, Expected);
-  return Save(content, FileName, MakeBackup, DefaultFileMode());
-}
-
 TQVFileStamp TQVFileOperation::SaveDocument(TQVPieceWriter& Writer, const std::string& FileName,
                                             bool MakeBackup, const TQVSavePieces* Previous) {
   TPieceContent content(Writer, Previous);
@@ -563,7 +526,7 @@ TQVFileStamp TQVFileOperation::SaveDocument(TQVPieceWriter& Writer, const std::s
 
 TQVFileStamp TQVFileOperation::SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
                                          const TQVContentDigest& Expected, bool NewFileIsPrivate) {
-  TDomContent content(Doc, false, Expected);
+  TPlainContent content(Doc, Expected);
   return Save(content, FileName, false, NewFileIsPrivate ? mode_t{0600} : DefaultFileMode());
 }
 

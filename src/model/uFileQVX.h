@@ -37,19 +37,19 @@ public:
   static void LoadFromMemory(TQVXmlDocument& Doc, const void* Data, std::size_t Size,
                              const std::string& What);
 
-  // Writes Doc to FileName through a temporary file in the same folder, flushed to disk and
-  // read back: it must parse to the notes and parameters Expected describes, or the old file
-  // stays as it was and an EQVError says why. With MakeBackup the old file becomes
-  // FileName + ".bak" first. Returns the stamp of the file as written. An existing file keeps
-  // its mode; a new one follows the umask, or is the user's alone (0600) with NewFileIsPrivate.
-  static TQVFileStamp SaveCompressed(const pugi::xml_document& Doc, const std::string& FileName,
-                                     bool MakeBackup, const TQVContentDigest& Expected);
   // Writes the document Writer walks as a data file, the same way, checked run by run as it is
   // written against the notes in memory (see TQVPieceWriter), and once on disk against the
   // bytes that went out. Previous: how FileName was cut when this program last wrote it; runs
-  // that did not change are copied from it when the file is still as it was written.
+  // that did not change are copied from it when the file is still as it was written. Through a
+  // temporary file in the same folder, like SavePlain; with MakeBackup the old file becomes
+  // FileName + ".bak". Returns the stamp of the file as written.
   static TQVFileStamp SaveDocument(TQVPieceWriter& Writer, const std::string& FileName,
                                    bool MakeBackup, const TQVSavePieces* Previous);
+  // Writes Doc as plain XML to FileName through a temporary file in the same folder, flushed to
+  // disk and read back: it must parse to the notes and parameters Expected describes, or the
+  // old file stays as it was and an EQVError says why. Returns the stamp of the file as
+  // written. An existing file keeps its mode; a new one follows the umask, or is the user's
+  // alone (0600) with NewFileIsPrivate.
   static TQVFileStamp SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
                                 const TQVContentDigest& Expected, bool NewFileIsPrivate = false);
 

@@ -26,7 +26,8 @@
 
 namespace {
 
-std::size_t PieceSize = std::size_t(128) << 10;
+constexpr std::size_t DefaultPieceSize = std::size_t(128) << 10;
+std::size_t PieceSize = DefaultPieceSize;
 
 // ---------------------------------------------------------------------------------------------
 // The document as a sequence of tags: a start tag for an object with children (its end tag
@@ -241,7 +242,7 @@ bool ReadAt(int Fd, unsigned char* Data, std::size_t Size, std::uint64_t Offset)
 } // namespace
 
 void TQVPieceWriter::SetPieceSize(std::size_t Size) {
-  PieceSize = Size == 0 ? std::size_t(128) << 10 : Size;
+  PieceSize = Size == 0 ? DefaultPieceSize : Size;
 }
 
 TQVPieceWriter::TQVPieceWriter(TQVBaseData& Top, TTopElement TopElement)
