@@ -243,6 +243,14 @@ std::shared_ptr<const TQVDocumentKey> TQVDocumentSession::Unlock(const std::stri
   }
 }
 
+TQVJournalContents TQVDocumentSession::ReadJournalUnlocked(std::string_view Bytes,
+                                                           const std::string& What) {
+  TQVJournalContents contents = ReadJournal(Bytes);
+  if (!contents.Locked) return contents;
+  const TQVKeyHandle key = Unlock(What, JournalSealHeader(contents.Header));
+  return key ? ReadJournal(Bytes, key) : contents;
+}
+
 TQVProtectResult TQVDocumentSession::SetPassword(const TQVPassword* Password) {
   TQVProtectResult result;
   TQVKeyHandle key;
@@ -254,8 +262,10 @@ TQVProtectResult TQVDocumentSession::SetPassword(const TQVPassword* Password) {
   const TQVKeyHandle before = FData->Protection;
   FData->Protection = key;
   if (FData->FileName.empty() || FData->ReadOnly) {
-    // Nothing on disk holds it yet: the next save writes it as it is now.
+    // Nothing on disk holds it yet: the next save writes it as it is now. The journal begins
+    // anew, sealed or in clear as the document is now.
     FData->SetModified(true);
+    if (FJournal) FJournal->Saved(*FData, EditorHolds());
     return result;
   }
   try {

@@ -123,6 +123,9 @@ bool TQVSessionJournal::StartWrite(const TQVAllData* Document, bool Keep) {
     FHeader.Program = QUILLERY_VERSION_STRING;
     if (FHeader.Begun == 0) FHeader.Begun = JournalNow();
     FHeader.HasBase = FFileBase;
+    // A protected document's journal is sealed with its key.
+    FHeader.Key = Document->Protection;
+    FHeader.Seal = FHeader.Key ? JournalSealFor(*FHeader.Key) : std::string();
     if (!FFileBase) FTracker.TakeAll();
     FWriter->Begin(FHeader);
     if (!FRetire.empty()) FWriter->Retire(FRetire);
