@@ -96,7 +96,9 @@ bool FromHex(std::string_view Text, std::string& Bytes) {
 
 // What a sealed block is bound to besides its key: its kind and its place in the journal.
 std::string BlockBinding(char Kind, std::size_t Number) {
-  return std::string(1, Kind) + std::to_string(Number);
+  std::string binding = std::to_string(Number);
+  binding.insert(binding.begin(), Kind);
+  return binding;
 }
 
 void ParseHeader(std::string_view Payload, TQVJournalHeader& Header) {
