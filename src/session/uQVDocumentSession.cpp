@@ -287,6 +287,8 @@ void TQVDocumentSession::ProtectCopies(const TQVDocumentKey& Key, TQVProtectResu
   for (const TQVVersion& version : ListVersions(FData->FileName))
     copies.push_back(version.Path);
   copies.push_back(FData->FileName + ".bak");
+  // The file as it was read, kept before a save changed what it did not understand.
+  if (!FData->OriginalCopy.empty()) copies.push_back(FData->OriginalCopy);
   for (const std::string& copy : copies) {
     if (access(copy.c_str(), F_OK) != 0) continue;
     switch (TQVFileOperation::SealFile(copy, Key)) {
