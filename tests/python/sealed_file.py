@@ -189,6 +189,31 @@ def document(notes):
     return zlib.compress(xml, 1), xml
 
 
+def check_tool(check, tool, password, passfile):
+    """The program's own documents: one protected by quillery-tool opens here as the data file it
+    is, and one sealed here opens in quillery-tool."""
+    env = dict(os.environ, XDG_CONFIG_HOME=check.path("config"), XDG_DATA_HOME=check.path("data"),
+               XDG_STATE_HOME=check.path("state"))
+
+    def tool_run(*args):
+        return subprocess.run([tool, *args], capture_output=True, text=True, env=env)
+
+    doc = check.path("diary.qvx")
+    for args in (["convert", "--new", doc], ["protect", "--password-file", passfile, doc]):
+        result = tool_run(*args)
+        check.expect(result.returncode == 0, f"quillery-tool {args[0]}: {result.stderr}")
+    xml = zlib.decompress(open_sealed(check.read("diary.qvx"), password))
+    check.expect(b"<Quillery" in xml, "the protected data file opened here is no document")
+
+    clear = check.path("clear.qvx")
+    result = tool_run("convert", "--new", clear)
+    check.expect(result.returncode == 0, f"quillery-tool convert: {result.stderr}")
+    check.write("sealed-here.qvx", seal(check.read("clear.qvx"), password))
+    result = tool_run("info", "--password-file", passfile, check.path("sealed-here.qvx"))
+    check.expect(result.returncode == 0 and "protected: yes" in result.stdout,
+                 f"quillery-tool info of a file sealed here: {result.returncode} {result.stderr}")
+
+
 def main():
     check = Check(sys.argv[1])
     password = "Grüße, Tagebuch"  # NFC
@@ -274,6 +299,9 @@ def main():
     subkey = journal_subkey(derive_key(password, 1, 8192, salt))
     opened = nb.crypto_aead_xchacha20poly1305_ietf_decrypt(box[24:], b"R 7", box[:24], subkey)
     check.expect(opened == record, "the journal's record opened here")
+
+    if len(sys.argv) > 2:
+        check_tool(check, sys.argv[2], password, passfile)
 
     if check.failures:
         print(f"{check.failures} check(s) failed; files in {check.folder}")
