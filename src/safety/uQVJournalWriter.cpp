@@ -264,6 +264,8 @@ void TQVJournalWriter::Handle(TJob& Job) {
     FUnwritten.clear();
     FState = TState::None;
     FCommitted = false;
+    // Nothing is sealed until the next journal begins: its key is not kept.
+    FHeader = {};
     return;
   case TJob::Retire:
     FRetired.push_back(Job.Path);

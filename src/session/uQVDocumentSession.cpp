@@ -214,6 +214,8 @@ void TQVDocumentSession::OpenEmpty() {
 void TQVDocumentSession::Close() {
   if (FJournal) FJournal->Closing();
   Tell([this](IQVSessionObserver& Observer) { Observer.SessionClosing(*this); });
+  // The key of a protected document is wiped as it closes.
+  FData->Protection.reset();
   FLock.Release();
   FLockPath.clear();
   FHasDocument = false;

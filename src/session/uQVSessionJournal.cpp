@@ -48,6 +48,8 @@ void TQVSessionJournal::Forget() {
 void TQVSessionJournal::Closing() {
   Forget();
   FTracker.Follow(nullptr);
+  // A protected document's key goes with it.
+  FHeader = {};
 }
 
 void TQVSessionJournal::Opened(TQVAllData& Document, bool EditorHolds) {

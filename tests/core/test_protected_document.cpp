@@ -195,21 +195,28 @@ TEST_F(TProtectedDocumentTest, TheJournalIsSealedAndRestoresWithThePassword) {
   EXPECT_TRUE(ReadJournal(bytes).Locked);
   EXPECT_TRUE(InspectJournal(journal.Path()).Locked);
   // With it, the work comes back, protected still.
-  const TQVJournalContents contents = ReadJournal(bytes, AllData->Protection);
-  ASSERT_FALSE(contents.Locked);
-  ASSERT_EQ(contents.Commits, 1u);
   {
-    TQVSessionScope other;
-    RestoreJournal(contents, "the journal", [&](const std::function<void(TQVAllData&)>& Read) {
-      other.Session().LoadDocument(Read);
-    });
-    EXPECT_EQ(Welcome()->GetParameter("Caption")->Value, std::string(Secret) + " typed");
-    EXPECT_NE(AllData->Protection, nullptr);
+    const TQVJournalContents contents = ReadJournal(bytes, AllData->Protection);
+    ASSERT_FALSE(contents.Locked);
+    ASSERT_EQ(contents.Commits, 1u);
+    {
+      TQVSessionScope other;
+      RestoreJournal(contents, "the journal", [&](const std::function<void(TQVAllData&)>& Read) {
+        other.Session().LoadDocument(Read);
+      });
+      EXPECT_EQ(Welcome()->GetParameter("Caption")->Value, std::string(Secret) + " typed");
+      EXPECT_NE(AllData->Protection, nullptr);
+    }
   }
   // A block of records moved or changed does not read as the journal's.
   std::string bad = bytes;
   bad[bad.size() - 30] ^= 1;
   EXPECT_NE(ReadJournal(bad, AllData->Protection).Problem, "");
+  // Once the document closes, nothing holds its key any more: it is wiped.
+  const std::weak_ptr<const TQVDocumentKey> key = AllData->Protection;
+  Session().Close();
+  journal.Wait();
+  EXPECT_TRUE(key.expired());
 }
 
 } // namespace
