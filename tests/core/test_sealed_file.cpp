@@ -16,7 +16,6 @@
 #include <linux/capability.h>
 #include <sodium.h>
 #include <string>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -449,9 +448,10 @@ TEST(SecretBytes, WorkWhenMemoryCannotBeLocked) {
     }
     const rlimit none{0, 0};
     if (setrlimit(RLIMIT_MEMLOCK, &none) != 0) _exit(11);
-    // The condition holds: the system refuses to lock a page.
+    // The condition holds: the system refuses to lock a page (asked directly, as the sanitizers
+    // answer mlock() themselves).
     static char page[8192];
-    if (mlock(page, sizeof page) == 0) _exit(12);
+    if (syscall(SYS_mlock, page, sizeof page) == 0) _exit(12);
     try {
       SetFastDerivationForTests(true);
       const TQVKdfParameters kdf = TQVKdfParameters::Fresh();

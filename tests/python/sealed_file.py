@@ -239,7 +239,11 @@ def main():
                      f"{what}: header {header['ops']} {header['mem']} {header['chunk']}")
         check.expect(len(sealed) == HEADER_SIZE + len(plain) + (len(plain) // chunk + 1) * ABYTES,
                      f"{what}: size {len(sealed)}")
-        opened = open_sealed(sealed, typed_nfd)
+        try:
+            opened = open_sealed(sealed, typed_nfd)
+        except Exception as e:
+            check.expect(False, f"{what}: opened here: {type(e).__name__} {e}")
+            continue
         check.expect(opened == plain, f"{what}: opened here")
         if xml is not None:
             check.expect(zlib.decompress(opened) == xml, f"{what}: inflated")
