@@ -90,3 +90,13 @@ if ! export_run export-first; then
   echo "e2e: the first run of the export failed; once more"
   export_run export-second
 fi
+# A protected document: protected, reopened with its password, killed, restored with it, and
+# nothing of it left in clear on the disk.
+protection() {
+  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/protection.py" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+}
+if ! protection protection-first; then
+  echo "e2e: the first run of the protected document failed; once more"
+  protection protection-second
+fi
