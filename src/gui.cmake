@@ -100,6 +100,7 @@ quillery_layer(quillery_windows
     windows/uQVExportProgressForm.cpp windows/uQVExportProgressForm.h windows/uQVExtension.cpp
     windows/uQVExtension.h windows/uQVImportProgress.cpp windows/uQVImportProgress.h
     windows/uQVOptions.cpp windows/uQVOptions.h
+    windows/uQVLockPage.cpp windows/uQVLockPage.h
     windows/uQVPasswordDialog.cpp windows/uQVPasswordDialog.h
     windows/uQVPasswordStrength.cpp windows/uQVPasswordStrength.h
     windows/uQVVersionsForm.cpp windows/uQVVersionsForm.h windows/uRecorder.cpp windows/uRecorder.h
@@ -131,7 +132,7 @@ quillery_layer(quillery_app
     app/uQVModuleHelp.cpp app/uQVModuleHelp.h app/uQVOutsideWatch.cpp app/uQVOutsideWatch.h
     app/uQVProgram.cpp app/uQVProgram.h app/uQtTranslations.cpp app/uQtTranslations.h
     app/uRecoveryKeeper.cpp app/uRecoveryKeeper.h
-    app/uQVIdleLock.cpp app/uQVIdleLock.h
+    app/uQVIdleLock.cpp app/uQVIdleLock.h app/uDocumentLock.cpp app/uDocumentLock.h
   LINKS quillery_editor quillery_print quillery_trees quillery_windows quillery_update
     quillery_search Qt6::DBus)
 
