@@ -6,7 +6,7 @@
   check-layers.py --graph   print the include graph between folders (count of includes per edge)
 
 The layers, lowest first. A folder may include its own files and those of lower levels; folders
-on one level never include each other. The core (levels 0 to 5 and the tool) includes no Qt.
+on one level never include each other. The core (levels 0 to 6 and the tool) includes no Qt.
 """
 import re
 import sys
@@ -15,6 +15,7 @@ from pathlib import Path
 
 LEVELS = [
     ["core"],
+    ["protect"],
     ["model", "rtf"],
     ["settings", "commands"],
     ["safety", "find", "spell", "convert"],
@@ -27,7 +28,7 @@ LEVELS = [
     ["app"],
     ["main.cpp"],
 ]
-CORE = {"core", "model", "rtf", "settings", "commands", "safety", "find", "spell", "convert",
+CORE = {"core", "protect", "model", "rtf", "settings", "commands", "safety", "find", "spell", "convert",
         "session", "program", "tools"}
 # The tool is a program of its own: nothing of the front end sits on it.
 NOT_BELOW = {"tools"}

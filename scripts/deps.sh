@@ -7,10 +7,10 @@ set -euo pipefail
 
 build_pkgs=(build-essential cmake ninja-build ccache pkg-config
   libpugixml-dev zlib1g-dev libisal-dev libdeflate-dev libpcre2-dev libnuspell-dev
-  libsqlite3-dev libmd4c-dev
+  libsqlite3-dev libmd4c-dev libsodium-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils hunspell-en-us hunspell-de-de
-  clang-format)
+  clang-format python3-nacl)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 # Building the Debian package and checking it as Debian and the desktop would.
 package_pkgs=(dpkg-dev file lintian desktop-file-utils appstream shared-mime-info man-db)

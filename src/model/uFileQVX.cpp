@@ -6,6 +6,7 @@
 #include "core/uQVLog.h"
 #include "core/uQVPath.h"
 #include "model/uQVContentDigest.h"
+#include "model/uQVDocumentKey.h"
 #include "model/uQVFileAttributes.h"
 #include "model/uQVFileMode.h"
 #include "model/uQVPieceWriter.h"
@@ -23,8 +24,10 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 std::string_view QuilleryResource_NewFile();
 
@@ -101,6 +104,57 @@ void InflateFile(const unsigned char* Data, std::size_t Size, const std::string&
   case TQVInflateResult::NoMemory:
     throw EQVError("There is not enough memory to open " + Quoted(FileName) + ".");
   }
+}
+
+// Feeds the sealed bytes Data (header included) through a reader with Key; the plaintext goes
+// to Sink. Throws EQVWrongPassword, EQVSealDamaged or EQVError.
+void UnsealStream(const void* Data, std::size_t Size, const TQVSecretKey& Key,
+                  const TQVSealReader::TSink& Sink) {
+  const TQVSealHeader header = ReadSealHeader(Data, Size);
+  TQVSealReader reader(Key, header, Sink);
+  reader.Feed(static_cast<const unsigned char*>(Data) + SealHeaderSize, Size - SealHeaderSize);
+  reader.Finish();
+}
+
+// Unseals the bytes of a protected data file with a key the program knows into Out.
+void Unseal(const unsigned char* Data, std::size_t Size, const std::string& FileName,
+            TQVXmlDocument& Doc, TQVMemory& Out) {
+  TQVSealHeader header;
+  try {
+    header = ReadSealHeader(Data, Size);
+  } catch (const EQVError& error) {
+    throw EQVError(Quoted(FileName) + " is damaged or has been tampered with: " + error.what());
+  }
+  TQVKeyHandle key = KnownKeyFor(header);
+  if (!key) throw EQVNeedsPassword(FileName, header);
+  // The plain stream is never longer than the sealed one.
+  if (!Out.Reserve(Size + 1))
+    throw EQVError("There is not enough memory to open " + Quoted(FileName) + ".");
+  std::size_t size = 0;
+  try {
+    UnsealStream(Data, Size, key->Key, [&](const void* Plain, std::size_t Length) {
+      if (Length > Out.Capacity() - size) throw EQVError("it unpacks to more than it holds");
+      std::memcpy(Out.Data() + size, Plain, Length);
+      size += Length;
+    });
+  } catch (const EQVError& error) {
+    throw EQVError(Quoted(FileName) + " is damaged or has been tampered with: " + error.what());
+  }
+  Out.SetSize(size);
+  Doc.Key = std::move(key);
+}
+
+// Inflates the bytes of a data file, protected or not, into Doc's text.
+void ReadDataBytes(TQVXmlDocument& Doc, const unsigned char* Data, std::size_t Size,
+                   const std::string& FileName) {
+  if (!IsSealed(Data, Size)) {
+    InflateFile(Data, Size, FileName, MaxInflatedSize, Doc.Text);
+    return;
+  }
+  TQVMemory plain;
+  Unseal(Data, Size, FileName, Doc, plain);
+  InflateFile(reinterpret_cast<const unsigned char*>(plain.Data()), plain.Size(), FileName,
+              MaxInflatedSize, Doc.Text);
 }
 
 void ParseText(TQVXmlDocument& Doc, const std::string& What) {
@@ -355,11 +409,12 @@ private:
 };
 
 // A document written in runs: each run is read back and checked as it is made (see
-// TQVPieceWriter); the file, once on disk, must give back the bytes that went out.
+// TQVPieceWriter); the file, once on disk, must give back the bytes that went out. With a key,
+// the runs' stream is sealed as it goes out, and the file must unseal to it.
 class TPieceContent : public TContent {
 public:
-  TPieceContent(TQVPieceWriter& Writer, const TQVSavePieces* Previous)
-      : FWriter(Writer), FPrevious(Previous) {}
+  TPieceContent(TQVPieceWriter& Writer, const TQVSavePieces* Previous, const TQVDocumentKey* Key)
+      : FWriter(Writer), FPrevious(Previous), FKey(Key) {}
   void Prepare(const std::string& Target) override {
     if (!FPrevious || FPrevious->Empty()) return;
     const int fd = open(Target.c_str(), O_RDONLY | O_CLOEXEC);
@@ -367,27 +422,111 @@ public:
     FOld.emplace(fd);
     struct stat info {};
     // Only the very file those runs were written to, as it was written.
-    if (fstat(fd, &info) == 0 && MetadataOf(info).SameMetadata(FPrevious->File))
+    if (fstat(fd, &info) != 0 || !MetadataOf(info).SameMetadata(FPrevious->File)) return;
+    // The runs are the zlib stream's, whether the file is sealed or not, and whether this save
+    // seals or not: a password set or removed still copies what did not change.
+    std::vector<unsigned char> head(SealHeaderSize);
+    const ssize_t got = pread(fd, head.data(), head.size(), 0);
+    if (got <= 0 || !IsSealed(head.data(), static_cast<std::size_t>(got))) {
       FWriter.TakeOverFrom(*FPrevious, fd);
+      return;
+    }
+    TQVKeyHandle key;
+    try {
+      key = KnownKeyFor(ReadSealHeader(head.data(), static_cast<std::size_t>(got)));
+    } catch (const EQVError&) {
+    }
+    if (!key) return;
+    // The runs of a sealed file are taken from its stream unsealed into memory, never onto a
+    // disk.
+    const int plain = UnsealToMemoryFile(fd, *key);
+    if (plain < 0) return;
+    FPlain.emplace(plain);
+    FWriter.TakeOverFrom(*FPrevious, plain);
   }
   void Write(const std::function<void(const void*, std::size_t)>& Sink) override {
-    FWriter.Write(Sink);
+    if (!FKey) {
+      FWriter.Write(Sink);
+      return;
+    }
+    TQVSealWriter sealer(FKey->Key, FKey->Kdf, Sink);
+    FWriter.Write([&sealer](const void* Data, std::size_t Size) { sealer.Write(Data, Size); });
+    sealer.Finish();
   }
   void CheckBytes(const char* Data, std::size_t Size) override {
-    if (Size != FWriter.FileSize() || libdeflate_crc32(0, Data, Size) != FWriter.FileCrc())
-      throw EQVError("the written file does not read back as written");
+    std::uint64_t size = Size;
+    std::uint32_t crc = libdeflate_crc32(0, Data, Size);
+    if (FKey) Unsealed(Data, Size, size, crc);
+    Expect(size, crc);
   }
   TQVFileStamp CheckFile(const std::string& Path) override {
     const TQVFileStamp stamp = ReadFileStamp(Path);
-    if (stamp.Size != FWriter.FileSize() || stamp.Crc != FWriter.FileCrc())
+    if (!FKey) {
+      Expect(stamp.Size, stamp.Crc);
+      return stamp;
+    }
+    TQVMemory file;
+    ReadWholeFile(Path, file);
+    if (file.Size() != stamp.Size || libdeflate_crc32(0, file.Data(), file.Size()) != stamp.Crc)
       throw EQVError("the written file does not read back as written");
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    Unsealed(file.Data(), file.Size(), size, crc);
+    Expect(size, crc);
     return stamp;
   }
 
 private:
   TQVPieceWriter& FWriter;
   const TQVSavePieces* FPrevious;
-  std::optional<TQVFd> FOld;
+  const TQVDocumentKey* FKey;
+  std::optional<TQVFd> FOld, FPlain;
+
+  void Expect(std::uint64_t Size, std::uint32_t Crc) const {
+    if (Size != FWriter.FileSize() || Crc != FWriter.FileCrc())
+      throw EQVError("the written file does not read back as written");
+  }
+  // The size and CRC-32 of the stream Data unseals to with the key.
+  void Unsealed(const char* Data, std::size_t Size, std::uint64_t& PlainSize,
+                std::uint32_t& Crc) const {
+    PlainSize = 0;
+    Crc = 0;
+    try {
+      UnsealStream(Data, Size, FKey->Key, [&](const void* Plain, std::size_t Length) {
+        Crc = static_cast<std::uint32_t>(libdeflate_crc32(Crc, Plain, Length));
+        PlainSize += Length;
+      });
+    } catch (const EQVError&) {
+      throw EQVError("the written file does not unseal to what was written");
+    }
+  }
+  // A file in memory holding the stream the sealed file Fd unseals to; -1 when it does not.
+  static int UnsealToMemoryFile(int Fd, const TQVDocumentKey& Key) {
+    TQVMemory sealed;
+    struct stat info {};
+    if (fstat(Fd, &info) != 0 || !sealed.Reserve(static_cast<std::size_t>(info.st_size) + 1))
+      return -1;
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(info.st_size)) {
+      const ssize_t got =
+          pread(Fd, sealed.Data() + done, static_cast<std::size_t>(info.st_size) - done,
+                static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return -1;
+      done += static_cast<std::size_t>(got);
+    }
+    const int plain = memfd_create("quillery-runs", MFD_CLOEXEC);
+    if (plain < 0) return -1;
+    try {
+      UnsealStream(sealed.Data(), done, Key.Key,
+                   [plain](const void* Data, std::size_t Size) { WriteAll(plain, Data, Size); });
+    } catch (const EQVError& error) {
+      AddLogLine("Save", std::string("the previous file does not unseal: ") + error.what());
+      close(plain);
+      return -1;
+    }
+    return plain;
+  }
 };
 
 // For a file with other names (hard links) or in a folder that takes no new files: the new
@@ -481,8 +620,7 @@ void TQVFileOperation::LoadCompressed(TQVXmlDocument& Doc, const std::string& Fi
   {
     TQVMemory file;
     Doc.Source = ReadWholeFile(FileName, file);
-    InflateFile(reinterpret_cast<const unsigned char*>(file.Data()), file.Size(), FileName,
-                MaxInflatedSize, Doc.Text);
+    ReadDataBytes(Doc, reinterpret_cast<const unsigned char*>(file.Data()), file.Size(), FileName);
   }
   ParseText(Doc, Quoted(FileName) + " is damaged");
 }
@@ -505,8 +643,8 @@ void TQVFileOperation::LoadTemplate(TQVXmlDocument& Doc) {
 void TQVFileOperation::LoadFromMemory(TQVXmlDocument& Doc, const void* Data, std::size_t Size,
                                       const std::string& What) {
   const auto* bytes = static_cast<const unsigned char*>(Data);
-  if (LooksLikeZlib(bytes, Size)) {
-    InflateFile(bytes, Size, What, MaxInflatedSize, Doc.Text);
+  if (LooksLikeZlib(bytes, Size) || IsSealed(bytes, Size)) {
+    ReadDataBytes(Doc, bytes, Size, What);
     ParseText(Doc, Quoted(What) + " is damaged");
     return;
   }
@@ -519,8 +657,9 @@ void TQVFileOperation::LoadFromMemory(TQVXmlDocument& Doc, const void* Data, std
 }
 
 TQVFileStamp TQVFileOperation::SaveDocument(TQVPieceWriter& Writer, const std::string& FileName,
-                                            bool MakeBackup, const TQVSavePieces* Previous) {
-  TPieceContent content(Writer, Previous);
+                                            bool MakeBackup, const TQVSavePieces* Previous,
+                                            const TQVDocumentKey* Key) {
+  TPieceContent content(Writer, Previous, Key);
   return Save(content, FileName, MakeBackup, DefaultFileMode());
 }
 
@@ -554,6 +693,42 @@ std::string TQVFileOperation::KeepOriginal(const std::string& FileName) {
   }
   SyncFolder(FolderOf(copy));
   return copy;
+}
+
+TQVFileOperation::TSealResult TQVFileOperation::SealFile(const std::string& Path,
+                                                         const TQVDocumentKey& Key) {
+  try {
+    TQVMemory file;
+    ReadWholeFile(Path, file);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.Data());
+    if (IsSealed(bytes, file.Size())) return TSealResult::AlreadySealed;
+    if (!LooksLikeZlib(bytes, file.Size())) return TSealResult::Failed;
+    struct stat info {};
+    if (stat(Path.c_str(), &info) != 0) return TSealResult::Failed;
+    TQVTempFile temp(Path, info.st_mode & 07777);
+    std::string sealed;
+    TQVSealWriter sealer(Key.Key, Key.Kdf, [&sealed](const void* Data, std::size_t Size) {
+      sealed.append(static_cast<const char*>(Data), Size);
+    });
+    sealer.Write(file.Data(), file.Size());
+    sealer.Finish();
+    // What goes to disk must unseal to the very bytes it replaces.
+    std::string back;
+    UnsealStream(sealed.data(), sealed.size(), Key.Key,
+                 [&back](const void* Data, std::size_t Size) {
+                   back.append(static_cast<const char*>(Data), Size);
+                 });
+    if (back.size() != file.Size() || std::memcmp(back.data(), file.Data(), back.size()) != 0)
+      return TSealResult::Failed;
+    WriteAll(temp.Fd(), sealed.data(), sealed.size());
+    temp.Commit();
+    temp.RenameTo(Path);
+    SyncFolder(FolderOf(Path));
+    return TSealResult::Sealed;
+  } catch (const EQVError& error) {
+    AddLogLine("Protect", "could not seal " + Quoted(Path) + ": " + error.what());
+    return TSealResult::Failed;
+  }
 }
 
 void TQVFileOperation::SetWriteFunction(TWriteFunction Function) {

@@ -9,12 +9,14 @@
 #include "model/uQVZlib.h"
 
 #include <cstddef>
-
-class TQVPieceWriter;
-struct TQVSavePieces;
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
 #include <sys/types.h>
+
+class TQVPieceWriter;
+struct TQVSavePieces;
+struct TQVDocumentKey;
 
 // A DOM together with the text it was parsed from in place.
 class TQVXmlDocument {
@@ -23,12 +25,16 @@ public:
   TQVMemory Text;
   // The file the text was read from, as it was read; unknown for the template.
   TQVFileStamp Source;
+  // The key that opened it when the file is protected by a password.
+  std::shared_ptr<const TQVDocumentKey> Key;
   // Frees the text before this point of the parse; the reader has passed it.
   void ReleaseTextBefore(const char* Position);
 };
 
 class TQVFileOperation {
 public:
+  // A protected data file opens with a key the program knows (see uQVDocumentKey.h), else
+  // EQVNeedsPassword is thrown; one that does not open with it is damaged or was tampered with.
   static void LoadCompressed(TQVXmlDocument& Doc, const std::string& FileName);
   static void LoadPlain(TQVXmlDocument& Doc, const std::string& FileName);
   static void LoadTemplate(TQVXmlDocument& Doc);
@@ -42,9 +48,11 @@ public:
   // bytes that went out. Previous: how FileName was cut when this program last wrote it; runs
   // that did not change are copied from it when the file is still as it was written. Through a
   // temporary file in the same folder, like SavePlain; with MakeBackup the old file becomes
-  // FileName + ".bak". Returns the stamp of the file as written.
+  // FileName + ".bak". With Key the zlib stream is sealed with it (protected by a password),
+  // and checked after unsealing. Returns the stamp of the file as written.
   static TQVFileStamp SaveDocument(TQVPieceWriter& Writer, const std::string& FileName,
-                                   bool MakeBackup, const TQVSavePieces* Previous);
+                                   bool MakeBackup, const TQVSavePieces* Previous,
+                                   const TQVDocumentKey* Key = nullptr);
   // Writes Doc as plain XML to FileName through a temporary file in the same folder, flushed to
   // disk and read back: it must parse to the notes and parameters Expected describes, or the
   // old file stays as it was and an EQVError says why. Returns the stamp of the file as
@@ -52,6 +60,12 @@ public:
   // alone (0600) with NewFileIsPrivate.
   static TQVFileStamp SavePlain(const pugi::xml_document& Doc, const std::string& FileName,
                                 const TQVContentDigest& Expected, bool NewFileIsPrivate = false);
+
+  // Seals the data file Path in clear with Key in place (through a temporary file, checked):
+  // Sealed; AlreadySealed when it is protected already; Failed when it is no data file or
+  // could not be rewritten.
+  enum class TSealResult { Sealed, AlreadySealed, Failed };
+  static TSealResult SealFile(const std::string& Path, const TQVDocumentKey& Key);
 
   // Copies FileName to FileName + ".bak", replacing an older backup; false when it failed.
   static bool BackupFile(const std::string& FileName);

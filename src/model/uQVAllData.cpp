@@ -4,6 +4,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "model/uController.h"
+#include "model/uQVDocumentKey.h"
 #include "model/uQVIdIndex.h"
 #include "model/uQVPieceWriter.h"
 #include "model/uQVWritePass.h"
@@ -48,6 +49,7 @@ void TQVBaseAllData::ReadDocument(TQVXmlDocument& doc, const std::string& Name) 
   FormatMark = root.attribute("V").value();
   FLoadedFile = doc.Source.Identity;
   FileStamp = doc.Source;
+  Protection = doc.Key;
   // The text already turned into objects is given back as the reading goes on, which keeps
   // the peak memory of a large document well below text, DOM and objects together.
   ReadTree(
@@ -76,7 +78,8 @@ void TQVBaseAllData::SaveToFile(const std::string& Name, bool Compressed, bool M
       WriteAttributes(root);
       return root;
     });
-    FileStamp = TQVFileOperation::SaveDocument(writer, Name, MakeBackup, previous);
+    FileStamp =
+        TQVFileOperation::SaveDocument(writer, Name, MakeBackup, previous, Protection.get());
     FTakenOver = writer.TakenOver();
     FSavePieces = std::move(writer.Pieces());
     FSavePieces.File = FileStamp;

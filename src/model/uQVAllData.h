@@ -32,6 +32,9 @@ public:
   // it): the views offer no change and no Save, and the command processor runs no command.
   // Save as under another name ends it.
   bool ReadOnly = false;
+  // The key the document is sealed with when it is protected by a password; null when not.
+  // Set by a load from a protected file, or by the session when the password is set.
+  std::shared_ptr<const TQVDocumentKey> Protection;
 
   // Loads FileName (a data file; with Compressed false a plain XML export), or the template
   // when FileName is empty. The document is unmodified afterwards. Throws EQVError.

@@ -6,9 +6,11 @@
 #include "core/uQVLog.h"
 #include "model/uController.h"
 #include "model/uQVAllData.h"
+#include "model/uQVDocumentKey.h"
 #include "model/uQVDocumentStats.h"
 #include "safety/uQVConflictCopies.h"
 #include "safety/uQVOutputGuard.h"
+#include "safety/uQVVersions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -142,6 +144,14 @@ TQVOpenResult TQVDocumentSession::Open(const TQVOpenRequest& Request) {
   IQVSessionQuestions::THeldAnswer lock = IQVSessionQuestions::THeldAnswer::Anyway;
   if (locks) lock = LockForOpen(Request.FileName, pending, own, impossible);
   if (lock == IQVSessionQuestions::THeldAnswer::Cancel) return TQVOpenResult::Cancelled;
+  // A protected file asks for its password before the open document goes: a Cancel leaves
+  // everything as it was. The key is held until the document holds it.
+  std::shared_ptr<const TQVDocumentKey> key;
+  if (!Request.Fill && Request.Compressed && !Request.FileName.empty())
+    if (const std::optional<TQVSealHeader> header = SealHeaderOfFile(Request.FileName)) {
+      key = Unlock(Request.FileName, *header);
+      if (!key) return TQVOpenResult::Cancelled;
+    }
 
   if (FJournal) FJournal->Closing();
   Tell([this](IQVSessionObserver& Observer) { Observer.SessionClosing(*this); });
@@ -207,6 +217,83 @@ void TQVDocumentSession::Close() {
   FLock.Release();
   FLockPath.clear();
   FHasDocument = false;
+}
+
+bool TQVDocumentSession::Protected() const {
+  return FData->Protection != nullptr;
+}
+
+bool TQVDocumentSession::PasswordFits(const TQVPassword& Password) const {
+  if (!FData->Protection) return false;
+  TBusyScope busy;
+  return DeriveKey(Password, FData->Protection->Kdf).SameAs(FData->Protection->Key);
+}
+
+std::shared_ptr<const TQVDocumentKey> TQVDocumentSession::Unlock(const std::string& What,
+                                                                 const TQVSealHeader& Header) {
+  if (TQVKeyHandle key = KnownKeyFor(Header)) return key;
+  for (bool again = false;; again = true) {
+    const std::unique_ptr<TQVPassword> password = Questions().AskPassword(What, again);
+    if (!password) return nullptr;
+    TBusyScope busy;
+    if (TQVKeyHandle key = UnlockWith(Header, *password)) {
+      RememberKey(key);
+      return key;
+    }
+  }
+}
+
+TQVProtectResult TQVDocumentSession::SetPassword(const TQVPassword* Password) {
+  TQVProtectResult result;
+  TQVKeyHandle key;
+  if (Password) {
+    TBusyScope busy;
+    key = MakeDocumentKey(*Password);
+    RememberKey(key);
+  }
+  const TQVKeyHandle before = FData->Protection;
+  FData->Protection = key;
+  if (FData->FileName.empty() || FData->ReadOnly) {
+    // Nothing on disk holds it yet: the next save writes it as it is now.
+    FData->SetModified(true);
+    return result;
+  }
+  try {
+    result.Save = Save(FData->FileName);
+  } catch (...) {
+    FData->Protection = before;
+    throw;
+  }
+  if (!result.Save.Saved) {
+    FData->Protection = before;
+    return result;
+  }
+  if (key) ProtectCopies(*key, result);
+  return result;
+}
+
+void TQVDocumentSession::ProtectCopies(const TQVDocumentKey& Key, TQVProtectResult& Result) {
+  std::vector<std::string> copies;
+  for (const TQVVersion& version : ListVersions(FData->FileName))
+    copies.push_back(version.Path);
+  copies.push_back(FData->FileName + ".bak");
+  for (const std::string& copy : copies) {
+    if (access(copy.c_str(), F_OK) != 0) continue;
+    switch (TQVFileOperation::SealFile(copy, Key)) {
+    case TQVFileOperation::TSealResult::Sealed:
+      ++Result.CopiesProtected;
+      break;
+    case TQVFileOperation::TSealResult::AlreadySealed:
+      break;
+    case TQVFileOperation::TSealResult::Failed:
+      // A copy in clear must not outlive the protection.
+      if (unlink(copy.c_str()) == 0) {
+        ++Result.CopiesRemoved;
+        AddLogLine("Protect", "removed the copy in clear " + copy);
+      }
+      break;
+    }
+  }
 }
 
 IQVSessionQuestions::THeldAnswer TQVDocumentSession::LockForOpen(const std::string& FileName,

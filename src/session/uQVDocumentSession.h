@@ -30,6 +30,9 @@
 
 class TQVAllData;
 class TQVCommander;
+class TQVPassword;
+struct TQVDocumentKey;
+struct TQVSealHeader;
 
 enum class TQVOpenMode {
   // The file, locked; read-only where the user says so or no lock can be made beside it.
@@ -63,6 +66,15 @@ struct TQVSaveResult {
   // The older version kept of what the save replaced.
   std::string VersionKept, VersionFolder, VersionDetail;
   TQVVersionProblem VersionProblem = TQVVersionProblem::None;
+};
+
+// What setting or removing a document's password did besides.
+struct TQVProtectResult {
+  // The document was saved at once (it has a file); its save's result.
+  TQVSaveResult Save;
+  // Copies of the document in clear (its older versions, its backup) sealed with the new key,
+  // and those that could not be and were removed instead.
+  std::size_t CopiesProtected = 0, CopiesRemoved = 0;
 };
 
 // A save refused because another program holds the file's lock.
@@ -104,6 +116,22 @@ public:
   // keeps the file as it was.
   bool LoadUnderstood() const { return FUnderstood; }
   const TQVFileLock& Lock() const { return FLock; }
+
+  // Protection by a password. The document is sealed with a key made from it; the key is held
+  // in locked memory and wiped with the document.
+  bool Protected() const;
+  // Whether Password is the document's own (slow: the key is derived again).
+  bool PasswordFits(const TQVPassword& Password) const;
+  // Protects the document with Password, or with nullptr removes its protection, and saves it
+  // at once when it has a file (see Save for what is thrown); a new document is marked
+  // changed. Once it is protected, no copy of it in clear stays: its older versions and its
+  // backup are sealed too, or removed where that fails.
+  TQVProtectResult SetPassword(const TQVPassword* Password);
+  // The key of a protected file whose header is Header, named What when the user is asked:
+  // a key the program knows, else the password asked until it fits; nullptr when the user
+  // cancelled.
+  std::shared_ptr<const TQVDocumentKey> Unlock(const std::string& What,
+                                               const TQVSealHeader& Header);
 
   void SetQuestions(IQVSessionQuestions* Questions) { FQuestions = Questions; }
   void Subscribe(IQVSessionObserver* Observer);
@@ -185,6 +213,8 @@ private:
   // Runs Write, which saves as FileName, under FileName's lock.
   void WriteLocked(const std::string& FileName, const std::function<void()>& Write);
   bool IsOwnLock(const TQVFileLock::TAttempt& Attempt) const;
+  // Seals the document's older versions and backup kept in clear with Key.
+  void ProtectCopies(const TQVDocumentKey& Key, TQVProtectResult& Result);
   // The file to save to once the file on disk was compared; empty to cancel.
   std::string CheckBeforeSave(const std::string& FileName);
 };

@@ -5,9 +5,11 @@
 // without anybody to ask takes the safe answer (it opens nothing held and overwrites nothing
 // changed).
 
+#include "protect/uQVSecret.h"
 #include "safety/uQVLockOwner.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -55,6 +57,12 @@ public:
   }
   // The document's file is gone from disk; the name to save under instead, empty to cancel.
   virtual std::string SaveGoneFileAs(const std::string& /*FileName*/) { return {}; }
+  // FileName (a document, a version, a recovery journal) is protected by a password: the
+  // password, or nullptr to cancel. Again: the password given before was wrong.
+  virtual std::unique_ptr<TQVPassword> AskPassword(const std::string& /*FileName*/,
+                                                   bool /*Again*/) {
+    return nullptr;
+  }
 };
 
 // The editor's side of a note being typed: what it holds and has not stored into the note yet.

@@ -10,11 +10,13 @@
 #include "tools/commands/uToolImport.h"
 #include "tools/commands/uToolInfo.h"
 #include "tools/commands/uToolLock.h"
+#include "tools/commands/uToolProtect.h"
 #include "tools/commands/uToolRecovery.h"
 #include "tools/commands/uToolSpell.h"
 #include "tools/commands/uToolText.h"
 #include "tools/commands/uToolVersions.h"
 #include "tools/uToolCommon.h"
+#include "tools/uToolPassword.h"
 
 #include <cstdio>
 #include <exception>
@@ -27,9 +29,10 @@ const struct {
   const char* Name;
   int (*Run)(const TToolArguments& Args);
 } Commands[] = {
-    {"convert", ToolConvert},     {"info", ToolInfo},   {"text", ToolText},
-    {"find", ToolFind},           {"spell", ToolSpell}, {"versions", ToolVersions},
-    {"conflicts", ToolConflicts}, {"lock", ToolLock},   {"export", ToolExport},
+    {"convert", ToolConvert},     {"info", ToolInfo},           {"text", ToolText},
+    {"find", ToolFind},           {"spell", ToolSpell},         {"versions", ToolVersions},
+    {"conflicts", ToolConflicts}, {"lock", ToolLock},           {"export", ToolExport},
+    {"protect", ToolProtect},     {"unprotect", ToolUnprotect},
 };
 
 int Run(const std::string& Command, int Argc, char** Argv, const TToolArguments& Args) {
@@ -54,6 +57,8 @@ int main(int Argc, char** Argv) {
     std::fputs(ToolUsage, stdout);
     return 0;
   }
+  // Passwords are options of every command, recovery's and import's included.
+  if (!TakePasswordOptions(Argc, Argv)) return 2;
   TToolArguments args;
   // recovery and import read their own options.
   if (command != "recovery" && command != "import" && !ParseToolArguments(Argc, Argv, args))

@@ -9,6 +9,7 @@
 #include "settings/uQVCountText.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
+#include "tools/uToolPassword.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -25,6 +26,8 @@ const char* const ToolUsage =
     "       quillery-tool versions restore FILE N OUT\n"
     "       quillery-tool conflicts FILE\n"
     "       quillery-tool lock FILE\n"
+    "       quillery-tool protect FILE\n"
+    "       quillery-tool unprotect FILE\n"
     "       quillery-tool recovery list\n"
     "       quillery-tool recovery restore N OUT\n"
     "       quillery-tool export --to markdown|html|text [--note ID [--alone]] FILE OUT\n"
@@ -64,6 +67,11 @@ const char* const ToolUsage =
     "         separated by tabs.\n"
     "lock     tells whether a program holds FILE open: who, on which computer, which\n"
     "         process and since when (UTC), and whether that lock is stale.\n"
+    "protect  protects FILE by a password, or changes its password: the new one is read\n"
+    "         from --new-password-file (or --password-file when FILE has none yet), or\n"
+    "         typed twice. The older versions and the backup kept in clear are protected\n"
+    "         too.\n"
+    "unprotect removes the password of FILE: it is written in clear again.\n"
     "recovery list     prints one line per recovery journal: its number, the document\n"
     "                  (or untitled), the time of its last change and its number of\n"
     "                  notes, separated by tabs, and what stands in the way of restoring it.\n"
@@ -74,7 +82,11 @@ const char* const ToolUsage =
     "\n"
     "Every command that writes OUT keeps a file it replaces there as an older version of\n"
     "OUT first (see versions list OUT), and refuses an OUT that is a file it reads, by\n"
-    "whatever path or link.\n";
+    "whatever path or link.\n"
+    "\n"
+    "A protected FILE (or journal) is opened with the password in the first line of the\n"
+    "file --password-file names, or typed at the terminal without echo; never as an\n"
+    "argument. A wrong password ends the command with exit status 1.\n";
 
 bool ParseToolArguments(int Argc, char** Argv, TToolArguments& Args) {
   bool options = true;
@@ -138,9 +150,11 @@ std::string ToolLocalTime(std::int64_t Milliseconds) {
   return text;
 }
 
-TToolGlobals::TToolGlobals() : FDispatcher(std::make_unique<TEventFIFO>()) {
+TToolGlobals::TToolGlobals()
+    : FDispatcher(std::make_unique<TEventFIFO>()), FQuestions(std::make_unique<TToolQuestions>()) {
   EventFIFO = FDispatcher.get();
   CreateGlobals();
+  Session().SetQuestions(FQuestions.get());
 }
 
 TToolGlobals::~TToolGlobals() {
@@ -202,7 +216,8 @@ void ToolOpen(const std::string& FileName, bool Compressed) {
   request.FileName = FileName;
   request.Mode = TQVOpenMode::ReadOnly;
   request.Compressed = Compressed;
-  Session().Open(request);
+  if (Session().Open(request) == TQVOpenResult::Cancelled)
+    throw EQVError("\"" + FileName + "\" was not opened.");
 }
 
 void ToolSave(const std::string& Output, bool Compressed, bool Backup) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TEventFIFO;
+class TToolQuestions;
 
 // The usage text: printed to stderr (exit 2) on a misuse, to stdout for --help.
 extern const char* const ToolUsage;
@@ -75,4 +76,5 @@ public:
 
 private:
   std::unique_ptr<TEventFIFO> FDispatcher;
+  std::unique_ptr<TToolQuestions> FQuestions;
 };

@@ -20,7 +20,7 @@ int ToolFind(const TToolArguments& Args) {
   if (!query.Error().empty()) throw EQVError("not a valid regular expression: " + query.Error());
   TToolGlobals globals;
   query.NoCaption = ToolNoCaption();
-  LoadDocument(Args.Files[0], !Args.FromXml);
+  ToolOpen(Args.Files[0], !Args.FromXml);
   TFindTextCache cache;
   TFindScan scan(query, *AllData->GetNoticeRoot(), Args.Tasks ? TFindScope::Tasks : TFindScope::All,
                  cache);

@@ -13,7 +13,7 @@
 int ToolInfo(const TToolArguments& Args) {
   if (Args.Files.size() != 1 || Args.New || Args.ToXml) return ToolUsageError();
   TToolGlobals globals;
-  LoadDocument(Args.Files[0], !Args.FromXml);
+  ToolOpen(Args.Files[0], !Args.FromXml);
   const TQVDocumentStats stats = CollectDocumentStats(*AllData);
   std::printf("notes: %zu\n", stats.Notices);
   std::printf("tasks: %zu\n", stats.Tasks);
@@ -21,6 +21,7 @@ int ToolInfo(const TToolArguments& Args) {
   std::printf("identifiers: %d to %d\n", static_cast<int>(stats.MinID),
               static_cast<int>(stats.MaxID));
   std::printf("format mark: %s\n", AllData->FormatMark.c_str());
+  std::printf("protected: %s\n", AllData->Protection ? "yes" : "no");
   // What the file holds that a file written by the program would not.
   const TQVLoadReport& report = AllData->LoadReport;
   const struct {

@@ -27,7 +27,7 @@ int ToolSpell(const TToolArguments& Args) {
   if (!dictionary) throw EQVError("no spelling dictionary is installed or chosen");
   TQVPersonalWords personal(PersonalWordsFileName());
   TQVSpellChecker checker(dictionary->AffPath, &personal);
-  LoadDocument(Args.Files[0], !Args.FromXml);
+  ToolOpen(Args.Files[0], !Args.FromXml);
   const std::string noCaption = ToolNoCaption();
   ForEachNoticePath(
       *AllData,

@@ -14,7 +14,7 @@
 int ToolText(const TToolArguments& Args) {
   if (Args.Files.size() != 1 || Args.New || Args.ToXml) return ToolUsageError();
   TToolGlobals globals;
-  LoadDocument(Args.Files[0], !Args.FromXml);
+  ToolOpen(Args.Files[0], !Args.FromXml);
   const std::string noCaption = ToolNoCaption();
   ForEachNoticePath(
       *AllData,
