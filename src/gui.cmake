@@ -133,6 +133,7 @@ quillery_layer(quillery_app
     app/uQVProgram.cpp app/uQVProgram.h app/uQtTranslations.cpp app/uQtTranslations.h
     app/uRecoveryKeeper.cpp app/uRecoveryKeeper.h
     app/uQVIdleLock.cpp app/uQVIdleLock.h app/uDocumentLock.cpp app/uDocumentLock.h
+    app/uPasswordProtection.cpp app/uPasswordProtection.h
   LINKS quillery_editor quillery_print quillery_trees quillery_windows quillery_update
     quillery_search Qt6::DBus)
 

@@ -4,6 +4,7 @@
 
 #include "app/uMain.h"
 #include "app/uOlderVersions.h"
+#include "app/uPasswordProtection.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
@@ -119,7 +120,12 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument,
     }
   } catch (const std::exception& e) {
     AddLogLine("Open failed", e.what());
-    ShowError(OpenErrorText);
+    // A protected file that fails once its password fitted does not unseal whole: nothing of
+    // it is to be trusted.
+    if (!Fill && IsProtectedFile(FileName))
+      ShowError(MessageTexts("Protect")("N60").arg(QFileInfo(QStr(FileName)).fileName()));
+    else
+      ShowError(OpenErrorText);
     // The built-in template itself did not load: an empty document, never a retry loop.
     if (FileName.empty() && !Fill)
       Session().OpenEmpty();
