@@ -20,6 +20,7 @@
 #include "uTestProgram.h"
 #include "windows/uQVLockPage.h"
 #include "windows/uQVPasswordDialog.h"
+#include "windows/uRecorder.h"
 
 #include <QFile>
 #include <QLabel>
@@ -283,9 +284,12 @@ private slots:
              QString("The document is locked. Enter its password to go on."));
     QCOMPARE(page->edPassword->accessibleName(), QString("Password"));
     QCOMPARE(QApplication::focusWidget(), page->edPassword);
-    // The shortcuts are off: Ctrl+S saves nothing.
+    // The shortcuts are off: Ctrl+S saves nothing, Shift+F7 (the window's own, in no menu)
+    // shows no log.
     QTest::keyClick(page->edPassword, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(Bytes(FFile), saved);
+    QTest::keyClick(page->edPassword, Qt::Key_F7, Qt::ShiftModifier);
+    QVERIFY(!FormRecorder->isVisible());
     // Asked again, it stays as it is.
     FMain->IdleLock->Lock();
     QVERIFY(FMain->DocumentLock->Locked());
@@ -309,6 +313,9 @@ private slots:
     QTest::keyClick(FMain->Splitter1, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!Session().Modified());
     QVERIFY(Bytes(FFile) != saved);
+    QTest::keyClick(FMain->Splitter1, Qt::Key_F7, Qt::ShiftModifier);
+    QVERIFY(FormRecorder->isVisible());
+    FormRecorder->hide();
   }
 
   void theOptionsSetTheMinutesOfTheWatch() {
