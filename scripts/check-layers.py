@@ -28,8 +28,8 @@ LEVELS = [
     ["app"],
     ["main.cpp"],
 ]
-CORE = {"core", "protect", "model", "rtf", "settings", "commands", "safety", "find", "spell", "convert",
-        "session", "program", "tools"}
+CORE = {"core", "protect", "model", "rtf", "settings", "commands", "safety", "find", "spell",
+        "convert", "session", "program", "tools"}
 # The tool is a program of its own: nothing of the front end sits on it.
 NOT_BELOW = {"tools"}
 

@@ -8,6 +8,7 @@
 #include "core/uQVPath.h"
 #include "model/uFileQVX.h"
 #include "model/uQVAllData.h"
+#include "model/uQVDocumentKey.h"
 #include "program/uGlobalObjects.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
@@ -133,6 +134,9 @@ private:
       TWaitCursor cursor;
       TQVXmlDocument probe;
       TQVFileOperation::LoadCompressed(probe, Path);
+      return QString();
+    } catch (const EQVNeedsPassword&) {
+      // Protected with a password this program does not know yet: opening it asks for it.
       return QString();
     } catch (const EQVError& error) {
       AddLogLine("Open failed", error.what());

@@ -156,11 +156,26 @@ bool TRecoveryKeeper::Restore(const TQVJournalEntry& Entry) {
   if (!FMain.CheckSave()) return false;
   std::string bytes;
   TQVJournalContents contents;
+  // A protected document's journal asks for its password before anything changes: Cancel
+  // leaves it where it is. The key is held (and so known) until the restore is done.
+  TQVKeyHandle key;
+  if (Entry.Locked) {
+    try {
+      const TQVJournalContents probe = Session().ReadJournalUnlocked(
+          ReadJournalFile(Entry.Path),
+          Entry.Header.Document.empty() ? Entry.Path : Entry.Header.Document);
+      if (probe.Locked) return false;
+      key = probe.Key;
+    } catch (const std::exception& error) {
+      ShowError(Text("N130").arg(QStr(error.what())));
+      return false;
+    }
+  }
   try {
     const std::string claimed = ClaimJournal(Entry.Path);
     Journal().Retire(std::string());
     bytes = ReadJournalFile(claimed);
-    contents = ReadJournal(bytes);
+    contents = Session().ReadJournalUnlocked(bytes, Entry.Path);
     // Every part must read before the open document goes.
     if (contents.Commits == 0) throw EQVError("it holds no changes");
     TQVJournalState check(contents);

@@ -460,15 +460,14 @@ public:
     Expect(size, crc);
   }
   TQVFileStamp CheckFile(const std::string& Path) override {
-    const TQVFileStamp stamp = ReadFileStamp(Path);
     if (!FKey) {
+      const TQVFileStamp stamp = ReadFileStamp(Path);
       Expect(stamp.Size, stamp.Crc);
       return stamp;
     }
+    // Read once: the stamp and the stream it unseals to come from the same bytes.
     TQVMemory file;
-    ReadWholeFile(Path, file);
-    if (file.Size() != stamp.Size || libdeflate_crc32(0, file.Data(), file.Size()) != stamp.Crc)
-      throw EQVError("the written file does not read back as written");
+    const TQVFileStamp stamp = ReadWholeFile(Path, file);
     std::uint64_t size = 0;
     std::uint32_t crc = 0;
     Unsealed(file.Data(), file.Size(), size, crc);

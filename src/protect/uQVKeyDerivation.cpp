@@ -61,4 +61,6 @@ TQVSecretKey DeriveKey(const TQVPassword& Password, const TQVKdfParameters& Para
   return key;
 }
 
-void SetFastDerivationForTests(bool Fast) { FastForTests = Fast; }
+void SetFastDerivationForTests(bool Fast) {
+  FastForTests = Fast;
+}

@@ -34,12 +34,14 @@ constexpr std::string_view KeyCheckLabel = "Quillery key check";
 
 std::uint64_t ReadLE(const std::uint8_t* At, int Bytes) {
   std::uint64_t value = 0;
-  for (int i = Bytes - 1; i >= 0; --i) value = (value << 8) | At[i];
+  for (int i = Bytes - 1; i >= 0; --i)
+    value = (value << 8) | At[i];
   return value;
 }
 
 void WriteLE(std::uint8_t* At, std::uint64_t Value, int Bytes) {
-  for (int i = 0; i < Bytes; ++i) At[i] = static_cast<std::uint8_t>(Value >> (8 * i));
+  for (int i = 0; i < Bytes; ++i)
+    At[i] = static_cast<std::uint8_t>(Value >> (8 * i));
 }
 
 // BLAKE2b-256 keyed with the document key over the label and the header before the check.

@@ -5,7 +5,8 @@
 
 #include <sodium.h>
 
-static_assert(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + crypto_aead_xchacha20poly1305_ietf_ABYTES ==
+static_assert(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES +
+                  crypto_aead_xchacha20poly1305_ietf_ABYTES ==
               SealedBoxOverhead);
 static_assert(crypto_kdf_KEYBYTES == TQVSecretKey::Bytes);
 
@@ -39,8 +40,8 @@ std::string SealBox(const TQVSecretKey& DocumentKey, std::string_view Plain,
   randombytes_buf(out, NonceBytes);
   unsigned long long length = 0;
   crypto_aead_xchacha20poly1305_ietf_encrypt(out + NonceBytes, &length, Bytes(Plain), Plain.size(),
-                                             Bytes(AssociatedData), AssociatedData.size(),
-                                             nullptr, out, key.Data());
+                                             Bytes(AssociatedData), AssociatedData.size(), nullptr,
+                                             out, key.Data());
   box.resize(NonceBytes + static_cast<std::size_t>(length));
   return box;
 }
@@ -52,9 +53,9 @@ std::optional<std::string> OpenBox(const TQVSecretKey& DocumentKey, std::string_
   std::string plain(Box.size() - SealedBoxOverhead, '\0');
   unsigned long long length = 0;
   if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-          reinterpret_cast<unsigned char*>(plain.data()), &length, nullptr,
-          Bytes(Box) + NonceBytes, Box.size() - NonceBytes, Bytes(AssociatedData),
-          AssociatedData.size(), Bytes(Box), key.Data()) != 0)
+          reinterpret_cast<unsigned char*>(plain.data()), &length, nullptr, Bytes(Box) + NonceBytes,
+          Box.size() - NonceBytes, Bytes(AssociatedData), AssociatedData.size(), Bytes(Box),
+          key.Data()) != 0)
     return std::nullopt;
   plain.resize(static_cast<std::size_t>(length));
   return plain;

@@ -32,7 +32,7 @@ struct TQVSealWriter::TState {
   TQVSecretBytes Stream{sizeof(TStreamState)};
   TQVSealHeader Header;
   TSink Sink;
-  std::vector<std::uint8_t> Plain;  // a chunk being filled
+  std::vector<std::uint8_t> Plain; // a chunk being filled
   std::size_t Filled = 0;
   std::vector<std::uint8_t> Cipher; // one sealed chunk
   bool First = true;
@@ -43,9 +43,9 @@ struct TQVSealWriter::TState {
   void Seal(const std::uint8_t* Data, std::size_t Size, unsigned char Tag) {
     unsigned long long length = 0;
     // The whole header is the first chunk's additional data: a changed header fails it.
-    crypto_secretstream_xchacha20poly1305_push(
-        &StateIn(Stream), Cipher.data(), &length, Data, Size, First ? Header.Bytes.data() : nullptr,
-        First ? Header.Bytes.size() : 0, Tag);
+    crypto_secretstream_xchacha20poly1305_push(&StateIn(Stream), Cipher.data(), &length, Data, Size,
+                                               First ? Header.Bytes.data() : nullptr,
+                                               First ? Header.Bytes.size() : 0, Tag);
     First = false;
     Sink(Cipher.data(), static_cast<std::size_t>(length));
   }
@@ -100,7 +100,9 @@ void TQVSealWriter::Finish() {
   s.Filled = 0;
 }
 
-const TQVSealHeader& TQVSealWriter::Header() const { return FState->Header; }
+const TQVSealHeader& TQVSealWriter::Header() const {
+  return FState->Header;
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -199,19 +201,19 @@ std::vector<std::uint8_t> SealBytes(const TQVSecretKey& Key, const TQVKdfParamet
                                     const void* Data, std::size_t Size, std::uint32_t ChunkSize) {
   std::vector<std::uint8_t> out;
   out.reserve(SealHeaderSize + Size + (Size / ChunkSize + 1) * SealChunkOverhead);
-  TQVSealWriter writer(Key, Kdf,
-                       [&out](const void* Bytes, std::size_t Count) {
-                         const auto* b = static_cast<const std::uint8_t*>(Bytes);
-                         out.insert(out.end(), b, b + Count);
-                       },
-                       ChunkSize);
+  TQVSealWriter writer(
+      Key, Kdf,
+      [&out](const void* Bytes, std::size_t Count) {
+        const auto* b = static_cast<const std::uint8_t*>(Bytes);
+        out.insert(out.end(), b, b + Count);
+      },
+      ChunkSize);
   writer.Write(Data, Size);
   writer.Finish();
   return out;
 }
 
-std::vector<std::uint8_t> OpenSealed(const void* Data, std::size_t Size,
-                                     const TQVSecretKey& Key) {
+std::vector<std::uint8_t> OpenSealed(const void* Data, std::size_t Size, const TQVSecretKey& Key) {
   const TQVSealHeader header = ReadSealHeader(Data, Size);
   std::vector<std::uint8_t> plain;
   // The plaintext is shorter than what seals it: one reservation, never a copy to grow.

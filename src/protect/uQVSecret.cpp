@@ -24,7 +24,9 @@ TQVSecretBytes::TQVSecretBytes(const void* Data, std::size_t Size) : TQVSecretBy
   if (Size > 0) std::memcpy(FData, Data, Size);
 }
 
-TQVSecretBytes::~TQVSecretBytes() { Clear(); }
+TQVSecretBytes::~TQVSecretBytes() {
+  Clear();
+}
 
 TQVSecretBytes::TQVSecretBytes(TQVSecretBytes&& Other) noexcept
     : FData(std::exchange(Other.FData, nullptr)), FSize(std::exchange(Other.FSize, 0)) {}

@@ -5,10 +5,12 @@
 #include "model/uQVXML.h"
 #include "model/uQVXmlWriter.h"
 #include "model/uQVZlib.h"
+#include "protect/uQVSealedBox.h"
 
 #include <charconv>
 #include <cstring>
 #include <libdeflate.h>
+#include <optional>
 #include <sys/stat.h>
 
 const std::string_view JournalMagic = "Quillery recovery journal 1\n";
@@ -65,6 +67,40 @@ std::string TextOf(const pugi::xml_document& Doc) {
   return XmlToText(Doc);
 }
 
+std::string Hex(std::string_view Bytes) {
+  static const char Digits[] = "0123456789abcdef";
+  std::string text;
+  for (const char c : Bytes) {
+    text += Digits[static_cast<unsigned char>(c) >> 4];
+    text += Digits[static_cast<unsigned char>(c) & 15];
+  }
+  return text;
+}
+
+// The bytes of Text in hexadecimal; false when it is not.
+bool FromHex(std::string_view Text, std::string& Bytes) {
+  if (Text.size() % 2 != 0) return false;
+  auto value = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  Bytes.clear();
+  for (std::size_t i = 0; i < Text.size(); i += 2) {
+    const int high = value(Text[i]), low = value(Text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    Bytes += static_cast<char>(high * 16 + low);
+  }
+  return true;
+}
+
+// What a sealed block is bound to besides its key: its kind and its place in the journal.
+std::string BlockBinding(char Kind, std::size_t Number) {
+  std::string binding = std::to_string(Number);
+  binding.insert(binding.begin(), Kind);
+  return binding;
+}
+
 void ParseHeader(std::string_view Payload, TQVJournalHeader& Header) {
   pugi::xml_document doc;
   ParseXmlText(doc, Payload);
@@ -78,6 +114,9 @@ void ParseHeader(std::string_view Payload, TQVJournalHeader& Header) {
   Header.Begun = Number<std::int64_t>(root, "Begun");
   Header.Document = root.attribute("Document").value();
   Header.HasBase = root.attribute("Base").as_bool();
+  if (pugi::xml_attribute seal = root.attribute("Seal"))
+    if (!FromHex(seal.value(), Header.Seal) || Header.Seal.empty())
+      throw EQVError("its protection is not understood");
   if (pugi::xml_node file = root.child("File")) {
     Header.File.Known = true;
     Header.File.Device = Number<std::uint64_t>(file, "Device");
@@ -128,6 +167,23 @@ std::string EncodeJournalBlock(TQVJournalBlock Kind, std::string_view Payload) {
   return block;
 }
 
+std::string EncodeJournalBlock(TQVJournalBlock Kind, std::string_view Payload,
+                               const TQVKeyHandle& Key, std::size_t Number) {
+  if (!Key) return EncodeJournalBlock(Kind, Payload);
+  return EncodeJournalBlock(
+      Kind, SealBox(Key->Key, Payload, BlockBinding(static_cast<char>(Kind), Number)));
+}
+
+std::string JournalSealFor(const TQVDocumentKey& Key) {
+  // Only the key check of a sealed file's header is wanted here; no stream follows it.
+  const TQVSealHeader header = MakeSealHeader(Key.Key, Key.Kdf, SealDefaultChunkSize, {});
+  return std::string(reinterpret_cast<const char*>(header.Bytes.data()), header.Bytes.size());
+}
+
+TQVSealHeader JournalSealHeader(const TQVJournalHeader& Header) {
+  return ReadSealHeader(Header.Seal.data(), Header.Seal.size());
+}
+
 std::string EncodeJournalHeader(const TQVJournalHeader& Header) {
   pugi::xml_document doc;
   NewXmlDocument(doc);
@@ -140,6 +196,7 @@ std::string EncodeJournalHeader(const TQVJournalHeader& Header) {
   SetNumber(root, "Begun", static_cast<long long>(Header.Begun));
   SetAttr(root, "Document", Header.Document);
   SetAttr(root, "Base", Header.HasBase ? "true" : "false");
+  if (!Header.Seal.empty()) SetAttr(root, "Seal", Hex(Header.Seal));
   if (Header.File.Known) {
     pugi::xml_node file = root.append_child("File");
     SetNumber(file, "Device", static_cast<unsigned long long>(Header.File.Device));
@@ -196,7 +253,7 @@ void InflateJournalXml(std::string_view Payload, TQVXmlDocument& Doc, const std:
   }
 }
 
-TQVJournalContents ReadJournal(std::string_view Bytes) {
+TQVJournalContents ReadJournal(std::string_view Bytes, const TQVKeyHandle& Key) {
   TQVJournalContents contents;
   if (Bytes.substr(0, JournalMagic.size()) != JournalMagic)
     throw EQVError("it is not a recovery journal");
@@ -236,9 +293,41 @@ TQVJournalContents ReadJournal(std::string_view Bytes) {
   }
   contents.UsableSize = at;
   contents.Problem.clear();
+  const bool sealed = !contents.Header.Seal.empty();
+  if (sealed) {
+    try {
+      contents.Locked = !Key || !KeyFits(JournalSealHeader(contents.Header), Key->Key);
+    } catch (const EQVError& error) {
+      throw EQVError(std::string("its protection is damaged (") + error.what() + ")");
+    }
+    if (!contents.Locked) contents.Key = Key;
+  }
+  auto opened = std::make_shared<std::deque<std::string>>();
+  contents.Opened = opened;
+  std::size_t number = 0;
   std::vector<std::string_view> pending;
   bool first = true;
   while (next(kind, payload)) {
+    ++number;
+    // A protected journal's records and commits are sealed; read without the key, only
+    // its commits are counted.
+    if (sealed && kind != static_cast<char>(TQVJournalBlock::Base)) {
+      if (contents.Locked) {
+        if (kind == static_cast<char>(TQVJournalBlock::Commit)) {
+          ++contents.Commits;
+          contents.UsableSize = at;
+        }
+        first = false;
+        continue;
+      }
+      std::optional<std::string> plain = OpenBox(Key->Key, payload, BlockBinding(kind, number));
+      if (!plain) {
+        contents.Problem = "a part of it is damaged";
+        break;
+      }
+      opened->push_back(std::move(*plain));
+      payload = opened->back();
+    }
     const bool base = kind == static_cast<char>(TQVJournalBlock::Base);
     if (base && first && contents.Header.HasBase) {
       contents.Base = payload;

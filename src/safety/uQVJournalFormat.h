@@ -11,11 +11,14 @@
 // before it: what the last complete commit closed is intact.
 
 #include "model/uFileQVX.h"
+#include "model/uQVDocumentKey.h"
 #include "model/uQVXmlParse.h"
 #include "safety/uQVProcessInfo.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -43,6 +46,12 @@ struct TQVJournalHeader {
   TQVJournalFileStamp File;
   // A base block follows the header.
   bool HasBase = false;
+  // The journal of a protected document: the header of its key (a sealed file's header, which
+  // holds the key derivation's parameters and a key check), and every block of records and
+  // commit sealed with that key. Empty for a document in clear.
+  std::string Seal;
+  // The key the writer seals with (not written).
+  TQVKeyHandle Key;
 };
 
 struct TQVJournalCommit {
@@ -65,6 +74,13 @@ extern const std::string_view JournalMagic;
 inline constexpr std::size_t MaxJournalXml = MaxInflatedSize;
 
 std::string EncodeJournalBlock(TQVJournalBlock Kind, std::string_view Payload);
+// The same for the journal of a protected document: with Key, Payload is sealed, bound to its
+// kind and to Number, its place among the journal's blocks (the header is 0), so that blocks
+// cannot be swapped or moved unnoticed.
+std::string EncodeJournalBlock(TQVJournalBlock Kind, std::string_view Payload,
+                               const TQVKeyHandle& Key, std::size_t Number);
+// The Seal of a journal header for Key.
+std::string JournalSealFor(const TQVDocumentKey& Key);
 std::string EncodeJournalHeader(const TQVJournalHeader& Header);
 std::string EncodeJournalCommit(const TQVJournalCommit& Commit);
 // The XML text of Doc, compressed: the payload of a block of records.
@@ -87,9 +103,18 @@ struct TQVJournalContents {
   std::size_t UsableSize = 0;
   // Why reading stopped before the end, or empty.
   std::string Problem;
+  // The journal is of a protected document and was read without its key: the header alone is
+  // known; what it holds needs the password (Header.Seal).
+  bool Locked = false;
+  // The key it was read with, and the blocks it unsealed (Records and Base point into them).
+  TQVKeyHandle Key;
+  std::shared_ptr<const std::deque<std::string>> Opened;
 };
 
 // Reads a journal from its bytes, which must outlive the result. Throws EQVError when they are
 // no journal (no magic, no readable header); a damaged or incomplete part after the header
 // only ends what is read, and Problem says what was found.
-TQVJournalContents ReadJournal(std::string_view Bytes);
+// A protected document's journal is read with Key; without it (or with another), Locked.
+TQVJournalContents ReadJournal(std::string_view Bytes, const TQVKeyHandle& Key = nullptr);
+// The header of the key a locked journal needs; throws EQVError when it is damaged.
+TQVSealHeader JournalSealHeader(const TQVJournalHeader& Header);

@@ -267,11 +267,13 @@ TQVFileStamp BaseStampOf(const TQVJournalContents& Contents) {
 void RestoreJournal(const TQVJournalContents& Contents, const std::string& What,
                     const TQVDocumentLoader& Load) {
   if (Contents.Commits == 0) throw EQVError(What + " holds no changes to restore.");
+  if (Contents.Locked) throw EQVError(What + " is protected by a password.");
   try {
     const TQVJournalState state(Contents);
     const std::string& name = Contents.Header.Document;
     TQVAllData* base = nullptr;
     TQVLoadReport baseReport;
+    TQVKeyHandle baseKey;
     if (Contents.Header.HasBase) {
       Load([&](TQVAllData& Document) {
         TQVXmlDocument doc;
@@ -281,6 +283,7 @@ void RestoreJournal(const TQVJournalContents& Contents, const std::string& What,
       });
       base = AllData;
       baseReport = AllData->LoadReport;
+      baseKey = AllData->Protection;
     }
     TQVXmlDocument built;
     // Still the file the journal began from: its first save treats it as the file it was
@@ -305,6 +308,8 @@ void RestoreJournal(const TQVJournalContents& Contents, const std::string& What,
         pending.push_back(child.get());
     }
     AllData->Modified = true;
+    // The work of a protected document stays protected.
+    AllData->Protection = Contents.Key ? Contents.Key : baseKey;
     // A save compares the file on disk with the one the work began from: a file changed
     // since then is asked about before it is overwritten.
     AllData->FileStamp = BaseStampOf(Contents);

@@ -229,21 +229,23 @@ void TQVJournalWriter::Handle(TJob& Job) {
     FRecordBytes = FCompacted = 0;
     FCommitted = false;
     FHeader = Job.Header;
+    // Blocks are numbered from the header (0) and the base.
+    FNextBlock = FHeader.HasBase ? 2 : 1;
     FState = TState::Pending;
     Create(Job.Generation);
     return;
   case TJob::Append:
     if (FState != TState::Pending && FState != TState::Open) return;
-    FUnwritten.push_back(
-        EncodeJournalBlock(TQVJournalBlock::Records, CompressJournalXml(*Job.Records)));
+    FUnwritten.push_back(EncodeJournalBlock(
+        TQVJournalBlock::Records, CompressJournalXml(*Job.Records), FHeader.Key, FNextBlock++));
     FRecordBytes += FUnwritten.back().size();
     Job.Records.reset();
     if (FState == TState::Open) Flush(false);
     return;
   case TJob::Commit:
     if (FState != TState::Pending && FState != TState::Open) return;
-    FUnwritten.push_back(
-        EncodeJournalBlock(TQVJournalBlock::Commit, EncodeJournalCommit(Job.CommitData)));
+    FUnwritten.push_back(EncodeJournalBlock(
+        TQVJournalBlock::Commit, EncodeJournalCommit(Job.CommitData), FHeader.Key, FNextBlock++));
     if (FState == TState::Pending && !Create(Job.Generation)) return;
     if (FState != TState::Open || !Flush(true)) return;
     FCommitted = true;
@@ -262,6 +264,8 @@ void TQVJournalWriter::Handle(TJob& Job) {
     FUnwritten.clear();
     FState = TState::None;
     FCommitted = false;
+    // Nothing is sealed until the next journal begins: its key is not kept.
+    FHeader = {};
     return;
   case TJob::Retire:
     FRetired.push_back(Job.Path);
@@ -340,17 +344,21 @@ void TQVJournalWriter::Compact() {
   try {
     bytes.resize(static_cast<std::size_t>(FGood));
     if (pread(FFd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) return;
-    const TQVJournalContents contents = ReadJournal(bytes);
-    if (contents.Commits == 0) return;
+    const TQVJournalContents contents = ReadJournal(bytes, FHeader.Key);
+    if (contents.Commits == 0 || contents.Locked) return;
     const TQVJournalState state(contents);
     std::string compact(JournalMagic);
     compact += EncodeJournalBlock(TQVJournalBlock::Header, EncodeJournalHeader(contents.Header));
-    if (contents.Header.HasBase)
+    std::size_t number = 1;
+    if (contents.Header.HasBase) {
       compact += EncodeJournalBlock(TQVJournalBlock::Base, contents.Base);
-    const std::string records =
-        EncodeJournalBlock(TQVJournalBlock::Records, CompressJournalXml(*state.Merged()));
+      ++number;
+    }
+    const std::string records = EncodeJournalBlock(
+        TQVJournalBlock::Records, CompressJournalXml(*state.Merged()), FHeader.Key, number++);
     compact += records;
-    compact += EncodeJournalBlock(TQVJournalBlock::Commit, EncodeJournalCommit(contents.Commit));
+    compact += EncodeJournalBlock(TQVJournalBlock::Commit, EncodeJournalCommit(contents.Commit),
+                                  FHeader.Key, number++);
     const std::string temp = FFolder + "." + FName + ".tmp";
     const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;
@@ -363,6 +371,7 @@ void TQVJournalWriter::Compact() {
     CloseFile();
     FFd = fd;
     FGood = static_cast<off_t>(compact.size());
+    FNextBlock = number;
     FRecordBytes = FCompacted = records.size();
   } catch (const std::exception&) {
     // The journal stays as it is.

@@ -98,6 +98,8 @@ private:
   std::deque<std::string> FUnwritten;
   std::vector<std::string> FRetired;
   std::size_t FRecordBytes = 0, FCompacted = 0;
+  // The number the next block gets (a protected journal binds each block to it).
+  std::size_t FNextBlock = 1;
   bool FErrorTold = false;
 
   std::thread FThread;

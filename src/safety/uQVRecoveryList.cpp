@@ -66,6 +66,7 @@ TQVJournalEntry InspectJournal(const std::string& Path) {
     entry.Commits = contents.Commits;
     entry.Changed = contents.Commits ? contents.Commit.Changed : contents.Header.Begun;
     entry.Notes = contents.Commit.Notes;
+    entry.Locked = contents.Locked;
     entry.Problem = contents.Problem;
     if (contents.Commits == 0 && entry.Problem.empty()) entry.Problem = "it holds no changes yet";
   } catch (const EQVError& error) {

@@ -22,6 +22,9 @@ struct TQVJournalEntry {
   // Milliseconds since 1970 of the last change it holds (the last commit's).
   std::int64_t Changed = 0;
   std::size_t Notes = 0;
+  // Of a protected document: what it holds needs the password (Changed is when it began,
+  // Notes unknown).
+  bool Locked = false;
   TQVProcessState Program = TQVProcessState::Gone;
   // The document file differs from the one the journal began from, or is gone.
   bool FileChanged = false;

@@ -214,6 +214,8 @@ void TQVDocumentSession::OpenEmpty() {
 void TQVDocumentSession::Close() {
   if (FJournal) FJournal->Closing();
   Tell([this](IQVSessionObserver& Observer) { Observer.SessionClosing(*this); });
+  // The key of a protected document is wiped as it closes.
+  FData->Protection.reset();
   FLock.Release();
   FLockPath.clear();
   FHasDocument = false;
@@ -243,6 +245,14 @@ std::shared_ptr<const TQVDocumentKey> TQVDocumentSession::Unlock(const std::stri
   }
 }
 
+TQVJournalContents TQVDocumentSession::ReadJournalUnlocked(std::string_view Bytes,
+                                                           const std::string& What) {
+  TQVJournalContents contents = ReadJournal(Bytes);
+  if (!contents.Locked) return contents;
+  const TQVKeyHandle key = Unlock(What, JournalSealHeader(contents.Header));
+  return key ? ReadJournal(Bytes, key) : contents;
+}
+
 TQVProtectResult TQVDocumentSession::SetPassword(const TQVPassword* Password) {
   TQVProtectResult result;
   TQVKeyHandle key;
@@ -254,8 +264,10 @@ TQVProtectResult TQVDocumentSession::SetPassword(const TQVPassword* Password) {
   const TQVKeyHandle before = FData->Protection;
   FData->Protection = key;
   if (FData->FileName.empty() || FData->ReadOnly) {
-    // Nothing on disk holds it yet: the next save writes it as it is now.
+    // Nothing on disk holds it yet: the next save writes it as it is now. The journal begins
+    // anew, sealed or in clear as the document is now.
     FData->SetModified(true);
+    if (FJournal) FJournal->Saved(*FData, EditorHolds());
     return result;
   }
   try {
@@ -277,6 +289,8 @@ void TQVDocumentSession::ProtectCopies(const TQVDocumentKey& Key, TQVProtectResu
   for (const TQVVersion& version : ListVersions(FData->FileName))
     copies.push_back(version.Path);
   copies.push_back(FData->FileName + ".bak");
+  // The file as it was read, kept before a save changed what it did not understand.
+  if (!FData->OriginalCopy.empty()) copies.push_back(FData->OriginalCopy);
   for (const std::string& copy : copies) {
     if (access(copy.c_str(), F_OK) != 0) continue;
     switch (TQVFileOperation::SealFile(copy, Key)) {

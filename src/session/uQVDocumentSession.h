@@ -132,6 +132,9 @@ public:
   // cancelled.
   std::shared_ptr<const TQVDocumentKey> Unlock(const std::string& What,
                                                const TQVSealHeader& Header);
+  // A recovery journal's Bytes read, unlocked first when it is a protected document's (named
+  // What when the password is asked); Locked when the user cancelled. Throws EQVError.
+  TQVJournalContents ReadJournalUnlocked(std::string_view Bytes, const std::string& What);
 
   void SetQuestions(IQVSessionQuestions* Questions) { FQuestions = Questions; }
   void Subscribe(IQVSessionObserver* Observer);

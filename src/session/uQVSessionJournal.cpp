@@ -48,6 +48,8 @@ void TQVSessionJournal::Forget() {
 void TQVSessionJournal::Closing() {
   Forget();
   FTracker.Follow(nullptr);
+  // A protected document's key goes with it.
+  FHeader = {};
 }
 
 void TQVSessionJournal::Opened(TQVAllData& Document, bool EditorHolds) {
@@ -123,6 +125,9 @@ bool TQVSessionJournal::StartWrite(const TQVAllData* Document, bool Keep) {
     FHeader.Program = QUILLERY_VERSION_STRING;
     if (FHeader.Begun == 0) FHeader.Begun = JournalNow();
     FHeader.HasBase = FFileBase;
+    // A protected document's journal is sealed with its key.
+    FHeader.Key = Document->Protection;
+    FHeader.Seal = FHeader.Key ? JournalSealFor(*FHeader.Key) : std::string();
     if (!FFileBase) FTracker.TakeAll();
     FWriter->Begin(FHeader);
     if (!FRetire.empty()) FWriter->Retire(FRetire);

@@ -55,7 +55,7 @@ TEST(QuilleryTool, ConvertAndInfo) {
   const TRun info = Tool("info " + qvx, err);
   EXPECT_EQ(info.Code, 0);
   EXPECT_EQ(info.Out, "notes: 1\ntasks: 0\ndeepest level: 1\nidentifiers: -6 to 3\n"
-                      "format mark: V1.0\n");
+                      "format mark: V1.0\nprotected: no\n");
   ASSERT_EQ(Tool("convert --xml " + qvx + " " + xml, err).Code, 0);
   EXPECT_EQ(ReadFileBytes(xml).rfind("<?xml", 0), 0u);
   ASSERT_EQ(Tool("convert --from-xml " + xml + " " + back, err).Code, 0);
@@ -434,3 +434,33 @@ TEST(QuilleryTool, ACaptionWithALineBreakKeepsToItsLine) {
   EXPECT_EQ(ReadFileBytes(text).rfind("two lines  here\n===============\nbody\n", 0), 0u)
       << ReadFileBytes(text);
 }
+
+namespace {
+
+TEST(QuilleryTool, ProtectOpensWithThePasswordFileOnlyAndUnprotect) {
+  TTempFolder folder;
+  const std::string err = folder.File("err.txt"), qvx = folder.File("diary.qvx"),
+                    right = folder.File("right"), wrong = folder.File("wrong");
+  WriteFileBytes(right, "correct horse\n");
+  WriteFileBytes(wrong, "correct hors\n");
+  ASSERT_EQ(Tool("convert --new " + qvx, err).Code, 0);
+  ASSERT_EQ(Tool("protect --password-file " + right + " " + qvx, err).Code, 0);
+  EXPECT_EQ(ReadFileBytes(qvx).find("Quillery"), std::string::npos);
+  // A wrong password: exit 1 and one line naming the file.
+  EXPECT_EQ(Tool("info --password-file " + wrong + " " + qvx, err).Code, 1);
+  const std::string said = ReadFileBytes(err);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("the password is wrong"), std::string::npos) << said;
+  // The right one, also after the command's own arguments.
+  const TRun info = Tool("info " + qvx + " --password-file " + right, err);
+  EXPECT_EQ(info.Code, 0) << ReadFileBytes(err);
+  EXPECT_NE(info.Out.find("protected: yes"), std::string::npos);
+  // A converted copy stays protected; unprotect writes it in clear.
+  const std::string copy = folder.File("copy.qvx");
+  ASSERT_EQ(Tool("convert --password-file " + right + " " + qvx + " " + copy, err).Code, 0);
+  EXPECT_EQ(ReadFileBytes(copy).find("Quillery"), std::string::npos);
+  ASSERT_EQ(Tool("unprotect --password-file " + right + " " + copy, err).Code, 0);
+  EXPECT_NE(Tool("info " + copy, err).Out.find("protected: no"), std::string::npos);
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "core/uGlobals.h"
 #include "model/uFileQVX.h"
 #include "model/uQVContentDigest.h"
+#include "model/uQVDocumentKey.h"
 #include "trees/myCommons.h"
 #include "trees/uQVNoticeWalk.h"
 #include "tst_tree_fixture.h"
@@ -32,6 +33,7 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -372,6 +374,11 @@ private:
     const std::string path =
         (F.Globals.ConfigFolder() + QStringLiteral("/notes.qvx")).toStdString();
     AllData->SaveToFile(path, true, false);
+    if (AllData->Protection) {
+      char head[16] = {};
+      std::ifstream(path, std::ios::binary).read(head, sizeof head);
+      if (!IsSealed(head, sizeof head)) FErrors << QStringLiteral("a protected file is in clear");
+    }
     TQVXmlDocument written;
     TQVFileOperation::LoadCompressed(written, path);
     if (!(DigestOfXml(written.Dom.document_element()) == DigestOfDocument(*AllData)))
@@ -655,6 +662,15 @@ private slots:
       f.Host->show();
       QVERIFY(QTest::qWaitForWindowExposed(f.Host.get()));
       QApplication::clipboard()->clear(); // nothing copied in an earlier sequence
+      // The first sequence edits a protected document: its saves are sealed and read back
+      // through the key.
+      std::shared_ptr<const TQVDocumentKey> key;
+      if (sequence == 0) {
+        SetFastDerivationForTests(true);
+        key = MakeDocumentKey(TQVPassword("random"));
+        RememberKey(key);
+        AllData->Protection = key;
+      }
       TRandomRun run(f, seed + sequence);
       const QString fault = run.Run(steps);
       if (!fault.isEmpty()) QFAIL(qPrintable(fault));

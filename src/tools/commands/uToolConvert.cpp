@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/commands/uToolConvert.h"
 
+#include "program/uGlobalObjects.h"
+#include "session/uQVDocumentSession.h"
 #include "tools/uToolCommon.h"
 
 int ToolConvert(const TToolArguments& Args) {
@@ -10,6 +12,8 @@ int ToolConvert(const TToolArguments& Args) {
   ToolOpen(Args.New ? std::string() : Args.Files[0], !Args.FromXml);
   // IN as OUT is a save of the document as it was read, not refused: what it held is kept as a
   // version like any file the tool replaces.
+  if (Args.ToXml && Session().Protected())
+    ToolError("the plain XML written is not protected (\"%s\" is)", Args.Files[0].c_str());
   ToolSave(Args.Files.back(), !Args.ToXml, Args.Backup);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "model/uQVAllData.h"
 #include "model/uQVXML.h"
 #include "program/uGlobalObjects.h"
+#include "session/uQVDocumentSession.h"
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "tools/uToolCommon.h"
@@ -35,6 +36,9 @@ int ToolExport(const TToolArguments& Args) {
   Language->Load();
   Language->Code = Settings->Language;
   ToolOpen(Args.Files[0], !Args.FromXml);
+  // Asked for on the command line, so done; but said, since the program's windows ask first.
+  if (Session().Protected())
+    ToolError("the exported files are not protected (\"%s\" is)", Args.Files[0].c_str());
   const TQVBaseData* top = AllData;
   TQVExportScope what = TQVExportScope::All;
   if (!Args.Note.empty()) {

@@ -25,6 +25,7 @@ std::string Remarks(const TQVJournalEntry& Entry) {
   if (!Entry.Problem.empty())
     remarks.push_back((Entry.Restorable() ? "" : "cannot be restored: ") +
                       CleanTerminalText(Entry.Problem));
+  if (Entry.Locked) remarks.push_back("protected by a password");
   if (Entry.Program == TQVProcessState::Running) remarks.push_back("its program is running");
   if (Entry.Program == TQVProcessState::Unknown)
     remarks.push_back("written on " + CleanTerminalText(Entry.Header.Process.Host));
@@ -70,8 +71,9 @@ int ToolRecovery(int Argc, char** Argv) {
     }
     const std::string& path = journals[number - 1].Path;
     const std::string bytes = ReadJournalFile(path);
-    const TQVJournalContents contents = ReadJournal(bytes);
     TToolGlobals globals;
+    const TQVJournalContents contents = Session().ReadJournalUnlocked(bytes, path);
+    if (contents.Locked) throw EQVError("\"" + path + "\" was not opened.");
     TQVOpenRequest request;
     request.FileName = contents.Header.Document;
     request.Mode = TQVOpenMode::ReadOnly;

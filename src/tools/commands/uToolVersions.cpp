@@ -2,6 +2,7 @@
 #include "tools/commands/uToolVersions.h"
 
 #include "core/uGlobals.h"
+#include "model/uQVDocumentKey.h"
 #include "program/uGlobalObjects.h"
 #include "safety/uQVVersions.h"
 #include "session/uQVDocumentSession.h"
@@ -53,6 +54,12 @@ int ToolVersions(const TToolArguments& Args) {
   // Copied byte for byte once it has been read as a document; the version itself is a file no
   // write may replace.
   Session().AddSource(version.Path);
+  // A protected version is read with its password; the key is known while it is copied.
+  std::shared_ptr<const TQVDocumentKey> key;
+  if (const std::optional<TQVSealHeader> header = SealHeaderOfFile(version.Path)) {
+    key = Session().Unlock(version.Path, *header);
+    if (!key) throw EQVError("\"" + version.Path + "\" was not opened.");
+  }
   std::size_t notes = 0;
   ToolWriteFile(out, TQVOutputKind::Document, [&] { return notes = RestoreVersion(version, out); });
   std::printf("version %zu of %s (%s) written to %s\n", n, ToolLocalTime(version.Time).c_str(),
