@@ -216,6 +216,8 @@ void TffMain::acFileSaveAsExecute() {
 }
 
 void TffMain::acFileSaveAsXMLExecute() {
+  // Plain XML is the document in clear.
+  if (!MayExportInClear()) return;
   const QString name = AskFileName(QStringLiteral("xml"));
   if (!name.isEmpty()) SaveFile(StdStr(name), false);
 }

@@ -104,6 +104,7 @@ private slots:
   }
   void cleanup() {
     TExportMenu::SetTargetDialog({});
+    TffMain::SetFileDialog({});
     FMain = nullptr;
     FProgram.reset();
   }
@@ -255,8 +256,17 @@ private slots:
       boxes.Expect(QMessageBox::Yes);
       action->trigger();
     }
-    QCOMPARE(boxes.Texts(), QStringList(6, "The exported files are not protected. Export anyway?"));
-    QCOMPARE(asked.size(), 4);
+    // The hidden Save as XML writes the document in clear as well.
+    TffMain::SetFileDialog([&asked](const QString& Kind, const QString&) {
+      asked << Kind;
+      return QString();
+    });
+    boxes.Expect(QMessageBox::No);
+    FMain->acFileSaveAsXML->trigger();
+    boxes.Expect(QMessageBox::Yes);
+    FMain->acFileSaveAsXML->trigger();
+    QCOMPARE(boxes.Texts(), QStringList(8, "The exported files are not protected. Export anyway?"));
+    QCOMPARE(asked, (QStringList{"target", "target", "target", "target", "xml"}));
   }
 
   void theLockHidesTheDocumentUntilItsPasswordIsGiven() {
