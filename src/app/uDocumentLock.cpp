@@ -49,8 +49,18 @@ void TDocumentLock::Lock() {
   for (QDockWidget* dock : FWindow.findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
     parts << dock;
   if (FWindow.menuWidget()) parts << FWindow.menuWidget();
+  // The program's other windows (the editor's find dialog, the log, a floating panel) may show
+  // what the document holds. A modal dialog is left: hiding it would answer it.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != &FWindow && window->isWindow() && !window->isModal() &&
+        (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog ||
+         window->windowType() == Qt::Tool))
+      parts << window;
+  // An open menu or popup closes.
+  while (QWidget* popup = QApplication::activePopupWidget())
+    if (!popup->close()) break;
   for (QWidget* part : parts)
-    if (part->isVisibleTo(&FWindow)) {
+    if (part->isWindow() ? part->isVisible() : part->isVisibleTo(&FWindow)) {
       FHidden << part;
       part->hide();
     }

@@ -282,12 +282,15 @@ private slots:
     Protect("k7#Rm2vQ");
     Welcome()->SetParameter("Caption", "unsaved work");
     const QByteArray saved = Bytes(FFile);
+    // The log is open beside the window.
+    FormRecorder->show();
     // The shortcuts below need the window active again after the dialogs.
     FMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FMain));
     FMain->IdleLock->Lock();
     QVERIFY(FMain->DocumentLock->Locked());
     QVERIFY(!ContentsShown());
+    QVERIFY(!FormRecorder->isVisible());
     TQVLockPage* page = FMain->DocumentLock->Page();
     QVERIFY(page->isVisible());
     QCOMPARE(page->lbMessage->text(),
@@ -315,6 +318,8 @@ private slots:
     page->btnUnlock->click();
     QVERIFY(!FMain->DocumentLock->Locked());
     QVERIFY(ContentsShown());
+    QVERIFY(FormRecorder->isVisible());
+    FormRecorder->hide();
     QVERIFY(page->lbWrong->text().isEmpty());
     // The unsaved work is there, still unsaved, and the shortcuts work again.
     QCOMPARE(Welcome()->Caption(), std::string("unsaved work"));
