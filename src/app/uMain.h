@@ -112,6 +112,10 @@ public:
                 const std::function<void(TQVDocumentSession&)>& Fill = {});
   // Throws EQVError when the document could not be written.
   void SaveFile(const std::string& FileName, bool Compressed);
+  // Runs Save, a save of the document session, under the busy cursor; a save refused because
+  // another program holds the file, or because it would write over what it reads, throws
+  // EQVError with the words the user reads.
+  void RunSave(const std::function<void()>& Save);
   // IQVSessionObserver: the trees, the caption, the actions and the recent files follow the
   // document.
   void SessionClosing(TQVDocumentSession& Session) override;

@@ -145,10 +145,15 @@ void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
   session.Options.KeepVersions = Settings ? Settings->KeepVersions : 0;
   session.Options.MakeBackup = Settings && Settings->MakeBackup;
   TQVSaveResult result;
+  RunSave([&] { result = session.Save(FileName, Compressed); });
+  if (result.Saved) ReportVersionProblem(result);
+}
+
+void TffMain::RunSave(const std::function<void()>& Save) {
   try {
     // Busy while it compares, keeps, writes and verifies; the questions lift the cursor.
     const TWaitCursor cursor;
-    result = session.Save(FileName, Compressed);
+    Save();
   } catch (const EQVFileHeld& held) {
     throw EQVError(StdStr(TFileLockDialog::HolderText(held.FileName, held.Holder) +
                           QStringLiteral("\n\n") + MessageTexts("Lock")("N50")));
@@ -156,7 +161,6 @@ void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
     throw EQVError(
         StdStr(DialogTexts("Tool")("N10").arg(QStr(refused.Output), QStr(refused.Source))));
   }
-  if (result.Saved) ReportVersionProblem(result);
 }
 
 void TffMain::SessionClosing(TQVDocumentSession&) {

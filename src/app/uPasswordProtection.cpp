@@ -70,10 +70,7 @@ void EditPasswordProtection(TffMain& Main) {
   session.Options.KeepVersions = Settings ? Settings->KeepVersions : 0;
   session.Options.MakeBackup = Settings && Settings->MakeBackup;
   TQVProtectResult result;
-  {
-    const TWaitCursor busy;
-    result = session.SetPassword(password.get());
-  }
+  Main.RunSave([&] { result = session.SetPassword(password.get()); });
   password.reset();
   // A document without a file is only marked changed: the caption says what it will be.
   Main.UpdateCaption();
