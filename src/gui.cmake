@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Qt front end, layer by layer: the floor every window uses, rich text, the subsystems
 # (which never use each other), the main window on top, and the program.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Network Svg)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Network Svg DBus)
 set(CMAKE_AUTOMOC ON)
 
 quillery_layer(quillery_qtkit
@@ -100,6 +100,9 @@ quillery_layer(quillery_windows
     windows/uQVExportProgressForm.cpp windows/uQVExportProgressForm.h windows/uQVExtension.cpp
     windows/uQVExtension.h windows/uQVImportProgress.cpp windows/uQVImportProgress.h
     windows/uQVOptions.cpp windows/uQVOptions.h
+    windows/uQVLockPage.cpp windows/uQVLockPage.h
+    windows/uQVPasswordDialog.cpp windows/uQVPasswordDialog.h
+    windows/uQVPasswordStrength.cpp windows/uQVPasswordStrength.h
     windows/uQVVersionsForm.cpp windows/uQVVersionsForm.h windows/uRecorder.cpp windows/uRecorder.h
     windows/uQVConflictCopiesDialog.cpp windows/uQVConflictCopiesDialog.h
     windows/uQVSaveConflictBox.cpp windows/uQVSaveConflictBox.h
@@ -129,8 +132,10 @@ quillery_layer(quillery_app
     app/uQVModuleHelp.cpp app/uQVModuleHelp.h app/uQVOutsideWatch.cpp app/uQVOutsideWatch.h
     app/uQVProgram.cpp app/uQVProgram.h app/uQtTranslations.cpp app/uQtTranslations.h
     app/uRecoveryKeeper.cpp app/uRecoveryKeeper.h
+    app/uQVIdleLock.cpp app/uQVIdleLock.h app/uDocumentLock.cpp app/uDocumentLock.h
+    app/uPasswordProtection.cpp app/uPasswordProtection.h
   LINKS quillery_editor quillery_print quillery_trees quillery_windows quillery_update
-    quillery_search)
+    quillery_search Qt6::DBus)
 
 add_executable(quillery main.cpp)
 target_compile_options(quillery PRIVATE ${QUILLERY_WARNINGS})

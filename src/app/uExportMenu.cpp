@@ -2,6 +2,7 @@
 #include "app/uExportMenu.h"
 
 #include "app/uMain.h"
+#include "app/uPasswordProtection.h"
 #include "convert/uQVExportTexts.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
@@ -131,6 +132,8 @@ void TExportMenu::Run(TQVExportFormat Format) {
   if (!AllData) return;
   // What was typed into the editor belongs to its note before the note is written.
   PostEvent(TQVEvent(evStoreNote, nullptr));
+  // Asked before anything else: the notes go out of the protection.
+  if (!MayExportInClear()) return;
   const QString target = AskTarget(Format);
   if (target.isEmpty()) return;
   TQVExportScope scope = TQVExportScope::All;

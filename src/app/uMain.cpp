@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/uMain.h"
 
+#include "app/uDocumentLock.h"
 #include "app/uExportMenu.h"
 #include "app/uFindAllWiring.h"
 #include "app/uImportNotes.h"
 #include "app/uMenuAccelerators.h"
 #include "app/uNoteTextWatch.h"
 #include "app/uOlderVersions.h"
+#include "app/uPasswordProtection.h"
+#include "app/uQVIdleLock.h"
 #include "app/uQVOutsideWatch.h"
 #include "app/uSessionQuestions.h"
 #include "core/uGlobals.h"
@@ -37,7 +40,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDBusConnection>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
@@ -125,6 +130,7 @@ void TffMain::CreateActions() {
   acFilePrint = make("acFilePrint", tiFilePrint);
   acFileQuickPrint = make("acFileQuickPrint", tiFileQuickPrint);
   acFileVersions = make("acFileVersions", -1);
+  acFilePassword = make("acFilePassword", -1);
   acFileImportMarkdown = make("acFileImportMarkdown", -1);
   acFileImportCherryTree = make("acFileImportCherryTree", -1);
   acFileExit = make("acFileExit", -1);
@@ -160,6 +166,8 @@ void TffMain::CreateActions() {
           [this] { Guarded([this] { acFilePageSetupExecute(); }); });
   connect(acFileVersions, &QAction::triggered, this,
           [this] { Guarded([this] { OpenOlderVersion(*this); }); });
+  connect(acFilePassword, &QAction::triggered, this,
+          [this] { Guarded([this] { EditPasswordProtection(*this); }); });
   connect(acFileImportMarkdown, &QAction::triggered, this,
           [this] { Guarded([this] { ImportNotes(*this, TQVImportSource::Markdown); }); });
   connect(acFileImportCherryTree, &QAction::triggered, this,
@@ -188,6 +196,7 @@ void TffMain::CreateMenus() {
   mmFile->addAction(acFileReopen);
   mmFile->addAction(acFileSave);
   mmFile->addAction(acFileSaveAs);
+  mmFile->addAction(acFilePassword);
   SpeichernunterXML = acFileSaveAsXML;
   mmFile->addAction(SpeichernunterXML);
   mmFile->addAction(acFileVersions);
@@ -296,7 +305,20 @@ void TffMain::FormCreate() {
 
     ffTreeProps = new TffTreeProps(TreeHost);
     TreeHost->EmbedProps(ffTreeProps);
+    lbProtected = new QLabel(Editor->StatusBar1);
+    lbProtected->setObjectName("lbProtected");
+    lbProtected->hide();
+    Editor->StatusBar1->addPermanentWidget(lbProtected);
     Log("Components Created");
+  });
+  step("Lock", [this] {
+    if (Splitter1) {
+      DocumentLock = new TDocumentLock(*this, Splitter1);
+      DocumentLock->SetVerify(PasswordFitsDocument);
+    }
+    IdleLock = new TQVIdleLock(this);
+    IdleLock->ListenToScreenSaver(QDBusConnection::sessionBus());
+    connect(IdleLock, &TQVIdleLock::LockRequested, this, &TffMain::LockDocument);
   });
   step("TextWatch", [this] {
     if (Editor) TextWatch = new TNoteTextWatch(*Editor, this);
@@ -480,7 +502,18 @@ void TffMain::UpdateCaption() {
                             : QStringLiteral("Quillery");
   if (IsDocumentReadOnly() && Language)
     caption += QChar(' ') + QStr(Language->GetMessageText("Lock", "N40"));
+  const bool protectedNow = AllData && DocumentProtected();
+  if (protectedNow && Language)
+    caption += QChar(' ') + QStr(Language->GetMessageText("Protect", "N10"));
   setWindowTitle(caption);
+  if (lbProtected) {
+    lbProtected->setText(QStr(Language ? Language->GetMessageText("Protect", "N20") : ""));
+    lbProtected->setVisible(protectedNow);
+  }
+}
+
+void TffMain::LockDocument() {
+  if (DocumentLock && AllData && DocumentProtected()) DocumentLock->Lock();
 }
 
 void TffMain::ApplyReadOnly() {
@@ -511,6 +544,13 @@ void TffMain::Localize() {
     file[i]->setToolTip(QStr(GetShortHint(hint)));
     file[i]->setStatusTip(QStr(GetLongHint(hint)));
   }
+  acFilePassword->setText(menu("File", "N110"));
+  const std::string passwordHint = Language->GetMenuText("File", "H110");
+  acFilePassword->setToolTip(QStr(GetShortHint(passwordHint)));
+  acFilePassword->setStatusTip(QStr(GetLongHint(passwordHint)));
+  if (DocumentLock) DocumentLock->Localize();
+  // The options take effect here, after they were changed and at start.
+  if (IdleLock && Settings) IdleLock->SetMinutes(Settings->LockMinutes);
   acFileVersions->setText(QStr(Language->GetDialogText("Versions", "N10")));
   const std::string versionsHint = Language->GetDialogText("Versions", "H10");
   acFileVersions->setToolTip(QStr(GetShortHint(versionsHint)));

@@ -15,6 +15,7 @@
 #include <string>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -24,6 +25,8 @@ class TNoteTextWatch;
 class TQVBaseData;
 class TQVNotice;
 class TQVQtPrinter;
+class TDocumentLock;
+class TQVIdleLock;
 class TSessionQuestions;
 class TffTreeMain;
 
@@ -53,6 +56,8 @@ public:
       *acFilePageSetup, *acFilePrint, *acFileQuickPrint, *acFileExit, *acEditUndo, *acEditShowXml;
   // File, Older versions...
   QAction* acFileVersions;
+  // File, Password protection...
+  QAction* acFilePassword;
   QAction* acFileImportMarkdown;
   QAction* acFileImportCherryTree;
   QMenu* mmImport;
@@ -60,6 +65,12 @@ public:
   TExportMenu* ExportMenu = nullptr;
   // Shift+F7 and Shift+F8, with any other modifiers held as well.
   QAction *acShowLog, *acShowNoteInfo;
+
+  // "Protected" in the status bar while the document is protected.
+  QLabel* lbProtected = nullptr;
+  // The lock of a protected document while the user is away, and when to lock.
+  TDocumentLock* DocumentLock = nullptr;
+  TQVIdleLock* IdleLock = nullptr;
 
   QString SaveChangesPrompt;
   QString OpenErrorText;
@@ -78,8 +89,11 @@ public:
   // A link to a note was clicked: the note is selected in the notes tree, or the user hears
   // that it no longer exists.
   void OpenNoteLink(std::int32_t ID);
-  // The caption shows the file's name, and whether the document is open read-only.
+  // The caption shows the file's name, and whether the document is open read-only or
+  // protected (the status bar says so too).
   void UpdateCaption();
+  // Hides a protected document behind its password; nothing for one that is not protected.
+  void LockDocument();
   // Every way to change the document, and Save, follow whether it is open read-only.
   void ApplyReadOnly();
   void Localize();
@@ -98,6 +112,10 @@ public:
                 const std::function<void(TQVDocumentSession&)>& Fill = {});
   // Throws EQVError when the document could not be written.
   void SaveFile(const std::string& FileName, bool Compressed);
+  // Runs Save, a save of the document session, under the busy cursor; a save refused because
+  // another program holds the file, or because it would write over what it reads, throws
+  // EQVError with the words the user reads.
+  void RunSave(const std::function<void()>& Save);
   // IQVSessionObserver: the trees, the caption, the actions and the recent files follow the
   // document.
   void SessionClosing(TQVDocumentSession& Session) override;

@@ -4,6 +4,7 @@
 
 #include "app/uMain.h"
 #include "app/uOlderVersions.h"
+#include "app/uPasswordProtection.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
@@ -119,7 +120,12 @@ void TffMain::LoadFile(const std::string& FileName, bool AsNewDocument,
     }
   } catch (const std::exception& e) {
     AddLogLine("Open failed", e.what());
-    ShowError(OpenErrorText);
+    // A protected file that fails once its password fitted does not unseal whole: nothing of
+    // it is to be trusted.
+    if (!Fill && IsProtectedFile(FileName))
+      ShowError(MessageTexts("Protect")("N60").arg(QFileInfo(QStr(FileName)).fileName()));
+    else
+      ShowError(OpenErrorText);
     // The built-in template itself did not load: an empty document, never a retry loop.
     if (FileName.empty() && !Fill)
       Session().OpenEmpty();
@@ -139,10 +145,15 @@ void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
   session.Options.KeepVersions = Settings ? Settings->KeepVersions : 0;
   session.Options.MakeBackup = Settings && Settings->MakeBackup;
   TQVSaveResult result;
+  RunSave([&] { result = session.Save(FileName, Compressed); });
+  if (result.Saved) ReportVersionProblem(result);
+}
+
+void TffMain::RunSave(const std::function<void()>& Save) {
   try {
     // Busy while it compares, keeps, writes and verifies; the questions lift the cursor.
     const TWaitCursor cursor;
-    result = session.Save(FileName, Compressed);
+    Save();
   } catch (const EQVFileHeld& held) {
     throw EQVError(StdStr(TFileLockDialog::HolderText(held.FileName, held.Holder) +
                           QStringLiteral("\n\n") + MessageTexts("Lock")("N50")));
@@ -150,7 +161,6 @@ void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
     throw EQVError(
         StdStr(DialogTexts("Tool")("N10").arg(QStr(refused.Output), QStr(refused.Source))));
   }
-  if (result.Saved) ReportVersionProblem(result);
 }
 
 void TffMain::SessionClosing(TQVDocumentSession&) {
@@ -210,6 +220,8 @@ void TffMain::acFileSaveAsExecute() {
 }
 
 void TffMain::acFileSaveAsXMLExecute() {
+  // Plain XML is the document in clear.
+  if (!MayExportInClear()) return;
   const QString name = AskFileName(QStringLiteral("xml"));
   if (!name.isEmpty()) SaveFile(StdStr(name), false);
 }

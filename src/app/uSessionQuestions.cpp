@@ -2,6 +2,7 @@
 #include "app/uSessionQuestions.h"
 
 #include "app/uMain.h"
+#include "app/uPasswordProtection.h"
 #include "app/uQVOutsideWatch.h"
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVQt.h"
@@ -58,4 +59,9 @@ std::string TSessionQuestions::SaveGoneFileAs(const std::string& FileName) {
   // Once is enough: the watch may have said so already.
   if (!OutsideToldGone(FMain, FileName)) ShowInfo(OutsideText("N41").arg(QStr(FileName)));
   return StdStr(FMain.AskFileName(QStringLiteral("save")));
+}
+
+std::unique_ptr<TQVPassword> TSessionQuestions::AskPassword(const std::string& FileName,
+                                                            bool Again) {
+  return AskDocumentPassword(FMain, FileName, Again);
 }

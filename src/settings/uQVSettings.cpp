@@ -142,6 +142,8 @@ void TQVSettings::ReadFromXml(pugi::xml_node Root) {
   KeepVersions = ReadChildInt(Root, "KeepVersions", DefaultKeepVersions);
   if (KeepVersions < 0 || KeepVersions > MaxKeepVersions) KeepVersions = DefaultKeepVersions;
   KeepRecovery = ReadChildBool(Root, "KeepRecovery", true);
+  LockMinutes = ReadChildInt(Root, "LockMinutes", DefaultLockMinutes);
+  if (LockMinutes < 0 || LockMinutes > MaxLockMinutes) LockMinutes = DefaultLockMinutes;
   SpellCheck = ReadChildBool(Root, "SpellCheck", true);
   SpellDictionary = ReadChildString(Root, "SpellDictionary");
   // A dictionary is named, never found by a path.
@@ -163,6 +165,7 @@ void TQVSettings::WriteToXml(pugi::xml_node Root) const {
   SetChildBool(Root, "MakeBackup", MakeBackup);
   SetChildInt(Root, "KeepVersions", KeepVersions);
   SetChildBool(Root, "KeepRecovery", KeepRecovery);
+  SetChildInt(Root, "LockMinutes", LockMinutes);
   SetChildBool(Root, "SpellCheck", SpellCheck);
   SetChildString(Root, "SpellDictionary", SpellDictionary);
   SetChildString(Root, "ColorScheme", ColorScheme);

@@ -39,6 +39,10 @@ public:
   int KeepVersions = DefaultKeepVersions;
   // Keep a recovery journal of unsaved changes.
   bool KeepRecovery = true;
+  // Minutes without input after which a protected document is hidden behind its password;
+  // 0 never.
+  static constexpr int DefaultLockMinutes = 10, MaxLockMinutes = 1440;
+  int LockMinutes = DefaultLockMinutes;
   // Misspelt words are underlined as one types.
   bool SpellCheck = true;
   // The spelling dictionary: empty for the one of the program's language, "none", or the name

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -77,10 +78,21 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
   versions->addWidget(lbVersions);
   versions->addWidget(seVersions);
   versions->addStretch();
+  lbLockMinutes = new QLabel(TabGeneral);
+  seLockMinutes = new QSpinBox(TabGeneral);
+  seLockMinutes->setObjectName("seLockMinutes");
+  seLockMinutes->setRange(0, TQVSettings::MaxLockMinutes);
+  lbLockMinutes->setBuddy(seLockMinutes);
+  // The spin box says "minutes without input" itself, too long to stand beside its label.
+  auto* lock = new QGridLayout();
+  lock->addWidget(lbLockMinutes, 0, 0, 1, 2);
+  lock->addWidget(seLockMinutes, 1, 0);
+  lock->setColumnStretch(1, 1);
   general->addWidget(ofDataDir);
   general->addWidget(cbBackup);
   general->addWidget(cbRecovery);
   general->addLayout(versions);
+  general->addLayout(lock);
   general->addStretch();
   Pages->addWidget(TabGeneral);
 
@@ -185,6 +197,15 @@ void TOptionsForm::Localize() {
   // The spin box forgets its old width but does not tell the layout.
   seVersions->updateGeometry();
   cbRecovery->setText(Text("Recovery", "N10"));
+  lbLockMinutes->setText(Text("AutoLock", "N10"));
+  seLockMinutes->setSuffix(Text("AutoLock", "N20"));
+  seLockMinutes->setSpecialValueText(Text("AutoLock", "N30"));
+  // The label and the suffix together say what the number is.
+  QString lockName = lbLockMinutes->text().trimmed();
+  if (lockName.endsWith(QChar(':'))) lockName.chop(1);
+  seLockMinutes->setAccessibleName(lockName.trimmed() + QChar(' ') +
+                                   Text("AutoLock", "N20").trimmed());
+  seLockMinutes->updateGeometry();
   if (Language) {
     btnOK->setText(QStr(Language->GetCommonText("N10")));
     btnCancel->setText(QStr(Language->GetCommonText("N20")));
@@ -204,6 +225,7 @@ void TOptionsForm::LoadFromSettings() {
   cbBackup->setChecked(Settings->MakeBackup);
   seVersions->setValue(Settings->KeepVersions);
   cbRecovery->setChecked(Settings->KeepRecovery);
+  seLockMinutes->setValue(Settings->LockMinutes);
   cbSpellCheck->setChecked(Settings->SpellCheck);
   cmbDictionary->clear();
   cmbDictionary->addItem(Text("Spelling", "N30"), QString());
@@ -236,6 +258,7 @@ void TOptionsForm::StoreToSettings() {
   Settings->MakeBackup = cbBackup->isChecked();
   Settings->KeepVersions = seVersions->value();
   Settings->KeepRecovery = cbRecovery->isChecked();
+  Settings->LockMinutes = seLockMinutes->value();
   Settings->SpellCheck = cbSpellCheck->isChecked();
   Settings->SpellDictionary = StdStr(cmbDictionary->currentData().toString());
   Settings->ColorScheme = rbColorsDark->isChecked()    ? "Dark"

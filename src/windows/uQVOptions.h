@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options dialog of Tools, Options: the default data folder, the backup and recovery
-// switches, the number of older versions to keep, the language, spelling and the program's
-// colours. It changes only the settings in memory, and only on OK.
+// switches, the number of older versions to keep, when protected documents lock, the language,
+// spelling and the program's colours. It changes only the settings in memory, and only on OK.
 
 #include <QDialog>
 
@@ -33,6 +33,9 @@ public:
   QSpinBox* seVersions;
   // Keep a recovery journal of unsaved work.
   QCheckBox* cbRecovery;
+  // Minutes without input before a protected document locks; "never" at 0.
+  QLabel* lbLockMinutes;
+  QSpinBox* seLockMinutes;
   QWidget* TabLanguage;
   QRadioButton* rbENG;
   QRadioButton* rbDEU;

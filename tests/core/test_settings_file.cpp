@@ -51,6 +51,7 @@ TEST(SettingsFile, StartWithoutAFileKeepsEveryDefault) {
   EXPECT_TRUE(settings.MakeBackup);
   EXPECT_EQ(settings.KeepVersions, 20);
   EXPECT_TRUE(settings.KeepRecovery);
+  EXPECT_EQ(settings.LockMinutes, 10);
   EXPECT_TRUE(settings.SpellCheck);
   EXPECT_EQ(settings.SpellDictionary, "");
   EXPECT_EQ(settings.ColorScheme, "System");
@@ -78,8 +79,8 @@ TEST(SettingsFile, TheFileWrittenAfterAFirstStartHoldsTheElementsInOrder) {
   EXPECT_EQ(ChildNames(doc.document_element()),
             (std::vector<std::string>{"MainWinSize", "NoteTreeSettings", "LastFileList",
                                       "PrintSettings", "PageSettings", "Language", "DefaultDataDir",
-                                      "MakeBackup", "KeepVersions", "KeepRecovery", "SpellCheck",
-                                      "SpellDictionary", "ColorScheme"}));
+                                      "MakeBackup", "KeepVersions", "KeepRecovery", "LockMinutes",
+                                      "SpellCheck", "SpellDictionary", "ColorScheme"}));
   // Written through a temporary file that is gone afterwards.
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(home.Scratch.File("Quillery")))
@@ -205,6 +206,30 @@ TEST(SettingsFile, TheNumberOfVersionsToKeepFallsBackOutsideItsRange) {
   }
 }
 
+TEST(SettingsFile, TheMinutesBeforeALockFallBackOutsideTheirRange) {
+  const struct {
+    const char* Xml;
+    int LockMinutes;
+  } cases[] = {
+      {"", 10},
+      {"<LockMinutes>5</LockMinutes>", 5},
+      {"<LockMinutes>0</LockMinutes>", 0},
+      {"<LockMinutes>1440</LockMinutes>", 1440},
+      {"<LockMinutes>1441</LockMinutes>", 10},
+      {"<LockMinutes>-1</LockMinutes>", 10},
+      {"<LockMinutes>soon</LockMinutes>", 10},
+      {"<LockMinutes></LockMinutes>", 10},
+      {"<LockMinutes>99999999999999999999</LockMinutes>", 10},
+  };
+  for (const auto& c : cases) {
+    TConfigHome home;
+    TQVSettings settings;
+    settings.LockMinutes = 3;
+    ReadSettings(settings, std::string("<QuillerySettings>") + c.Xml + "</QuillerySettings>");
+    EXPECT_EQ(settings.LockMinutes, c.LockMinutes) << c.Xml;
+  }
+}
+
 TEST(SettingsFile, SpellingAndColoursTakeTheirDefaultsWhereTheyDoNotRead) {
   const struct {
     const char* Xml;
@@ -318,6 +343,7 @@ TEST(SettingsFile, WhatIsSavedIsReadBack) {
     settings.MakeBackup = false;
     settings.KeepVersions = 0;
     settings.KeepRecovery = false;
+    settings.LockMinutes = 0;
     settings.PrintSettings.PreviewMaximized = true;
     settings.PageSettings.Margins.Left = 25;
     settings.Save();
@@ -335,6 +361,7 @@ TEST(SettingsFile, WhatIsSavedIsReadBack) {
   EXPECT_FALSE(settings.MakeBackup);
   EXPECT_EQ(settings.KeepVersions, 0);
   EXPECT_FALSE(settings.KeepRecovery);
+  EXPECT_EQ(settings.LockMinutes, 0);
   EXPECT_TRUE(settings.PrintSettings.PreviewMaximized);
   EXPECT_TRUE(settings.PageSettings.Loaded);
   EXPECT_EQ(settings.PageSettings.Margins.Left, 25);

@@ -162,6 +162,52 @@ private slots:
     QCOMPARE(Settings->Language, std::string("ENG"));
   }
 
+  // Minutes without input before a protected document locks: "never" at 0, a hand-edited
+  // value out of range already fell back to the default when the settings were read.
+  void lockMinutesAreShownAndStored_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("never");
+    QTest::addColumn<QString>("ten");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ENG") << QByteArray("ENG") << "never"
+                         << "10 minutes without input"
+                         << "Lock protected documents after minutes without input";
+    QTest::newRow("DEU") << QByteArray("DEU") << "nie"
+                         << "10 Minuten ohne Eingabe"
+                         << "Geschützte Dokumente sperren nach Minuten ohne Eingabe";
+  }
+  void lockMinutesAreShownAndStored() {
+    QFETCH(QByteArray, language);
+    QFETCH(QString, never);
+    QFETCH(QString, ten);
+    QFETCH(QString, name);
+    TGuiTestGlobals globals(language.constData());
+    QCOMPARE(Settings->LockMinutes, 10);
+    {
+      TOptionsForm dialog;
+      QCOMPARE(dialog.seLockMinutes->value(), 10);
+      QCOMPARE(dialog.seLockMinutes->text(), ten);
+      QCOMPARE(dialog.seLockMinutes->accessibleName(), name);
+      QCOMPARE(dialog.lbLockMinutes->buddy(), dialog.seLockMinutes);
+      QCOMPARE(dialog.seLockMinutes->maximum(), TQVSettings::MaxLockMinutes);
+      dialog.seLockMinutes->setValue(1);
+      QTest::keyClick(dialog.seLockMinutes, Qt::Key_Down);
+      QCOMPARE(dialog.seLockMinutes->text(), never);
+      dialog.btnOK->click();
+      QCOMPARE(Settings->LockMinutes, 0);
+    }
+    {
+      TOptionsForm dialog;
+      QCOMPARE(dialog.seLockMinutes->text(), never);
+      dialog.seLockMinutes->setValue(25);
+      dialog.btnCancel->click();
+      QCOMPARE(Settings->LockMinutes, 0);
+    }
+    Settings->LockMinutes = 25;
+    TOptionsForm dialog;
+    QCOMPARE(dialog.seLockMinutes->value(), 25);
+  }
+
   void textsInBothLanguages_data() {
     QTest::addColumn<QByteArray>("language");
     QTest::addColumn<QStringList>("texts");
@@ -224,7 +270,8 @@ private slots:
     // Every text fits its control, page by page as each is shown.
     const QList<QList<QWidget*>> pages = {
         {dialog.cbBackup, dialog.btnOK, dialog.btnCancel, dialog.ofDataDir->Label(),
-         dialog.lbVersions, dialog.seVersions},
+         dialog.lbVersions, dialog.seVersions, dialog.cbRecovery, dialog.lbLockMinutes,
+         dialog.seLockMinutes},
         {dialog.rbENG, dialog.rbDEU},
         {dialog.cbSpellCheck, dialog.lbDictionary},
         {dialog.rbColorsSystem, dialog.rbColorsLight, dialog.rbColorsDark}};
