@@ -103,8 +103,15 @@ open_note(app)
 press_menu(app, "File", "Password protection...", wait=False)
 enter_password(app, fields=2)
 wait_for(lambda: open(DOC, "rb").read(8) == b"\x89QVSEAL\n", "the file sealed")
+# The version and the backup kept in clear were sealed too, and the program says so.
+said = wait_for(lambda: next((a for a in find_all(app, P.ROLE_ALERT) + find_all(app, P.ROLE_DIALOG)
+                              if a.getState().contains(P.STATE_SHOWING) and find(a, P.ROLE_PUSH_BUTTON, "OK")),
+                             None), "the note on the copies kept in clear")
+act_nowait(find(said, P.ROLE_PUSH_BUTTON, "OK"))
 plain_caption = "Quillery - " + DOC
 wait_for(lambda: caption(app) != plain_caption and DOC in caption(app), "the caption that says it is protected")
+wait_for(lambda: not any(a.getState().contains(P.STATE_SHOWING) for a in find_all(app, P.ROLE_ALERT)),
+         "the note closed")
 shot("protection-protected-window")
 quit_program(proc, app)
 
