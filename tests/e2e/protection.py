@@ -115,10 +115,30 @@ wait_for(lambda: not any(a.getState().contains(P.STATE_SHOWING) for a in find_al
 shot("protection-protected-window")
 quit_program(proc, app)
 
-step("started again: the password is asked, the work typed is killed")
+step("started again: the password is asked; the screen saver locks the document")
 proc, app = start(DOC)
 enter_password(app)
 editor = open_note(app)
+# What the desktop's screen saver says when it comes on.
+subprocess.run(["dbus-send", "--session", "--type=signal", "/org/freedesktop/ScreenSaver",
+                "org.freedesktop.ScreenSaver.ActiveChanged", "boolean:true"], check=True)
+lock = wait_for(lambda: next((t for t in find_all(app, P.ROLE_PASSWORD_TEXT)
+                              if t.getState().contains(P.STATE_SHOWING)), None), "the lock page")
+expect(not find(app, P.ROLE_TREE, "Notes") or not find(app, P.ROLE_TREE, "Notes").getState().contains(
+    P.STATE_SHOWING), "the notes shown while locked")
+shot("protection-locked")
+for attempt, (password, unlocks) in enumerate([("wrong", False), (PASSWORD, True)]):
+    lock.queryEditableText().setTextContents(password)
+    click(lock)
+    xkey("Return")
+    if unlocks:
+        wait_for(lambda: not lock.getState().contains(P.STATE_SHOWING), "unlocked")
+    else:
+        wait_for(lambda: any("wrong" in (l.name or "") for l in find_all(app, P.ROLE_LABEL)),
+                 "the wrong password said")
+        expect(lock.getState().contains(P.STATE_SHOWING), "unlocked by a wrong password")
+editor = open_note(app)
+step("the work typed is killed")
 click(editor)
 xkey("ctrl+End")
 type_text(" " + TYPED)
