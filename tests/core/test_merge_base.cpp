@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The base of a merge: the newest older version both files can have grown from, told by the
+// notes it holds; none when there is no such version.
+
+#include "model/uQVDocumentStats.h"
+#include "safety/uQVVersions.h"
+#include "session/uQVMergeBase.h"
+#include "test_settings_support.h"
+#include "uMergeTestSupport.h"
+#include "uTestGlobals.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class TMergeBaseTest : public TGlobalsTest {
+protected:
+  TTempFolder Data, Docs;
+  settings_test::TEnvScope DataHome{"XDG_DATA_HOME", Data.Path.string()};
+  settings_test::TEnvScope StateHome{"XDG_STATE_HOME", Data.File("state")};
+  std::string File = Docs.File("notes.qvx");
+
+  // Saves Doc over File as the program does, the file it replaces kept as a version; returns
+  // the document as it now loads from the file.
+  std::unique_ptr<TQVAllData> Save(TQVAllData& Doc) {
+    // Every save on a clock of its own: the notes' change dates tell saves apart.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    TQVVersionKeeper keeper(File, 20);
+    Doc.SaveToFile(File, true, false);
+    keeper.Commit(CollectDocumentStats(Doc).Notices);
+    auto loaded = std::make_unique<TQVAllData>();
+    loaded->LoadFromFile(File);
+    return loaded;
+  }
+};
+
+TEST_F(TMergeBaseTest, TheNewestVersionBothCanHaveGrownFromIsTheBase) {
+  // This computer saved v1, v2, v3 and the file; the other parted from v2. v3 holds a change
+  // the other never saw, each of the three kinds that tell it: a new note the other lacks, a
+  // note changed later, a note the other made under the same identifier.
+  for (int kind = 0; kind < 3; ++kind) {
+    std::filesystem::remove_all(Data.Path);
+    std::filesystem::remove(File);
+    auto doc = EmptyDocument();
+    AddNote(*doc, 0, 10, "A", "a");
+    AddNote(*doc, 0, 20, "B", "b");
+    auto v1 = Save(*doc);
+    AddNote(*v1, 0, 30, "C", "c");
+    auto v2 = Save(*v1);
+    auto theirs = CopyDocument(*v2);
+    SetValue(*theirs, 10, "Note", "a theirs");
+    if (kind == 2) AddNote(*theirs, 0, 40, "Theirs' own 40");
+    if (kind == 0 || kind == 2) AddNote(*v2, 0, 40, "Ours' 40");
+    if (kind == 1) SetValue(*v2, 20, "Note", "b later");
+    auto v3 = Save(*v2);
+    SetValue(*v3, 30, "Note", "c ours");
+    auto ours = Save(*v3);
+    ASSERT_EQ(ListVersions(File).size(), 3u);
+
+    const TQVMergeBase base = FindMergeBase(File, *ours, *theirs, nullptr);
+    ASSERT_EQ(base.Kind, TQVMergeBase::TKind::Version) << kind;
+    EXPECT_EQ(base.Path, ListVersions(File)[1].Path) << kind << ": v2, not v3";
+    EXPECT_EQ(DescribeNotes(*base.Data()).size(), 3u);
+  }
+}
+
+TEST_F(TMergeBaseTest, NoVersionBothShareGivesNone) {
+  auto doc = EmptyDocument();
+  AddNote(*doc, 0, 10, "A", "a");
+  auto v1 = Save(*doc);
+  AddNote(*v1, 0, 20, "B");
+  auto ours = Save(*v1);
+  // Another document altogether, with the same identifiers.
+  auto theirs = EmptyDocument();
+  AddNote(*theirs, 0, 10, "X");
+  AddNote(*theirs, 0, 20, "Y");
+  EXPECT_EQ(FindMergeBase(File, *ours, *theirs, nullptr).Kind, TQVMergeBase::TKind::None);
+  EXPECT_EQ(FindMergeBase(Docs.File("none.qvx"), *ours, *ours, nullptr).Kind,
+            TQVMergeBase::TKind::None);
+}
+
+} // namespace
