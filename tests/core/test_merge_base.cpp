@@ -8,6 +8,7 @@
 #include "test_settings_support.h"
 #include "uMergeTestSupport.h"
 #include "uTestGlobals.h"
+#include "uToolRun.h"
 
 #include <chrono>
 #include <thread>
@@ -78,6 +79,37 @@ TEST_F(TMergeBaseTest, NoVersionBothShareGivesNone) {
   EXPECT_EQ(FindMergeBase(File, *ours, *theirs, nullptr).Kind, TQVMergeBase::TKind::None);
   EXPECT_EQ(FindMergeBase(Docs.File("none.qvx"), *ours, *ours, nullptr).Kind,
             TQVMergeBase::TKind::None);
+}
+
+TEST_F(TMergeBaseTest, TheToolFindsTheBaseAmongTheDocumentsVersions) {
+  // git's base is not there ("-"): the version the document's last save replaced is the one
+  // both grew from, so each side's change comes in and nothing is kept twice. Without the
+  // versions (another computer's home) the merge has no base: every difference is kept twice.
+  auto doc = EmptyDocument();
+  AddNote(*doc, 0, 10, "A", "a");
+  AddNote(*doc, 0, 20, "B", "b");
+  auto base = Save(*doc);
+  auto theirs = CopyDocument(*base);
+  SetValue(*base, 10, "Note", "a ours");
+  Save(*base);
+  SetValue(*theirs, 20, "Note", "b theirs");
+  const std::string theirsFile = Docs.File("theirs.qvx");
+  theirs->SaveToFile(theirsFile, true, false);
+  const std::string out = Docs.File("out.qvx");
+  const TToolRun alone = RunTool("merge - " + File + " " + theirsFile + " -o " + out,
+                                 "XDG_DATA_HOME=" + Docs.File("elsewhere"));
+  EXPECT_EQ(alone.Code, 1) << alone.Err;
+  EXPECT_NE(alone.Err.find("kept in both versions: A"), std::string::npos) << alone.Err;
+
+  const TToolRun run = RunTool("merge - " + File + " " + theirsFile);
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  auto merged = std::make_unique<TQVAllData>();
+  merged->LoadFromFile(File);
+  const auto notes = DescribeNotes(*merged);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes.at(10).Body, "a ours");
+  EXPECT_EQ(notes.at(20).Body, "b theirs");
+  EXPECT_NE(run.Err.find("0 came in, 1 changed"), std::string::npos) << run.Err;
 }
 
 } // namespace
