@@ -284,14 +284,29 @@ void TMerger::TellApartNewNotes() {
     const TSide::TPlace* ours = FOurs.Find(id);
     if (!ours) continue;
     const TQVNotice& theirs = *FTheirs.Find(id)->Note;
-    if (!FHasBase ? ours->Note->CreateDate == theirs.CreateDate || SameNewNote(*ours->Note, theirs)
-                  : SameNewNote(*ours->Note, theirs))
-      continue;
+    if (SameNewNote(*ours->Note, theirs)) continue;
     FTheirsMap.emplace(id, ++FNext);
   }
-  Renumber(FTheirs, FTheirsMap);
+  // A link to a note its side deleted names nothing, and must not come to name a note the
+  // other side made under that identifier: theirs' note takes a fresh one, or theirs' link
+  // does (to an identifier no note has).
+  TIdSet oursOnly, theirsOnly;
+  for (std::int32_t id : FOurs.Order)
+    if (!FBase.Find(id) && !FTheirs.Find(id)) oursOnly.insert(id);
+  for (std::int32_t id : FTheirs.Order)
+    if (!FBase.Find(id) && !FOurs.Find(id)) theirsOnly.insert(id);
+  const auto unlink = [&](const TSide& Side, const TIdSet& Others) {
+    if (Others.empty()) return;
+    for (const auto& [id, place] : Side.Notes)
+      ForEachNoteLink(NoticeBody(*place.Note), [&](std::int32_t Target, std::size_t, std::size_t) {
+        if (Others.count(Target) && !FTheirsMap.count(Target)) FTheirsMap.emplace(Target, ++FNext);
+      });
+  };
+  unlink(FOurs, theirsOnly);
+  unlink(FTheirs, oursOnly);
   for (const auto& [old, fresh] : FTheirsMap)
-    Add(TQVMergeKind::Renumbered, fresh, old);
+    if (FTheirs.Find(old)) Add(TQVMergeKind::Renumbered, fresh, old);
+  Renumber(FTheirs, FTheirsMap);
 }
 
 bool TMerger::ChangedFromBase(const TQVNotice* Note, std::int32_t Parent, std::int32_t ID) const {

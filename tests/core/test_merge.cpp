@@ -176,6 +176,30 @@ TEST_F(TMergeTest, CollidingNewNotesAreToldApartAndLinksFollow) {
   EXPECT_EQ(ChildrenOf(*Ours, 30), (std::vector<std::int32_t>{102}));
 }
 
+TEST_F(TMergeTest, ALinkToADeletedNoteNamesNoNoteOfTheOtherSide) {
+  // Ours made 100, linked to it and deleted it; theirs made its own 100. The link named
+  // nothing, and must not come to name theirs' note; the same the other way round with 101.
+  AddNote(*Ours, 0, 100, "Ours, deleted");
+  SetValue(*Ours, 11, "Note", LinkBody(100));
+  DeleteNote(*Ours, 100);
+  AddNote(*Theirs, 0, 100, "Theirs new");
+  AddNote(*Theirs, 0, 101, "Theirs, deleted");
+  SetValue(*Theirs, 12, "Note", LinkBody(101));
+  DeleteNote(*Theirs, 101);
+  AddNote(*Ours, 0, 101, "Ours new");
+  Merge();
+  const auto notes = DescribeNotes(*Ours);
+  EXPECT_EQ(notes.at(101).Caption, "Ours new");
+  const std::vector<std::int32_t> fromOurs = LinksOf(*Ours, 11), fromTheirs = LinksOf(*Ours, 12);
+  ASSERT_EQ(fromOurs.size(), 1u);
+  ASSERT_EQ(fromTheirs.size(), 1u);
+  EXPECT_FALSE(notes.count(fromOurs[0])) << notes.at(fromOurs[0]).Caption;
+  EXPECT_FALSE(notes.count(fromTheirs[0])) << notes.at(fromTheirs[0]).Caption;
+  EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                          [](const auto& n) { return n.second.Caption == "Theirs new"; }),
+            1);
+}
+
 TEST_F(TMergeTest, WithoutABaseOnlyAdds) {
   DeleteNote(*Theirs, 30);
   DeleteNote(*Ours, 21);

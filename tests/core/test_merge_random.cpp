@@ -83,7 +83,8 @@ protected:
     return ids;
   }
   bool Below(const TQVAllData& Doc, std::int32_t ID, std::int32_t Top) {
-    for (std::int32_t up = ID; up != 0; up = DescribeNotes(Doc).at(up).Parent)
+    const TNotes notes = DescribeNotes(Doc);
+    for (std::int32_t up = ID; up != 0; up = notes.at(up).Parent)
       if (up == Top) return true;
     return false;
   }
@@ -315,7 +316,7 @@ TEST_F(TRandomMergeTest, MergesAgreeWithTheModel) {
     for (const auto& [id, note] : m)
       for (const TQVAllData* side : {ours.get(), theirs.get()}) {
         const TQVNotice* source = nullptr;
-        for (const auto& [sideID, sideNote] : DescribeNotes(*side))
+        for (const auto& [sideID, sideNote] : side == ours.get() ? o : t)
           if (TagOf(*side, sideID) == TagOf(merged, id) && sideNote.Body == note.Body) {
             (void)sideNote;
             source = NoteOf(*side, sideID);
@@ -338,13 +339,17 @@ TEST_F(TRandomMergeTest, MergesAgreeWithTheModel) {
       if (here.empty()) continue;
       bool matches = false;
       for (const TQVAllData* side : {ours.get(), theirs.get()})
-        for (const auto& [sideID, sideNote] : DescribeNotes(*side)) {
+        for (const auto& [sideID, sideNote] : side == ours.get() ? o : t) {
           if (Text(sideNote.Body) != Text(note.Body)) continue;
           const std::vector<std::int32_t> there = LinksIn(sideNote.Body);
           bool all = there.size() == here.size();
-          for (std::size_t i = 0; all && i < here.size(); ++i)
-            all = !m.count(here[i]) || !NoteOf(*side, there[i]) ||
-                  TagOf(merged, here[i]) == TagOf(*side, there[i]);
+          // A link to a note its side deleted names nothing, or the base's note when the
+          // other side kept it.
+          for (std::size_t i = 0; all && i < here.size(); ++i) {
+            const TQVAllData& source = NoteOf(*side, there[i]) ? *side : *base;
+            all = !m.count(here[i]) ||
+                  (NoteOf(source, there[i]) && TagOf(merged, here[i]) == TagOf(source, there[i]));
+          }
           matches = matches || all;
         }
       EXPECT_TRUE(matches) << "a link in " << id << " leads elsewhere";
