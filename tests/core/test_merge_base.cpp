@@ -3,6 +3,9 @@
 // notes it holds; none when there is no such version.
 
 #include "model/uQVDocumentStats.h"
+#include "safety/uQVJournalWriter.h"
+#include "safety/uQVProcessInfo.h"
+#include "safety/uQVSafetyPaths.h"
 #include "safety/uQVVersions.h"
 #include "session/uQVMergeBase.h"
 #include "test_settings_support.h"
@@ -79,6 +82,40 @@ TEST_F(TMergeBaseTest, NoVersionBothShareGivesNone) {
   EXPECT_EQ(FindMergeBase(File, *ours, *theirs, nullptr).Kind, TQVMergeBase::TKind::None);
   EXPECT_EQ(FindMergeBase(Docs.File("none.qvx"), *ours, *ours, nullptr).Kind,
             TQVMergeBase::TKind::None);
+}
+
+TEST_F(TMergeBaseTest, WithoutAVersionTheRecoveryJournalsFileIsTheBase) {
+  // The program opened the file and journals its work on it: the journal holds the file as it
+  // was read. Then the file was replaced (no version kept), and another computer's copy came.
+  auto doc = EmptyDocument();
+  AddNote(*doc, 0, 10, "A", "a");
+  AddNote(*doc, 0, 20, "B", "b");
+  doc->SaveToFile(File, true, false);
+  auto base = std::make_unique<TQVAllData>();
+  base->LoadFromFile(File);
+  {
+    TQVJournalWriter writer(RecoveryFolder(), "work.journal");
+    TQVJournalHeader header;
+    header.Process = ThisProcess();
+    header.Begun = 1000;
+    header.Document = File;
+    header.File = JournalStampOf(File);
+    header.HasBase = true;
+    writer.Begin(header);
+    TQVJournalCommit commit;
+    commit.Changed = 2000;
+    writer.Commit(commit);
+    writer.Wait();
+  }
+  auto ours = CopyDocument(*base);
+  SetValue(*ours, 10, "Note", "a ours");
+  auto theirs = CopyDocument(*base);
+  SetValue(*theirs, 20, "Note", "b theirs");
+  ours->SaveToFile(File, true, false);
+  ASSERT_TRUE(ListVersions(File).empty());
+  const TQVMergeBase found = FindMergeBase(File, *ours, *theirs, nullptr);
+  ASSERT_EQ(found.Kind, TQVMergeBase::TKind::Recovery);
+  EXPECT_EQ(DescribeNotes(*found.Data()), DescribeNotes(*base));
 }
 
 TEST_F(TMergeBaseTest, TheToolFindsTheBaseAmongTheDocumentsVersions) {
