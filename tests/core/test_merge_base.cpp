@@ -2,6 +2,7 @@
 // The base of a merge: the newest older version both files can have grown from, told by the
 // notes it holds; none when there is no such version.
 
+#include "merge/uQVMerge.h"
 #include "model/uQVDocumentStats.h"
 #include "safety/uQVJournalWriter.h"
 #include "safety/uQVProcessInfo.h"
@@ -82,6 +83,40 @@ TEST_F(TMergeBaseTest, NoVersionBothShareGivesNone) {
   EXPECT_EQ(FindMergeBase(File, *ours, *theirs, nullptr).Kind, TQVMergeBase::TKind::None);
   EXPECT_EQ(FindMergeBase(Docs.File("none.qvx"), *ours, *ours, nullptr).Kind,
             TQVMergeBase::TKind::None);
+}
+
+TEST_F(TMergeBaseTest, AMergeSavedOverItsFileReadsBackAsMerged) {
+  // A save over the file the document was read from copies the runs of the file that did not
+  // change: what the merge moved, removed and added must all be written anew.
+  auto doc = EmptyDocument();
+  const std::string text(300, 'x');
+  for (std::int32_t top = 1; top <= 40; ++top) {
+    AddNote(*doc, 0, top * 100, "top " + std::to_string(top), text);
+    for (std::int32_t kid = 1; kid <= 40; ++kid)
+      AddNote(*doc, top * 100, top * 100 + kid, "kid", text);
+  }
+  auto base = Save(*doc);
+  // Ours as the program holds it after a save: it knows how its file was cut.
+  auto ours = CopyDocument(*base);
+  ours->SaveToFile(File, true, false);
+  auto theirs = CopyDocument(*base);
+  MoveNote(*theirs, 105, 3900, 0);
+  MoveNote(*theirs, 3905, 100);
+  DeleteNote(*theirs, 2000);
+  SetValue(*theirs, 1010, "Note", "{\\rtf1 theirs}");
+  AddNote(*theirs, 2500, 9000, "new", text, 3);
+  SetValue(*ours, 3010, "Note", "{\\rtf1 ours}");
+  MergeDocuments(base.get(), *ours, *theirs);
+  const auto merged = DescribeNotes(*ours);
+  ours->SaveToFile(File, true, false);
+  EXPECT_GT(ours->TakenOverByLastSave(), 0u) << "the save should copy the unchanged runs";
+  auto reread = std::make_unique<TQVAllData>();
+  reread->LoadFromFile(File);
+  EXPECT_EQ(DescribeNotes(*reread), merged);
+  EXPECT_EQ(merged.at(105).Parent, 3900);
+  EXPECT_EQ(merged.at(9000).Parent, 2500);
+  EXPECT_FALSE(merged.count(2000));
+  EXPECT_FALSE(merged.count(2001));
 }
 
 TEST_F(TMergeBaseTest, WithoutAVersionTheRecoveryJournalsFileIsTheBase) {
