@@ -34,6 +34,9 @@ protected:
   // Base: 10 "A" { 11 "A1", 12 "A2", 13 "A3" }, 20 "B" { 21 "B1" }, 30 "C".
   void SetUp() override {
     TGlobalsTest::SetUp();
+    MakeDocuments();
+  }
+  void MakeDocuments() {
     Base = EmptyDocument();
     AddNote(*Base, 0, 10, "A", "a");
     AddNote(*Base, 10, 11, "A1", "a1");
@@ -87,7 +90,7 @@ TEST_F(TMergeTest, WhatOneSideChangedIsTakenAndTheSameChangeOnce) {
 TEST_F(TMergeTest, DeletedOnOneSideAndChangedOnTheOtherIsKept) {
   // Each way round, and with a changed note deep below the deleted one.
   for (const bool oursDeletes : {false, true}) {
-    SetUp();
+    MakeDocuments();
     TQVAllData& deleter = oursDeletes ? *Ours : *Theirs;
     TQVAllData& changer = oursDeletes ? *Theirs : *Ours;
     DeleteNote(deleter, 10);
@@ -104,9 +107,7 @@ TEST_F(TMergeTest, DeletedOnOneSideAndChangedOnTheOtherIsKept) {
     EXPECT_FALSE(notes.count(11)) << "unchanged below the deleted note";
     EXPECT_TRUE(Listed(result, TQVMergeKind::KeptDeleted, 12));
     EXPECT_TRUE(Listed(result, TQVMergeKind::KeptDeleted, 10));
-    TearDown();
   }
-  SetUp();
 }
 
 TEST_F(TMergeTest, BothChangedDifferentlyKeepsTheirsAsASibling) {
