@@ -136,12 +136,22 @@ bool SameFont(const TXFont& A, const TXFont& B) {
 }
 
 // Whether two notes hold the same content: every parameter, the icon and the caption font.
+// Most notes of two documents are the same, so this allocates nothing and walks both lists of
+// parameters side by side; the same parameters in another order count as a difference, which
+// the merge then looks at parameter by parameter.
 bool SameContent(const TQVNotice& A, const TQVNotice& B) {
-  const std::vector<std::string_view> names = ParameterNames(A);
-  if (names.size() != ParameterNames(B).size()) return false;
-  for (std::string_view name : names)
-    if (ParameterValue(A, name) != ParameterValue(B, name)) return false;
-  return A.Layout.IconIndex == B.Layout.IconIndex && SameFont(A.Layout.Font, B.Layout.Font);
+  if (A.Layout.IconIndex != B.Layout.IconIndex || !SameFont(A.Layout.Font, B.Layout.Font))
+    return false;
+  const TQVBaseList* a = ParametersOf(A);
+  const TQVBaseList* b = ParametersOf(B);
+  const std::size_t count = a ? a->Children.Count() : 0;
+  if (count != (b ? b->Children.Count() : 0)) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto* p = dynamic_cast<const TQVParameter*>(a->Children[i]);
+    const auto* q = dynamic_cast<const TQVParameter*>(b->Children[i]);
+    if (!p || !q || p->Name != q->Name || p->Value != q->Value) return false;
+  }
+  return true;
 }
 
 // Two new notes under one identifier are one note when they hold the same caption and body,
@@ -297,10 +307,12 @@ void TMerger::TellApartNewNotes() {
     if (!FBase.Find(id) && !FOurs.Find(id)) theirsOnly.insert(id);
   const auto unlink = [&](const TSide& Side, const TIdSet& Others) {
     if (Others.empty()) return;
-    for (const auto& [id, place] : Side.Notes)
-      ForEachNoteLink(NoticeBody(*place.Note), [&](std::int32_t Target, std::size_t, std::size_t) {
-        if (Others.count(Target) && !FTheirsMap.count(Target)) FTheirsMap.emplace(Target, ++FNext);
-      });
+    for (std::int32_t id : Side.Order)
+      ForEachNoteLink(NoticeBody(*Side.Find(id)->Note),
+                      [&](std::int32_t Target, std::size_t, std::size_t) {
+                        if (Others.count(Target) && !FTheirsMap.count(Target))
+                          FTheirsMap.emplace(Target, ++FNext);
+                      });
   };
   unlink(FOurs, theirsOnly);
   unlink(FTheirs, oursOnly);
@@ -420,6 +432,11 @@ std::unique_ptr<TQVNotice> TMerger::CopyOfTheirs(const TQVNotice& Theirs, std::i
 void TMerger::MergeContent(std::int32_t ID, TDecision& D) {
   auto& ours = const_cast<TQVNotice&>(*D.Ours);
   const TQVNotice& theirs = *D.Theirs;
+  if (SameContent(ours, theirs)) {
+    if (theirs.CreateDate != 0 && (ours.CreateDate == 0 || theirs.CreateDate < ours.CreateDate))
+      ours.CreateDate = theirs.CreateDate;
+    return;
+  }
   // A note new on both sides (one note copied to both) has no base to tell who changed what.
   const TQVNotice* base = D.Base;
   bool tookTheirs = false, bothVersions = false;
@@ -514,6 +531,11 @@ std::vector<std::int32_t> TMerger::OrderChildren(std::int32_t Parent,
   // the notes only theirs moved among their siblings put where theirs has them.
   const std::vector<std::int32_t>& ours = FOurs.KidsOf(Parent);
   const std::vector<std::int32_t>& theirs = FTheirs.KidsOf(Parent);
+  // Most lists are the same on both sides and keep their notes.
+  if (Merged == ours && theirs == ours &&
+      std::none_of(Merged.begin(), Merged.end(),
+                   [&](std::int32_t ID) { return FSiblingOf.count(ID) > 0; }))
+    return Merged;
   const TIdSet wanted(Merged.begin(), Merged.end());
   TIdSet movedByTheirs, movedByOurs;
   if (FHasBase && !theirs.empty()) {
@@ -663,8 +685,13 @@ TQVMergeResult TMerger::Run() {
     Controller->Generator.SetCounters(std::max(FNext, Controller->Generator.LastPositive),
                                       std::min(FMinID, Controller->Generator.LastNegative));
   }
+  // The lists of the notes made here get identifiers of their own, and the index, which the
+  // moves above went around, is made again once.
+  if (Controller)
+    for (const auto& [id, note] : FMadeObjects)
+      for (const auto& child : note->Children)
+        if (child->IsList() && child->ID == 0) child->ID = Controller->Generator.NextNegative();
   FOursDoc.IdIndex()->Rebuild(FOursDoc);
-  FOursDoc.AssignFreshIDs();
   return std::move(FResult);
 }
 
