@@ -18,7 +18,7 @@ LEVELS = [
     ["protect"],
     ["model", "rtf"],
     ["settings", "commands"],
-    ["safety", "find", "spell", "convert"],
+    ["safety", "find", "spell", "convert", "merge"],
     ["session"],
     ["program"],
     ["tools"],
@@ -29,7 +29,7 @@ LEVELS = [
     ["main.cpp"],
 ]
 CORE = {"core", "protect", "model", "rtf", "settings", "commands", "safety", "find", "spell",
-        "convert", "session", "program", "tools"}
+        "convert", "merge", "session", "program", "tools"}
 # The tool is a program of its own: nothing of the front end sits on it.
 NOT_BELOW = {"tools"}
 

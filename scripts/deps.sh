@@ -10,7 +10,7 @@ build_pkgs=(build-essential cmake ninja-build ccache pkg-config
   libsqlite3-dev libmd4c-dev libsodium-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils hunspell-en-us hunspell-de-de
-  clang-format python3-nacl)
+  clang-format python3-nacl git)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 # Building the Debian package and checking it as Debian and the desktop would.
 package_pkgs=(dpkg-dev file lintian desktop-file-utils appstream shared-mime-info man-db)

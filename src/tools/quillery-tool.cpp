@@ -10,6 +10,7 @@
 #include "tools/commands/uToolImport.h"
 #include "tools/commands/uToolInfo.h"
 #include "tools/commands/uToolLock.h"
+#include "tools/commands/uToolMerge.h"
 #include "tools/commands/uToolProtect.h"
 #include "tools/commands/uToolRecovery.h"
 #include "tools/commands/uToolSpell.h"
@@ -32,7 +33,7 @@ const struct {
     {"convert", ToolConvert},     {"info", ToolInfo},           {"text", ToolText},
     {"find", ToolFind},           {"spell", ToolSpell},         {"versions", ToolVersions},
     {"conflicts", ToolConflicts}, {"lock", ToolLock},           {"export", ToolExport},
-    {"protect", ToolProtect},     {"unprotect", ToolUnprotect},
+    {"protect", ToolProtect},     {"unprotect", ToolUnprotect}, {"merge", ToolMerge},
 };
 
 int Run(const std::string& Command, int Argc, char** Argv, const TToolArguments& Args) {

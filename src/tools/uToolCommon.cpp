@@ -32,6 +32,7 @@ const char* const ToolUsage =
     "       quillery-tool recovery restore N OUT\n"
     "       quillery-tool export --to markdown|html|text [--note ID [--alone]] FILE OUT\n"
     "       quillery-tool import --from markdown|cherrytree SRC OUT\n"
+    "       quillery-tool merge [--other NAME] BASE OURS THEIRS [-o OUT]\n"
     "       quillery-tool --version\n"
     "\n"
     "convert  loads IN (a data file, or with --from-xml a plain XML export) and writes OUT\n"
@@ -76,6 +77,14 @@ const char* const ToolUsage =
     "                  (or untitled), the time of its last change and its number of\n"
     "                  notes, separated by tabs, and what stands in the way of restoring it.\n"
     "recovery restore  writes the document journal N holds as the data file OUT.\n"
+    "merge    joins the changes OURS and THEIRS made to BASE, the file both grew from,\n"
+    "         note by note, and writes the result over OURS (or to OUT): git's merge\n"
+    "         driver. Nothing is lost: a note changed differently on both sides is kept\n"
+    "         in both versions, THEIRS' beside OURS' captioned as the other version of\n"
+    "         NAME (another computer without --other). Exit 0 when merged, 1 when notes\n"
+    "         were kept in both versions. A BASE of \"-\" or an empty file: the newest\n"
+    "         older version both can have grown from, else none (then nothing is\n"
+    "         deleted). What could not be joined is listed on stderr.\n"
     "import   makes OUT a new document with the notes of SRC at the top level: a folder\n"
     "         of Markdown and text files, or a CherryTree document (.ctd or .ctb). What\n"
     "         was left out is listed; SRC is only read.\n"
@@ -116,6 +125,10 @@ bool ParseToolArguments(int Argc, char** Argv, TToolArguments& Args) {
       Args.Alone = true;
     else if ((arg == "--to" || arg == "--note") && i + 1 < Argc)
       (arg == "--to" ? Args.To : Args.Note) = Argv[++i];
+    else if (arg == "--other" && i + 1 < Argc)
+      Args.Note = Argv[++i];
+    else if (arg == "-o" && i + 1 < Argc)
+      Args.Output = Argv[++i];
     else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       ToolError("unknown option %s", arg.c_str());
       return false;

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "merge/uQVMergeAncestry.h"
+
+#include "model/uQVAllData.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const TQVBaseData* ParametersOf(const TQVBaseData& Note) {
+  for (const auto& child : Note.Children)
+    if (child->IsList() && child->IsParameterLike()) return child.get();
+  return nullptr;
+}
+
+bool SameParameters(const TQVBaseData& A, const TQVBaseData& B) {
+  const TQVBaseData* a = ParametersOf(A);
+  const TQVBaseData* b = ParametersOf(B);
+  const std::size_t count = a ? a->Children.Count() : 0;
+  if (count != (b ? b->Children.Count() : 0)) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto* p = dynamic_cast<const TQVParameter*>(a->Children[i]);
+    const auto* q = dynamic_cast<const TQVParameter*>(b->Children[i]);
+    if (!p || !q || p->Name != q->Name || p->Value != q->Value) return false;
+  }
+  return true;
+}
+
+// Visits every note below Doc's root, with a stack of its own.
+template <typename TVisit> void ForEachNote(const TQVAllData& Doc, TVisit Visit) {
+  std::vector<const TQVBaseData*> pending;
+  if (const TQVNoticeRoot* root = Doc.GetNoticeRoot()) pending.push_back(root);
+  while (!pending.empty()) {
+    const TQVBaseData* object = pending.back();
+    pending.pop_back();
+    if (object->IsNotice() && !(object->Kind & kfRoot)) Visit(*object);
+    if (object->IsParameterLike()) continue;
+    for (const auto& child : object->Children)
+      pending.push_back(child.get());
+  }
+}
+
+} // namespace
+
+bool CanGrowInto(const TQVAllData& Older, const TQVAllData& Newer) {
+  std::int32_t newest = 0;
+  ForEachNote(Newer, [&](const TQVBaseData& Note) { newest = std::max(newest, Note.ID); });
+  bool grows = true;
+  ForEachNote(Older, [&](const TQVBaseData& Note) {
+    if (!grows) return;
+    const TQVBaseData* found = Newer.FindByID(Note.ID);
+    if (!found || !found->IsNotice()) {
+      grows = Note.ID < newest;
+      return;
+    }
+    const auto& older = static_cast<const TQVBaseItem&>(Note);
+    const auto& newer = static_cast<const TQVBaseItem&>(*found);
+    if (older.CreateDate != newer.CreateDate) {
+      grows = false;
+      return;
+    }
+    if (older.ChangeDate > newer.ChangeDate && !SameParameters(older, newer)) grows = false;
+  });
+  return grows;
+}
