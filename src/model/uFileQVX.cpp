@@ -272,6 +272,9 @@ bool WriteCopy(const std::string& Path, const char* Data, std::size_t Size, mode
   }
 }
 
+// How much a save writes before it has the disk start on it.
+constexpr std::uint64_t WritebackStep = std::uint64_t(4) << 20;
+
 // Named apart from a save's temporary file: a copy kept for the user is no leftover.
 constexpr const char* CopyTag = "previous-";
 
@@ -451,7 +454,18 @@ TQVFileStamp Save(TContent& Content, const std::string& FileName, bool MakeBacku
       }
       CopyExtendedAttributes(target, temp.Fd());
     }
-    Content.Write([&temp](const void* Data, std::size_t Size) { WriteAll(temp.Fd(), Data, Size); });
+    // The disk is set to work on what is written while the rest is made, so that the flush at
+    // the end has little left to wait for. Only a start: the flush decides.
+    std::uint64_t written = 0, started = 0;
+    Content.Write([&](const void* Data, std::size_t Size) {
+      WriteAll(temp.Fd(), Data, Size);
+      written += Size;
+      if (written - started >= WritebackStep) {
+        sync_file_range(temp.Fd(), static_cast<off_t>(started),
+                        static_cast<off_t>(written - started), SYNC_FILE_RANGE_WRITE);
+        started = written;
+      }
+    });
     temp.Commit();
     // The renamed file is this one: the same inode, bytes and modification time.
     const TQVFileStamp stamp = Content.CheckFile(temp.Path());

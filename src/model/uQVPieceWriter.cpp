@@ -10,6 +10,7 @@
 #include "model/uQVXmlWriter.h"
 #include "model/uQVZlib.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -58,6 +60,7 @@ public:
       Tag = {object, static_cast<std::uint32_t>(FOpen.size()), TTagKind::End};
       return true;
     }
+    PrefetchSiblings(frame.Object->Children, frame.Next);
     TQVBaseData* child = frame.Object->Children[frame.Next++];
     return Enter(child, static_cast<std::uint32_t>(FOpen.size()), Tag);
   }
@@ -75,6 +78,7 @@ private:
     if (Object->Children.Empty()) {
       Tag = {Object, Level, TTagKind::Empty};
     } else {
+      PrefetchSiblings(Object->Children, 0);
       FOpen.push_back({Object, 0});
       Tag = {Object, Level, TTagKind::Start};
     }
@@ -96,10 +100,7 @@ std::uint64_t Bits(double Value) {
 }
 
 std::uint64_t TextHash(const std::string& Text) {
-  std::uint64_t hash = Text.size();
-  for (const char c : Text)
-    hash = hash * 1099511628211ULL + static_cast<unsigned char>(c);
-  return hash;
+  return std::hash<std::string_view>{}(Text);
 }
 
 // What a tag's text is made of, as far as the objects tell: which object, where, and the values
@@ -140,9 +141,34 @@ constexpr std::uint32_t FirstCutLevel = 2;
 // Runs are packed on worker threads, as many as there are cores; without threads (none could
 // be started) on the caller's.
 
+// Reads Size bytes at Offset; false when the file gives fewer.
+bool ReadAt(int Fd, unsigned char* Data, std::size_t Size, std::uint64_t Offset) {
+  while (Size > 0) {
+    const ssize_t got = pread(Fd, Data, Size, static_cast<off_t>(Offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    Data += got;
+    Size -= static_cast<std::size_t>(got);
+    Offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+// A run made anew is packed and read back; a run of the previous file is read from it and
+// checked against its CRC-32. Either way the notes and parameters its objects hold now are
+// taken, to be compared with what the file gives back.
 struct TJob {
+  // The notes and parameters of the run, in document order.
+  std::vector<const TQVBaseData*> Objects;
+  TQVContentDigest Expected;
+  // A run made anew.
   TQVPieceText Text;
   TQVPackedPiece Result;
+  // A run of the previous file, and whether its bytes there are no longer those written.
+  const TQVSavedPiece* Old = nullptr;
+  int Fd = -1;
+  std::vector<unsigned char> Copied;
+  bool Damaged = false;
   std::exception_ptr Error;
   bool Done = false;
 };
@@ -202,7 +228,22 @@ private:
   }
   void Run(TJob& Job) {
     try {
-      Job.Result = PackPiece(Job.Text);
+      // One builder per thread: it is large.
+      thread_local std::unique_ptr<TQVDigestBuilder> builder;
+      if (!builder) builder = std::make_unique<TQVDigestBuilder>();
+      builder->Reset();
+      for (const TQVBaseData* object : Job.Objects)
+        builder->Object(*object);
+      Job.Expected = builder->Finish();
+      Job.Objects = {};
+      if (Job.Old) {
+        Job.Copied.resize(Job.Old->Packed);
+        Job.Damaged =
+            !ReadAt(Job.Fd, Job.Copied.data(), Job.Copied.size(), Job.Old->Offset) ||
+            libdeflate_crc32(0, Job.Copied.data(), Job.Copied.size()) != Job.Old->PackedCrc;
+      } else {
+        Job.Result = PackPiece(Job.Text);
+      }
     } catch (...) {
       Job.Error = std::current_exception();
     }
@@ -225,19 +266,6 @@ private:
     }
   }
 };
-
-// Reads Size bytes at Offset; false when the file gives fewer.
-bool ReadAt(int Fd, unsigned char* Data, std::size_t Size, std::uint64_t Offset) {
-  while (Size > 0) {
-    const ssize_t got = pread(Fd, Data, Size, static_cast<off_t>(Offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    Data += got;
-    Size -= static_cast<std::size_t>(got);
-    Offset += static_cast<std::uint64_t>(got);
-  }
-  return true;
-}
 
 } // namespace
 
@@ -276,7 +304,6 @@ void TQVPieceWriter::Write(const TSink& Sink) {
   std::uint32_t crc = 0, adler = 1;
   // What the file holds, joined from its runs, and what the objects hold, in the same order.
   TQVContentDigest digest, expected;
-  auto segment = std::make_unique<TQVDigestBuilder>();
   const auto put = [&](const void* Data, std::size_t Size, std::uint32_t DataCrc) {
     Sink(Data, Size);
     crc = static_cast<std::uint32_t>(crc32_combine(crc, DataCrc, static_cast<z_off_t>(Size)));
@@ -284,39 +311,102 @@ void TQVPieceWriter::Write(const TSink& Sink) {
   };
   put(PieceStreamStart, 2, libdeflate_crc32(0, PieceStreamStart, 2));
 
-  // Runs leave in their order; packing runs ahead on the workers, a few per worker.
+  // A tag's text: Open names the elements open before it, and follows it.
+  pugi::xml_document scratch;
+  std::string topName;
+  const auto appendTag = [&](std::string& Text, const TTag& Tag, std::vector<const char*>& Open) {
+    if (Tag.Kind == TTagKind::End) {
+      AppendXmlEndTag(Text, Open.back(), Tag.Level);
+      Open.pop_back();
+      return;
+    }
+    scratch.reset();
+    pugi::xml_node element;
+    if (Tag.Object == &FTop) {
+      element = FTopElement(scratch);
+    } else {
+      Tag.Object->WriteElement(scratch);
+      element = scratch.last_child();
+    }
+    const bool more = Tag.Kind == TTagKind::Start;
+    AppendXmlElement(Text, element, Tag.Level, more);
+    if (more && Tag.Object == &FTop) {
+      topName = element.name();
+      Open.push_back(topName.c_str());
+    } else if (more) {
+      Open.push_back(Tag.Object->TagName);
+    }
+  };
+  const auto closeText = [](TQVPieceText& Text, const std::vector<const char*>& Open) {
+    for (auto it = Open.rbegin(); it != Open.rend(); ++it)
+      Text.After.append("</").append(*it).append(">");
+  };
+  const auto openText = [](TQVPieceText& Text, const std::vector<const char*>& Open) {
+    Text.Enclosing = Open.size();
+    for (const char* name : Open)
+      Text.Before.append("<").append(name).append(">");
+  };
+  const auto holds = [](const TQVBaseData& Object) {
+    return Object.IsNotice() || (Object.IsParameterLike() && !Object.IsList());
+  };
+
+  // Runs leave in their order; packing and checking run ahead on the workers, a few per
+  // worker. A run of the previous file keeps its tags and the elements open before it, to be
+  // made anew should its check fail.
   struct TSlot {
     std::shared_ptr<TJob> Job;
-    std::vector<unsigned char> Copied;
     TQVSavedPiece Piece;
+    std::vector<TTag> Tags;
+    std::vector<const char*> Open;
   };
   TPackers packers;
   std::deque<TSlot> slots;
   const auto writeSlot = [&](TSlot& Slot) {
+    TJob& job = *Slot.Job;
+    if (job.Error) std::rethrow_exception(job.Error);
     TQVSavedPiece& piece = Slot.Piece;
-    if (Slot.Job) {
-      if (Slot.Job->Error) std::rethrow_exception(Slot.Job->Error);
-      TQVPackedPiece& packed = Slot.Job->Result;
+    std::vector<unsigned char>* bytes = &job.Copied;
+    // What the objects hold there must be what the run was read back as when it was written.
+    if (job.Old && (job.Damaged || !(job.Expected == job.Old->Digest))) {
+      if (job.Damaged)
+        AddLogLine("Save", "A part of the file saved last does not read back as it was "
+                           "written; it is written anew.");
+      std::vector<const char*> open = Slot.Open;
+      openText(job.Text, open);
+      for (const TTag& tag : Slot.Tags) {
+        appendTag(job.Text.Text, tag, open);
+        piece.Shape = Mix(piece.Shape, TagHash(tag, withIDs));
+      }
+      closeText(job.Text, open);
+      job.Old = nullptr;
+      job.Result = PackPiece(job.Text);
+    }
+    if (job.Old) {
+      piece = *job.Old;
+      ++FTakenOver;
+    } else {
+      TQVPackedPiece& packed = job.Result;
       piece.Packed = packed.Packed.size();
       piece.PackedCrc = packed.PackedCrc;
       piece.Plain = packed.Plain;
       piece.Adler = packed.Adler;
       piece.Digest = packed.Digest;
-      Slot.Copied = std::move(packed.Packed);
+      bytes = &packed.Packed;
     }
     piece.Offset = offset;
-    put(Slot.Copied.data(), Slot.Copied.size(), piece.PackedCrc);
+    put(bytes->data(), bytes->size(), piece.PackedCrc);
     plain += piece.Plain;
     adler = static_cast<std::uint32_t>(
         adler32_combine(adler, piece.Adler, static_cast<z_off_t>(piece.Plain)));
     digest = JoinDigests(digest, piece.Digest);
+    expected = JoinDigests(expected, job.Expected);
     FPieces.Pieces.push_back(piece);
   };
   const auto drain = [&](bool All) {
     const std::size_t ahead = 3 * packers.Workers();
     while (!slots.empty()) {
       TSlot& front = slots.front();
-      if (front.Job && !packers.IsDone(*front.Job)) {
+      if (!packers.IsDone(*front.Job)) {
         if (!All && slots.size() <= ahead) return;
         packers.WaitFor(*front.Job);
       }
@@ -325,23 +415,17 @@ void TQVPieceWriter::Write(const TSink& Sink) {
     }
   };
 
-  // The run being gathered, and the names of the elements open at this point.
-  TQVPieceText text;
+  // The run being gathered, and the names of the elements open at this point (static strings,
+  // or topName: cheap to copy when a run is followed).
+  std::shared_ptr<TJob> current;
   TQVSavedPiece piece;
-  bool gathering = false;
-  // Names of static strings, or of topName: cheap to copy when a run is followed.
   std::vector<const char*> open;
-  std::string topName;
   const auto finish = [&] {
-    if (!gathering) return;
-    for (auto it = open.rbegin(); it != open.rend(); ++it)
-      text.After.append("</").append(*it).append(">");
-    auto job = std::make_shared<TJob>();
-    job->Text = std::move(text);
-    text = {};
-    slots.push_back({job, {}, piece});
-    packers.Submit(job);
-    gathering = false;
+    if (!current) return;
+    closeText(current->Text, open);
+    slots.push_back({current, piece, {}, {}});
+    packers.Submit(current);
+    current = nullptr;
     drain(false);
   };
   const auto follow = [](std::vector<const char*>& Open, const TTag& Tag) {
@@ -349,16 +433,14 @@ void TQVPieceWriter::Write(const TSink& Sink) {
     if (Tag.Kind == TTagKind::End) Open.pop_back();
   };
   std::size_t notes = 0;
-  const auto count = [&notes](const TTag& Tag, TQVDigestBuilder& Builder) {
-    if (Tag.Kind == TTagKind::End) return;
-    Builder.Object(*Tag.Object);
-    if (Tag.Object->IsNotice() && !(Tag.Object->Kind & kfRoot)) ++notes;
+  const auto count = [&notes](const TTag& Tag) {
+    if (Tag.Kind != TTagKind::End && Tag.Object->IsNotice() && !(Tag.Object->Kind & kfRoot))
+      ++notes;
   };
 
-  std::vector<unsigned char> copy;
-  // Follows a run of the previous file from its first tag on: it is taken over when its tags
-  // are the same objects in the same places and none of them changed, and its bytes in the old
-  // file are as they were written. Else the walk goes back to where it was.
+  // Follows a run of the previous file from its first tag on: it is copied when its tags are
+  // the same objects in the same places and none of them changed; a worker then checks its
+  // bytes in the old file and what its objects hold. Else the walk goes back to where it was.
   const auto tryTakeOver = [&](TTagWalk& Walk, TTag First, std::size_t Run) -> bool {
     const TQVSavedPiece& old = FPrevious->Pieces[Run];
     // The run being gathered ends here either way: a copied run begins on its own.
@@ -366,7 +448,9 @@ void TQVPieceWriter::Write(const TSink& Sink) {
     const TTagWalk from = Walk;
     std::vector<const char*> openThen = open;
     const std::size_t notesThen = notes;
-    auto part = std::make_unique<TQVDigestBuilder>();
+    auto job = std::make_shared<TJob>();
+    std::vector<TTag> tags;
+    tags.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(old.Tags, 1u << 16)));
     TTag tag = First;
     std::uint64_t shape = 0;
     bool same = true;
@@ -377,35 +461,29 @@ void TQVPieceWriter::Write(const TSink& Sink) {
           break;
         }
       }
-      if (tag.Kind != TTagKind::End && TQVWritePass::DeepModified(*tag.Object)) {
-        same = false;
-        break;
+      if (tag.Kind != TTagKind::End) {
+        if (TQVWritePass::DeepModified(*tag.Object)) {
+          same = false;
+          break;
+        }
+        if (holds(*tag.Object)) job->Objects.push_back(tag.Object);
       }
       shape = Mix(shape, TagHash(tag, withIDs));
+      tags.push_back(tag);
       follow(open, tag);
-      count(tag, *part);
+      count(tag);
     }
     if (same && shape == old.Shape) {
-      copy.resize(old.Packed);
-      if (ReadAt(FPreviousFd, copy.data(), copy.size(), old.Offset) &&
-          libdeflate_crc32(0, copy.data(), copy.size()) == old.PackedCrc) {
-        // What the objects hold there is what the run was read back as when it was written.
-        if (part->Finish() == old.Digest) {
-          expected = JoinDigests(expected, segment->Finish());
-          expected = JoinDigests(expected, old.Digest);
-          segment = std::make_unique<TQVDigestBuilder>();
-          // The runs before it go first; then it goes out of the one buffer all copies share.
-          drain(true);
-          TSlot slot{nullptr, std::move(copy), old};
-          writeSlot(slot);
-          copy = std::move(slot.Copied);
-          ++FTakenOver;
-          return true;
-        }
-      } else {
-        AddLogLine("Save", "A part of the file saved last does not read back as it was "
-                           "written; it is written anew.");
-      }
+      job->Old = &old;
+      job->Fd = FPreviousFd;
+      TQVSavedPiece made;
+      made.Start = reinterpret_cast<std::uintptr_t>(First.Object);
+      made.Level = First.Level;
+      made.Tags = tags.size();
+      slots.push_back({job, made, std::move(tags), std::move(openThen)});
+      packers.Submit(job);
+      drain(false);
+      return true;
     }
     Walk = from;
     open = std::move(openThen);
@@ -413,7 +491,6 @@ void TQVPieceWriter::Write(const TSink& Sink) {
     return false;
   };
 
-  pugi::xml_document scratch;
   TTagWalk walk(FTop);
   TTag tag;
   std::uint64_t number = 0;
@@ -426,41 +503,20 @@ void TQVPieceWriter::Write(const TSink& Sink) {
         refused[it->second] = true;
       }
     }
-    count(tag, *segment);
-    if (gathering && tag.Kind != TTagKind::End && text.Text.size() >= PieceSize &&
+    count(tag);
+    if (current && tag.Kind != TTagKind::End && current->Text.Text.size() >= PieceSize &&
         tag.Level >= FirstCutLevel)
       finish();
-    if (!gathering) {
-      gathering = true;
+    if (!current) {
+      current = std::make_shared<TJob>();
       piece = {};
       piece.Start = reinterpret_cast<std::uintptr_t>(tag.Object);
       piece.Level = tag.Level;
-      text.Enclosing = open.size();
-      for (const char* name : open)
-        text.Before.append("<").append(name).append(">");
-      if (number == 0) AppendXmlDeclaration(text.Text);
+      openText(current->Text, open);
+      if (number == 0) AppendXmlDeclaration(current->Text.Text);
     }
-    if (tag.Kind == TTagKind::End) {
-      AppendXmlEndTag(text.Text, open.back(), tag.Level);
-      open.pop_back();
-    } else {
-      scratch.reset();
-      pugi::xml_node element;
-      if (tag.Object == &FTop) {
-        element = FTopElement(scratch);
-      } else {
-        tag.Object->WriteElement(scratch);
-        element = scratch.last_child();
-      }
-      const bool more = tag.Kind == TTagKind::Start;
-      AppendXmlElement(text.Text, element, tag.Level, more);
-      if (more && tag.Object == &FTop) {
-        topName = element.name();
-        open.push_back(topName.c_str());
-      } else if (more) {
-        open.push_back(tag.Object->TagName);
-      }
-    }
+    if (tag.Kind != TTagKind::End && holds(*tag.Object)) current->Objects.push_back(tag.Object);
+    appendTag(current->Text.Text, tag, open);
     // Taken after the element was written: writing refreshes the change dates.
     ++piece.Tags;
     piece.Shape = Mix(piece.Shape, TagHash(tag, withIDs));
@@ -480,6 +536,6 @@ void TQVPieceWriter::Write(const TSink& Sink) {
   if (plain > MaxInflatedSize)
     throw EQVError("the document would unpack to more than " +
                    std::to_string(MaxInflatedSize >> 30) + " GiB, which no load takes back");
-  if (!(digest == JoinDigests(expected, segment->Finish())))
+  if (!(digest == expected))
     throw EQVError("the written file does not read back to the notes as they are");
 }

@@ -189,15 +189,58 @@ TEST_F(TPieceSaveTest, RandomEditsBetweenSavesAlwaysGiveTheDocument) {
 TEST_F(TPieceSaveTest, AChangeTheDocumentWasNotToldOfIsWrittenToo) {
   MakeDocument(200, 3);
   AllData->SaveToFile(File, true, false);
-  // The value changed behind the document's back: no flag, no new revision.
-  auto* parameter = static_cast<TQVParameter*>(AllNotes()[100]->GetParameter("Caption"));
-  parameter->Value = "changed quietly";
-  parameter->Modified = false;
+  // Values changed behind the document's back: no flag, no new revision. One in the middle,
+  // one in the last note, whose run also closes the document's elements.
+  const std::vector<TQVBaseItem*> notes = AllNotes();
+  for (TQVBaseItem* note : {notes[100], notes.back()}) {
+    auto* parameter = static_cast<TQVParameter*>(note->GetParameter("Caption"));
+    parameter->Value = "changed quietly " + std::to_string(note->ID);
+    parameter->Modified = false;
+  }
   AllNotes()[7]->SetParameter("Caption", "changed openly");
   AllData->SaveToFile(File, true, false);
   ExpectFileIsDocument("an unmarked change");
   EXPECT_GT(AllData->TakenOverByLastSave(), 0u);
-  EXPECT_NE(ZlibInflate(ReadFileBytes(File)).find("changed quietly"), std::string::npos);
+  const std::string text = ZlibInflate(ReadFileBytes(File));
+  for (TQVBaseItem* note : {notes[100], notes.back()})
+    EXPECT_NE(text.find("changed quietly " + std::to_string(note->ID)), std::string::npos);
+}
+
+// The pass before a save marks exactly the objects with a change in their subtree, however
+// the document is shared out between threads, and the save clears exactly those flags.
+TEST_F(TPieceSaveTest, TheWritePassMarksEveryChangedSubtree) {
+  for (const int size : {2, 40, 900}) {
+    SCOPED_TRACE(std::to_string(size) + " notes");
+    MakeDocument(size, static_cast<std::uint32_t>(size));
+    std::vector<TQVBaseData*> objects{AllData};
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      for (const auto& child : objects[i]->Children)
+        objects.push_back(child.get());
+    std::mt19937 random(static_cast<std::uint32_t>(size));
+    for (int round = 0; round < 6; ++round) {
+      AllData->SetModified(false);
+      // From nothing changed to many scattered changes, notes' layouts among them.
+      for (int n = 0; n < round * round; ++n) {
+        TQVBaseData* object = objects[random() % objects.size()];
+        if (object->IsItem() && random() % 2)
+          static_cast<TQVBaseItem*>(object)->Layout.Modified = true;
+        else
+          object->Modified = true;
+      }
+      std::vector<bool> want;
+      for (TQVBaseData* object : objects)
+        want.push_back(object->GetModified());
+      {
+        TQVWritePass pass(*AllData);
+        for (std::size_t i = 0; i < objects.size(); ++i)
+          ASSERT_EQ(TQVWritePass::DeepModified(*objects[i]), want[i])
+              << "round " << round << ", object " << i;
+      }
+      TQVWritePass::ClearWritten(*AllData);
+      for (TQVBaseData* object : objects)
+        ASSERT_FALSE(object->OwnModified()) << "round " << round;
+    }
+  }
 }
 
 TEST_F(TPieceSaveTest, ADamagedRunInTheOldFileIsMadeAnew) {
