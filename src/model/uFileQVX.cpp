@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <functional>
 #include <libdeflate.h>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 std::string_view QuilleryResource_NewFile();
@@ -393,6 +395,34 @@ private:
   std::optional<TQVFd> FOld;
 };
 
+// Flushes Temp to disk and closes it while another thread checks the file as written; without
+// a thread (none could be started) one after the other. Returns the stamp CheckFile gives.
+TQVFileStamp CheckWhileCommitting(TContent& Content, TQVTempFile& Temp) {
+  TQVFileStamp stamp;
+  std::exception_ptr failed;
+  std::thread reader;
+  try {
+    reader = std::thread([&] {
+      try {
+        stamp = Content.CheckFile(Temp.Path());
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    });
+  } catch (const std::exception&) {
+  }
+  try {
+    Temp.Commit();
+  } catch (...) {
+    if (reader.joinable()) reader.join();
+    throw;
+  }
+  if (!reader.joinable()) return Content.CheckFile(Temp.Path());
+  reader.join();
+  if (failed) std::rethrow_exception(failed);
+  return stamp;
+}
+
 // For a file with other names (hard links) or in a folder that takes no new files: the new
 // version, made and checked in memory, is written over the file itself after a copy of the old
 // one has been kept; it is read back, and if anything fails the old version is written back.
@@ -466,9 +496,9 @@ TQVFileStamp Save(TContent& Content, const std::string& FileName, bool MakeBacku
         started = written;
       }
     });
-    temp.Commit();
-    // The renamed file is this one: the same inode, bytes and modification time.
-    const TQVFileStamp stamp = Content.CheckFile(temp.Path());
+    // The renamed file is this one: the same inode, bytes and modification time. It is read
+    // back while the disk is flushed: the flush changes nothing a read gives.
+    const TQVFileStamp stamp = CheckWhileCommitting(Content, temp);
     std::optional<TPendingBackup> pending;
     if (MakeBackup) pending.emplace(target, backup);
     temp.RenameTo(target);

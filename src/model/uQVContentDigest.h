@@ -37,6 +37,7 @@ public:
 
 private:
   static constexpr std::size_t BlockSize = 1 << 16;
+  static constexpr std::size_t DirectSize = 256;
   TQVContentDigest FDigest;
   char FBlock[BlockSize];
   std::size_t FUsed = 0;

@@ -65,6 +65,46 @@ public:
     return Enter(child, static_cast<std::uint32_t>(FOpen.size()), Tag);
   }
 
+  // Where Tag, just given by Next or Seek, stands: the index of it and of each element around
+  // it among its siblings, outermost first. Empty for an end tag.
+  std::vector<std::uint32_t> Path(const TTag& Tag) const {
+    std::vector<std::uint32_t> path;
+    if (Tag.Kind == TTagKind::End) return path;
+    const std::size_t around = FOpen.size() - (Tag.Kind == TTagKind::Start ? 1 : 0);
+    for (std::size_t i = 0; i < around; ++i)
+      path.push_back(static_cast<std::uint32_t>(FOpen[i].Next - 1));
+    return path;
+  }
+  // Goes to the element at Path, found by following only the lists as they are now; false
+  // unless it is Expected (compared as a number: it may be gone) at that level. Tag is then
+  // its tag, as Next would have given it.
+  bool Seek(const std::vector<std::uint32_t>& Path, std::uintptr_t Expected, TTag& Tag) {
+    if (Path.empty()) return false;
+    std::vector<TFrame> open;
+    TQVBaseData* object = FTop;
+    for (const std::uint32_t index : Path) {
+      if (index >= object->Children.Count()) return false;
+      open.push_back({object, std::size_t(index) + 1});
+      object = object->Children[index];
+    }
+    if (reinterpret_cast<std::uintptr_t>(object) != Expected) return false;
+    FOpen = std::move(open);
+    FStarted = true;
+    return Enter(object, static_cast<std::uint32_t>(FOpen.size()), Tag);
+  }
+  // The names of the elements open before Tag, just given by Next or Seek; the top's is TopName.
+  void OpenNames(const TTag& Tag, const char* TopName, std::vector<const char*>& Names) const {
+    Names.clear();
+    const std::size_t around = FOpen.size() - (Tag.Kind == TTagKind::Start ? 1 : 0);
+    for (std::size_t i = 0; i < around; ++i)
+      Names.push_back(FOpen[i].Object == FTop ? TopName : FOpen[i].Object->TagName);
+  }
+  // Nothing more to give.
+  void Stop() {
+    FStarted = true;
+    FOpen.clear();
+  }
+
 private:
   struct TFrame {
     TQVBaseData* Object;
@@ -169,9 +209,79 @@ struct TJob {
   int Fd = -1;
   std::vector<unsigned char> Copied;
   bool Damaged = false;
+  // A run of the previous file that the worker follows itself, from its first tag to the
+  // element the next run begins with, or to the document's end: whether its tags are still
+  // those it was written from is known only then.
+  struct TRegion {
+    TTagWalk Walk; // gave First
+    TTag First;
+    std::uintptr_t Until = 0; // the next run's first element; 0: the document's end
+    bool WithIDs = true;
+    // What it walked, and whether the run may be copied for it.
+    std::vector<TTag> Tags;
+    std::size_t Notes = 0;
+    bool Same = false;
+  };
+  std::unique_ptr<TRegion> Region;
   std::exception_ptr Error;
   bool Done = false;
 };
+
+bool HoldsContent(const TQVBaseData& Object) {
+  return Object.IsNotice() || (Object.IsParameterLike() && !Object.IsList());
+}
+
+bool CountsAsNote(const TTag& Tag) {
+  return Tag.Kind != TTagKind::End && Tag.Object->IsNotice() && !(Tag.Object->Kind & kfRoot);
+}
+
+// Follows a region's tags (see TJob::TRegion): the run is copied only when its tags are the same
+// objects in the same places, none of them changed, and the next run begins right after it.
+// Otherwise all tags up to the next run are made anew.
+void FollowRegion(TJob& Job) {
+  TJob::TRegion& region = *Job.Region;
+  const TQVSavedPiece& old = *Job.Old;
+  std::uint64_t shape = 0;
+  bool same = true;
+  const auto take = [&](const TTag& Tag) {
+    if (Tag.Kind != TTagKind::End) {
+      if (TQVWritePass::DeepModified(*Tag.Object)) same = false;
+      if (HoldsContent(*Tag.Object)) Job.Objects.push_back(Tag.Object);
+      if (CountsAsNote(Tag)) ++region.Notes;
+    }
+    shape = Mix(shape, TagHash(Tag, region.WithIDs));
+    region.Tags.push_back(Tag);
+  };
+  const auto isUntil = [&region](const TTag& Tag) {
+    return Tag.Kind != TTagKind::End &&
+           reinterpret_cast<std::uintptr_t>(Tag.Object) == region.Until;
+  };
+  region.Tags.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(old.Tags, 1u << 16)));
+  take(region.First);
+  // Fewer tags than before end the region where the next run begins all the same.
+  TTag next;
+  bool more = true, early = false;
+  for (std::uint64_t n = 1; n < old.Tags && !early; ++n) {
+    more = region.Walk.Next(next);
+    early = !more || isUntil(next);
+    if (!early) take(next);
+  }
+  if (early)
+    same = false;
+  else
+    more = region.Walk.Next(next);
+  if (region.Until == 0 ? more : !(more && isUntil(next))) {
+    same = false;
+    while (more && !(region.Until != 0 && isUntil(next))) {
+      take(next);
+      more = region.Walk.Next(next);
+    }
+    // The next run's element stands after this one's first: the walk meets it.
+    if (region.Until != 0 && !more)
+      throw EQVError("the document's tree is not as it was a moment before");
+  }
+  region.Same = same && shape == old.Shape;
+}
 
 class TPackers {
 public:
@@ -232,11 +342,14 @@ private:
       thread_local std::unique_ptr<TQVDigestBuilder> builder;
       if (!builder) builder = std::make_unique<TQVDigestBuilder>();
       builder->Reset();
+      if (Job.Region) FollowRegion(Job);
       for (const TQVBaseData* object : Job.Objects)
         builder->Object(*object);
       Job.Expected = builder->Finish();
       Job.Objects = {};
-      if (Job.Old) {
+      if (Job.Region && !Job.Region->Same) {
+        // Made anew by the caller, from the tags the region holds now.
+      } else if (Job.Old) {
         Job.Copied.resize(Job.Old->Packed);
         Job.Damaged =
             !ReadAt(Job.Fd, Job.Copied.data(), Job.Copied.size(), Job.Old->Offset) ||
@@ -263,6 +376,87 @@ private:
       }
       Run(*job);
       FDone.notify_all();
+    }
+  }
+};
+
+// Hands the file's bytes to the sink in their order on a thread of its own, so that the walk
+// need not wait for the disk; without a thread (none could be started) on the caller's. What
+// the sink throws comes back to the caller at its next step.
+class TOrderedWriter {
+public:
+  explicit TOrderedWriter(const TQVPieceWriter::TSink& Sink) : FSink(Sink) {
+    try {
+      FThread = std::thread([this] { Serve(); });
+    } catch (const std::exception&) {
+    }
+  }
+  ~TOrderedWriter() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStopping = true;
+      FQueue.clear();
+    }
+    FWork.notify_all();
+    if (FThread.joinable()) FThread.join();
+  }
+  void Put(std::vector<unsigned char> Bytes) {
+    if (!FThread.joinable()) {
+      FSink(Bytes.data(), Bytes.size());
+      return;
+    }
+    std::unique_lock<std::mutex> lock(FMutex);
+    // A slow disk holds the walk back rather than let the bytes pile up in memory.
+    FRoom.wait(lock, [this] { return FError || FQueued < MaxQueued; });
+    if (FError) std::rethrow_exception(FError);
+    FQueued += Bytes.size();
+    FQueue.push_back(std::move(Bytes));
+    FWork.notify_one();
+  }
+  void Put(const void* Data, std::size_t Size) {
+    const auto* bytes = static_cast<const unsigned char*>(Data);
+    Put(std::vector<unsigned char>(bytes, bytes + Size));
+  }
+  // Waits until everything is written.
+  void Finish() {
+    if (!FThread.joinable()) return;
+    std::unique_lock<std::mutex> lock(FMutex);
+    FRoom.wait(lock, [this] { return FError || (FQueue.empty() && !FBusy); });
+    if (FError) std::rethrow_exception(FError);
+  }
+
+private:
+  static constexpr std::size_t MaxQueued = std::size_t(16) << 20;
+  const TQVPieceWriter::TSink& FSink;
+  std::thread FThread;
+  std::mutex FMutex;
+  std::condition_variable FWork, FRoom;
+  std::deque<std::vector<unsigned char>> FQueue;
+  std::size_t FQueued = 0;
+  bool FBusy = false, FStopping = false;
+  std::exception_ptr FError;
+
+  void Serve() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    for (;;) {
+      FWork.wait(lock, [this] { return FStopping || !FQueue.empty(); });
+      if (FStopping) return;
+      std::vector<unsigned char> bytes = std::move(FQueue.front());
+      FQueue.pop_front();
+      FBusy = true;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        FSink(bytes.data(), bytes.size());
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      FBusy = false;
+      FQueued -= bytes.size();
+      if (error && !FError) FError = error;
+      if (FError) FQueue.clear();
+      FRoom.notify_all();
     }
   }
 };
@@ -304,10 +498,15 @@ void TQVPieceWriter::Write(const TSink& Sink) {
   std::uint32_t crc = 0, adler = 1;
   // What the file holds, joined from its runs, and what the objects hold, in the same order.
   TQVContentDigest digest, expected;
-  const auto put = [&](const void* Data, std::size_t Size, std::uint32_t DataCrc) {
-    Sink(Data, Size);
+  TOrderedWriter writer(Sink);
+  // The file's CRC-32 and size, joined from its parts as they go out.
+  const auto advance = [&](std::size_t Size, std::uint32_t DataCrc) {
     crc = static_cast<std::uint32_t>(crc32_combine(crc, DataCrc, static_cast<z_off_t>(Size)));
     offset += Size;
+  };
+  const auto put = [&](const void* Data, std::size_t Size, std::uint32_t DataCrc) {
+    writer.Put(Data, Size);
+    advance(Size, DataCrc);
   };
   put(PieceStreamStart, 2, libdeflate_crc32(0, PieceStreamStart, 2));
 
@@ -346,9 +545,6 @@ void TQVPieceWriter::Write(const TSink& Sink) {
     for (const char* name : Open)
       Text.Before.append("<").append(name).append(">");
   };
-  const auto holds = [](const TQVBaseData& Object) {
-    return Object.IsNotice() || (Object.IsParameterLike() && !Object.IsList());
-  };
 
   // Runs leave in their order; packing and checking run ahead on the workers, a few per
   // worker. A run of the previous file keeps its tags and the elements open before it, to be
@@ -361,19 +557,25 @@ void TQVPieceWriter::Write(const TSink& Sink) {
   };
   TPackers packers;
   std::deque<TSlot> slots;
+  std::size_t notes = 0;
   const auto writeSlot = [&](TSlot& Slot) {
     TJob& job = *Slot.Job;
     if (job.Error) std::rethrow_exception(job.Error);
     TQVSavedPiece& piece = Slot.Piece;
     std::vector<unsigned char>* bytes = &job.Copied;
+    if (job.Region) notes += job.Region->Notes;
     // What the objects hold there must be what the run was read back as when it was written.
-    if (job.Old && (job.Damaged || !(job.Expected == job.Old->Digest))) {
+    if (job.Old &&
+        (job.Damaged || !(job.Expected == job.Old->Digest) || (job.Region && !job.Region->Same))) {
       if (job.Damaged)
         AddLogLine("Save", "A part of the file saved last does not read back as it was "
                            "written; it is written anew.");
       std::vector<const char*> open = Slot.Open;
       openText(job.Text, open);
-      for (const TTag& tag : Slot.Tags) {
+      const std::vector<TTag>& tags = job.Region ? job.Region->Tags : Slot.Tags;
+      piece.Tags = tags.size();
+      piece.Shape = 0;
+      for (const TTag& tag : tags) {
         appendTag(job.Text.Text, tag, open);
         piece.Shape = Mix(piece.Shape, TagHash(tag, withIDs));
       }
@@ -382,7 +584,10 @@ void TQVPieceWriter::Write(const TSink& Sink) {
       job.Result = PackPiece(job.Text);
     }
     if (job.Old) {
+      // Where it begins is where it stands now.
+      std::vector<std::uint32_t> path = std::move(piece.Path);
       piece = *job.Old;
+      piece.Path = std::move(path);
       ++FTakenOver;
     } else {
       TQVPackedPiece& packed = job.Result;
@@ -394,7 +599,8 @@ void TQVPieceWriter::Write(const TSink& Sink) {
       bytes = &packed.Packed;
     }
     piece.Offset = offset;
-    put(bytes->data(), bytes->size(), piece.PackedCrc);
+    advance(bytes->size(), piece.PackedCrc);
+    writer.Put(std::move(*bytes));
     plain += piece.Plain;
     adler = static_cast<std::uint32_t>(
         adler32_combine(adler, piece.Adler, static_cast<z_off_t>(piece.Plain)));
@@ -432,10 +638,8 @@ void TQVPieceWriter::Write(const TSink& Sink) {
     if (Tag.Kind == TTagKind::Start) Open.emplace_back(Tag.Object->TagName);
     if (Tag.Kind == TTagKind::End) Open.pop_back();
   };
-  std::size_t notes = 0;
   const auto count = [&notes](const TTag& Tag) {
-    if (Tag.Kind != TTagKind::End && Tag.Object->IsNotice() && !(Tag.Object->Kind & kfRoot))
-      ++notes;
+    if (CountsAsNote(Tag)) ++notes;
   };
 
   // Follows a run of the previous file from its first tag on: it is copied when its tags are
@@ -446,6 +650,7 @@ void TQVPieceWriter::Write(const TSink& Sink) {
     // The run being gathered ends here either way: a copied run begins on its own.
     finish();
     const TTagWalk from = Walk;
+    std::vector<std::uint32_t> path = Walk.Path(First);
     std::vector<const char*> openThen = open;
     const std::size_t notesThen = notes;
     auto job = std::make_shared<TJob>();
@@ -466,7 +671,7 @@ void TQVPieceWriter::Write(const TSink& Sink) {
           same = false;
           break;
         }
-        if (holds(*tag.Object)) job->Objects.push_back(tag.Object);
+        if (HoldsContent(*tag.Object)) job->Objects.push_back(tag.Object);
       }
       shape = Mix(shape, TagHash(tag, withIDs));
       tags.push_back(tag);
@@ -479,6 +684,7 @@ void TQVPieceWriter::Write(const TSink& Sink) {
       TQVSavedPiece made;
       made.Start = reinterpret_cast<std::uintptr_t>(First.Object);
       made.Level = First.Level;
+      made.Path = std::move(path);
       made.Tags = tags.size();
       slots.push_back({job, made, std::move(tags), std::move(openThen)});
       packers.Submit(job);
@@ -491,14 +697,58 @@ void TQVPieceWriter::Write(const TSink& Sink) {
     return false;
   };
 
+  // A run of the previous file whose successor's first element is still where it stood is
+  // left to a worker, which follows its tags up to that element; the walk goes on from there.
+  // Else the walk follows the run itself (tryTakeOver).
+  const auto handOver = [&](TTagWalk& Walk, TTag& Tag, std::size_t Run, bool& Pending) -> bool {
+    const bool last = Run + 1 == FPrevious->Pieces.size();
+    TTagWalk after(FTop);
+    TTag next;
+    std::vector<std::uint32_t> path = Walk.Path(Tag);
+    if (!last) {
+      // That element must stand after this run's first one, as the walk goes: the worker's
+      // walk has to meet it.
+      const TQVSavedPiece& following = FPrevious->Pieces[Run + 1];
+      if (path.empty() || !(path < following.Path) ||
+          !after.Seek(following.Path, following.Start, next) || next.Level != following.Level)
+        return false;
+    }
+    finish();
+    auto job = std::make_shared<TJob>();
+    job->Old = &FPrevious->Pieces[Run];
+    job->Fd = FPreviousFd;
+    job->Region = std::make_unique<TJob::TRegion>(TJob::TRegion{
+        Walk, Tag, last ? 0 : FPrevious->Pieces[Run + 1].Start, withIDs, {}, 0, false});
+    TQVSavedPiece made;
+    made.Start = reinterpret_cast<std::uintptr_t>(Tag.Object);
+    made.Level = Tag.Level;
+    made.Path = std::move(path);
+    slots.push_back({job, std::move(made), {}, open});
+    packers.Submit(job);
+    drain(false);
+    if (last) {
+      Walk.Stop();
+      return true;
+    }
+    Walk = std::move(after);
+    Tag = next;
+    Walk.OpenNames(Tag, topName.c_str(), open);
+    Pending = true;
+    return true;
+  };
+
   TTagWalk walk(FTop);
   TTag tag;
+  // The tag the walk stands on after handing a run over, not yet taken.
+  bool pending = false;
   std::uint64_t number = 0;
-  for (; walk.Next(tag); ++number) {
+  for (; pending || walk.Next(tag); ++number) {
+    pending = false;
     if (takeOver && tag.Kind != TTagKind::End) {
       const auto it = starts.find(reinterpret_cast<std::uintptr_t>(tag.Object));
       if (it != starts.end() && !refused[it->second] &&
           FPrevious->Pieces[it->second].Level == tag.Level) {
+        if (handOver(walk, tag, it->second, pending)) continue;
         if (tryTakeOver(walk, tag, it->second)) continue;
         refused[it->second] = true;
       }
@@ -512,10 +762,12 @@ void TQVPieceWriter::Write(const TSink& Sink) {
       piece = {};
       piece.Start = reinterpret_cast<std::uintptr_t>(tag.Object);
       piece.Level = tag.Level;
+      piece.Path = walk.Path(tag);
       openText(current->Text, open);
       if (number == 0) AppendXmlDeclaration(current->Text.Text);
     }
-    if (tag.Kind != TTagKind::End && holds(*tag.Object)) current->Objects.push_back(tag.Object);
+    if (tag.Kind != TTagKind::End && HoldsContent(*tag.Object))
+      current->Objects.push_back(tag.Object);
     appendTag(current->Text.Text, tag, open);
     // Taken after the element was written: writing refreshes the change dates.
     ++piece.Tags;
@@ -529,6 +781,7 @@ void TQVPieceWriter::Write(const TSink& Sink) {
       static_cast<unsigned char>(adler >> 24), static_cast<unsigned char>(adler >> 16),
       static_cast<unsigned char>(adler >> 8), static_cast<unsigned char>(adler)};
   put(trailer, 4, libdeflate_crc32(0, trailer, 4));
+  writer.Finish();
   FFileSize = offset;
   FFileCrc = crc;
   FPieces.Notes = notes;
