@@ -22,12 +22,20 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <zlib.h>
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
+
+// CPU time of all the process's threads: a save also works on the other cores.
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 double Seconds(TClock::time_point Start) {
   return std::chrono::duration<double>(TClock::now() - Start).count();
@@ -291,7 +299,7 @@ void BM_SaveAfterOneChange(benchmark::State& State) {
   for (const auto& entry : AllData->GetNoticeRoot()->GetChildList()->Children)
     notes.push_back(static_cast<TQVBaseItem*>(entry.get()));
   std::size_t round = 0, taken = 0, pieces = 0;
-  double extra = 0;
+  double extra = 0, cpu = 0;
   for (auto _ : State) {
     State.PauseTiming();
     // As the editor stores a note's text: the parameter, and the note marked changed.
@@ -302,7 +310,9 @@ void BM_SaveAfterOneChange(benchmark::State& State) {
     const long base = StatusKiB("VmRSS");
     ResetPeak();
     State.ResumeTiming();
+    const double cpuStart = ProcessCpuSeconds();
     if (!Session().Save(target).Saved) State.SkipWithError("the save did not happen");
+    cpu += ProcessCpuSeconds() - cpuStart;
     State.PauseTiming();
     extra = std::max(extra, static_cast<double>(StatusKiB("VmHWM") - base) * 1024);
     taken = AllData->TakenOverByLastSave();
@@ -310,6 +320,7 @@ void BM_SaveAfterOneChange(benchmark::State& State) {
     State.ResumeTiming();
   }
   State.counters["extra_MB"] = extra / 1e6;
+  State.counters["cpu_all_ms"] = 1000 * cpu / static_cast<double>(State.iterations());
   State.counters["copied_runs"] = static_cast<double>(taken);
   State.counters["runs"] = static_cast<double>(pieces);
   std::filesystem::remove(target);

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <functional>
 #include <libdeflate.h>
@@ -26,6 +27,7 @@
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -326,6 +328,9 @@ bool WriteCopy(const std::string& Path, const char* Data, std::size_t Size, mode
   }
 }
 
+// How much a save writes before it has the disk start on it.
+constexpr std::uint64_t WritebackStep = std::uint64_t(4) << 20;
+
 // Named apart from a save's temporary file: a copy kept for the user is no leftover.
 constexpr const char* CopyTag = "previous-";
 
@@ -528,6 +533,34 @@ private:
   }
 };
 
+// Flushes Temp to disk and closes it while another thread checks the file as written; without
+// a thread (none could be started) one after the other. Returns the stamp CheckFile gives.
+TQVFileStamp CheckWhileCommitting(TContent& Content, TQVTempFile& Temp) {
+  TQVFileStamp stamp;
+  std::exception_ptr failed;
+  std::thread reader;
+  try {
+    reader = std::thread([&] {
+      try {
+        stamp = Content.CheckFile(Temp.Path());
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    });
+  } catch (const std::exception&) {
+  }
+  try {
+    Temp.Commit();
+  } catch (...) {
+    if (reader.joinable()) reader.join();
+    throw;
+  }
+  if (!reader.joinable()) return Content.CheckFile(Temp.Path());
+  reader.join();
+  if (failed) std::rethrow_exception(failed);
+  return stamp;
+}
+
 // For a file with other names (hard links) or in a folder that takes no new files: the new
 // version, made and checked in memory, is written over the file itself after a copy of the old
 // one has been kept; it is read back, and if anything fails the old version is written back.
@@ -589,10 +622,21 @@ TQVFileStamp Save(TContent& Content, const std::string& FileName, bool MakeBacku
       }
       CopyExtendedAttributes(target, temp.Fd());
     }
-    Content.Write([&temp](const void* Data, std::size_t Size) { WriteAll(temp.Fd(), Data, Size); });
-    temp.Commit();
-    // The renamed file is this one: the same inode, bytes and modification time.
-    const TQVFileStamp stamp = Content.CheckFile(temp.Path());
+    // The disk is set to work on what is written while the rest is made, so that the flush at
+    // the end has little left to wait for. Only a start: the flush decides.
+    std::uint64_t written = 0, started = 0;
+    Content.Write([&](const void* Data, std::size_t Size) {
+      WriteAll(temp.Fd(), Data, Size);
+      written += Size;
+      if (written - started >= WritebackStep) {
+        sync_file_range(temp.Fd(), static_cast<off_t>(started),
+                        static_cast<off_t>(written - started), SYNC_FILE_RANGE_WRITE);
+        started = written;
+      }
+    });
+    // The renamed file is this one: the same inode, bytes and modification time. It is read
+    // back while the disk is flushed: the flush changes nothing a read gives.
+    const TQVFileStamp stamp = CheckWhileCommitting(Content, temp);
     std::optional<TPendingBackup> pending;
     if (MakeBackup) pending.emplace(target, backup);
     temp.RenameTo(target);

@@ -486,62 +486,6 @@ void TQVBaseList::Move(TQVBaseData* Item, int Delta) {
 
 // ---------------------------------------------------------------------------------------------
 
-int TQVWritePass::FActive = 0;
-TDateTime TQVWritePass::FNow = 0;
-
-TQVWritePass::TQVWritePass(TQVBaseData& Top) {
-  if (FActive > 0) {
-    ++FActive;
-    return;
-  }
-  // After its children, without recursion: a frame is finished when its last child is.
-  struct TFrame {
-    TQVBaseData* Object;
-    std::size_t Next;
-    bool Modified;
-  };
-  std::vector<TFrame> stack{{&Top, 0, Top.OwnModified()}};
-  while (!stack.empty()) {
-    TFrame& frame = stack.back();
-    if (frame.Next < frame.Object->Children.Count()) {
-      TQVBaseData* child = frame.Object->Children[frame.Next++];
-      // Most objects are leaves (parameters): settled on the spot.
-      if (child->Children.Empty()) {
-        child->FDeepModified = child->OwnModified();
-        frame.Modified = frame.Modified || child->FDeepModified;
-        continue;
-      }
-      stack.push_back({child, 0, child->OwnModified()});
-      continue;
-    }
-    frame.Object->FDeepModified = frame.Modified;
-    const bool modified = frame.Modified;
-    stack.pop_back();
-    if (!stack.empty()) stack.back().Modified = stack.back().Modified || modified;
-  }
-  // Counted only now that the pass is set up: a walk that fails (out of memory) leaves no
-  // pass behind that later saves would take for an outer one.
-  FNow = NowDateTime();
-  ++FActive;
-}
-
-void TQVWritePass::ClearWritten(TQVBaseData& Top) {
-  std::vector<TQVBaseData*> pending{&Top};
-  while (!pending.empty()) {
-    TQVBaseData* object = pending.back();
-    pending.pop_back();
-    if (!object->FDeepModified) continue;
-    object->FDeepModified = false;
-    object->SetOwnModified(false);
-    for (const auto& child : object->Children)
-      if (child->FDeepModified) pending.push_back(child.get());
-  }
-}
-
-TQVWritePass::~TQVWritePass() {
-  --FActive;
-}
-
 void TQVWritePass::Write(TQVBaseData& Top, pugi::xml_node Parent) {
   struct TFrame {
     TQVBaseData* Object;

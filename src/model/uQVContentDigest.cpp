@@ -23,7 +23,8 @@ void TQVDigestBuilder::Parameter(std::string_view Name, std::string_view Value) 
   Length(Name.size());
   Small(Name.data(), Name.size());
   Length(Value.size());
-  if (Value.size() > BlockSize / 4) {
+  // A long value goes to the checksum as it stands rather than copied first.
+  if (Value.size() >= DirectSize) {
     Flush();
     FDigest.Length += Value.size();
     FDigest.Crc = libdeflate_crc32(FDigest.Crc, Value.data(), Value.size());

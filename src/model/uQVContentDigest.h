@@ -29,9 +29,15 @@ public:
   // A note or a parameter is taken, anything else left out.
   void Object(const TQVBaseData& Object);
   TQVContentDigest Finish();
+  // Begins a new digest.
+  void Reset() {
+    FDigest = {};
+    FUsed = 0;
+  }
 
 private:
   static constexpr std::size_t BlockSize = 1 << 16;
+  static constexpr std::size_t DirectSize = 256;
   TQVContentDigest FDigest;
   char FBlock[BlockSize];
   std::size_t FUsed = 0;

@@ -15,6 +15,9 @@ struct TQVSavedPiece {
   // and never followed: it may be gone since.
   std::uintptr_t Start = 0;
   std::uint32_t Level = 0;
+  // Where that element stood: its index and those of the elements around it, outermost first
+  // (see TTagWalk::Path); empty when the run begins with an end tag.
+  std::vector<std::uint32_t> Path;
   // The start, empty and end tags in the run, and a hash over what each of them is made of.
   std::uint64_t Tags = 0;
   std::uint64_t Shape = 0;

@@ -99,6 +99,27 @@ TEST_F(TDiskCheckTest, LoadAndSaveStampTheFileAsReadOrWritten) {
   EXPECT_FALSE(AllData->FileStamp.Known());
 }
 
+// Large files are read in two halves at once: the stamp is still that of the whole file, at
+// every size around the split, and a file of a few bytes is read whole.
+TEST_F(TDiskCheckTest, AStampReadInPartsIsThatOfTheWholeFile) {
+  std::string bytes;
+  std::uint32_t seed = 5;
+  for (const std::size_t size : {std::size_t(3), std::size_t(8) << 20, (std::size_t(8) << 20) + 1,
+                                 (std::size_t(9) << 20) + 12345, std::size_t(17) << 20}) {
+    while (bytes.size() < size) {
+      seed = seed * 1103515245 + 12345;
+      bytes += static_cast<char>(seed >> 16);
+    }
+    const std::string content = bytes.substr(0, size);
+    WriteFileBytes(File, content);
+    const TQVFileStamp stamp = ReadFileStamp(File);
+    EXPECT_EQ(stamp.Size, size);
+    EXPECT_EQ(stamp.Crc, crc32(0, reinterpret_cast<const Bytef*>(content.data()),
+                               static_cast<uInt>(content.size())))
+        << size << " bytes";
+  }
+}
+
 TEST_F(TDiskCheckTest, AFailedSaveKeepsTheDocumentBoundToItsFile) {
   SaveTemplate();
   const TQVFileStamp before = AllData->FileStamp;

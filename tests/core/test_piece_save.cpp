@@ -134,6 +134,66 @@ TEST_F(TPieceSaveTest, ASaveAfterOneChangeCopiesTheRestAndReadsBackAsTheDocument
   ExpectFileIsDocument("first save after a load");
 }
 
+// One random edit of the kinds a save must see, told to the document or not. Kinds 0 to 6; kind 7
+// moves a subtree under another note without a flag anywhere.
+void RandomEdit(std::mt19937& Random, int Step, unsigned Kinds) {
+  std::vector<TQVBaseItem*> notes = AllNotes();
+  TQVBaseItem* note = notes[Random() % notes.size()];
+  switch (Random() % Kinds) {
+  case 0:
+    note->SetParameter("Caption", "step " + std::to_string(Step));
+    break;
+  case 1:
+    note->CreateChild()->SetParameter("Note", Notes(300, Random()));
+    break;
+  case 2:
+    if (note != Welcome_()) note->List->Remove(note);
+    break;
+  case 3: {
+    TQVBaseList* list = note->List;
+    const std::ptrdiff_t at = list->Children.IndexOf(note);
+    if (at > 0) list->Move(note, -1);
+    break;
+  }
+  case 4:
+    note->Layout.Font.Style.Italic = !note->Layout.Font.Style.Italic;
+    note->Layout.Modified = true;
+    break;
+  case 5: {
+    // As an undo puts a subtree back: the same objects elsewhere, and no flag set.
+    auto& raw = note->List->Children.Raw();
+    if (raw.size() > 1) {
+      std::rotate(raw.begin(), raw.begin() + 1, raw.end());
+      note->List->Modified = false;
+    }
+    break;
+  }
+  case 7: {
+    // The same objects under another parent, earlier or later in the document, and no list
+    // told: every run after it stands somewhere else now.
+    TQVBaseItem* target = notes[Random() % notes.size()];
+    bool inside = false;
+    for (TQVBaseData* up = target; up; up = up->Owner)
+      inside = inside || up == note;
+    if (note == Welcome_() || inside) break;
+    TQVBaseList* from = note->List;
+    auto entry = from->Children.Extract(static_cast<std::size_t>(from->Children.IndexOf(note)));
+    TQVItemList* to = target->GetChildList();
+    const bool wasModified = to->Modified;
+    TQVBaseData* moved =
+        to->Children.InsertAt(Random() % (to->Children.Count() + 1), std::move(entry));
+    moved->Owner = target;
+    moved->List = to;
+    to->Modified = wasModified;
+    break;
+  }
+  default:
+    // A change the document is not told of: the icon set on the object itself.
+    note->Layout.IconIndex = static_cast<int>(Random() % 40);
+    break;
+  }
+}
+
 TEST_F(TPieceSaveTest, RandomEditsBetweenSavesAlwaysGiveTheDocument) {
   const std::uint32_t seed = 20261214;
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -142,42 +202,7 @@ TEST_F(TPieceSaveTest, RandomEditsBetweenSavesAlwaysGiveTheDocument) {
   std::mt19937 random(seed);
   std::size_t takenOver = 0;
   for (int step = 0; step < 150; ++step) {
-    std::vector<TQVBaseItem*> notes = AllNotes();
-    TQVBaseItem* note = notes[random() % notes.size()];
-    switch (random() % 7) {
-    case 0:
-      note->SetParameter("Caption", "step " + std::to_string(step));
-      break;
-    case 1:
-      note->CreateChild()->SetParameter("Note", Notes(300, random()));
-      break;
-    case 2:
-      if (note != Welcome_()) note->List->Remove(note);
-      break;
-    case 3: {
-      TQVBaseList* list = note->List;
-      const std::ptrdiff_t at = list->Children.IndexOf(note);
-      if (at > 0) list->Move(note, -1);
-      break;
-    }
-    case 4:
-      note->Layout.Font.Style.Italic = !note->Layout.Font.Style.Italic;
-      note->Layout.Modified = true;
-      break;
-    case 5: {
-      // As an undo puts a subtree back: the same objects elsewhere, and no flag set.
-      auto& raw = note->List->Children.Raw();
-      if (raw.size() > 1) {
-        std::rotate(raw.begin(), raw.begin() + 1, raw.end());
-        note->List->Modified = false;
-      }
-      break;
-    }
-    default:
-      // A change the document is not told of: the icon set on the object itself.
-      note->Layout.IconIndex = static_cast<int>(random() % 40);
-      break;
-    }
+    RandomEdit(random, step, 7);
     AllData->SaveToFile(File, true, step % 10 == 0);
     takenOver += AllData->TakenOverByLastSave();
     ExpectFileIsDocument("step " + std::to_string(step));
@@ -186,18 +211,82 @@ TEST_F(TPieceSaveTest, RandomEditsBetweenSavesAlwaysGiveTheDocument) {
   EXPECT_GT(takenOver, 150u) << "the runs were hardly ever copied";
 }
 
+// Subtrees moved to other parents unannounced, among the other edits, a few edits between
+// saves: the runs after each move begin at other places than the last file's did.
+TEST_F(TPieceSaveTest, SubtreesMovedUnannouncedBetweenSavesAreWrittenWhereTheyAreNow) {
+  for (const std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    MakeDocument(160, seed);
+    AllData->SaveToFile(File, true, false);
+    std::mt19937 random(seed);
+    std::size_t takenOver = 0;
+    for (int step = 0; step < 60; ++step) {
+      for (unsigned n = 1 + random() % 3; n > 0; --n)
+        RandomEdit(random, step, 8);
+      AllData->SaveToFile(File, true, false);
+      takenOver += AllData->TakenOverByLastSave();
+      ExpectFileIsDocument("step " + std::to_string(step));
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(takenOver, 60u) << "the runs were hardly ever copied";
+  }
+}
+
 TEST_F(TPieceSaveTest, AChangeTheDocumentWasNotToldOfIsWrittenToo) {
   MakeDocument(200, 3);
   AllData->SaveToFile(File, true, false);
-  // The value changed behind the document's back: no flag, no new revision.
-  auto* parameter = static_cast<TQVParameter*>(AllNotes()[100]->GetParameter("Caption"));
-  parameter->Value = "changed quietly";
-  parameter->Modified = false;
+  // Values changed behind the document's back: no flag, no new revision. One in the middle,
+  // one in the last note, whose run also closes the document's elements.
+  const std::vector<TQVBaseItem*> notes = AllNotes();
+  for (TQVBaseItem* note : {notes[100], notes.back()}) {
+    auto* parameter = static_cast<TQVParameter*>(note->GetParameter("Caption"));
+    parameter->Value = "changed quietly " + std::to_string(note->ID);
+    parameter->Modified = false;
+  }
   AllNotes()[7]->SetParameter("Caption", "changed openly");
   AllData->SaveToFile(File, true, false);
   ExpectFileIsDocument("an unmarked change");
   EXPECT_GT(AllData->TakenOverByLastSave(), 0u);
-  EXPECT_NE(ZlibInflate(ReadFileBytes(File)).find("changed quietly"), std::string::npos);
+  const std::string text = ZlibInflate(ReadFileBytes(File));
+  for (TQVBaseItem* note : {notes[100], notes.back()})
+    EXPECT_NE(text.find("changed quietly " + std::to_string(note->ID)), std::string::npos);
+}
+
+// The pass before a save marks exactly the objects with a change in their subtree, however
+// the document is shared out between threads, and the save clears exactly those flags.
+TEST_F(TPieceSaveTest, TheWritePassMarksEveryChangedSubtree) {
+  for (const int size : {2, 40, 900}) {
+    SCOPED_TRACE(std::to_string(size) + " notes");
+    MakeDocument(size, static_cast<std::uint32_t>(size));
+    std::vector<TQVBaseData*> objects{AllData};
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      for (const auto& child : objects[i]->Children)
+        objects.push_back(child.get());
+    std::mt19937 random(static_cast<std::uint32_t>(size));
+    for (int round = 0; round < 6; ++round) {
+      AllData->SetModified(false);
+      // From nothing changed to many scattered changes, notes' layouts among them.
+      for (int n = 0; n < round * round; ++n) {
+        TQVBaseData* object = objects[random() % objects.size()];
+        if (object->IsItem() && random() % 2)
+          static_cast<TQVBaseItem*>(object)->Layout.Modified = true;
+        else
+          object->Modified = true;
+      }
+      std::vector<bool> want;
+      for (TQVBaseData* object : objects)
+        want.push_back(object->GetModified());
+      {
+        TQVWritePass pass(*AllData);
+        for (std::size_t i = 0; i < objects.size(); ++i)
+          ASSERT_EQ(TQVWritePass::DeepModified(*objects[i]), want[i])
+              << "round " << round << ", object " << i;
+      }
+      TQVWritePass::ClearWritten(*AllData);
+      for (TQVBaseData* object : objects)
+        ASSERT_FALSE(object->OwnModified()) << "round " << round;
+    }
+  }
 }
 
 TEST_F(TPieceSaveTest, ADamagedRunInTheOldFileIsMadeAnew) {
