@@ -44,7 +44,7 @@ void SetThroughput(benchmark::State& State, std::size_t Bytes) {
   State.counters["file_MB"] = static_cast<double>(Bytes) / 1e6;
 }
 
-// Argon2id at the defaults (2 passes over 256 MiB): what opening or protecting adds once.
+// Argon2id at the defaults (3 passes over 256 MiB): what opening or protecting adds once.
 void BM_DeriveKey(benchmark::State& State) {
   const TQVPassword password("correct horse battery staple");
   const TQVKdfParameters kdf = TQVKdfParameters::Fresh();

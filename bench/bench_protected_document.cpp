@@ -72,7 +72,11 @@ void BM_ProtectedOpen(benchmark::State& State) {
   }
   Report(State, sealed, clear);
 }
-BENCHMARK(BM_ProtectedOpen)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProtectedOpen)
+    ->Arg(100000)
+    ->Iterations(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Everything written, as Save as does.
 void BM_ProtectedSave(benchmark::State& State) {
@@ -97,7 +101,11 @@ void BM_ProtectedSave(benchmark::State& State) {
   Report(State, sealed, clear);
   std::filesystem::remove(target);
 }
-BENCHMARK(BM_ProtectedSave)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProtectedSave)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Ctrl+S through the session after one note's text changed, over a file it wrote before. The
 // same number of saves in clear are timed first (the document remembers how the last file it

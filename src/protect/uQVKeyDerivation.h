@@ -8,10 +8,10 @@
 #include <array>
 #include <cstdint>
 
-// The defaults: 2 passes over 256 MiB take about 0.5 s on the development machine (2 shared
-// cores: 0.47 to 0.50 s measured; bench_protect.cpp reports it as BM_DeriveKey). Costly enough
+// The defaults: 3 passes over 256 MiB take about 0.5 s on the development machine (2 cores,
+// quiet: 2 passes took 0.32 s; bench_protect.cpp reports it as BM_DeriveKey). Costly enough
 // that guessing passwords is slow, quick enough to open a document without waiting.
-inline constexpr std::uint64_t KdfDefaultOpsLimit = 2;
+inline constexpr std::uint64_t KdfDefaultOpsLimit = 3;
 inline constexpr std::uint64_t KdfDefaultMemLimit = std::uint64_t(256) << 20;
 // What a file may ask for: libsodium's least for Argon2id, and at most about ten seconds and
 // 1 GiB here, so that a hostile header cannot ask for hours or for 100 GiB.

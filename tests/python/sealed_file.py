@@ -286,7 +286,7 @@ def main():
         result = check.run("open", passfile, check.path("cut"), check.path("opened"))
         check.expect(result.returncode == 2, f"{what}: cut: {result.returncode} {result.stderr}")
     # Argon2id at the program's own cost opens there too.
-    sealed = seal(small, password, ops=2, mem=256 << 20, chunk=DEFAULT_CHUNK)
+    sealed = seal(small, password, ops=3, mem=256 << 20, chunk=DEFAULT_CHUNK)
     check.write("sealed", sealed)
     result = check.run("open", passfile, check.path("sealed"), check.path("opened"))
     check.expect(result.returncode == 0 and check.read("opened") == small,
