@@ -11,6 +11,7 @@
 #include "program/uGlobalObjects.h"
 #include "session/uQVDocumentSession.h"
 #include "uBenchFiles.h"
+#include "uBenchMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -84,11 +85,6 @@ void ReportAgainstFloor(benchmark::State& State, double Ours, double Floor) {
   State.counters["ours_ms"] = 1000 * Ours / n;
   State.counters["floor_ms"] = 1000 * Floor / n;
   State.counters["ratio"] = Ours / Floor;
-}
-
-// The peak resident size (VmHWM) starts again from the present one.
-void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 struct TGlobalsOnce {
@@ -224,15 +220,6 @@ BENCHMARK(BM_SaveToFile)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-long StatusKiB(const char* Field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(Field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  return -1;
-}
 
 // Peak and lasting memory of opening the 100,000-note document, as multiples of its XML size.
 void BM_LoadMemory(benchmark::State& State) {

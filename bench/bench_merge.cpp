@@ -9,6 +9,7 @@
 #include "model/uQVAllData.h"
 #include "program/uGlobalObjects.h"
 #include "uBenchFiles.h"
+#include "uBenchMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -19,19 +20,6 @@
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-long MergeStatusKiB(const char* Field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(Field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  return -1;
-}
-
-void ResetMergePeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 std::vector<TQVNotice*> NotesOf(TQVAllData& Doc) {
   std::vector<TQVNotice*> notes;
@@ -99,23 +87,23 @@ void BM_Merge(benchmark::State& State) {
   for (auto _ : State) {
     State.PauseTiming();
     malloc_trim(0);
-    long before = MergeStatusKiB("VmRSS");
-    ResetMergePeak();
+    long before = StatusKiB("VmRSS");
+    ResetPeak();
     auto base = Load(file);
-    loadPeak = static_cast<double>(MergeStatusKiB("VmHWM") - before) * 1024;
+    loadPeak = static_cast<double>(StatusKiB("VmHWM") - before) * 1024;
     auto ours = Load(file);
     auto theirs = Load(file);
     Change(*ours, 0, "ours");
     Change(*theirs, 50, "theirs");
     malloc_trim(0);
-    before = MergeStatusKiB("VmRSS");
-    ResetMergePeak();
+    before = StatusKiB("VmRSS");
+    ResetPeak();
     State.ResumeTiming();
     const auto start = TClock::now();
     const TQVMergeResult result = MergeDocuments(base.get(), *ours, *theirs, {"bench"});
     const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
     State.PauseTiming();
-    mergePeak = static_cast<double>(MergeStatusKiB("VmHWM") - before) * 1024;
+    mergePeak = static_cast<double>(StatusKiB("VmHWM") - before) * 1024;
     took += seconds;
     State.SetIterationTime(seconds);
     conflicts = result.Count(TQVMergeKind::BothVersions);

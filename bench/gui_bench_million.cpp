@@ -19,6 +19,7 @@
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeTasks.h"
 #include "uBenchFiles.h"
+#include "uBenchMemory.h"
 #include "uRunningProgram.h"
 
 #include <QApplication>
@@ -31,15 +32,6 @@
 #include <malloc.h>
 
 namespace {
-
-long StatusKiB(const char* Field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(Field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  return -1;
-}
 
 // The processor time of this thread so far, in milliseconds: other work on a shared machine
 // does not count in it.

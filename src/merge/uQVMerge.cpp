@@ -2,6 +2,7 @@
 #include "merge/uQVMerge.h"
 
 #include "core/uGlobals.h"
+#include "merge/uQVMergeNotes.h"
 #include "merge/uQVMergeTexts.h"
 #include "model/uController.h"
 #include "model/uQVAllData.h"
@@ -51,13 +52,6 @@ struct TSide {
 TQVBaseList* NoteListOf(const TQVBaseData& Note) {
   for (const auto& child : Note.Children)
     if (child->IsList() && !child->IsParameterLike()) return static_cast<TQVBaseList*>(child.get());
-  return nullptr;
-}
-
-const TQVBaseList* ParametersOf(const TQVBaseData& Note) {
-  for (const auto& child : Note.Children)
-    if (child->IsList() && child->IsParameterLike())
-      return static_cast<const TQVBaseList*>(child.get());
   return nullptr;
 }
 
@@ -140,18 +134,8 @@ bool SameFont(const TXFont& A, const TXFont& B) {
 // parameters side by side; the same parameters in another order count as a difference, which
 // the merge then looks at parameter by parameter.
 bool SameContent(const TQVNotice& A, const TQVNotice& B) {
-  if (A.Layout.IconIndex != B.Layout.IconIndex || !SameFont(A.Layout.Font, B.Layout.Font))
-    return false;
-  const TQVBaseList* a = ParametersOf(A);
-  const TQVBaseList* b = ParametersOf(B);
-  const std::size_t count = a ? a->Children.Count() : 0;
-  if (count != (b ? b->Children.Count() : 0)) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto* p = dynamic_cast<const TQVParameter*>(a->Children[i]);
-    const auto* q = dynamic_cast<const TQVParameter*>(b->Children[i]);
-    if (!p || !q || p->Name != q->Name || p->Value != q->Value) return false;
-  }
-  return true;
+  return A.Layout.IconIndex == B.Layout.IconIndex && SameFont(A.Layout.Font, B.Layout.Font) &&
+         SameParameters(A, B);
 }
 
 // Two new notes under one identifier are one note when they hold the same caption and body,

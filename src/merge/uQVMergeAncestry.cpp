@@ -1,31 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "merge/uQVMergeAncestry.h"
 
+#include "merge/uQVMergeNotes.h"
 #include "model/uQVAllData.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-const TQVBaseData* ParametersOf(const TQVBaseData& Note) {
-  for (const auto& child : Note.Children)
-    if (child->IsList() && child->IsParameterLike()) return child.get();
-  return nullptr;
-}
-
-bool SameParameters(const TQVBaseData& A, const TQVBaseData& B) {
-  const TQVBaseData* a = ParametersOf(A);
-  const TQVBaseData* b = ParametersOf(B);
-  const std::size_t count = a ? a->Children.Count() : 0;
-  if (count != (b ? b->Children.Count() : 0)) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto* p = dynamic_cast<const TQVParameter*>(a->Children[i]);
-    const auto* q = dynamic_cast<const TQVParameter*>(b->Children[i]);
-    if (!p || !q || p->Name != q->Name || p->Value != q->Value) return false;
-  }
-  return true;
-}
 
 // Visits every note below Doc's root, with a stack of its own.
 template <typename TVisit> void ForEachNote(const TQVAllData& Doc, TVisit Visit) {

@@ -14,6 +14,7 @@
 #include "model/uQVXmlParse.h"
 #include "model/uQVXmlWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -505,25 +506,29 @@ private:
     }
   }
   // A file in memory holding the stream the sealed file Fd unseals to; -1 when it does not.
+  // Read and unsealed a piece at a time: only the stream itself is held.
   static int UnsealToMemoryFile(int Fd, const TQVDocumentKey& Key) {
-    TQVMemory sealed;
-    struct stat info {};
-    if (fstat(Fd, &info) != 0 || !sealed.Reserve(static_cast<std::size_t>(info.st_size) + 1))
-      return -1;
-    std::size_t done = 0;
-    while (done < static_cast<std::size_t>(info.st_size)) {
-      const ssize_t got =
-          pread(Fd, sealed.Data() + done, static_cast<std::size_t>(info.st_size) - done,
-                static_cast<off_t>(done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return -1;
-      done += static_cast<std::size_t>(got);
-    }
     const int plain = memfd_create("quillery-runs", MFD_CLOEXEC);
     if (plain < 0) return -1;
     try {
-      UnsealStream(sealed.Data(), done, Key.Key,
-                   [plain](const void* Data, std::size_t Size) { WriteAll(plain, Data, Size); });
+      std::vector<unsigned char> buffer(std::max<std::size_t>(SealHeaderSize, 1 << 20));
+      const auto readAt = [&](off_t Offset, std::size_t Size) {
+        for (;;) {
+          const ssize_t got = pread(Fd, buffer.data(), Size, Offset);
+          if (got >= 0) return static_cast<std::size_t>(got);
+          if (errno != EINTR) throw EQVError(SystemError());
+        }
+      };
+      if (readAt(0, SealHeaderSize) != SealHeaderSize) throw EQVError("it is cut short");
+      TQVSealReader reader(
+          Key.Key, ReadSealHeader(buffer.data(), SealHeaderSize),
+          [plain](const void* Data, std::size_t Size) { WriteAll(plain, Data, Size); });
+      off_t at = static_cast<off_t>(SealHeaderSize);
+      while (const std::size_t got = readAt(at, buffer.size())) {
+        reader.Feed(buffer.data(), got);
+        at += static_cast<off_t>(got);
+      }
+      reader.Finish();
     } catch (const EQVError& error) {
       AddLogLine("Save", std::string("the previous file does not unseal: ") + error.what());
       close(plain);
@@ -756,12 +761,13 @@ TQVFileOperation::TSealResult TQVFileOperation::SealFile(const std::string& Path
     sealer.Write(file.Data(), file.Size());
     sealer.Finish();
     // What goes to disk must unseal to the very bytes it replaces.
-    std::string back;
-    UnsealStream(sealed.data(), sealed.size(), Key.Key,
-                 [&back](const void* Data, std::size_t Size) {
-                   back.append(static_cast<const char*>(Data), Size);
-                 });
-    if (back.size() != file.Size() || std::memcmp(back.data(), file.Data(), back.size()) != 0)
+    std::size_t backSize = 0;
+    std::uint32_t backCrc = 0;
+    UnsealStream(sealed.data(), sealed.size(), Key.Key, [&](const void* Data, std::size_t Size) {
+      backCrc = static_cast<std::uint32_t>(libdeflate_crc32(backCrc, Data, Size));
+      backSize += Size;
+    });
+    if (backSize != file.Size() || backCrc != libdeflate_crc32(0, file.Data(), file.Size()))
       return TSealResult::Failed;
     WriteAll(temp.Fd(), sealed.data(), sealed.size());
     temp.Commit();

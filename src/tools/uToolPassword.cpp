@@ -101,24 +101,23 @@ bool TakePasswordOptions(int& Argc, char** Argv) {
 std::unique_ptr<TQVPassword> ToolPassword(const std::string& Prompt) {
   if (!PasswordFile.empty()) return ReadPasswordFile(PasswordFile);
   if (std::unique_ptr<TQVPassword> typed = ReadFromTerminal(Prompt)) return typed;
-  throw EQVError("a password is needed: give it with --password-file FILE");
+  throw EQVError(ToolText("N71"));
 }
 
 std::unique_ptr<TQVPassword> ToolNewPassword(bool HasOldPassword) {
   if (!NewPasswordFile.empty()) return ReadPasswordFile(NewPasswordFile);
   if (!HasOldPassword && !PasswordFile.empty()) return ReadPasswordFile(PasswordFile);
-  if (!PasswordFile.empty())
-    throw EQVError("the new password is needed: give it with --new-password-file FILE");
-  std::unique_ptr<TQVPassword> first = ReadFromTerminal("New password: ");
-  if (!first) throw EQVError("a password is needed: give it with --password-file FILE");
-  std::unique_ptr<TQVPassword> second = ReadFromTerminal("The new password again: ");
-  if (!second || !first->SameAs(*second)) throw EQVError("the two passwords differ");
-  if (first->Empty()) throw EQVError("an empty password protects nothing");
+  if (!PasswordFile.empty()) throw EQVError(ToolText("N72"));
+  std::unique_ptr<TQVPassword> first = ReadFromTerminal(ToolText("N76"));
+  if (!first) throw EQVError(ToolText("N71"));
+  std::unique_ptr<TQVPassword> second = ReadFromTerminal(ToolText("N77"));
+  if (!second || !first->SameAs(*second)) throw EQVError(ToolText("N73"));
+  if (first->Empty()) throw EQVError(ToolText("N74"));
   return first;
 }
 
 std::unique_ptr<TQVPassword> TToolQuestions::AskPassword(const std::string& FileName, bool Again) {
   if (Again && (!PasswordFile.empty() || ++FTries >= 3))
-    throw EQVError("\"" + FileName + "\": the password is wrong.");
-  return ToolPassword("Password for " + FileName + ": ");
+    throw EQVError(ToolText("N70", {FileName}));
+  return ToolPassword(ToolText("N75", {FileName}));
 }

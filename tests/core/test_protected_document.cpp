@@ -5,7 +5,9 @@
 // that shows nothing of it.
 
 #include "model/uQVAllData.h"
+#include "model/uQVContentDigest.h"
 #include "model/uQVDocumentKey.h"
+#include "model/uQVPieceWriter.h"
 #include "model/uQVZlib.h"
 #include "protect/uQVKeyDerivation.h"
 #include "protect/uQVSealHeader.h"
@@ -115,6 +117,24 @@ TEST_F(TProtectedDocumentTest, ProtectingSealsTheFileAndEveryCopyKeptInClear) {
   Welcome()->SetParameter("Caption", std::string(Secret) + " 2");
   ASSERT_TRUE(Session().Save(File).Saved);
   EXPECT_EQ(FilesHolding({Folder.Path, Data.Path}, Secret), std::vector<std::string>{});
+}
+
+TEST_F(TProtectedDocumentTest, ASaveAfterOneChangeCopiesTheRunsOfTheSealedFile) {
+  // Small runs and many notes: one note changed leaves most runs as they were.
+  TQVPieceWriter::SetPieceSize(2048);
+  for (int i = 0; i < 200; ++i)
+    AllData->GetNoticeRoot()->CreateChild()->SetParameter(
+        "Note", "{\\rtf1 " + std::string(Secret) + " " + std::to_string(i) + "}");
+  Protect("pw");
+  TQVBaseData* note = AllData->GetNoticeRoot()->GetChildList()->Children[50];
+  note->SetParameter("Note", "{\\rtf1 changed}");
+  ASSERT_TRUE(Session().Save(File).Saved);
+  TQVPieceWriter::SetPieceSize(0);
+  EXPECT_GT(AllData->TakenOverByLastSave(), 10u);
+  EXPECT_EQ(FilesHolding({Folder.Path, Data.Path}, Secret), std::vector<std::string>{});
+  TQVAllData reread;
+  reread.LoadFromFile(File);
+  EXPECT_EQ(DigestOfDocument(reread), DigestOfDocument(*AllData));
 }
 
 TEST_F(TProtectedDocumentTest, OpeningAsksUntilThePasswordFitsAndCancelKeepsTheOpenDocument) {

@@ -143,8 +143,20 @@ click(editor)
 xkey("ctrl+End")
 type_text(" " + TYPED)
 wait_for(lambda: TYPED in text_of(editor), "the word typed")
-# Everything done a few seconds before a kill is in the journal.
-time.sleep(6)
+
+
+def journal_holds_typed():
+    """Whether the running program's journal holds the whole word, as the tool restores it."""
+    probe = os.path.join(WORK, "probe.qvx")
+    restore = subprocess.run([TOOL, "recovery", "restore", "1", probe, "--password-file", PASSFILE],
+                             capture_output=True, text=True)
+    if restore.returncode != 0:
+        return False
+    text = subprocess.run([TOOL, "text", "--password-file", PASSFILE, probe], capture_output=True, text=True)
+    return TYPED in text.stdout
+
+
+wait_for(journal_holds_typed, "the typed word in the journal", timeout=60)
 os.kill(proc.pid, signal.SIGKILL)
 proc.wait(15)
 listing = subprocess.run([TOOL, "recovery", "list"], capture_output=True, text=True, check=True).stdout

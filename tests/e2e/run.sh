@@ -13,90 +13,46 @@ if ! command -v xvfb-run >/dev/null || ! /usr/bin/python3 -c 'import pyatspi' 2>
 fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/quillery-e2e.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-run() {
-  E2E_SHOTS="$shots" timeout 600 "$here/session.sh" /usr/bin/python3 "$here/acceptance.py" \
-    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+# run_script SECONDS FILE WORKNAME [ARGS...]: one end-to-end script in a desktop of its own,
+# given at most SECONDS, with the program, the tool, its own work folder and ARGS.
+run_script() {
+  local seconds=$1 file=$2 name=$3
+  shift 3
+  E2E_SHOTS="$shots" timeout "$seconds" "$here/session.sh" /usr/bin/python3 "$here/$file" \
+    "$build/src/quillery" "$build/src/quillery-tool" "$work/$name" "$@"
 }
-# A desktop run depends on timing it does not own: one more try before it counts as failed.
-if ! run first; then
-  echo "e2e: the first acceptance run failed; once more"
-  run second
-fi
-versions() {
-  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/versions.py" \
-    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
+# twice WHAT SECONDS FILE WORKNAME [ARGS...]: a desktop run depends on timing it does not own, so
+# it has one more try before it counts as failed.
+twice() {
+  local what=$1 seconds=$2 file=$3 name=$4
+  shift 4
+  if ! run_script "$seconds" "$file" "$name-first" "$@"; then
+    echo "e2e: the first run of $what failed; once more"
+    run_script "$seconds" "$file" "$name-second" "$@"
+  fi
 }
-if ! versions versions-first; then
-  echo "e2e: the first run of older versions failed; once more"
-  versions versions-second
-fi
+twice "the acceptance" 600 acceptance.py acceptance
+twice "older versions" 300 versions.py versions
 # The open file changed under the running program.
-outside() {
-  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/outside_change.py" \
-    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
-}
-if ! outside outside-first; then
-  echo "e2e: the first run of the outside change failed; once more"
-  outside outside-second
-fi
+twice "the outside change" 300 outside_change.py outside
 # Two programs on one file, and a lock of another computer.
-writers() {
-  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/two_writers.py" \
-    "$build/src/quillery" "$build/src/quillery-tool" "$work/writers-$1"
-}
-if ! writers first; then
-  echo "e2e: the first two-writers run failed; once more"
-  writers second
-fi
+twice "two writers" 300 two_writers.py writers
 # Unsaved work restored after SIGKILL at random moments. A second try only when the desktop was
 # too slow to answer (75), never when work went missing.
-kill_recovery() {
-  E2E_SHOTS="$shots" timeout 600 "$here/session.sh" /usr/bin/python3 "$here/kill_recovery.py" \
-    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
-}
 status=0
-kill_recovery kill-first || status=$?
+run_script 600 kill_recovery.py kill-first || status=$?
 if [ "$status" -eq 75 ]; then
   echo "e2e: the first kill recovery run timed out on the desktop; once more"
-  kill_recovery kill-second
+  run_script 600 kill_recovery.py kill-second
 elif [ "$status" -ne 0 ]; then
   exit "$status"
 fi
 # A link clicked, a backlink followed, back and forward.
-note_links() {
-  E2E_SHOTS="$shots" timeout 180 "$here/session.sh" /usr/bin/python3 "$here/note_links.py" \
-    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
-}
-if ! note_links links-first; then
-  echo "e2e: the first run of note links failed; once more"
-  note_links links-second
-fi
+twice "note links" 180 note_links.py links
 # Find all: a results list, walked and clicked.
-find_all() {
-  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/find_all.py" \
-    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
-}
-if ! find_all find-all-first; then
-  echo "e2e: the first run of find all failed; once more"
-  find_all find-all-second
-fi
+twice "find all" 300 find_all.py find-all
 # Export from the menus: Markdown, HTML and text written, checked against the tool.
-export_run() {
-  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/export.py" \
-    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1" \
-    "$here/../data/export/notes.xml"
-}
-if ! export_run export-first; then
-  echo "e2e: the first run of the export failed; once more"
-  export_run export-second
-fi
+twice "the export" 300 export.py export "$here/../data/export/notes.xml"
 # A protected document: protected, reopened with its password, killed, restored with it, and
 # nothing of it left in clear on the disk.
-protection() {
-  E2E_SHOTS="$shots" timeout 300 "$here/session.sh" /usr/bin/python3 "$here/protection.py" \
-    "$build/src/quillery" "$build/src/quillery-tool" "$work/$1"
-}
-if ! protection protection-first; then
-  echo "e2e: the first run of the protected document failed; once more"
-  protection protection-second
-fi
+twice "the protected document" 300 protection.py protection

@@ -13,7 +13,7 @@ int ToolConvert(const TToolArguments& Args) {
   // IN as OUT is a save of the document as it was read, not refused: what it held is kept as a
   // version like any file the tool replaces.
   if (Args.ToXml && Session().Protected())
-    ToolError("the plain XML written is not protected (\"%s\" is)", Args.Files[0].c_str());
+    ToolError("%s", ToolText("N81", {Args.Files[0]}).c_str());
   ToolSave(Args.Files.back(), !Args.ToXml, Args.Backup);
   return 0;
 }

@@ -37,8 +37,7 @@ int ToolExport(const TToolArguments& Args) {
   Language->Code = Settings->Language;
   ToolOpen(Args.Files[0], !Args.FromXml);
   // Asked for on the command line, so done; but said, since the program's windows ask first.
-  if (Session().Protected())
-    ToolError("the exported files are not protected (\"%s\" is)", Args.Files[0].c_str());
+  if (Session().Protected()) ToolError("%s", ToolText("N81", {Args.Files[0]}).c_str());
   const TQVBaseData* top = AllData;
   TQVExportScope what = TQVExportScope::All;
   if (!Args.Note.empty()) {

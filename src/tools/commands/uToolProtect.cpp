@@ -19,7 +19,7 @@ TQVDocumentSession& OpenForChange(const std::string& FileName) {
   TQVOpenRequest request;
   request.FileName = FileName;
   if (session.Open(request) == TQVOpenResult::Cancelled || session.ReadOnly())
-    throw EQVError("\"" + FileName + "\" is open in another program; nothing was written.");
+    throw EQVError(ToolText("N55", {FileName}));
   return session;
 }
 
@@ -31,19 +31,16 @@ int Change(const TToolArguments& Args, bool Protect) {
   if (Protect)
     password = ToolNewPassword(session.Protected());
   else if (!session.Protected()) {
-    ToolError("\"%s\" is not protected by a password", Args.Files[0].c_str());
+    ToolError("%s", ToolText("N80", {Args.Files[0]}).c_str());
     return 0;
   }
   const TQVProtectResult result = session.SetPassword(password.get());
   if (!result.Save.Saved) throw EQVError("\"" + Args.Files[0] + "\" was not written.");
   if (result.CopiesProtected > 0)
-    ToolError("%s", ToolCount(result.CopiesProtected, "copy in clear was protected too",
-                              "copies in clear were protected too")
-                        .c_str());
+    ToolError("%s",
+              ToolText("N78", {Args.Files[0], std::to_string(result.CopiesProtected)}).c_str());
   if (result.CopiesRemoved > 0)
-    ToolError("%s", ToolCount(result.CopiesRemoved, "copy in clear was removed",
-                              "copies in clear were removed")
-                        .c_str());
+    ToolError("%s", ToolText("N79", {Args.Files[0], std::to_string(result.CopiesRemoved)}).c_str());
   return 0;
 }
 
