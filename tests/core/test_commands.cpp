@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo of every tree change, with identifiers kept across deletes and moves.
 
+#include "commands/uQVCommandGroup.h"
 #include "commands/uQVCommander.h"
 #include "commands/uQVTreeCommands.h"
 #include "core/uQVError.h"
@@ -345,4 +346,49 @@ TEST_F(TCommandsTest, ADocumentOpenForReadingOnlyTakesNoCommand) {
   AllData->ReadOnly = false;
   Commander->Redo();
   EXPECT_EQ(a->Caption(), "again");
+}
+
+namespace {
+
+// A step that fails the way a full disk or a damaged note would, after others have run.
+class TFailingStep : public TQVCommand {
+public:
+  void Execute() override { throw EQVError("step failed"); }
+};
+
+} // namespace
+
+TEST_F(TCommandsTest, AGroupIsOneStepOfUndoAndRedo) {
+  TQVNotice* a = Child(Welcome(), 0);
+  TQVNotice* b = Child(Welcome(), 1);
+  TQVNotice* d = Child(Root(), 1);
+  const std::int32_t aID = a->ID, bID = b->ID;
+  auto group = std::make_unique<TQVCommandGroup>("Tree-Many");
+  // The later steps find the notes the earlier ones moved: each runs on the document as the
+  // one before left it.
+  group->Add(std::make_unique<TQVTreeMoveCmd>(*b, *d));
+  group->Add(std::make_unique<TQVParaCommand>(a, "A2", "Caption"));
+  group->Add(std::make_unique<TQVTreeDeleteCmd>(aID));
+  Run(std::move(group));
+  ASSERT_EQ(Commander->UndoList.size(), 1u);
+  EXPECT_EQ(Captions(Welcome()), (std::vector<std::string>{"C"}));
+  EXPECT_EQ(Captions(d), (std::vector<std::string>{"B"}));
+  Commander->Undo();
+  EXPECT_EQ(Captions(Welcome()), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Note(aID)->Caption(), "A");
+  EXPECT_EQ(Note(bID)->Owner, Welcome());
+  Commander->Redo();
+  EXPECT_EQ(Captions(Welcome()), (std::vector<std::string>{"C"}));
+  EXPECT_EQ(Note(bID)->Owner, d);
+  EXPECT_EQ(Note(aID), nullptr);
+}
+
+TEST_F(TCommandsTest, AGroupThatFailsHalfwayLeavesTheDocumentAsItWas) {
+  const std::int32_t bID = Child(Welcome(), 1)->ID;
+  auto group = std::make_unique<TQVCommandGroup>("Tree-Many");
+  group->Add(std::make_unique<TQVTreeDeleteCmd>(bID));
+  group->Add(std::make_unique<TFailingStep>());
+  EXPECT_THROW(Run(std::move(group)), EQVError);
+  EXPECT_EQ(Captions(Welcome()), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_FALSE(Commander->CanUndo());
 }
