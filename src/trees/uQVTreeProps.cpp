@@ -325,7 +325,10 @@ void TffTreeProps::ShowMany(const std::vector<TQVBaseItem*>& Notes) {
          }));
   const std::optional<int> icon =
       shown([](const TQVBaseItem& Note) { return Note.Layout.IconIndex; });
-  IconGrid->SelectIndex(icon ? *icon : -1);
+  if (icon)
+    IconGrid->SelectIndex(*icon);
+  else
+    IconGrid->ClearSelection();
   FIconOfItem = icon && IconGrid->SelectedIndex() == *icon;
   const std::optional<bool> task = shown([](const TQVBaseItem& Note) {
     const TQVParameter* parameter = Note.FindParameter("Task");
