@@ -55,6 +55,12 @@ void Click(TTreeFixture& F, const TQVBaseData* Note, Qt::KeyboardModifiers Keys 
   QTest::mouseClick(F.Notes->Tree->viewport(), Qt::LeftButton, Keys, Centre(F, Note));
 }
 
+// With QUILLERY_SHOTS_DIR set, the trees and the panel as they are now, for the manual.
+void Shot(TTreeFixture& F, const char* Name) {
+  const QString folder = qEnvironmentVariable("QUILLERY_SHOTS_DIR");
+  if (!folder.isEmpty()) F.Host->grab().save(folder + QLatin1Char('/') + Name + ".png");
+}
+
 // Shows the trees in a window, the notes tree expanded, W focused.
 void ShowAll(TTreeFixture& F, const TDoc& D) {
   F.Show();
@@ -201,7 +207,10 @@ private slots:
                                   NoteLinkTarget(d.W21->ID) + "\"}}{\\fldrslt{W21}}}}");
     ShowAll(f, d);
     Click(f, d.W21);
+    Click(f, d.X, Qt::ControlModifier);
     Click(f, d.Y, Qt::ControlModifier);
+    Shot(f, "many-notes-selected");
+    Click(f, d.X, Qt::ControlModifier);
     QTest::keyClick(f.Notes->Tree, Qt::Key_X, Qt::ControlModifier);
     // Drawn as cut, and described so for screen readers.
     const QModelIndex cut = f.Notes->Model().IndexOf(f.NodeOf(d.W21));
@@ -211,6 +220,7 @@ private slots:
     QCOMPARE(f.Shape(*f.Notes), QStringList({"W", "/W1", "/W2", "//W21", "X", "Y", "Z"}));
     const std::size_t steps = Commander->UndoList.size();
     f.Notes->FocusNode(f.NodeOf(d.X));
+    Shot(f, "many-notes-cut");
     f.Note->acNotePaste->trigger();
     QCOMPARE(f.Shape(*f.Notes), QStringList({"W", "/W1", "/W2", "X", "/W21", "/Y", "Z"}));
     QCOMPARE(Commander->UndoList.size(), steps + 1);
