@@ -90,6 +90,7 @@ quillery_layer(quillery_trees
     trees/uQVTreeMain.cpp trees/uQVTreeMain.h trees/uQVTreeNotes.cpp trees/uQVTreeNotes.h
     trees/uQVTreeProps.cpp trees/uQVTreeProps.h trees/uQVTreeTasks.cpp trees/uQVTreeTasks.h
     trees/uQVTreeView.cpp trees/uQVTreeView.h
+    trees/uQVManyNotes.cpp trees/uQVManyNotes.h
   LINKS quillery_qtkit)
 
 quillery_layer(quillery_windows

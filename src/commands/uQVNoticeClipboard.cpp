@@ -3,6 +3,7 @@
 
 #include "core/uQVError.h"
 #include "model/uController.h"
+#include "model/uQVBaseData.h"
 #include "model/uQVNoteLinks.h"
 #include "model/uQVXML.h"
 #include "model/uQVXmlParse.h"
@@ -125,4 +126,31 @@ void RenumberNotices(std::vector<std::string>& Blocks, TQVGenerator* Fresh) {
     if (!renumbered.empty()) RemapBodies(docs[i].document_element(), renumbered);
     Blocks[i] = XmlToText(docs[i]);
   }
+}
+
+std::string NoticesBlock(const std::vector<TQVBaseItem*>& Notes) {
+  pugi::xml_document doc;
+  pugi::xml_node root = NewDataDocument(doc);
+  for (TQVBaseItem* note : Notes)
+    note->WriteToXml(root);
+  return XmlToText(doc);
+}
+
+std::vector<std::string> SplitNotices(std::string_view Cleaned) {
+  std::vector<std::string> blocks;
+  pugi::xml_document doc;
+  if (!doc.load_buffer(Cleaned.data(), Cleaned.size(), XmlParseOptions, pugi::encoding_auto))
+    return blocks;
+  const pugi::xml_node element = doc.document_element();
+  for (pugi::xml_node top = element.first_child(); top; top = top.next_sibling()) {
+    if (top.type() != pugi::node_element || std::strcmp(top.name(), "Notice") != 0) continue;
+    pugi::xml_document one;
+    pugi::xml_node copy = one.append_child(element.name());
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+      copy.append_copy(attribute);
+    copy.append_copy(top);
+    blocks.push_back(XmlToText(one));
+  }
+  return blocks;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+class TQVBaseItem;
 class TQVGenerator;
 
 // The XML of one note as a paste inserts it (TQVTreeAddXmlCmd): the block ends at its first
@@ -23,3 +24,11 @@ std::string CleanPastedNotice(std::string_view Block, TQVGenerator* Fresh = null
 // here: with Fresh it is pointed at an identifier drawn for it before the notes' and given to
 // no note, so it stays a broken link whatever note has or gets its old number here.
 void RenumberNotices(std::vector<std::string>& Blocks, TQVGenerator* Fresh);
+
+// The clipboard block of several notes: one document whose element holds each note (with its
+// subtree and identifiers) in the order given. A program that reads only the first note of a
+// block pastes the first of them.
+std::string NoticesBlock(const std::vector<TQVBaseItem*>& Notes);
+// A block as CleanPastedNotice gives it, cut into one block per note below its document
+// element, in order: what a paste of several notes inserts one after the other.
+std::vector<std::string> SplitNotices(std::string_view Cleaned);

@@ -14,10 +14,8 @@ void RemoveItem(TQVBaseItem* Item) {
 }
 
 // Re-creates a kept note with its old identifiers.
-void Recreate(TQVBaseItem* Parent, const std::string& XmlText, TQVBaseData* Before,
-              std::int32_t MovingID) {
+void Recreate(TQVBaseItem* Parent, const std::string& XmlText, TQVBaseData* Before) {
   TBusyScope busy;
-  if (MovingID && Globals) Globals->MovingItemID = MovingID;
   Parent->InsertChildFromXml(XmlText, Before);
 }
 
@@ -41,7 +39,7 @@ std::string TakeCreated(TQVBaseItem* Created) {
 // it went. A parent that is gone, or the note there already, makes it do nothing, as every
 // tree command does.
 void RestoreCreated(TQVBaseItem* Parent, const TQVBaseItem* Existing, const std::string& XmlText) {
-  if (Parent && !Existing) Recreate(Parent, XmlText, nullptr, 0);
+  if (Parent && !Existing) Recreate(Parent, XmlText, nullptr);
 }
 
 // Whether Candidate is Item itself or lies inside Item's subtree.
@@ -106,28 +104,42 @@ void TQVTreeDeleteCmd::Undo() {
   if (!parent || XmlText.empty() || FindItem(ItemID)) return;
   TQVBaseItem* next = FindItem(NextID);
   if (next && next->Owner != parent) next = nullptr;
-  Recreate(parent, XmlText, next, 0);
+  Recreate(parent, XmlText, next);
 }
 
 void TQVTreeDeleteCmd::Redo() {
   Execute();
 }
 
-TQVTreeMoveCmd::TQVTreeMoveCmd(const TQVBaseItem& Item, const TQVBaseItem& NewParent)
-    : ItemID(Item.ID), NewParentID(NewParent.ID) {}
+TQVTreeMoveCmd::TQVTreeMoveCmd(const TQVBaseItem& Item, const TQVBaseItem& NewParent,
+                               const TQVBaseItem* Before)
+    : ItemID(Item.ID), NewParentID(NewParent.ID), BeforeID(Before ? Before->ID : 0) {}
+
+namespace {
+
+// Takes Item out of its list and puts the same object under NewParent before Before (a child
+// of NewParent, else at the end). The notes tree focuses the note as it arrives.
+void MoveObject(TQVBaseItem& Item, TQVBaseItem& NewParent, TQVBaseItem* Before) {
+  if (Before && (Before->Owner != &NewParent || Before == &Item)) Before = nullptr;
+  std::unique_ptr<TQVBaseData> taken = Item.List->Detach(&Item);
+  if (!taken) return;
+  TBusyScope busy;
+  if (Globals) Globals->MovingItemID = Item.ID;
+  NewParent.InsertChild(std::move(taken), Before);
+}
+
+} // namespace
 
 void TQVTreeMoveCmd::Execute() {
   TQVCommand::Execute();
   StorePendingText();
   TQVBaseItem* item = FindItem(ItemID);
   TQVBaseItem* newParent = FindItem(NewParentID);
-  // A note cannot move into its own subtree: removing it would destroy the target.
+  // A note cannot move into its own subtree: it would hold itself.
   if (!item || !newParent || IsWithin(newParent, item) || !item->List) return;
-  XmlText = item->SaveToXmlString();
   FormerNextID = item->NextSiblingID();
   FormerParentID = item->Owner->ID;
-  RemoveItem(item);
-  Recreate(newParent, XmlText, nullptr, ItemID);
+  MoveObject(*item, *newParent, FindItem(BeforeID));
 }
 
 void TQVTreeMoveCmd::Undo() {
@@ -135,12 +147,8 @@ void TQVTreeMoveCmd::Undo() {
   StorePendingText();
   TQVBaseItem* item = FindItem(ItemID);
   TQVBaseItem* formerParent = FindItem(FormerParentID);
-  TQVBaseItem* formerNext = FindItem(FormerNextID);
   if (!item || !formerParent || IsWithin(formerParent, item) || !item->List) return;
-  if (formerNext && formerNext->Owner != formerParent) formerNext = nullptr;
-  XmlText = item->SaveToXmlString();
-  RemoveItem(item);
-  Recreate(formerParent, XmlText, formerNext, ItemID);
+  MoveObject(*item, *formerParent, FindItem(FormerNextID));
 }
 
 void TQVTreeMoveCmd::Redo() {

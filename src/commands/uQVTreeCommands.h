@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The commands that change the shape of the notes tree. A deleted or moved note is kept as XML
-// with its identifiers and re-created from it, so it comes back as it was. So is a created or
+// The commands that change the shape of the notes tree. A deleted note is kept as XML with its
+// identifiers and re-created from it, so it comes back as it was; a moved note stays the same
+// object. So is a created or
 // pasted note that an undo took away: its redo brings back the same note, which the steps
 // after it and the links to it name.
 
@@ -48,14 +49,20 @@ public:
   std::string GetName() const override { return "Tree-Delete"; }
 };
 
+// Moves a note with its subtree under another parent: the same objects are taken out of the
+// old list and put into the new one, so identifiers, owners and everything that names them
+// stay as they are, however large the subtree. The lists announce it as a removal and an
+// addition. Undo puts the note back before its former next sibling.
 class TQVTreeMoveCmd : public TQVCommand {
 public:
-  TQVTreeMoveCmd(const TQVBaseItem& Item, const TQVBaseItem& NewParent);
+  // Before (a child of NewParent) is where the note goes; none appends it.
+  TQVTreeMoveCmd(const TQVBaseItem& Item, const TQVBaseItem& NewParent,
+                 const TQVBaseItem* Before = nullptr);
   std::int32_t ItemID;
   std::int32_t NewParentID;
+  std::int32_t BeforeID = 0;
   std::int32_t FormerNextID = 0;
   std::int32_t FormerParentID = 0;
-  std::string XmlText;
   void Execute() override;
   void Undo() override;
   void Redo() override;

@@ -474,6 +474,63 @@ void TQVBaseList::RemoveBlock(std::size_t First, std::size_t Count) {
   Modified = true;
 }
 
+std::unique_ptr<TQVBaseData> TQVBaseList::Detach(TQVBaseData* Item) {
+  if (Children.IndexOf(Item) < 0) return nullptr;
+  // Listeners still see the object in its place.
+  PostEvent(TQVEvent(evItemRemoved, Item));
+  const std::ptrdiff_t index = Children.IndexOf(Item);
+  if (index < 0) return nullptr;
+  if (TQVIdIndex* ids = DocumentIdIndex(*this)) ids->RemoveSubtree(*Item);
+  std::unique_ptr<TQVBaseData> detached = Children.Extract(static_cast<std::size_t>(index));
+  detached->Owner = nullptr;
+  detached->List = nullptr;
+  Modified = true;
+  return detached;
+}
+
+std::vector<std::unique_ptr<TQVBaseData>> TQVBaseList::DetachBlock(std::size_t First,
+                                                                   std::size_t Count) {
+  std::vector<std::unique_ptr<TQVBaseData>> detached;
+  if (First >= Children.Count()) return detached;
+  Count = std::min(Count, Children.Count() - First);
+  if (Count == 0) return detached;
+  PostEvent(TQVEventBlock(evItemsRemoved, Owner, First, Count));
+  if (First >= Children.Count()) return detached;
+  Count = std::min(Count, Children.Count() - First);
+  auto& raw = Children.Raw();
+  const auto begin = raw.begin() + static_cast<std::ptrdiff_t>(First);
+  const auto end = begin + static_cast<std::ptrdiff_t>(Count);
+  TQVIdIndex* ids = DocumentIdIndex(*this);
+  detached.reserve(Count);
+  for (auto it = begin; it != end; ++it) {
+    if (ids) ids->RemoveSubtree(**it);
+    (*it)->Owner = nullptr;
+    (*it)->List = nullptr;
+    detached.push_back(std::move(*it));
+  }
+  raw.erase(begin, end);
+  Modified = true;
+  return detached;
+}
+
+void TQVBaseList::InsertBlockAt(std::size_t Index,
+                                std::vector<std::unique_ptr<TQVBaseData>> Items) {
+  if (Items.empty()) return;
+  const std::size_t first = std::min(Index, Children.Count());
+  TQVIdIndex* index = DocumentIdIndex(*this);
+  auto& raw = Children.Raw();
+  const std::size_t count = Items.size();
+  for (std::unique_ptr<TQVBaseData>& entry : Items) {
+    entry->Owner = Owner;
+    entry->List = this;
+    if (index) index->AddSubtree(*entry);
+  }
+  raw.insert(raw.begin() + static_cast<std::ptrdiff_t>(first),
+             std::make_move_iterator(Items.begin()), std::make_move_iterator(Items.end()));
+  Modified = true;
+  PostEvent(TQVEventBlock(evItemsAdded, Owner, first, count));
+}
+
 void TQVBaseList::Move(TQVBaseData* Item, int Delta) {
   const std::ptrdiff_t current = Children.IndexOf(Item);
   const std::ptrdiff_t target = current + Delta;

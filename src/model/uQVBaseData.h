@@ -152,6 +152,16 @@ public:
   void RemoveBlock(std::size_t First, std::size_t Count);
   // Moves Item by Delta places; throws when the target is outside the list.
   void Move(TQVBaseData* Item, int Delta);
+  // Announces the removal as Remove does, then hands Item over with its subtree instead of
+  // destroying it: the same objects can join another list (a move) or come back (the undo of a
+  // delete). The subtree leaves the identifier index and belongs to no document while out.
+  // nullptr when Item is absent.
+  std::unique_ptr<TQVBaseData> Detach(TQVBaseData* Item);
+  // The same for the Count items from First on, announced once as a block (evItemsRemoved).
+  std::vector<std::unique_ptr<TQVBaseData>> DetachBlock(std::size_t First, std::size_t Count);
+  // Inserts Items from Index on (clamped to the list) as one block, announced once
+  // (evItemsAdded) when all of them are in.
+  void InsertBlockAt(std::size_t Index, std::vector<std::unique_ptr<TQVBaseData>> Items);
   // The index of the document the list belongs to, set by the index as the list joins and
   // leaves it: finding it by walking up would cost as much as the tree is deep.
   TQVIdIndex* DocumentIndex = nullptr;

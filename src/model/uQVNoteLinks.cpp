@@ -151,6 +151,14 @@ std::vector<const TQVNotice*> FindBacklinks(const TQVBaseData& Top, const TQVBas
   return NotesLinkingTo(Top, SubtreeIDs(Target));
 }
 
+std::vector<const TQVNotice*> FindBacklinksToAny(const TQVBaseData& Top,
+                                                 const std::vector<const TQVBaseData*>& Targets) {
+  std::unordered_set<std::int32_t> ids;
+  for (const TQVBaseData* target : Targets)
+    CollectNoteIDs(*target, ids);
+  return NotesLinkingTo(Top, ids);
+}
+
 std::vector<const TQVNotice*> FindBacklinks(const TQVBaseData& Top, std::int32_t TargetID) {
   return NotesLinkingTo(Top, {TargetID});
 }

@@ -43,6 +43,10 @@ std::string RemapNoteLinks(std::string_view Body,
 // that links to its identifier is named.
 std::vector<const TQVNotice*> FindBacklinks(const TQVBaseData& Top, const TQVBaseData& Target);
 std::vector<const TQVNotice*> FindBacklinks(const TQVBaseData& Top, std::int32_t TargetID);
+// The same for several targets at once (each with its subtree), in one walk: the notes outside
+// all of them that link into any.
+std::vector<const TQVNotice*> FindBacklinksToAny(const TQVBaseData& Top,
+                                                 const std::vector<const TQVBaseData*>& Targets);
 
 // The body of a note as it is stored (RTF), empty when it has none.
 std::string_view NoticeBody(const TQVBaseData& Note);

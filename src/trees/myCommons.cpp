@@ -40,7 +40,8 @@ TmyDateTimePicker::TmyDateTimePicker(QWidget* Parent) : QWidget(Parent) {
   layout->addWidget(FCheck);
   layout->addWidget(FEdit, 1);
   setFocusProxy(FEdit);
-  connect(FCheck, &QCheckBox::toggled, this, [this] {
+  // The state: a partly checked box (several notes, some tasks) becomes checked untoggled.
+  connect(FCheck, &QCheckBox::stateChanged, this, [this] {
     if (!FSyncing) emit Changed();
   });
   connect(FEdit, &QDateTimeEdit::dateTimeChanged, this, [this] { EditChanged(); });

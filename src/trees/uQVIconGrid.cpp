@@ -41,6 +41,12 @@ void TQVIconGrid::SelectIndex(int Index) {
   SelectCell(Index % FCols, Index / FCols);
 }
 
+void TQVIconGrid::ClearSelection() {
+  if (FCurrent < 0) return;
+  FCurrent = -1;
+  viewport()->update();
+}
+
 bool TQVIconGrid::SelectCell(int Col, int Row) {
   if (!FImages || Col < 0 || Row < 0 || Col >= FCols) return false;
   const int index = Row * FCols + Col;

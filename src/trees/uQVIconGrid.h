@@ -23,6 +23,8 @@ public:
   int SelectedIndex() const;
   // Makes the cell of Index current; an index without an icon keeps the current cell.
   void SelectIndex(int Index);
+  // No cell current: several notes with different icons have none in common.
+  void ClearSelection();
   // Makes the cell current when it holds an icon; answers whether it did.
   bool SelectCell(int Col, int Row);
   int ColCount() const { return FCols; }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trees/uQVModuleNote.h"
 
+#include "commands/uQVCommandGroup.h"
 #include "commands/uQVCommander.h"
 #include "commands/uQVNoticeClipboard.h"
 #include "commands/uQVTreeCommands.h"
+#include "commands/uQVTreeDeleteNotesCmd.h"
 #include "core/uGlobals.h"
 #include "model/uController.h"
 #include "model/uQVAllData.h"
@@ -14,6 +16,7 @@
 #include "qtkit/uQVQt.h"
 #include "qtkit/uWaitCursor.h"
 #include "settings/uQVCountText.h"
+#include "trees/uQVManyNotes.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeTasks.h"
@@ -25,11 +28,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QScrollBar>
+#include <unordered_set>
 
 TffDMNote* ffDMNote = nullptr;
 
 namespace {
+
+// The clipboard format that marks notes as cut: it holds the token of the cut.
+const QString CutFormat = QStringLiteral("application/x-quillery-cut");
 
 // Handlers run from the event loop: a failure is shown, never let through.
 template <typename THandler> void Guarded(THandler Handler) {
@@ -113,15 +121,17 @@ TffDMNote::TffDMNote(QObject* Parent) : QObject(Parent) {
   acNoteBack = MakeAction("acNoteBack", "Note", tiNoteBack, &TffDMNote::acNoteBackExecute);
   acNoteForward =
       MakeAction("acNoteForward", "Note", tiNoteForward, &TffDMNote::acNoteForwardExecute);
+  acNoteCut = MakeAction("acNoteCut", "NotesTree", -1, &TffDMNote::acNoteCutExecute);
   acNoteBack->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
   acNoteForward->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
 
   NotesTreePopup = new QMenu;
   NotesTreePopup->setObjectName(QStringLiteral("NotesTreePopup"));
-  for (QAction* action : {acNoteNewMain, acNoteNewSub, acNoteDelete, static_cast<QAction*>(nullptr),
-                          acNoteCopy, acNotePaste, acNoteCopyLink, static_cast<QAction*>(nullptr),
-                          acNoteExpandALL, acNoteCollapseAll, static_cast<QAction*>(nullptr),
-                          acNoteUndo, acNoteRedo, static_cast<QAction*>(nullptr), acNoteShowProps})
+  for (QAction* action :
+       {acNoteNewMain, acNoteNewSub, acNoteDelete, static_cast<QAction*>(nullptr), acNoteCut,
+        acNoteCopy, acNotePaste, acNoteCopyLink, static_cast<QAction*>(nullptr), acNoteExpandALL,
+        acNoteCollapseAll, static_cast<QAction*>(nullptr), acNoteUndo, acNoteRedo,
+        static_cast<QAction*>(nullptr), acNoteShowProps})
     if (action)
       NotesTreePopup->addAction(action);
     else
@@ -173,7 +183,7 @@ QList<QAction*> TffDMNote::Actions() const {
           acNoteMoveLeft, acNoteMoveRight, acNoteExpandALL, acNoteCollapseAll, acNoteCopy,
           acNotePaste,    acNoteShowProps, acNoteUndo,      acNoteRedo,        acNoteSearch,
           acNoteDone,     acNoteGoto,      acNoteCopyLink,  acNoteBack,        acNoteForward,
-          acNoteFindAll};
+          acNoteFindAll,  acNoteCut};
 }
 
 void TffDMNote::SetTreeHost(TffTreeMain* Host) {
@@ -212,6 +222,11 @@ void TffDMNote::Localize() {
   acNoteForward->setText(QStr(Language->GetMenuText("NoteLinks", "N30")));
   SetHint(acNoteForward, Language->GetMenuText("NoteLinks", "H30"));
   NoMoreItemsText = QStr(Language->GetDialogText("TreeSite", "N20"));
+  acNoteCut->setText(QStr(Language->GetMenuText("ManyNotes", "N10")));
+  SetHint(acNoteCut, Language->GetMenuText("ManyNotes", "H10"));
+  DeleteNotesQuestion = QStr(Language->GetMessageText("ManyNotes", "N10"));
+  PasteIntoCutText = QStr(Language->GetMessageText("ManyNotes", "N20"));
+  if (ffTreeNotes) ffTreeNotes->CutDescription = QStr(Language->GetMenuText("ManyNotes", "N20"));
 }
 
 void TffDMNote::RegisterListener() {
@@ -251,13 +266,20 @@ void TffDMNote::UpdateActionStates() {
     action->setEnabled(writable);
   const TQVNode* focused = writable ? FocusedNotesNode() : nullptr;
   const TQVNode* root = ffTreeNotes ? ffTreeNotes->Model().RootNode() : nullptr;
+  // What the actions act on: the selected notes, or the focused one.
+  std::vector<const TQVNode*> acted;
+  if (focused)
+    for (const TQVBaseItem* note : ActedNotes(*ffTreeNotes))
+      if (const TQVNode* node = ffTreeNotes->NodeOfItem(note)) acted.push_back(node);
+  const auto any = [&](auto Test) { return std::any_of(acted.begin(), acted.end(), Test); };
   // The last top-level note cannot go: a document keeps at least one note.
-  acNoteDelete->setEnabled(focused &&
-                           (root->ChildCount() >= 2 || focused != ffTreeNotes->FirstNode()));
-  acNoteMoveUp->setEnabled(focused && focused->PrevSibling());
-  acNoteMoveDown->setEnabled(focused && focused->NextSibling());
-  acNoteMoveLeft->setEnabled(focused && focused->Parent() != root);
-  acNoteMoveRight->setEnabled(focused && focused->PrevSibling());
+  acNoteDelete->setEnabled(focused && (root->ChildCount() >= 2 || acted.size() > 1 ||
+                                       focused != ffTreeNotes->FirstNode()));
+  acNoteMoveUp->setEnabled(any([](const TQVNode* N) { return N->PrevSibling() != nullptr; }));
+  acNoteMoveDown->setEnabled(any([](const TQVNode* N) { return N->NextSibling() != nullptr; }));
+  acNoteMoveLeft->setEnabled(any([&](const TQVNode* N) { return N->Parent() != root; }));
+  acNoteMoveRight->setEnabled(any([](const TQVNode* N) { return N->PrevSibling() != nullptr; }));
+  acNoteCut->setEnabled(focused != nullptr);
   acNoteCopyLink->setEnabled(focused != nullptr);
   acNoteBack->setEnabled(History.CanBack(PlaceExists));
   acNoteForward->setEnabled(History.CanForward(PlaceExists));
@@ -285,10 +307,45 @@ void TffDMNote::acNoteDeleteExecute() {
                                                           : static_cast<TffTreeBase*>(ffTreeNotes);
   if (!tree || !Commander) return;
   TQVBaseItem* item = tree->FocusedItem();
-  if (!item || !AskYesNo(DeleteQuestion(*item))) return;
-  // The question may have let events through: the note is found again by its identifier.
-  Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(item->ID));
+  if (!item) return;
+  const std::vector<TQVBaseItem*> notes =
+      tree == ffTreeNotes ? ActedNotes(*ffTreeNotes) : std::vector<TQVBaseItem*>{item};
+  if (notes.empty() ||
+      !AskYesNo(notes.size() == 1 ? DeleteQuestion(*notes.front()) : DeleteQuestion(notes)))
+    return;
+  // The question may have let events through: the notes are found again by their identifiers.
+  DeleteNotes(IDsOf(notes));
   UpdateActionStates();
+}
+
+void TffDMNote::DeleteNotes(const std::vector<std::int32_t>& IDs) {
+  if (!Commander || !AllData || IDs.empty()) return;
+  std::vector<std::int32_t> ids = IDs;
+  // A document keeps at least one note: of all its top-level notes the first stays.
+  if (const TQVBaseItem* root = AllData->GetNoticeRoot(); root && root->ChildList) {
+    const std::unordered_set<std::int32_t> going(ids.begin(), ids.end());
+    const auto& tops = root->ChildList->Children;
+    const bool all = !tops.Empty() && std::all_of(tops.begin(), tops.end(), [&](const auto& Top) {
+      return going.count(Top->ID) != 0;
+    });
+    if (all) std::erase(ids, tops[0]->ID);
+  }
+  if (ids.empty()) return;
+  Commander->Execute(std::make_unique<TQVTreeDeleteNotesCmd>(std::move(ids)));
+}
+
+QString TffDMNote::DeleteQuestion(const std::vector<TQVBaseItem*>& Notes) const {
+  QString question = DeleteNotesQuestion;
+  question.replace(QStringLiteral("%1"), QString::number(Notes.size()));
+  if (!AllData) return question;
+  TWaitCursor wait;
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  std::vector<const TQVBaseData*> targets(Notes.begin(), Notes.end());
+  const std::size_t linking = FindBacklinksToAny(*AllData, targets).size();
+  if (linking == 0 || !Language) return question;
+  return question + QStringLiteral("\n\n") +
+         QStr(FillText(CountText(*Language, LinkedNotesCountText, linking),
+                       {std::to_string(linking)}));
 }
 
 QString TffDMNote::DeleteQuestion(const TQVBaseItem& Item) const {
@@ -344,6 +401,11 @@ void TffDMNote::acNoteForwardExecute() {
 void TffDMNote::MoveUpDown(int Direction) {
   TQVNode* focused = FocusedNotesNode();
   if (!focused || !Commander) return;
+  if (const std::vector<TQVBaseItem*> notes = ActedNotes(*ffTreeNotes); notes.size() > 1) {
+    ExecuteKeepingSelection(*ffTreeNotes, MoveUpDownSteps(notes, Direction));
+    UpdateActionStates();
+    return;
+  }
   // A move past either end of the list is no command.
   if (!(Direction == 1 ? focused->NextSibling() : focused->PrevSibling())) return;
   Commander->Execute(std::make_unique<TQVTreeMoveUpDown>(focused->Data.Item, Direction));
@@ -361,6 +423,12 @@ void TffDMNote::acNoteMoveDownExecute() {
 void TffDMNote::acNoteMoveLeftExecute() {
   TQVNode* focused = FocusedNotesNode();
   if (!focused || !Commander) return;
+  if (const std::vector<TQVBaseItem*> notes = ActedNotes(*ffTreeNotes); notes.size() > 1) {
+    if (TQVBaseItem* root = ffTreeNotes->NoticeRoot())
+      ExecuteKeepingSelection(*ffTreeNotes, MoveLeftSteps(notes, *root));
+    UpdateActionStates();
+    return;
+  }
   const TQVNode* root = ffTreeNotes->Model().RootNode();
   TQVNode* parent = focused->Parent();
   if (!parent || parent == root) return;
@@ -375,6 +443,11 @@ void TffDMNote::acNoteMoveLeftExecute() {
 void TffDMNote::acNoteMoveRightExecute() {
   TQVNode* focused = FocusedNotesNode();
   if (!focused || !Commander) return;
+  if (const std::vector<TQVBaseItem*> notes = ActedNotes(*ffTreeNotes); notes.size() > 1) {
+    ExecuteKeepingSelection(*ffTreeNotes, MoveRightSteps(notes));
+    UpdateActionStates();
+    return;
+  }
   TQVNode* previous = focused->PrevSibling();
   if (!previous || !previous->Data.Item) return;
   Commander->Execute(std::make_unique<TQVTreeMoveCmd>(*focused->Data.Item, *previous->Data.Item));
@@ -410,17 +483,64 @@ void TffDMNote::acNoteCollapseAllExecute() {
 
 void TffDMNote::acNoteCopyExecute() {
   PostEvent(TQVEvent(evStoreNote, nullptr));
-  TQVBaseItem* note = FocusedNote();
-  if (!note || !Globals) return;
+  if (!FocusedNote() || !Globals) return;
+  PutOnClipboard(ActedNotes(*ffTreeNotes), false);
+  UpdateActionStates();
+}
+
+void TffDMNote::acNoteCutExecute() {
+  PostEvent(TQVEvent(evStoreNote, nullptr));
+  if (!FocusedNote() || !Globals || IsDocumentReadOnly()) return;
+  PutOnClipboard(ActedNotes(*ffTreeNotes), true);
+  UpdateActionStates();
+}
+
+void TffDMNote::PutOnClipboard(const std::vector<TQVBaseItem*>& Notes, bool Cut) {
+  if (Notes.empty()) return;
   // With their identifiers: a paste draws new ones and points the links between the copied
   // notes at the copies.
-  const std::string text = note->SaveToXmlString();
+  const std::string text =
+      Notes.size() == 1 ? Notes.front()->SaveToXmlString() : NoticesBlock(Notes);
   QByteArray block(text.data(), static_cast<qsizetype>(text.size()));
   block.append('\0');
   auto* data = new QMimeData;
   data->setData(QString::fromLatin1(QuilleryNoticeFormat), block);
+  // A new copy or cut forgets the cut before.
+  FCutOrder.clear();
+  FCutToken.clear();
+  if (Cut) {
+    FCutToken = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    data->setData(CutFormat, FCutToken);
+    FCutOrder = IDsOf(Notes);
+  }
   QApplication::clipboard()->setMimeData(data);
-  UpdateActionStates();
+  if (ffTreeNotes) ffTreeNotes->SetCutNotes(FCutOrder);
+}
+
+bool TffDMNote::PasteCut(TQVBaseItem& Parent) {
+  if (FCutToken.isEmpty() || !ffTreeNotes || ffTreeNotes->CutNotes().empty()) return false;
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  if (!data || data->data(CutFormat) != FCutToken) return false;
+  std::vector<TQVBaseItem*> notes;
+  for (const std::int32_t id : FCutOrder) {
+    TQVBaseData* item = AllData ? AllData->FindByID(id) : nullptr;
+    if (item && item->IsNotice() && !(item->Kind & kfRoot) && ffTreeNotes->NodeOfItem(item))
+      notes.push_back(static_cast<TQVBaseItem*>(item));
+  }
+  // Cut notes deleted since are pasted as copies of what the clipboard holds.
+  if (notes.empty()) return false;
+  for (const TQVBaseItem* note : notes)
+    for (const TQVBaseData* p = &Parent; p; p = p->Owner)
+      if (p == note) {
+        ShowError(PasteIntoCutText);
+        return true;
+      }
+  MoveNotesUnder(*ffTreeNotes, notes, Parent);
+  // Pasted once: the clipboard still holds the notes, and a paste again copies them.
+  FCutOrder.clear();
+  FCutToken.clear();
+  ffTreeNotes->SetCutNotes({});
+  return true;
 }
 
 std::string TffDMNote::CleanClipboardNote(const QByteArray& Data) {
@@ -432,14 +552,25 @@ std::string TffDMNote::CleanClipboardNote(const QByteArray& Data) {
 void TffDMNote::acNotePasteExecute() {
   TQVBaseItem* parent = FocusedNote();
   if (!parent || !Commander || !Globals) return;
+  if (PasteCut(*parent)) {
+    UpdateActionStates();
+    return;
+  }
   const QMimeData* data = QApplication::clipboard()->mimeData();
   const QString format = QString::fromLatin1(QuilleryNoticeFormat);
   if (data && data->hasFormat(format)) {
     const std::string text = CleanClipboardNote(data->data(format));
-    if (!text.empty()) {
-      // Cleared here too: a paste that failed would otherwise focus the next note added.
-      TFlagScope pasting(Globals->Pasting);
+    const std::vector<std::string> blocks =
+        text.empty() ? std::vector<std::string>() : SplitNotices(text);
+    // Cleared here too: a paste that failed would otherwise focus the next note added.
+    TFlagScope pasting(Globals->Pasting);
+    if (blocks.size() == 1) {
       Commander->Execute(std::make_unique<TQVTreeAddXmlCmd>(parent->ID, text));
+    } else if (blocks.size() > 1) {
+      auto group = std::make_unique<TQVCommandGroup>("Tree-PasteNotes");
+      for (const std::string& block : blocks)
+        group->Add(std::make_unique<TQVTreeAddXmlCmd>(parent->ID, block));
+      Commander->Execute(std::move(group));
     }
   }
   UpdateActionStates();

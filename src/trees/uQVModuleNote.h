@@ -7,11 +7,13 @@
 #include "core/uQVEventFIFO.h"
 #include "trees/uQVNoteHistory.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -49,6 +51,9 @@ public:
   TQVNoteHistory History;
   // Find all: every note that holds the find box's text, in a list (FindAllRequested).
   QAction* acNoteFindAll = nullptr;
+  // "Cut": the selected notes move to where they are pasted next in this document (Ctrl+X in
+  // the tree); drawn as cut until then.
+  QAction* acNoteCut = nullptr;
 
   // The context menus of the notes tree and of the tasks tree; owned by the module.
   QMenu* NotesTreePopup = nullptr;
@@ -101,6 +106,16 @@ public:
   // The delete question for Item: how many notes elsewhere link to it or below it, if any.
   QString DeleteQuestion(const TQVBaseItem& Item) const;
   void acNoteFindAllExecute();
+  void acNoteCutExecute();
+  // Deletes the notes with these identifiers as one step (a note below another one goes with
+  // it); when they are every top-level note, the first stays, as a document keeps one note.
+  void DeleteNotes(const std::vector<std::int32_t>& IDs);
+  // The delete question for several notes: their number, and how many notes elsewhere link
+  // into them.
+  QString DeleteQuestion(const std::vector<TQVBaseItem*>& Notes) const;
+  QString DeleteNotesQuestion = QStringLiteral("Do you want to delete these %1 notes?");
+  QString PasteIntoCutText =
+      QStringLiteral("Notes cannot be pasted into themselves or their own sub-notes.");
 
   // The text of a copied note as the clipboard holds it, checked and without identifiers;
   // empty when it is not one note in the program's form.
@@ -117,6 +132,16 @@ private:
   // Set while Back or Forward selects a note: that selection is no new step.
   bool FGoing = false;
   void GoTo(const TQVHistoryPlace& Place);
+  // The token of the last cut on the clipboard: a paste moves the cut notes only while the
+  // clipboard still holds that cut.
+  QByteArray FCutToken;
+  // The cut notes in tree order, as they were cut.
+  std::vector<std::int32_t> FCutOrder;
+  // Puts Notes on the clipboard (one note as always, several as one block); Cut marks it.
+  void PutOnClipboard(const std::vector<TQVBaseItem*>& Notes, bool Cut);
+  // A paste of the cut notes under Parent; false when the clipboard holds no cut of this
+  // document's notes.
+  bool PasteCut(TQVBaseItem& Parent);
 
   QAction* MakeAction(const char* Name, const char* Category, int Image,
                       void (TffDMNote::*Handler)());

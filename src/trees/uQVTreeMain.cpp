@@ -112,6 +112,7 @@ void TffTreeMain::BuildNoteMenu() {
                           m.acNoteNewSub,
                           m.acNoteDelete,
                           static_cast<QAction*>(nullptr),
+                          m.acNoteCut,
                           m.acNoteCopy,
                           m.acNotePaste,
                           m.acNoteCopyLink,

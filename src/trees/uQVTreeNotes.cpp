@@ -6,9 +6,15 @@
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
 #include "qtkit/uQVQt.h"
+#include "settings/uQVLanguage.h"
+#include "trees/uQVManyNotes.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVNoticeWalk.h"
 #include "trees/uQVTreeView.h"
+
+#include <QAction>
+#include <QPalette>
+#include <algorithm>
 
 TffTreeNotes* ffTreeNotes = nullptr;
 
@@ -23,6 +29,31 @@ TffTreeNotes::TffTreeNotes(QWidget* Parent) : TffTreeBase(Parent) {
   Tree->SetDropStrip(6);
   Tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   if (ffDMNote) Tree->SetPopupMenu(ffDMNote->NotesTreePopup);
+  Tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  connect(Tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { emit SelectionChanged(); });
+  // Keys of the tree itself: the note actions' Cut, Copy and Paste (the editor has its own),
+  // and Escape, which forgets a cut.
+  const auto treeKey = [this](const QKeySequence& Key, const std::function<void()>& Handler) {
+    auto* action = new QAction(Tree);
+    action->setShortcut(Key);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    connect(action, &QAction::triggered, this, Handler);
+    Tree->addAction(action);
+  };
+  treeKey(QKeySequence::Cut, [] {
+    if (ffDMNote && ffDMNote->acNoteCut->isEnabled()) ffDMNote->acNoteCut->trigger();
+  });
+  treeKey(QKeySequence::Copy, [] {
+    if (ffDMNote && ffDMNote->acNoteCopy->isEnabled()) ffDMNote->acNoteCopy->trigger();
+  });
+  treeKey(QKeySequence::Paste, [] {
+    if (ffDMNote && ffDMNote->acNotePaste->isEnabled()) ffDMNote->acNotePaste->trigger();
+  });
+  treeKey(QKeySequence(Qt::Key_Escape), [this] { SetCutNotes({}); });
+  if (ffDMNote)
+    connect(this, &TffTreeNotes::SelectionChanged, ffDMNote, &TffDMNote::UpdateActionStates);
+  if (Language) CutDescription = QStr(Language->GetMenuText("ManyNotes", "N20"));
   ffTreeNotes = this;
 }
 
@@ -35,6 +66,11 @@ TQVNoticeRoot* TffTreeNotes::NoticeRoot() const {
 }
 
 void TffTreeNotes::SetRoot(TQVBaseItem* NewRoot) {
+  // A cut belongs to the document it was made in.
+  if (!FCut.empty()) {
+    FCut.clear();
+    emit CutChanged();
+  }
   TffTreeBase::SetRoot(NewRoot);
   Model().BeginBatch();
   ClearTree();
@@ -147,9 +183,12 @@ bool TffTreeNotes::TreeDragOver(const QObject* Source, QPoint Point) {
   TQVBaseItem* target = DropTarget(Point);
   if (!target) return false;
   if (target == NoticeRoot()) return true;
-  // Neither the note itself nor one of its own descendants.
+  // Neither a dragged note itself nor one of its own descendants.
   TQVNode* node = NodeOfItem(target);
-  return node && !TQVNodeModel::IsWithin(node, focused);
+  if (!node) return false;
+  for (const TQVBaseItem* note : ActedNotes(*this))
+    if (TQVNodeModel::IsWithin(node, NodeOfItem(note))) return false;
+  return true;
 }
 
 void TffTreeNotes::TreeDragDrop(QPoint Point) {
@@ -157,6 +196,106 @@ void TffTreeNotes::TreeDragDrop(QPoint Point) {
     TQVBaseItem* target = DropTarget(Point);
     TQVBaseItem* focused = FocusedItem();
     if (!target || !focused || !Commander) return;
-    Commander->Execute(std::make_unique<TQVTreeMoveCmd>(*focused, *target));
+    const std::vector<TQVBaseItem*> dragged = ActedNotes(*this);
+    if (dragged.size() <= 1) {
+      Commander->Execute(std::make_unique<TQVTreeMoveCmd>(*focused, *target));
+      return;
+    }
+    MoveNotesUnder(*this, dragged, *target);
   });
+}
+
+std::vector<TQVNode*> TffTreeNotes::SelectedNodes(bool Outermost) const {
+  std::vector<TQVNode*> nodes;
+  std::unordered_set<const TQVNode*> selected;
+  for (const QItemSelectionRange& range : Tree->selectionModel()->selection()) {
+    const QModelIndex parent = range.parent();
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+      TQVNode* node = Model().NodeOf(Model().index(row, 0, parent));
+      if (node && node->Data.Item && selected.insert(node).second) nodes.push_back(node);
+    }
+  }
+  if (Outermost)
+    std::erase_if(nodes, [&](const TQVNode* Node) {
+      for (const TQVNode* p = Node->Parent(); p; p = p->Parent())
+        if (selected.count(p)) return true;
+      return false;
+    });
+  // Tree order: by the rows from the top down. Ranges come in the order they were selected.
+  std::vector<std::pair<std::vector<int>, TQVNode*>> keyed;
+  keyed.reserve(nodes.size());
+  for (TQVNode* node : nodes) {
+    std::vector<int> path;
+    for (const TQVNode* p = node; p && p->Parent(); p = p->Parent())
+      path.push_back(p->Row());
+    std::reverse(path.begin(), path.end());
+    keyed.emplace_back(std::move(path), node);
+  }
+  std::sort(keyed.begin(), keyed.end(),
+            [](const auto& A, const auto& B) { return A.first < B.first; });
+  for (std::size_t i = 0; i < keyed.size(); ++i)
+    nodes[i] = keyed[i].second;
+  return nodes;
+}
+
+std::vector<TQVBaseItem*> TffTreeNotes::SelectedNotes() const {
+  std::vector<TQVBaseItem*> notes;
+  for (TQVNode* node : SelectedNodes(true))
+    notes.push_back(node->Data.Item);
+  return notes;
+}
+
+std::vector<TQVBaseItem*> TffTreeNotes::AllSelectedNotes() const {
+  std::vector<TQVBaseItem*> notes;
+  for (TQVNode* node : SelectedNodes(false))
+    notes.push_back(node->Data.Item);
+  return notes;
+}
+
+void TffTreeNotes::SelectNotes(const std::vector<TQVBaseItem*>& Items) {
+  QItemSelection selection;
+  for (const TQVBaseItem* item : Items)
+    if (TQVNode* node = NodeOfItem(item)) {
+      MakeVisible(node);
+      const QModelIndex index = Model().IndexOf(node);
+      selection.select(index, index);
+    }
+  if (selection.isEmpty()) return;
+  Tree->selectionModel()->select(selection,
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TffTreeNotes::SetCutNotes(const std::vector<std::int32_t>& IDs) {
+  std::unordered_set<std::int32_t> cut(IDs.begin(), IDs.end());
+  if (cut == FCut) return;
+  std::swap(cut, FCut);
+  // Drawn again: those that were cut and those that are.
+  for (const auto* ids : {&cut, &FCut})
+    for (const std::int32_t id : *ids)
+      if (const TQVBaseData* item = AllData ? AllData->FindByID(id) : nullptr)
+        Model().ItemChanged(item);
+  emit CutChanged();
+}
+
+bool TffTreeNotes::IsCut(const TQVBaseData* Item) const {
+  return Item && !FCut.empty() && FCut.count(Item->ID) != 0;
+}
+
+QVariant TffTreeNotes::NodeData(const TQVNode& Node, int Role) const {
+  QVariant value = TffTreeBase::NodeData(Node, Role);
+  if (!IsCut(Node.Data.Item)) return value;
+  // Drawn as file managers draw cut files: faded, here in italics too.
+  switch (Role) {
+  case Qt::FontRole: {
+    QFont font = value.value<QFont>();
+    font.setItalic(true);
+    return font;
+  }
+  case Qt::ForegroundRole:
+    return QBrush(Tree->palette().color(QPalette::Disabled, QPalette::Text));
+  case Qt::AccessibleDescriptionRole:
+    return CutDescription;
+  default:
+    return value;
+  }
 }

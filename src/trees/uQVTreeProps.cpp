@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trees/uQVTreeProps.h"
 
+#include "commands/uQVCommandGroup.h"
+#include "commands/uQVLayoutCmd.h"
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
 #include "model/uQVBaseData.h"
@@ -14,6 +16,7 @@
 #include "settings/uQVLanguage.h"
 #include "trees/myCommons.h"
 #include "trees/uQVIconGrid.h"
+#include "trees/uQVTreeNotes.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -29,6 +32,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 TffTreeProps* ffTreeProps = nullptr;
 
@@ -140,9 +144,24 @@ QWidget* TffTreeProps::MakeFontTab() {
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addWidget(gbFont);
   layout->addStretch(1);
-  for (QCheckBox* box : {cbBold, cbItalic, cbUnderline, cbStrikeOut})
-    connect(box, &QCheckBox::toggled, this, [this] { ApplyLayout(); });
-  connect(AdvColorSelector1, &TmyColorSelector::Select, this, [this] { ApplyLayout(); });
+  // The state, not the check: a partly checked box of several notes becomes checked without
+  // being toggled.
+  const std::pair<QCheckBox*, TQVLayoutPart> boxes[] = {{cbBold, TQVLayoutPart::Bold},
+                                                        {cbItalic, TQVLayoutPart::Italic},
+                                                        {cbUnderline, TQVLayoutPart::Underline},
+                                                        {cbStrikeOut, TQVLayoutPart::Strikeout}};
+  for (const auto& [box, part] : boxes)
+    connect(box, &QCheckBox::stateChanged, this, [this, box = box, part = part] {
+      if (Updating) return;
+      if (ManyNotes().empty()) return ApplyLayout();
+      box->setTristate(false);
+      ApplyToMany(static_cast<int>(part), box->checkState() == Qt::Checked ? 1 : 0);
+    });
+  connect(AdvColorSelector1, &TmyColorSelector::Select, this, [this] {
+    if (ManyNotes().empty()) return ApplyLayout();
+    if (!Updating)
+      ApplyToMany(static_cast<int>(TQVLayoutPart::Color), AdvColorSelector1->SelectedColor());
+  });
   return tab;
 }
 
@@ -181,7 +200,9 @@ QWidget* TffTreeProps::MakeIconsTab() {
   layout->addWidget(IconGrid);
   connect(IconGrid, &TQVIconGrid::Clicked, this, [this] {
     FIconOfItem = true;
-    ApplyLayout();
+    if (ManyNotes().empty()) return ApplyLayout();
+    if (!Updating && IconGrid->SelectedIndex() >= 0)
+      ApplyToMany(static_cast<int>(TQVLayoutPart::Icon), IconGrid->SelectedIndex());
   });
   return tab;
 }
@@ -248,6 +269,105 @@ void TffTreeProps::InitPanel() {
   if (ffDMMain) IconGrid->SetImages(&ffDMMain->ILTree);
   IconGrid->LoadIcons();
   if (EventFIFO) EventFIFO->Register(this);
+  // Once the selection has settled: a click changes the focus first and the selection after.
+  if (ffTreeNotes)
+    connect(ffTreeNotes, &TffTreeNotes::SelectionChanged, this, [this] {
+      if (FRefreshQueued) return;
+      FRefreshQueued = true;
+      QMetaObject::invokeMethod(
+          this, [this] { RefreshSelection(); }, Qt::QueuedConnection);
+    });
+}
+
+std::vector<TQVBaseItem*> TffTreeProps::ManyNotes() const {
+  std::vector<TQVBaseItem*> notes;
+  if (FMany.size() < 2 || !AllData) return notes;
+  for (const std::int32_t id : FMany) {
+    TQVBaseData* item = AllData->FindByID(id);
+    if (item && item->IsItem()) notes.push_back(static_cast<TQVBaseItem*>(item));
+  }
+  if (notes.size() < 2) notes.clear();
+  return notes;
+}
+
+void TffTreeProps::RefreshSelection() {
+  FRefreshQueued = false;
+  FMany.clear();
+  // The tasks tree keeps its single selection.
+  if (ffTreeNotes && Item && Globals && Globals->ActivePage == 0 &&
+      ffTreeNotes->FocusedItem() == Item)
+    for (const TQVBaseItem* note : ffTreeNotes->AllSelectedNotes())
+      FMany.push_back(note->ID);
+  if (FMany.size() < 2) FMany.clear();
+  RefreshPanel();
+}
+
+void TffTreeProps::ShowMany(const std::vector<TQVBaseItem*>& Notes) {
+  // Each value as all the notes have it, or as mixed.
+  const auto shown = [&](auto Value) {
+    using TValue = decltype(Value(*Notes.front()));
+    const TValue first = Value(*Notes.front());
+    for (const TQVBaseItem* note : Notes)
+      if (Value(*note) != first) return std::optional<TValue>();
+    return std::optional<TValue>(first);
+  };
+  const auto show = [](QCheckBox* Box, std::optional<bool> Value) {
+    Box->setTristate(!Value);
+    Box->setCheckState(!Value ? Qt::PartiallyChecked : *Value ? Qt::Checked : Qt::Unchecked);
+  };
+  const std::pair<QCheckBox*, TQVLayoutPart> boxes[] = {{cbBold, TQVLayoutPart::Bold},
+                                                        {cbItalic, TQVLayoutPart::Italic},
+                                                        {cbUnderline, TQVLayoutPart::Underline},
+                                                        {cbStrikeOut, TQVLayoutPart::Strikeout}};
+  for (const auto& [box, part] : boxes)
+    show(box, shown([part = part](const TQVBaseItem& Note) {
+           return TQVLayoutCmd::Get(Note, part) != 0;
+         }));
+  const std::optional<int> icon =
+      shown([](const TQVBaseItem& Note) { return Note.Layout.IconIndex; });
+  if (icon)
+    IconGrid->SelectIndex(*icon);
+  else
+    IconGrid->ClearSelection();
+  FIconOfItem = icon && IconGrid->SelectedIndex() == *icon;
+  const std::optional<bool> task = shown([](const TQVBaseItem& Note) {
+    const TQVParameter* parameter = Note.FindParameter("Task");
+    return parameter && parameter->GetAsBoolean();
+  });
+  const std::optional<double> date = shown([](const TQVBaseItem& Note) {
+    const TQVParameter* parameter = Note.FindParameter("TaskDT");
+    return parameter ? parameter->GetAsDateTime() : 0.0;
+  });
+  dtDate->SetDateTime(date ? *date : 0);
+  show(dtDate->CheckBox(), task);
+  FShownTask = dtDate->CheckBox()->checkState();
+  FShownDate = date ? *date : -1;
+}
+
+void TffTreeProps::ApplyToMany(int Part, std::int32_t Value) {
+  const std::vector<TQVBaseItem*> notes = ManyNotes();
+  if (notes.empty() || !Commander) return;
+  auto group = std::make_unique<TQVCommandGroup>("Layout-Many");
+  for (const TQVBaseItem* note : notes)
+    group->Add(std::make_unique<TQVLayoutCmd>(note->ID, static_cast<TQVLayoutPart>(Part), Value));
+  Commander->Execute(std::move(group));
+  RefreshPanel();
+}
+
+void TffTreeProps::TaskChangeMany(const std::vector<TQVBaseItem*>& Notes) {
+  if (!Commander) return;
+  auto group = std::make_unique<TQVCommandGroup>("Task-Many");
+  // The date first, as for one note: a note that becomes a task lands in its date's group.
+  const double date = dtDate->DateTime();
+  if (date != FShownDate && !(FShownDate < 0 && date == 0))
+    for (TQVBaseItem* note : Notes)
+      group->Add(std::make_unique<TQVParaCommand>(note, DateTimeToXmlText(date), "TaskDT"));
+  const Qt::CheckState state = dtDate->CheckBox()->checkState();
+  if (state != FShownTask && state != Qt::PartiallyChecked)
+    for (TQVBaseItem* note : Notes)
+      group->Add(std::make_unique<TQVParaCommand>(note, state == Qt::Checked ? "-1" : "0", "Task"));
+  if (!group->Empty()) Commander->Execute(std::move(group));
+  RefreshPanel();
 }
 
 void TffTreeProps::Localize() {
@@ -296,7 +416,7 @@ void TffTreeProps::HandleEvent(TQVEvent& Event) {
   switch (Event.Kind) {
   case evItemSelected:
     Item = Event.Data && Event.Data->IsItem() ? static_cast<TQVBaseItem*>(Event.Data) : nullptr;
-    RefreshPanel();
+    RefreshSelection();
     break;
   case evShowProps:
     PagesNoteProps->setVisible(static_cast<TQVEventBool&>(Event).Value);
@@ -325,7 +445,11 @@ void TffTreeProps::RefreshPanel() {
     const TQVParameter* date = Item->FindParameter("TaskDT");
     dtDate->SetDateTime(date ? date->GetAsDateTime() : 0);
     const TQVParameter* task = Item->FindParameter("Task");
+    dtDate->CheckBox()->setTristate(false);
     dtDate->SetChecked(task && task->GetAsBoolean());
+    for (QCheckBox* box : {cbBold, cbItalic, cbUnderline, cbStrikeOut})
+      box->setTristate(false);
+    if (const std::vector<TQVBaseItem*> many = ManyNotes(); !many.empty()) ShowMany(many);
     setEnabled(true);
     // Of a document open read-only the panel shows everything and changes nothing.
     const bool writable = !IsDocumentReadOnly();
@@ -360,6 +484,8 @@ void TffTreeProps::ApplyLayout() {
 
 void TffTreeProps::TaskChange() {
   if (Updating || !Item) return;
+  if (const std::vector<TQVBaseItem*> many = ManyNotes(); !many.empty())
+    return TaskChangeMany(many);
   // The date first: a note that becomes a task lands in the group of its date at once.
   TQVBaseItem* item = Item;
   TQVParameter* date = item->GetParameter("TaskDT");

@@ -8,6 +8,8 @@
 
 #include <QFrame>
 #include <QWidget>
+#include <cstdint>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -82,11 +84,29 @@ public:
   void TaskChange();
   void btnResetDateClick();
   void pnlNotePropsClick();
+  // With several notes selected in the notes tree the panel speaks for all of them: it shows
+  // what they share (a mixed style as a partly checked box, mixed tasks likewise, mixed dates
+  // as an empty field, mixed icons as no icon chosen), and a change sets that one value on
+  // every one of them as one step of undo. The selected notes, when there are several.
+  std::vector<TQVBaseItem*> ManyNotes() const;
+  // Takes the notes tree's selection again (the tree tells the panel when it changes).
+  void RefreshSelection();
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // The notes the panel speaks for when several are selected (identifiers: a note may go
+  // before the panel hears of the new selection).
+  std::vector<std::int32_t> FMany;
+  bool FRefreshQueued = false;
+  // What the task page showed for several notes: the task box's state, the date (-1 mixed).
+  int FShownTask = 0;
+  double FShownDate = 0;
+  void ShowMany(const std::vector<TQVBaseItem*>& Notes);
+  // Sets Part to Value on every note of Notes, one step of undo.
+  void ApplyToMany(int Part, std::int32_t Value);
+  void TaskChangeMany(const std::vector<TQVBaseItem*>& Notes);
   // Whether the grid's current cell is the shown note's icon (or the user's pick for it).
   bool FIconOfItem = false;
   // The four style boxes stand in two columns, or in one where two would cut a caption.

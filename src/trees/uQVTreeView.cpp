@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 QFont LayoutFont(const TXFont& Font, const QFont& Base) {
   QFont font(Base);
@@ -63,6 +64,13 @@ void TQVTreeView::updateGeometries() {
 void TQVTreeView::mousePressEvent(QMouseEvent* Event) {
   FPressAt = Event->position().toPoint();
   FPressMoved = false;
+  const QModelIndex pressed = indexAt(FPressAt);
+  FPressedWithCtrl = Event->modifiers() & Qt::ControlModifier;
+  FPressedSelected = selectionMode() == ExtendedSelection && Event->button() == Qt::LeftButton &&
+                             !(Event->modifiers() & Qt::ShiftModifier) && pressed.isValid() &&
+                             selectionModel()->isSelected(pressed)
+                         ? QPersistentModelIndex(pressed)
+                         : QPersistentModelIndex();
   QTreeView::mousePressEvent(Event);
 }
 
@@ -76,8 +84,19 @@ void TQVTreeView::mouseMoveEvent(QMouseEvent* Event) {
 void TQVTreeView::mouseReleaseEvent(QMouseEvent* Event) {
   if (!FPressMoved) {
     QTreeView::mouseReleaseEvent(Event);
+    const QPersistentModelIndex clicked = std::exchange(FPressedSelected, {});
+    if (clicked.isValid() && clicked == indexAt(Event->position().toPoint()) &&
+        selectionModel()->isSelected(clicked)) {
+      if (FPressedWithCtrl)
+        selectionModel()->select(clicked,
+                                 QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+      else if (selectionModel()->selectedRows().size() > 1)
+        selectionModel()->select(clicked,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     return;
   }
+  FPressedSelected = QPersistentModelIndex();
   // A drag that ended where it began is no second click on the focused note: it does not open
   // the note for renaming.
   const EditTriggers triggers = editTriggers();

@@ -68,6 +68,11 @@ private:
   int FDropStrip = 0;
   QPoint FPressAt;
   bool FPressMoved = false;
+  // A press on a selected row of several: the view leaves the selection as it is in case a
+  // drag starts; a click without a drag takes the row out of it (with Ctrl) or makes it the
+  // only row selected (without) at the release.
+  QPersistentModelIndex FPressedSelected;
+  bool FPressedWithCtrl = false;
 
   // Point in viewport coordinates; answers whether the drop is accepted there.
   bool JudgeDrag(QDropEvent* Event, QPoint Point);

@@ -4,7 +4,9 @@
 #include "commands/uQVCommandGroup.h"
 #include "commands/uQVCommander.h"
 #include "commands/uQVTreeCommands.h"
+#include "commands/uQVTreeDeleteNotesCmd.h"
 #include "core/uQVError.h"
+#include "model/uQVIdIndex.h"
 #include "program/uGlobalObjects.h"
 #include "uTestGlobals.h"
 
@@ -391,4 +393,91 @@ TEST_F(TCommandsTest, AGroupThatFailsHalfwayLeavesTheDocumentAsItWas) {
   EXPECT_THROW(Run(std::move(group)), EQVError);
   EXPECT_EQ(Captions(Welcome()), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_FALSE(Commander->CanUndo());
+}
+
+// A move takes the very objects over: the note and everything below it keep their addresses,
+// their identifiers and their owners, and the index finds each of them at its new place.
+TEST_F(TCommandsTest, AMoveKeepsTheObjectsAndTheIndexRight) {
+  TQVNotice* b = Child(Welcome(), 1);
+  TQVNotice* inner = Named(b, "B.1");
+  TQVNotice* deeper = Named(inner, "B.1.1");
+  TQVNotice* d = Child(Root(), 1);
+  d->GetChildList(); // the list the first move would make
+  const std::size_t indexed = AllData->IdIndex()->Size();
+  const struct {
+    const char* Name;
+    std::function<void()> Step;
+    TQVBaseItem* Parent;
+    std::vector<std::string> Captions;
+  } steps[] = {
+      {"to D", [&] { Run(std::make_unique<TQVTreeMoveCmd>(*b, *d)); }, d, {"B"}},
+      {"undo", [&] { Commander->Undo(); }, Welcome(), {"A", "B", "C"}},
+      {"redo", [&] { Commander->Redo(); }, d, {"B"}},
+      {"undo again", [&] { Commander->Undo(); }, Welcome(), {"A", "B", "C"}},
+      // Before a given sibling: first among the root's notes.
+      {"before Welcome",
+       [&] { Run(std::make_unique<TQVTreeMoveCmd>(*b, *Root(), Welcome())); },
+       Root(),
+       {"B", "Welcome", "D"}},
+      {"undo to the middle", [&] { Commander->Undo(); }, Welcome(), {"A", "B", "C"}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Step();
+    EXPECT_EQ(Captions(s.Parent), s.Captions);
+    EXPECT_EQ(b->Owner, s.Parent);
+    EXPECT_EQ(b->List, s.Parent->GetChildList());
+    for (TQVNotice* note : {b, inner, deeper})
+      EXPECT_EQ(AllData->FindByID(note->ID), note);
+    EXPECT_EQ(inner->Owner, b);
+    EXPECT_EQ(deeper->Owner, inner);
+    EXPECT_EQ(DocumentIdIndex(*b->GetChildList()), AllData->IdIndex());
+    EXPECT_EQ(AllData->IdIndex()->Size(), indexed);
+  }
+}
+
+// Many notes deleted as one step: a note below another selected one goes with it once, the
+// neighbours leave as one block, and the undo puts the same objects back in their places.
+TEST_F(TCommandsTest, DeletingManyNotesKeepsTheObjectsForTheUndo) {
+  // Welcome [A, B, C, E, F], D; A holds A.1.
+  TQVNotice* e = Named(Welcome(), "E");
+  Named(Welcome(), "F");
+  TQVNotice* a = Child(Welcome(), 0);
+  TQVNotice* a1 = Named(a, "A.1");
+  TQVNotice* b = Child(Welcome(), 1);
+  TQVNotice* c = Child(Welcome(), 2);
+  TQVNotice* d = Child(Root(), 1);
+  const std::size_t indexed = AllData->IdIndex()->Size();
+  const std::string before = Stable(Root()->SaveToXmlString());
+  Listener.Events.clear();
+  // Out of tree order, with a descendant, an unknown identifier and the root.
+  auto command = std::make_unique<TQVTreeDeleteNotesCmd>(
+      std::vector<std::int32_t>{e->ID, a1->ID, b->ID, 999999, a->ID, d->ID, Root()->ID, c->ID});
+  TQVTreeDeleteNotesCmd* deleting = command.get();
+  Run(std::move(command));
+  EXPECT_EQ(deleting->Taken(), 5u); // A (with A.1), B, C, E; D
+  EXPECT_EQ(Captions(Welcome()), (std::vector<std::string>{"F"}));
+  EXPECT_EQ(Captions(Root()), (std::vector<std::string>{"Welcome"}));
+  for (TQVNotice* gone : {a, a1, b, c, d, e})
+    EXPECT_EQ(AllData->FindByID(gone->ID), nullptr);
+  // One block for A..E, and D alone as a single note always left: two announcements, not one
+  // per note.
+  std::size_t blocks = 0, singles = 0;
+  for (const auto& event : Listener.Events) {
+    blocks += event.Kind == evItemsRemoved;
+    singles += event.Kind == evItemRemoved;
+  }
+  EXPECT_EQ(blocks, 1u);
+  EXPECT_EQ(singles, 1u);
+
+  Commander->Undo();
+  EXPECT_EQ(Stable(Root()->SaveToXmlString()), before);
+  EXPECT_EQ(AllData->IdIndex()->Size(), indexed);
+  for (TQVNotice* back : {a, a1, b, c, d, e})
+    EXPECT_EQ(AllData->FindByID(back->ID), back); // the same objects, not copies
+  EXPECT_EQ(a1->Owner, a);
+  Commander->Redo();
+  EXPECT_EQ(Captions(Welcome()), (std::vector<std::string>{"F"}));
+  Commander->Undo();
+  EXPECT_EQ(Stable(Root()->SaveToXmlString()), before);
 }

@@ -3,6 +3,8 @@
 // copies what did not change and writes the rest anew, and neither a damaged copy, an unmarked
 // change, a failed write nor a kill leaves anything but the old or the new file.
 
+#include "commands/uQVTreeCommands.h"
+#include "commands/uQVTreeDeleteNotesCmd.h"
 #include "core/uQVError.h"
 #include "model/uFileQVX.h"
 #include "model/uQVPieceWriter.h"
@@ -402,4 +404,40 @@ TEST_F(TPieceSaveTest, KillingASaveAfterAChangeLeavesOldOrNew) {
   }
   EXPECT_GT(kept, 0u);
   EXPECT_GT(replaced, 0u);
+}
+
+// The tree commands move and delete notes as the same objects now (no XML between): saves in
+// between copy the runs whose objects stayed and write the rest where it is now, also after the
+// undo has put the very objects back.
+TEST_F(TPieceSaveTest, NotesMovedAndDeletedAsObjectsAreWrittenWhereTheyAreNow) {
+  const std::uint32_t seed = 31;
+  MakeDocument(160, seed);
+  AllData->SaveToFile(File, true, false);
+  std::mt19937 random(seed);
+  for (int step = 0; step < 60; ++step) {
+    std::vector<TQVBaseItem*> notes = AllNotes();
+    if (notes.empty()) { // Welcome went with everything below it
+      Commander->Undo();
+      notes = AllNotes();
+    }
+    ASSERT_FALSE(notes.empty());
+    TQVBaseItem* note = notes[random() % notes.size()];
+    TQVBaseItem* target = notes[random() % notes.size()];
+    switch (random() % 4) {
+    case 0:
+    case 1:
+      Commander->Execute(std::make_unique<TQVTreeMoveCmd>(*note, *target));
+      break;
+    case 2:
+      Commander->Execute(std::make_unique<TQVTreeDeleteNotesCmd>(
+          std::vector<std::int32_t>{note->ID, target->ID, notes[random() % notes.size()]->ID}));
+      break;
+    default:
+      Commander->Undo();
+      break;
+    }
+    AllData->SaveToFile(File, true, false);
+    ExpectFileIsDocument("step " + std::to_string(step));
+    if (HasFailure()) return;
+  }
 }

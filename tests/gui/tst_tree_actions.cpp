@@ -425,6 +425,7 @@ private slots:
                                  "acNoteNewSub",
                                  "acNoteDelete",
                                  "-",
+                                 "acNoteCut",
                                  "acNoteCopy",
                                  "acNotePaste",
                                  "acNoteCopyLink",
@@ -461,6 +462,8 @@ private slots:
              QStringLiteral("Wollen Sie diese Notiz wirklich löschen?"));
     QCOMPARE(f.Note->acNoteGoto->text(), QString::fromUtf8("Gehe zu Notizen"));
     QCOMPARE(f.Host->Button1->text(), QStringLiteral("Suchen"));
+    QCOMPARE(f.Note->acNoteCut->text(), QStringLiteral("Ausschneiden"));
+    QCOMPARE(f.Note->DeleteNotesQuestion, QStringLiteral("Möchten Sie diese %1 Notizen löschen?"));
   }
 };
 

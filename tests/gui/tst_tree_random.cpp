@@ -2,7 +2,9 @@
 // Random sequences of everything that changes the two trees (the tree commands through the
 // note actions, renaming, drag and drop, undo and redo, task flags and due dates through the
 // properties panel and by direct writes, page switches, copy and paste, imports of a block of
-// notes with their undo and redo, expanding, reloading),
+// notes with their undo and redo, expanding, reloading; many notes selected by Ctrl+click,
+// Shift+click, Shift+arrows and Ctrl+A, which the actions, drags and the panel then act on; cut
+// and paste, Escape),
 // against the real notes and tasks trees. After every step both models must mirror the
 // document, the focus and the panel must name live notes, and the action states must be right.
 //
@@ -189,8 +191,16 @@ private:
 
   // The delete question gets the planned answer; any other box is an error, noted and closed.
   void AnswerBox(QMessageBox* Box) {
-    if (Box->text() == F.Note->DeleteNoteQuestion) {
+    const QString many = F.Note->DeleteNotesQuestion.left(F.Note->DeleteNotesQuestion.indexOf('%'));
+    if (Box->text() == F.Note->DeleteNoteQuestion ||
+        (!many.isEmpty() && Box->text().startsWith(many))) {
       Box->button(FAnswerYes ? QMessageBox::Yes : QMessageBox::No)->click();
+      return;
+    }
+    // A paste of cut notes into one of them is refused, and says so.
+    if (Box->text() == F.Note->PasteIntoCutText) {
+      Log("refused: paste into a cut note");
+      Box->reject();
       return;
     }
     FErrors << Box->text();
@@ -281,6 +291,45 @@ private:
     const bool accepted = F.Notes->TreeDragOver(F.Notes->Tree, point);
     Log("drag " + Name(focused->Data.Item) + " onto " + where + (accepted ? "" : " (refused)"));
     if (accepted) F.Notes->TreeDragDrop(point);
+  }
+
+  // Adds to the selection the way a user does: Ctrl+click, Shift+click, Shift+arrows, Ctrl+A.
+  void SelectMany() {
+    if (!F.Notes->isVisible() || Globals->ActivePage != 0) return;
+    QWidget* viewport = F.Notes->Tree->viewport();
+    switch (Pick(4)) {
+    case 0:
+    case 1: {
+      TQVNode* node = PickOf(ItemNodes(*F.Notes));
+      if (!node) return;
+      const bool shift = Chance(30);
+      Log(std::string(shift ? "shift" : "ctrl") + "+click " + Name(node->Data.Item));
+      QTest::mouseClick(viewport, Qt::LeftButton, shift ? Qt::ShiftModifier : Qt::ControlModifier,
+                        Centre(*F.Notes, node));
+      break;
+    }
+    case 2: {
+      const bool down = Chance(50);
+      Log(std::string("shift+") + (down ? "down" : "up"));
+      F.Notes->Tree->setFocus();
+      QTest::keyClick(F.Notes->Tree, down ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+      break;
+    }
+    default:
+      Log("ctrl+a");
+      F.Notes->Tree->setFocus();
+      QTest::keyClick(F.Notes->Tree, Qt::Key_A, Qt::ControlModifier);
+      break;
+    }
+  }
+
+  // The panel's settings on every selected note.
+  void StyleByPanel() {
+    if (!F.Props->Item || !F.Props->isEnabled() || !F.Props->TabProperties->isEnabled()) return;
+    QCheckBox* box = PickOf(std::vector<QCheckBox*>{F.Props->cbBold, F.Props->cbItalic});
+    Log("panel: click " + box->objectName().toStdString() + " for " +
+        std::to_string(F.Props->ManyNotes().size()) + " notes");
+    box->click();
   }
 
   void TaskByPanel() {
@@ -399,7 +448,7 @@ private:
 
   void DoStep() {
     TffDMNote& n = *F.Note;
-    switch (Pick(26)) {
+    switch (Pick(30)) {
     case 0:
     case 1:
       Focus(*F.Notes);
@@ -462,6 +511,21 @@ private:
     case 23:
     case 24:
       ImportBlock();
+      break;
+    case 26:
+    case 27:
+      SelectMany();
+      break;
+    case 28:
+      if (Chance(80)) {
+        Trigger(n.acNoteCut);
+      } else {
+        Log("escape");
+        QTest::keyClick(F.Notes->Tree, Qt::Key_Escape);
+      }
+      break;
+    case 29:
+      StyleByPanel();
       break;
     default:
       if (Chance(15)) {
@@ -593,17 +657,25 @@ private:
     const TffDMNote& n = *F.Note;
     const TQVNode* focused = F.Notes->FocusedNode();
     const TQVNode* root = F.Notes->Model().RootNode();
+    // The actions act on the selected notes, or on the focused one when none is selected.
+    std::vector<const TQVNode*> acted;
+    for (const TQVBaseItem* note : F.Notes->SelectedNotes())
+      acted.push_back(F.Notes->NodeOfItem(note));
+    if (acted.empty() && focused) acted.push_back(focused);
+    if (!focused) acted.clear();
+    const auto any = [&](auto Test) { return std::any_of(acted.begin(), acted.end(), Test); };
     const struct {
       QAction* Action;
       bool Enabled;
     } expected[] = {
         {n.acNoteUndo, Commander->CanUndo()},
         {n.acNoteRedo, Commander->CanRedo()},
-        {n.acNoteDelete, focused && (root->ChildCount() >= 2 || focused != F.Notes->FirstNode())},
-        {n.acNoteMoveUp, focused && focused->PrevSibling()},
-        {n.acNoteMoveDown, focused && focused->NextSibling()},
-        {n.acNoteMoveLeft, focused && focused->Parent() != root},
-        {n.acNoteMoveRight, focused && focused->PrevSibling()},
+        {n.acNoteDelete, focused && (root->ChildCount() >= 2 || acted.size() > 1 ||
+                                     focused != F.Notes->FirstNode())},
+        {n.acNoteMoveUp, any([](const TQVNode* N) { return N->PrevSibling() != nullptr; })},
+        {n.acNoteMoveDown, any([](const TQVNode* N) { return N->NextSibling() != nullptr; })},
+        {n.acNoteMoveLeft, any([&](const TQVNode* N) { return N->Parent() != root; })},
+        {n.acNoteMoveRight, any([](const TQVNode* N) { return N->PrevSibling() != nullptr; })},
     };
     // The states that follow the notes tree's focus are recomputed when a selection is
     // announced; behind the tasks page the notes tree changes its focus silently.
@@ -616,13 +688,43 @@ private:
     return {};
   }
 
+  // The selected notes are live notes in tree order, none below another; the panel speaks for
+  // live notes; the notes drawn as cut are those cut.
+  QString CheckSelection() const {
+    const std::vector<TQVBaseItem*> selected = F.Notes->SelectedNotes();
+    const TQVNode* previous = nullptr;
+    for (const TQVBaseItem* note : selected) {
+      if (AllData->FindByID(note->ID) != note)
+        return QStringLiteral("a selected note is not in the document");
+      const TQVNode* node = F.Notes->NodeOfItem(note);
+      if (previous && !TQVNodeModel::Precedes(previous, node))
+        return QStringLiteral("the selected notes are not in tree order");
+      for (const TQVBaseItem* other : selected)
+        if (other != note && TQVNodeModel::IsWithin(node, F.Notes->NodeOfItem(other)))
+          return QStringLiteral("a selected note below another is acted on twice");
+      previous = node;
+    }
+    for (const TQVBaseItem* note : F.Props->ManyNotes())
+      if (AllData->FindByID(note->ID) != note)
+        return QStringLiteral("the panel speaks for a note that is gone");
+    for (TQVNode* node : ItemNodes(*F.Notes)) {
+      const QFont font =
+          F.Notes->Model().data(F.Notes->Model().IndexOf(node), Qt::FontRole).value<QFont>();
+      const bool cut = F.Notes->CutNotes().count(node->Data.Item->ID) != 0;
+      if (cut && !font.italic())
+        return QStringLiteral("cut note %1 is not drawn as cut")
+            .arg(QString::fromStdString(Name(node->Data.Item)));
+    }
+    return {};
+  }
+
   QString Check() {
     for (const QString& error : std::exchange(FErrors, {}))
       // Undo or redo of a move past the end of its list, after other changes, is refused.
       if (!error.startsWith(QStringLiteral("List index out of bounds")))
         return QStringLiteral("an error was shown: ") + error;
     for (QString fault : {CheckNotes(), CheckTasks(), CheckFocus(*F.Notes, "notes"),
-                          CheckFocus(*F.Tasks, "tasks"), CheckActions()})
+                          CheckFocus(*F.Tasks, "tasks"), CheckActions(), CheckSelection()})
       if (!fault.isEmpty()) return fault;
     if (F.Props->Item != ActiveTree()->FocusedItem())
       return QStringLiteral("the panel shows %1, the active tree has %2 focused")
