@@ -127,7 +127,9 @@ void TQVTreeMoveCmd::Execute() {
   FormerNextID = item->NextSiblingID();
   FormerParentID = item->Owner->ID;
   RemoveItem(item);
-  Recreate(newParent, XmlText, nullptr, ItemID);
+  TQVBaseItem* before = FindItem(BeforeID);
+  if (before && before->Owner != newParent) before = nullptr;
+  Recreate(newParent, XmlText, before, ItemID);
 }
 
 void TQVTreeMoveCmd::Undo() {

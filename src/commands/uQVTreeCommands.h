@@ -53,6 +53,9 @@ public:
   TQVTreeMoveCmd(const TQVBaseItem& Item, const TQVBaseItem& NewParent);
   std::int32_t ItemID;
   std::int32_t NewParentID;
+  // The note under the new parent to go before (a restore from the trash); 0, or one that is
+  // not there, appends.
+  std::int32_t BeforeID = 0;
   std::int32_t FormerNextID = 0;
   std::int32_t FormerParentID = 0;
   std::string XmlText;
