@@ -12,6 +12,10 @@
 
 namespace {
 
+// How many trashed siblings a restore follows to find its place: the marks are the file's, and
+// a file can make them a circle.
+constexpr int MaxSiblingHops = 10000;
+
 constexpr std::array<const char*, 3> MarkNames{TrashParentParameter, TrashNextParameter,
                                                TrashDateParameter};
 // The values of the three marks; nullopt: the parameter is absent.
@@ -53,9 +57,15 @@ public:
     TQVBaseItem* item = FindItem(ItemID);
     TQVBaseItem* target = FindItem(TargetID);
     if (Restoring) {
-      if (!target || !target->IsNotice() || IsInTrash(*target)) target = Document->GetNoticeRoot();
+      // A next sibling that went into the trash from the same place stands for the one it was
+      // before in turn: siblings deleted one after the other come back in their order.
       const TQVBaseItem* before = FindItem(BeforeID);
-      if (!before || before->Owner != target) BeforeID = 0;
+      for (int hops = 0; before && IsInTrash(*before) && hops < MaxSiblingHops; ++hops) {
+        const TQVTrashPlace place = ReadTrashPlace(*before);
+        before = place.ParentID == TargetID ? FindItem(place.NextID) : nullptr;
+      }
+      if (!target || !target->IsNotice() || IsInTrash(*target)) target = Document->GetNoticeRoot();
+      BeforeID = before && before->Owner == target ? before->ID : 0;
     }
     if (!item || !target) return;
     OldMarks = ReadMarks(*item);

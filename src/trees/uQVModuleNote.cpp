@@ -17,6 +17,7 @@
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeTasks.h"
+#include "trees/uQVTreeTrash.h"
 #include "trees/uQVTreeView.h"
 
 #include <QAction>
@@ -286,8 +287,9 @@ void TffDMNote::acNoteDeleteExecute() {
   if (!tree || !Commander) return;
   TQVBaseItem* item = tree->FocusedItem();
   if (!item || !AskYesNo(DeleteQuestion(*item))) return;
-  // The question may have let events through: the note is found again by its identifier.
-  Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(item->ID));
+  // The question may have let events through: the note is found again by its identifier. It
+  // goes into the trash, from where it can be restored.
+  TffTreeTrash::TrashNotes({item->ID});
   UpdateActionStates();
 }
 

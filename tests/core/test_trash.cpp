@@ -164,6 +164,24 @@ TEST_F(TTrashTest, RestoreGoesBackWhereItWasOrAsCloseAsTheDocumentAllows) {
        },
        {"A", "B", "C"},
        "P[A[A1],B,C],D,#"},
+      {"siblings deleted one by one, restored apart",
+       {"A"},
+       [](TTrashTest& t) {
+         t.Trash({"B"});
+         t.Trash({"C"});
+         t.Run(std::make_unique<TQVTrashRestoreCmd>(t.Ids({"C"})));
+       },
+       {"A"},
+       "P[A[A1],C],D,#[B]"},
+      {"a circle of trashed siblings ends",
+       {"A"},
+       [](TTrashTest& t) {
+         t.Trash({"B"});
+         t.Note("A")->SetParameter(TrashNextParameter, std::to_string(t.IdsOf["B"]));
+         t.Note("B")->SetParameter(TrashNextParameter, std::to_string(t.IdsOf["A"]));
+       },
+       {"A"},
+       "P[C,A[A1]],D,#[B]"},
       {"parent restored with its child, child first in the trash",
        {"A1", "A"},
        nullptr,
@@ -209,15 +227,15 @@ TEST_F(TTrashTest, DeletePermanentlyAndEmptyAreOneStepEachAndUndone) {
   EXPECT_EQ(TheTrash(), nullptr);
   Commander->Undo();
   EXPECT_EQ(Shape(), "P[C],#[A[A1],B,D]");
-  // Restored from the trash the emptying brought back, the note still knows its parent; the
-  // sibling it was before is in the trash, so it goes last.
+  // Restored from the trash the emptying brought back, the note still knows its place: the
+  // sibling it was before is in the trash, and stands for the one it was before in turn.
   Run(std::make_unique<TQVTrashRestoreCmd>(Ids({"A"})));
-  EXPECT_EQ(Shape(), "P[C,A[A1]],#[B,D]");
+  EXPECT_EQ(Shape(), "P[A[A1],C],#[B,D]");
   Commander->Undo();
   Commander->Redo();
   Commander->Undo();
   Commander->Redo();
-  EXPECT_EQ(Shape(), "P[C,A[A1]],#[B,D]");
+  EXPECT_EQ(Shape(), "P[A[A1],C],#[B,D]");
 }
 
 // Whatever is appended to the top level goes before the trash, which stays last.
