@@ -51,11 +51,14 @@ public:
   // Back out of the trash: a target that is gone, or in the trash itself, is the top level,
   // and a next sibling counts only under the target.
   bool Restoring = false;
+  // Into the trash: the target is the document's trash as it is when the step runs (a redo may
+  // find another one than the first run made).
+  bool Trashing = false;
 
   void Execute() override {
     TQVCommand::Execute();
     TQVBaseItem* item = FindItem(ItemID);
-    TQVBaseItem* target = FindItem(TargetID);
+    TQVBaseItem* target = Trashing ? CurrentTrash() : FindItem(TargetID);
     if (Restoring) {
       // A next sibling that went into the trash from the same place stands for the one it was
       // before in turn: siblings deleted one after the other come back in their order.
@@ -68,32 +71,93 @@ public:
       BeforeID = before && before->Owner == target ? before->ID : 0;
     }
     if (!item || !target) return;
+    TargetID = target->ID;
     OldMarks = ReadMarks(*item);
-    WriteMarks(*item, NewMarks);
     FMove = std::make_unique<TQVTreeMoveCmd>(*item, *target);
     FMove->BeforeID = BeforeID;
+    FMove->CrossesTrash = true;
     FMove->Commander = Commander;
     FMove->Document = Document;
-    FMove->Execute();
+    MoveMarked(NewMarks, OldMarks, [this] { FMove->Execute(); });
   }
   void Undo() override {
     TQVCommand::Undo();
     if (!FMove) return;
     FMove->Undo();
-    if (TQVBaseItem* item = FindItem(ItemID)) WriteMarks(*item, OldMarks);
+    // A move back the document refused leaves the note where it is, with its marks.
+    TQVBaseItem* item = FindItem(ItemID);
+    if (item && item->Owner != FindItem(TargetID)) WriteMarks(*item, OldMarks);
   }
   void Redo() override {
     TQVCommand::Redo();
     if (!FMove) return;
-    if (TQVBaseItem* item = FindItem(ItemID)) WriteMarks(*item, NewMarks);
-    FMove->Redo();
+    if (Trashing) {
+      TQVBaseItem* trash = CurrentTrash();
+      if (!trash) return;
+      TargetID = FMove->NewParentID = trash->ID;
+    }
+    MoveMarked(NewMarks, ReadMarksOf(ItemID), [this] { FMove->Redo(); });
   }
 
 private:
+  // The marks go with the note (they are written before the move, which carries the note as
+  // it is); a move the document refuses (its target gone meanwhile) takes them back.
+  template <typename TMove> void MoveMarked(const TMarks& Marks, const TMarks& Before, TMove Move) {
+    TQVBaseItem* item = FindItem(ItemID);
+    if (!item) return;
+    WriteMarks(*item, Marks);
+    Move();
+    item = FindItem(ItemID);
+    const TQVBaseItem* target = FindItem(TargetID);
+    if (item && (!target || item->Owner != target)) WriteMarks(*item, Before);
+  }
+  TQVBaseItem* CurrentTrash() const {
+    const TQVNoticeRoot* root = Document ? Document->GetNoticeRoot() : nullptr;
+    return root ? FindTrash(*root) : nullptr;
+  }
+  TMarks ReadMarksOf(std::int32_t ID) const {
+    const TQVBaseItem* item = FindItem(ID);
+    return item ? ReadMarks(*item) : TMarks{};
+  }
+
   std::int32_t ItemID;
   TMarks NewMarks;
   TMarks OldMarks;
   std::unique_ptr<TQVTreeMoveCmd> FMove;
+};
+
+// Makes the trash unless the document has one by then: a redo after other deletes finds the
+// one they made, and a document keeps one trash.
+class TMakeTrash : public TQVCommand {
+public:
+  TMakeTrash(std::int32_t RootID, std::string Xml)
+      : FAdd(std::make_unique<TQVTreeAddXmlCmd>(RootID, std::move(Xml))) {}
+  void Execute() override {
+    Run([this] { FAdd->Execute(); });
+  }
+  void Undo() override {
+    TQVCommand::Undo();
+    if (FMade) FAdd->Undo();
+    FMade = false;
+  }
+  void Redo() override {
+    Run([this] { FRan ? FAdd->Redo() : FAdd->Execute(); });
+  }
+
+private:
+  std::unique_ptr<TQVTreeAddXmlCmd> FAdd;
+  bool FMade = false;
+  bool FRan = false;
+  template <typename TRun> void Run(TRun Make) {
+    TQVCommand::Execute();
+    const TQVNoticeRoot* root = Document ? Document->GetNoticeRoot() : nullptr;
+    FMade = root && !FindTrash(*root);
+    if (!FMade) return;
+    FAdd->Commander = Commander;
+    FAdd->Document = Document;
+    Make();
+    FRan = true;
+  }
 };
 
 // Runs a group made by the command, given the command's processor and document.
@@ -162,7 +226,7 @@ void TQVTreeTrashCmd::Execute() {
   std::int32_t trashID = trash ? trash->ID : 0;
   if (!trash) {
     std::string xml = NewTrashXml(TrashCaption, trashID);
-    steps->Add(std::make_unique<TQVTreeAddXmlCmd>(root->ID, std::move(xml)));
+    steps->Add(std::make_unique<TMakeTrash>(root->ID, std::move(xml)));
   }
   const std::string date = DateTimeToXmlText(Deleted);
   for (TQVBaseItem* note : notes) {
@@ -171,7 +235,7 @@ void TQVTreeTrashCmd::Execute() {
     if (TQVBaseData* next = note->NextSibling(); next && !IsTrashNote(*next))
       marks[1] = std::to_string(next->ID);
     auto step = std::make_unique<TMarkedMove>(note->ID, std::move(marks));
-    step->TargetID = trashID;
+    step->Trashing = true;
     steps->Add(std::move(step));
   }
   RunGroup(*steps, *this);

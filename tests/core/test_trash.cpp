@@ -320,3 +320,50 @@ TEST_F(TTrashTest, AHandWrittenTrashIsRead) {
   Run(std::make_unique<TQVTrashRestoreCmd>(std::vector<std::int32_t>{4}));
   EXPECT_EQ(Shape(), "Home[Gone,Nested],#");
 }
+
+// A redo that finds its target gone (the trash emptied after the undo) leaves the note where
+// it is without the marks of a place it never went to.
+TEST_F(TTrashTest, ARedoWhoseTrashIsGoneLeavesNoMarks) {
+  Trash({"B"});
+  Trash({"C"});
+  Commander->Undo();
+  Run(std::make_unique<TQVTrashEmptyCmd>());
+  Commander->Redo(); // the trash of C, whose trash is gone
+  EXPECT_EQ(Shape(), "P[A[A1],C],D");
+  EXPECT_EQ(Note("C")->FindParameter(TrashDateParameter), nullptr);
+  EXPECT_EQ(Note("C")->FindParameter(TrashParentParameter), nullptr);
+}
+
+// The redo of a move made before a delete finds the note in the trash: it stays there, and
+// no move takes a live note into it either; a move up or down never passes the trash.
+TEST_F(TTrashTest, TreeMovesKeepNotesOnTheirSideOfTheTrash) {
+  Run(std::make_unique<TQVTreeMoveCmd>(*Note("B"), *Note("D")));
+  Commander->Undo();
+  Trash({"B"});
+  Commander->Redo(); // the move of B under D
+  EXPECT_EQ(Shape(), "P[A[A1],C],D,#[B]");
+  Run(std::make_unique<TQVTreeMoveCmd>(*Note("C"), *Note("B")));
+  Run(std::make_unique<TQVTreeMoveCmd>(*Note("C"), *TheTrash()));
+  EXPECT_EQ(Shape(), "P[A[A1],C],D,#[B]");
+  Run(std::make_unique<TQVTreeMoveUpDown>(Note("D"), 1));
+  EXPECT_EQ(Shape(), "P[A[A1],C],D,#[B]");
+  Run(std::make_unique<TQVTreeMoveUpDown>(Note("P"), 1));
+  EXPECT_EQ(Shape(), "D,P[A[A1],C],#[B]");
+  Commander->Undo();
+  Commander->Redo();
+  EXPECT_EQ(Shape(), "D,P[A[A1],C],#[B]");
+}
+
+// A redo of the delete that made the trash, after another delete made one anew, uses that one:
+// a document never holds two.
+TEST_F(TTrashTest, ARedoUsesTheTrashThereIs) {
+  Trash({"B"});
+  Commander->Undo();
+  Trash({"D"});
+  Commander->Redo(); // the delete of B, whose trash went with its undo
+  EXPECT_EQ(Shape(), "P[A[A1],C],#[D,B]");
+  Commander->Undo();
+  EXPECT_EQ(Shape(), "P[A[A1],B,C],#[D]");
+  Commander->Undo();
+  EXPECT_EQ(Shape(), "P[A[A1],B,C],D");
+}
