@@ -174,6 +174,8 @@ void TffTreeMain::Detach() {
 void TffTreeMain::HandleEvent(TQVEvent& Event) {
   if (Event.Kind != evGotoItem || !ffTreeNotes || !Event.Data) return;
   TQVNode* node = ffTreeNotes->NodeOfItem(Event.Data);
+  // A note in the trash is shown on the trash page.
+  if (!node && ffTreeTrash) ffTreeTrash->ShowNote(*Event.Data);
   if (!node) return;
   ShowPage(0);
   ffTreeNotes->FocusNode(node);

@@ -13,6 +13,7 @@
 #include "settings/uQVLanguage.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVNoticeWalk.h"
+#include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeView.h"
 
@@ -165,6 +166,8 @@ void TffTreeTrash::Localize() {
   DeleteLiveQuestion = DialogText("N71", DeleteLiveQuestion);
   EmptyQuestion = DialogText("N80", EmptyQuestion);
   TrashCaption = DialogText("N10", TrashCaption);
+  InTrashText = DialogText("N95", InTrashText);
+  RestoreLinkQuestion = DialogText("N90", RestoreLinkQuestion);
   MarkDirty();
 }
 
@@ -320,6 +323,43 @@ void TffTreeTrash::EmptyTrash() {
   if (!Commander || List->topLevelItemCount() == 0 || !AskYesNo(EmptyQuestion)) return;
   Commander->Execute(std::make_unique<TQVTrashEmptyCmd>());
   Sync();
+}
+
+namespace {
+
+// The note directly in the trash that holds Note (Note itself, or its ancestor); nullptr when
+// Note is not in the trash or is the trash itself.
+const TQVBaseData* DeletedHolder(const TQVBaseData& Note) {
+  for (const TQVBaseData* p = &Note; p && p->Owner; p = p->Owner)
+    if (p->Owner->IsNotice() && IsTrashNote(*p->Owner)) return p;
+  return nullptr;
+}
+
+} // namespace
+
+bool TffTreeTrash::ShowNote(const TQVBaseData& Note) {
+  if (!IsInTrash(Note)) return false;
+  if (ffTreeMain) ffTreeMain->ShowPage(2);
+  if (const TQVBaseData* holder = DeletedHolder(Note)) {
+    SelectNote(holder->ID);
+    List->setFocus();
+  }
+  return true;
+}
+
+bool TffTreeTrash::OfferRestore(std::int32_t ID) {
+  const TQVBaseData* note = AllData ? AllData->FindByID(ID) : nullptr;
+  if (!note || !IsInTrash(*note)) return false;
+  const TQVBaseData* holder = DeletedHolder(*note);
+  if (!holder || IsDocumentReadOnly() || !Commander) return ShowNote(*note);
+  const std::int32_t holderID = holder->ID;
+  if (!AskYesNo(RestoreLinkQuestion)) return true;
+  Commander->Execute(std::make_unique<TQVTrashRestoreCmd>(std::vector<std::int32_t>{holderID}));
+  // Restored, the note is another object under the same identifier.
+  note = AllData->FindByID(ID);
+  if (note && note->IsNotice() && !IsInTrash(*note))
+    PostEvent(TQVEvent(evGotoItem, const_cast<TQVBaseData*>(note)));
+  return true;
 }
 
 void TffTreeTrash::DeleteFocusedNoteForGood() {

@@ -70,6 +70,17 @@ public:
   // Each asks first; No changes nothing.
   void DeleteSelected();
   void EmptyTrash();
+  // The trash page comes to the front with the row of the deleted note that holds Note (Note
+  // itself, or its ancestor) selected; false when Note is not in the trash.
+  bool ShowNote(const TQVBaseData& Note);
+  // A link to a note in the trash was followed: the user is asked whether to restore the
+  // deleted note that holds it; Yes restores it and goes to the note. False when the note is
+  // not in the trash.
+  bool OfferRestore(std::int32_t ID);
+  // The text a link's tool tip and question use.
+  QString InTrashText = QStringLiteral("This note is in the trash.");
+  QString RestoreLinkQuestion =
+      QStringLiteral("The note this link points to is in the trash. Restore it and go to it?");
   // Shift+Delete in the notes tree: the focused note goes for good, after the question.
   void DeleteFocusedNoteForGood();
   // Delete in the notes tree or the Note menu: the note goes into the trash, one step.
