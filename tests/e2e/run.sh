@@ -49,6 +49,8 @@ elif [ "$status" -ne 0 ]; then
 fi
 # A link clicked, a backlink followed, back and forward.
 twice "note links" 180 note_links.py links
+# The trash: a note deleted, saved, the program started again, the note restored.
+twice "the trash" 300 trash.py trash
 # Find all: a results list, walked and clicked.
 twice "find all" 300 find_all.py find-all
 # Export from the menus: Markdown, HTML and text written, checked against the tool.
