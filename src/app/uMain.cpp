@@ -32,6 +32,7 @@
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeProps.h"
+#include "trees/uQVTreeTrash.h"
 #include "update/uQVWebupdate.h"
 #include "windows/uMyInfo.h"
 #include "windows/uQVExtension.h"
@@ -452,6 +453,8 @@ void TffMain::HandleEvent(TQVEvent& Event) {
 
 void TffMain::OpenNoteLink(std::int32_t ID) {
   TQVBaseData* note = AllData ? AllData->FindByID(ID) : nullptr;
+  // A note in the trash: its restore is offered.
+  if (ffTreeTrash && ffTreeTrash->OfferRestore(ID)) return;
   if (note && note->IsNotice() && !(note->Kind & kfRoot)) {
     PostEvent(TQVEvent(evGotoItem, note));
     return;

@@ -4,6 +4,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uQVAllData.h"
+#include "model/uQVTrash.h"
 
 namespace {
 
@@ -47,6 +48,19 @@ bool IsWithin(const TQVBaseData* Candidate, const TQVBaseData* Item) {
   for (const TQVBaseData* p = Candidate; p; p = p->Owner)
     if (p == Item) return true;
   return false;
+}
+
+// Whether a move of Item under Parent keeps it on its side of the trash (or may cross it).
+bool SameSideOfTrash(const TQVBaseData& Item, const TQVBaseData& Parent, bool MayCross) {
+  return MayCross || IsInTrash(Item) == IsInTrash(Parent);
+}
+
+// Whether moving Item by Delta in its list would pass the trash, which stays last.
+bool PassesTrash(const TQVBaseItem& Item, int Delta) {
+  const std::ptrdiff_t target = Item.IndexInList() + Delta;
+  return Item.List && target >= 0 &&
+         target < static_cast<std::ptrdiff_t>(Item.List->Children.Count()) &&
+         IsTrashNote(*Item.List->Children[static_cast<std::size_t>(target)]);
 }
 
 } // namespace
@@ -136,7 +150,9 @@ void TQVTreeMoveCmd::Execute() {
   TQVBaseItem* item = FindItem(ItemID);
   TQVBaseItem* newParent = FindItem(NewParentID);
   // A note cannot move into its own subtree: it would hold itself.
-  if (!item || !newParent || IsWithin(newParent, item) || !item->List) return;
+  if (!item || !newParent || IsWithin(newParent, item) || !item->List ||
+      !SameSideOfTrash(*item, *newParent, CrossesTrash))
+    return;
   FormerNextID = item->NextSiblingID();
   FormerParentID = item->Owner->ID;
   MoveObject(*item, *newParent, FindItem(BeforeID));
@@ -147,7 +163,9 @@ void TQVTreeMoveCmd::Undo() {
   StorePendingText();
   TQVBaseItem* item = FindItem(ItemID);
   TQVBaseItem* formerParent = FindItem(FormerParentID);
-  if (!item || !formerParent || IsWithin(formerParent, item) || !item->List) return;
+  if (!item || !formerParent || IsWithin(formerParent, item) || !item->List ||
+      !SameSideOfTrash(*item, *formerParent, CrossesTrash))
+    return;
   MoveObject(*item, *formerParent, FindItem(FormerNextID));
 }
 
@@ -160,17 +178,20 @@ TQVTreeMoveUpDown::TQVTreeMoveUpDown(TQVBaseItem* Item, int Direction)
 
 void TQVTreeMoveUpDown::Execute() {
   TQVCommand::Execute();
-  if (Item->List) Item->List->Move(Item, Direction == 1 ? 1 : -1);
+  if (Item->List && !PassesTrash(*Item, Direction == 1 ? 1 : -1))
+    Item->List->Move(Item, Direction == 1 ? 1 : -1);
 }
 
 void TQVTreeMoveUpDown::Undo() {
   TQVCommand::Undo();
   TQVBaseItem* item = FindItem(ItemID);
-  if (item && item->List) item->List->Move(item, Direction == 1 ? -1 : 1);
+  if (item && item->List && !PassesTrash(*item, Direction == 1 ? -1 : 1))
+    item->List->Move(item, Direction == 1 ? -1 : 1);
 }
 
 void TQVTreeMoveUpDown::Redo() {
   TQVCommand::Redo();
   TQVBaseItem* item = FindItem(ItemID);
-  if (item && item->List) item->List->Move(item, Direction == 1 ? 1 : -1);
+  if (item && item->List && !PassesTrash(*item, Direction == 1 ? 1 : -1))
+    item->List->Move(item, Direction == 1 ? 1 : -1);
 }

@@ -60,7 +60,12 @@ public:
                  const TQVBaseItem* Before = nullptr);
   std::int32_t ItemID;
   std::int32_t NewParentID;
+  // The note under the new parent to go before (a restore from the trash); 0, or one that is
+  // not there, appends.
   std::int32_t BeforeID = 0;
+  // Set by the trash's commands: a move into or out of the trash. Any other move leaves a note
+  // on its side of the trash (a redo after a delete does not take the note out again).
+  bool CrossesTrash = false;
   std::int32_t FormerNextID = 0;
   std::int32_t FormerParentID = 0;
   void Execute() override;

@@ -11,6 +11,7 @@
 #include "model/uQVFileMode.h"
 #include "model/uQVNotData.h"
 #include "model/uQVTempFile.h"
+#include "model/uQVTrash.h"
 #include "rtf/uRtfPlainTextSink.h"
 #include "rtf/uRtfReader.h"
 
@@ -50,8 +51,10 @@ const TQVBaseData* NoteList(const TQVBaseData& Object) {
 std::vector<const TQVNotice*> SubNotes(const TQVBaseData& Object) {
   std::vector<const TQVNotice*> notes;
   if (const TQVBaseData* list = NoteList(Object)) {
+    // The trash is no part of what the document exports.
     for (const auto& child : list->Children)
-      if (child->IsNotice()) notes.push_back(static_cast<const TQVNotice*>(child.get()));
+      if (child->IsNotice() && !IsTrashNote(*child))
+        notes.push_back(static_cast<const TQVNotice*>(child.get()));
   } else {
     // A document: its root is among its children.
     for (const auto& child : Object.Children)

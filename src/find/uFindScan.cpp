@@ -4,6 +4,7 @@
 #include "find/uFindFold.h"
 #include "find/uFindTextCache.h"
 #include "model/uQVNotData.h"
+#include "model/uQVTrash.h"
 
 #include <algorithm>
 #include <thread>
@@ -24,14 +25,29 @@ constexpr auto SliceTime = std::chrono::milliseconds(2);
 } // namespace
 
 // The walk keeps its own stack, for deep trees.
+bool InFindScope(const TQVBaseData& Note, TFindScope Scope) {
+  if (!Note.IsNotice() || (Note.Kind & kfRoot)) return false;
+  if (Scope == TFindScope::Trash) return !IsTrashNote(Note) && IsInTrash(Note);
+  if (IsInTrash(Note)) return false;
+  return Scope != TFindScope::Tasks || static_cast<const TQVNotice&>(Note).IsTask();
+}
+
 std::vector<const TQVBaseData*> CollectFindNotes(const TQVBaseData& Top, TFindScope Scope) {
   std::vector<const TQVBaseData*> notes;
-  std::vector<const TQVBaseData*> pending{&Top};
+  const TQVBaseData* start = &Top;
+  if (Scope == TFindScope::Trash) {
+    start = FindTrash(Top);
+    if (!start) return notes;
+  }
+  std::vector<const TQVBaseData*> pending{start};
   while (!pending.empty()) {
     const TQVBaseData* object = pending.back();
     pending.pop_back();
     if (object->IsParameterLike()) continue;
+    // The trash is searched only when asked for, and then alone.
+    if (object != start && IsTrashNote(*object)) continue;
     if (object->IsNotice() && !(object->Kind & kfRoot) &&
+        !(Scope == TFindScope::Trash && object == start) &&
         (Scope != TFindScope::Tasks || static_cast<const TQVNotice*>(object)->IsTask()))
       notes.push_back(object);
     for (auto it = object->Children.Raw().rbegin(); it != object->Children.Raw().rend(); ++it)

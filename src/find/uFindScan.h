@@ -23,7 +23,11 @@ enum class TFindScope {
   All,     // every note below the root
   Subtree, // the note given and its sub-notes
   Tasks,   // every task
+  Trash,   // the notes in the trash, which every other scope leaves out
 };
+// Whether Note, a note below the scope's top, is one the scope searches: a task for Tasks, a
+// note in the trash (not the trash itself) for Trash, a live note for the others.
+bool InFindScope(const TQVBaseData& Note, TFindScope Scope);
 
 struct TFindResult {
   std::int32_t ID = 0;

@@ -7,6 +7,7 @@
 #include "model/uController.h"
 #include "model/uQVIdIndex.h"
 #include "model/uQVNotData.h"
+#include "model/uQVTrash.h"
 #include "model/uQVWritePass.h"
 #include "model/uQVXmlParse.h"
 #include "model/uQVXmlWriter.h"
@@ -412,6 +413,8 @@ std::size_t CountNotices(const TQVBaseData& Object) {
 // ---------------------------------------------------------------------------------------------
 
 TQVBaseData* TQVBaseList::Insert(std::unique_ptr<TQVBaseData> Item, TQVBaseData* Before) {
+  // The trash stays last among the top-level notes: what is appended there goes before it.
+  if (!Before) Before = TrashAtEnd(*this);
   const std::ptrdiff_t index = Before ? Children.IndexOf(Before) : -1;
   TQVBaseData* item = index < 0
                           ? Children.Add(std::move(Item))
@@ -440,11 +443,14 @@ void TQVBaseList::Remove(TQVBaseData* Item) {
 
 void TQVBaseList::InsertBlock(std::vector<std::unique_ptr<TQVBaseData>> Items) {
   if (Items.empty()) return;
-  const std::size_t first = Children.Count();
+  // Before the trash, which stays last among the top-level notes.
+  const std::size_t first = Children.Count() - (TrashAtEnd(*this) ? 1 : 0);
   TQVIdIndex* index = DocumentIdIndex(*this);
-  Children.Raw().reserve(first + Items.size());
-  for (std::unique_ptr<TQVBaseData>& entry : Items) {
-    TQVBaseData* item = Children.Add(std::move(entry));
+  auto& raw = Children.Raw();
+  raw.insert(raw.begin() + static_cast<std::ptrdiff_t>(first),
+             std::make_move_iterator(Items.begin()), std::make_move_iterator(Items.end()));
+  for (std::size_t i = first; i < first + Items.size(); ++i) {
+    TQVBaseData* item = raw[i].get();
     item->Owner = Owner;
     item->List = this;
     if (index) index->AddSubtree(*item);

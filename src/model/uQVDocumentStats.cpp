@@ -2,6 +2,7 @@
 #include "model/uQVDocumentStats.h"
 
 #include "model/uQVNotData.h"
+#include "model/uQVTrash.h"
 
 #include <utility>
 #include <vector>
@@ -14,7 +15,8 @@ TQVDocumentStats CollectDocumentStats(const TQVBaseData& Document) {
   while (!pending.empty()) {
     auto [object, level] = pending.back();
     pending.pop_back();
-    if (object->IsParameterLike()) continue;
+    // The trash and what it holds are no part of the document's notes.
+    if (object->IsParameterLike() || IsTrashNote(*object)) continue;
     std::size_t childLevel = level;
     if (object->IsNotice()) {
       if (object->Kind & kfRoot) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/uQVNotData.h"
 
+#include "model/uQVTrash.h"
+
 #include <cstring>
 #include <vector>
 
@@ -155,6 +157,8 @@ void ForEachNoticePath(const TQVBaseData& Top, const TQVNoticePathVisitor& Visit
     pending.pop_back();
     const TQVBaseData* object = entry.Object;
     if (object->IsParameterLike()) continue;
+    // The trash is no part of the live notes: every walk of paths passes over it.
+    if (object != &Top && IsTrashNote(*object)) continue;
     // Every path below the parent starts with the parent's own, which is still in place.
     path.resize(entry.ParentLength);
     bool nested = entry.Nested;

@@ -63,5 +63,6 @@ using TQVNoticePathVisitor = std::function<void(const TQVNotice& Note, std::stri
 // the captions from the first level down to the note itself, each joined to the one above by
 // "/". Each path is made from its parent's, so the walk costs as much as the paths are long.
 // With a NoCaption, the paths are for people: each caption as AppendShownCaption gives it.
+// The trash (see model/uQVTrash.h) and what it holds are passed over unless Top lies inside it.
 void ForEachNoticePath(const TQVBaseData& Top, const TQVNoticePathVisitor& Visit,
                        std::string_view NoCaption = {});

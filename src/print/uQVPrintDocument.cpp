@@ -2,6 +2,7 @@
 #include "print/uQVPrintDocument.h"
 
 #include "model/uQVNotData.h"
+#include "model/uQVTrash.h"
 #include "model/uXFont.h"
 #include "print/uQVPrintFont.h"
 #include "qtkit/uQVQt.h"
@@ -94,7 +95,10 @@ bool BuildPrintDocument(QTextDocument& Document, TQVNotice& Root, TQVNotice* Cur
   TQVNotice* start = Options.Selection == nsAllNotes ? &Root : Current;
   if (!start) start = &Root;
   const bool recursive = Options.Selection == nsWithSubnotes || Options.Selection == nsAllNotes;
-  const std::size_t total = recursive ? CountNotices(*start) : 1;
+  // The trash is no part of the printed document.
+  const TQVNotice* trash = start == &Root ? FindTrash(Root) : nullptr;
+  const std::size_t total =
+      recursive ? CountNotices(*start) - (trash ? CountNotices(*trash) : 0) : 1;
 
   TPrintDocumentBuilder builder(Document, Options);
   // Depth first in tree order, without recursion: documents may be very deep.
@@ -109,7 +113,8 @@ bool BuildPrintDocument(QTextDocument& Document, TQVNotice& Root, TQVNotice* Cur
     if (!recursive) break;
     if (const TQVItemList* children = FindChildList(*note))
       for (auto it = children->Children.Raw().rbegin(); it != children->Children.Raw().rend(); ++it)
-        if (auto* child = dynamic_cast<TQVNotice*>(it->get())) pending.push_back(child);
+        if (auto* child = dynamic_cast<TQVNotice*>(it->get()); child && child != trash)
+          pending.push_back(child);
   }
   return true;
 }

@@ -67,7 +67,8 @@ TffFindAll::TffFindAll(QWidget* Parent) : QWidget(Parent), KeepTextsFor(KeepText
   lbScope = new QLabel(this);
   cmbScope = new QComboBox(this);
   cmbScope->setObjectName(QStringLiteral("cmbScope"));
-  cmbScope->addItems({QString(), QString(), QString()});
+  // The whole document, the selected note, the tasks, the trash (searched only when chosen).
+  cmbScope->addItems({QString(), QString(), QString(), QString()});
   lbScope->setBuddy(cmbScope);
   lbStatus = new QLabel(this);
   lbStatus->setObjectName(QStringLiteral("lbStatus"));
@@ -169,6 +170,7 @@ void TffFindAll::Localize() {
   cmbScope->setItemText(0, text("N60"));
   cmbScope->setItemText(1, text("N70"));
   cmbScope->setItemText(2, text("N80"));
+  cmbScope->setItemText(3, QStr(Language->GetDialogText("Trash", "N10")));
   cmbScope->setAccessibleName(text("N160"));
   FResults->SetHeaders(QStringList{text("N90"), text("N100"), text("N110")});
   // Wide enough for its title and five digits; measured once, not from every row on every
@@ -221,7 +223,8 @@ void TffFindAll::Begin() {
     top = AllData->GetNoticeRoot();
     FWholeDocument = cmbScope->currentIndex() == 0;
   }
-  FScope = cmbScope->currentIndex() == 2   ? TFindScope::Tasks
+  FScope = cmbScope->currentIndex() == 3   ? TFindScope::Trash
+           : cmbScope->currentIndex() == 2 ? TFindScope::Tasks
            : cmbScope->currentIndex() == 1 ? TFindScope::Subtree
                                            : TFindScope::All;
   FTopID = top ? top->ID : 0;
@@ -377,8 +380,7 @@ void TffFindAll::TestChanged() {
       continue;
     }
     std::optional<TFindResult> result;
-    if (IsWithin(note, top) && (note->Kind & kfRoot) == 0 &&
-        (FScope != TFindScope::Tasks || static_cast<const TQVNotice*>(note)->IsTask()))
+    if (IsWithin(note, top) && InFindScope(*note, FScope))
       result = TFindScan::Test(*FQuery, *note, FCache, false);
     if (result && row != rows.end())
       FResults->Replace(row->second, std::move(*result));

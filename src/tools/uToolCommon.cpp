@@ -20,7 +20,8 @@ const char* const ToolUsage =
     "       quillery-tool convert --new [--xml] OUT\n"
     "       quillery-tool info [--from-xml] FILE\n"
     "       quillery-tool text [--from-xml] FILE\n"
-    "       quillery-tool find [--from-xml] [--case] [--words] [--regex] [--tasks] FILE QUERY\n"
+    "       quillery-tool find [--from-xml] [--case] [--words] [--regex] [--tasks|--trash] FILE "
+    "QUERY\n"
     "       quillery-tool spell [--from-xml] FILE\n"
     "       quillery-tool versions list FILE\n"
     "       quillery-tool versions restore FILE N OUT\n"
@@ -49,7 +50,8 @@ const char* const ToolUsage =
     "         around the first hit. The words of QUERY must all occur, in any order;\n"
     "         \"quoted words\" together. Case and accents count only with --case;\n"
     "         --words wants whole words, --regex takes QUERY as one regular expression,\n"
-    "         --tasks looks at the tasks only.\n"
+    "         --tasks looks at the tasks only, --trash at the notes in the trash only\n"
+    "         (which text, find and every other command leave out).\n"
     "spell    prints the misspelt words of every note, each led by the note's caption\n"
     "         path and a colon, with the dictionary the program would use (the options'\n"
     "         choice, or the one of the program's language) and the personal dictionary.\n"
@@ -113,6 +115,8 @@ bool ParseToolArguments(int Argc, char** Argv, TToolArguments& Args) {
       Args.Regex = true;
     else if (arg == "--tasks")
       Args.Tasks = true;
+    else if (arg == "--trash")
+      Args.Trash = true;
     else if (arg == "--from-xml")
       Args.FromXml = true;
     else if (arg == "--xml")

@@ -24,7 +24,7 @@ extern const char* const ToolUsage;
 struct TToolArguments {
   std::vector<std::string> Files;
   bool FromXml = false, ToXml = false, New = false, Backup = false, Alone = false;
-  bool MatchCase = false, WholeWords = false, Regex = false, Tasks = false;
+  bool MatchCase = false, WholeWords = false, Regex = false, Tasks = false, Trash = false;
   std::string To, Note; // export's --to and --note (merge: --other, the other computer)
   std::string Output;   // merge's -o
 };

@@ -6,6 +6,7 @@
 #include "commands/uQVNoticeClipboard.h"
 #include "commands/uQVTreeCommands.h"
 #include "commands/uQVTreeDeleteNotesCmd.h"
+#include "model/uQVTrash.h"
 #include "core/uGlobals.h"
 #include "model/uController.h"
 #include "model/uQVAllData.h"
@@ -20,6 +21,7 @@
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeTasks.h"
+#include "trees/uQVTreeTrash.h"
 #include "trees/uQVTreeView.h"
 
 #include <QAction>
@@ -325,13 +327,15 @@ void TffDMNote::DeleteNotes(const std::vector<std::int32_t>& IDs) {
   if (const TQVBaseItem* root = AllData->GetNoticeRoot(); root && root->ChildList) {
     const std::unordered_set<std::int32_t> going(ids.begin(), ids.end());
     const auto& tops = root->ChildList->Children;
+    // The trash is no note of the tree: it neither counts nor stays.
     const bool all = !tops.Empty() && std::all_of(tops.begin(), tops.end(), [&](const auto& Top) {
-      return going.count(Top->ID) != 0;
+      return going.count(Top->ID) != 0 || IsTrashNote(*Top);
     });
     if (all) std::erase(ids, tops[0]->ID);
   }
   if (ids.empty()) return;
-  Commander->Execute(std::make_unique<TQVTreeDeleteNotesCmd>(std::move(ids)));
+  // They go into the trash, from where they can be restored.
+  TffTreeTrash::TrashNotes(ids);
 }
 
 QString TffDMNote::DeleteQuestion(const std::vector<TQVBaseItem*>& Notes) const {

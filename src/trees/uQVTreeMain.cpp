@@ -5,10 +5,12 @@
 #include "core/uQVEventFIFO.h"
 #include "model/uQVNotData.h"
 #include "qtkit/uQVQt.h"
+#include "settings/uQVCountText.h"
 #include "settings/uQVLanguage.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeTasks.h"
+#include "trees/uQVTreeTrash.h"
 #include "trees/uQVTreeView.h"
 
 #include <QAction>
@@ -78,6 +80,11 @@ TffTreeMain::TffTreeMain(QWidget* Parent) : QWidget(Parent) {
   TaskSheet = MakeSheet("TaskSheet");
   Pager->addTab(NotesSheet, QString());
   Pager->addTab(TaskSheet, QString());
+  TrashSheet = MakeSheet("TrashSheet");
+  Pager->addTab(TrashSheet, QString());
+  auto* trash = new TffTreeTrash;
+  Fill(TrashSheet, trash);
+  connect(trash, &TffTreeTrash::CountChanged, this, &TffTreeMain::ShowTrashCount);
   connect(Pager, &QTabWidget::currentChanged, this, [this] {
     if (FQuiet) return;
     // Qt reports the change once it happened; the editor's text still goes into the note
@@ -138,6 +145,7 @@ void TffTreeMain::BuildNoteMenu() {
 void TffTreeMain::EmbedTrees() {
   if (ffTreeNotes) Fill(NotesSheet, ffTreeNotes);
   if (ffTreeTasks) Fill(TaskSheet, ffTreeTasks);
+  if (ffTreeTrash) ffTreeTrash->AttachNotesTree(ffTreeNotes);
   ShowPage(0);
 }
 
@@ -154,17 +162,21 @@ void TffTreeMain::SetRoot(TQVBaseItem* Root) {
   if (ffDMNote) ffDMNote->History.Clear();
   if (ffTreeNotes) ffTreeNotes->SetRoot(root);
   if (ffTreeTasks) ffTreeTasks->LoadTasks(root);
+  if (ffTreeTrash) ffTreeTrash->SetRoot(root);
 }
 
 void TffTreeMain::Detach() {
   if (ffTreeNotes) ffTreeNotes->Detach();
   if (ffTreeTasks) ffTreeTasks->Detach();
+  if (ffTreeTrash) ffTreeTrash->Detach();
   PostEvent(TQVEvent(evItemSelected, nullptr));
 }
 
 void TffTreeMain::HandleEvent(TQVEvent& Event) {
   if (Event.Kind != evGotoItem || !ffTreeNotes || !Event.Data) return;
   TQVNode* node = ffTreeNotes->NodeOfItem(Event.Data);
+  // A note in the trash is shown on the trash page.
+  if (!node && ffTreeTrash) ffTreeTrash->ShowNote(*Event.Data);
   if (!node) return;
   ShowPage(0);
   ffTreeNotes->FocusNode(node);
@@ -197,6 +209,20 @@ void TffTreeMain::Localize() {
     ffTreeNotes->Delegate().EditorName = QStr(Language->GetDialogText("TreeSite", "N50"));
   }
   mmNote->setTitle(QStr(Language->GetMenuText("Note", "N10")));
+  if (ffTreeTrash) {
+    ffTreeTrash->Localize();
+    ShowTrashCount(ffTreeTrash->Count());
+  }
+}
+
+void TffTreeMain::ShowTrashCount(int Count) {
+  const QString name = QStr(Language ? Language->GetDialogText("Trash", "N10") : "Trash");
+  QString text = name;
+  if (Count > 0 && Language)
+    text = QStr(FillText(Language->GetDialogText("Trash", "N11"), {std::to_string(Count)}));
+  Pager->setTabText(Pager->indexOf(TrashSheet), text);
+  Pager->setTabToolTip(Pager->indexOf(TrashSheet), text);
+  if (ffTreeTrash) ffTreeTrash->setAccessibleName(name);
 }
 
 void TffTreeMain::NoteDone() {}
@@ -213,6 +239,10 @@ void TffTreeMain::PagerChange() {
   } else if (Pager->currentWidget() == TaskSheet) {
     tree = ffTreeTasks;
     if (Globals) Globals->ActivePage = 1;
+  } else if (Pager->currentWidget() == TrashSheet) {
+    // No note of the trash is edited: the editor shows none.
+    if (Globals) Globals->ActivePage = 2;
+    if (ffTreeTrash) ffTreeTrash->Sync();
   }
   if (Globals) Globals->ActiveTree = tree ? tree->Tree : nullptr;
   PostEvent(TQVEvent(evItemSelected, tree ? tree->FocusedItem() : nullptr));
@@ -220,7 +250,7 @@ void TffTreeMain::PagerChange() {
 
 void TffTreeMain::ShowPage(int Page) {
   ++FQuiet;
-  Pager->setCurrentWidget(Page == 1 ? TaskSheet : NotesSheet);
+  Pager->setCurrentWidget(Page == 2 ? TrashSheet : Page == 1 ? TaskSheet : NotesSheet);
   --FQuiet;
   PagerChange();
 }

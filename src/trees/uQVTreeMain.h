@@ -31,6 +31,8 @@ public:
   QTabWidget* Pager = nullptr;
   QWidget* NotesSheet = nullptr;
   QWidget* TaskSheet = nullptr;
+  // The trash page (trees/uQVTreeTrash.h), made with the host.
+  QWidget* TrashSheet = nullptr;
   // The template of the Note menu; never shown itself.
   QMenu* mmNote = nullptr;
 
@@ -57,7 +59,7 @@ public:
   // After the visible page changed: that page's tree becomes the active one and its
   // selection is announced.
   void PagerChange();
-  // Shows a page from code, with the page-change handling (0 notes, 1 tasks).
+  // Shows a page from code, with the page-change handling (0 notes, 1 tasks, 2 trash).
   void ShowPage(int Page);
   // The find box's key handling; true when the key was swallowed (Enter searches, Shift+Enter
   // finds all).
@@ -67,6 +69,8 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // The trash page's tab: its name with the number of notes in the trash.
+  void ShowTrashCount(int Count);
   // Set while the page is changed from code, which runs its handling explicitly.
   int FQuiet = 0;
   void BuildNoteMenu();

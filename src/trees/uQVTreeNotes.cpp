@@ -5,6 +5,7 @@
 #include "commands/uQVTreeCommands.h"
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
+#include "model/uQVTrash.h"
 #include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
 #include "trees/uQVManyNotes.h"
@@ -76,7 +77,10 @@ void TffTreeNotes::SetRoot(TQVBaseItem* NewRoot) {
   ClearTree();
   if (Root) {
     std::vector<std::unique_ptr<TQVNode>> subtrees;
-    ForEachChildNotice(*Root, [&](TQVNotice* Child) { subtrees.push_back(BuildSubtree(Child)); });
+    // The trash has a page of its own (trees/uQVTreeTrash.h).
+    ForEachChildNotice(*Root, [&](TQVNotice* Child) {
+      if (!IsTrashNote(*Child)) subtrees.push_back(BuildSubtree(Child));
+    });
     Model().InsertNodes(nullptr, 0, std::move(subtrees));
   }
   Model().EndBatch();
@@ -112,7 +116,8 @@ void TffTreeNotes::HandleEvent(TQVEvent& Event) {
   switch (Event.Kind) {
   case evItemAdded:
     // Only notes of the shown document: their parent is the root or has a node.
-    if (data && data->IsNotice() && Root && (data->Owner == Root || NodeOfItem(data->Owner)))
+    if (data && data->IsNotice() && Root && (data->Owner == Root || NodeOfItem(data->Owner)) &&
+        !IsTrashNote(*data))
       CreateNoteNode(static_cast<TQVNotice*>(data));
     break;
   case evItemRemoved:

@@ -3,6 +3,7 @@
 
 #include "core/uGlobals.h"
 #include "model/uQVNotData.h"
+#include "model/uQVTrash.h"
 #include "qtkit/uQVColorScheme.h"
 #include "qtkit/uQVQt.h"
 #include "settings/uQVLanguage.h"
@@ -75,7 +76,7 @@ void TffTreeTasks::FillTasks(TQVBaseItem* Item) {
   if (!Item) return;
   // By date, in tree order: the groups are built whole and join the tree as one change.
   std::map<TDateTime, std::vector<TQVNotice*>> tasks;
-  ForEachDescendantNotice(*Item, [&](TQVNotice* Notice) {
+  ForEachLiveNotice(*Item, [&](TQVNotice* Notice) {
     if (IsTask(*Notice)) tasks[TaskDate(*Notice)].push_back(Notice);
   });
   AddTasks(tasks);
@@ -165,8 +166,10 @@ void TffTreeTasks::DeleteGroupIfEmpty(TQVNode* Group) {
 
 bool TffTreeTasks::Shows(const TQVBaseData* Notice) const {
   if (!Root || !Notice) return false;
-  for (const TQVBaseData* p = Notice; p; p = p->Owner)
+  for (const TQVBaseData* p = Notice; p; p = p->Owner) {
     if (p == Root) return true;
+    if (IsTrashNote(*p)) return false; // trashed notes are no tasks to do
+  }
   return false;
 }
 

@@ -1,7 +1,7 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The screenshots of the README and the manual in docs/screenshots: the sample document
-# in the main window, its tasks page, the File menu at the first start size, the note that shows
+# in the main window, its tasks page, its trash page, the File menu at the first start size, the note that shows
 # the editor's formats, and in English and German the pages of Options with the About box above
 # the update wizard's pages (those taken from the picture as it was: the wizard needs a server).
 #   usage: tests/e2e/readme_shots.sh BUILD_DIR   (SHOTS_OUT=FOLDER puts them elsewhere)
@@ -87,6 +87,7 @@ options_shot() { # LANGUAGE CODE TOOLS_MENU_X HELP_MENU_X
 }
 shot main-window 1180 740
 shot main-tasks 1180 740 "mousemove 83 130 click 1"
+shot main-trash 1180 740 "mousemove 150 130 click 1" "mousemove 50 180 click 1"
 shot main-file-menu 800 600 "mousemove 83 130 click 1" "key alt+f"
 shot editor 1180 740 "mousemove 100 207 click 1"
 options_shot ENG eng 314 347

@@ -51,6 +51,8 @@ fi
 twice "note links" 180 note_links.py links
 # Many notes: three dragged together; a linked note cut, pasted and its link followed.
 twice "many notes" 180 many_notes.py many
+# The trash: a note deleted, saved, the program started again, the note restored.
+twice "the trash" 300 trash.py trash
 # Find all: a results list, walked and clicked.
 twice "find all" 300 find_all.py find-all
 # Export from the menus: Markdown, HTML and text written, checked against the tool.

@@ -19,6 +19,7 @@
 #include "helpers/uTwoNotes.h"
 #include "model/uFileQVX.h"
 #include "model/uQVAllData.h"
+#include "model/uQVTrash.h"
 #include "print/uQVPageSetup.h"
 #include "print/uQVQtPrinter.h"
 #include "qtkit/uQVEvenTabBar.h"
@@ -30,6 +31,7 @@
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeProps.h"
 #include "trees/uQVTreeTasks.h"
+#include "trees/uQVTreeTrash.h"
 #include "trees/uQVTreeView.h"
 #include "uDialogAnswerer.h"
 #include "uTestProgram.h"
@@ -1039,6 +1041,31 @@ private slots:
     QCOMPARE(ffTreeNotes->FocusedItem(), program.Note(3));
     Commander->Undo();
     QTRY_COMPARE(PixelsOf(program.Edit(), RvBrokenLinkColor), 0);
+  }
+
+  // A link to a note in the trash says so; a click offers to restore it, and Yes brings it
+  // back and goes to it.
+  void noteLinkToATrashedNoteOffersItsRestore() {
+    TProgram program({}, false);
+    program.Start({program.WriteDocument("links.qvx", LinkNotes)});
+    program.Select(3);
+    TffTreeTrash::TrashNotes({4});
+    QVERIFY(IsInTrash(*AllData->FindByID(4)));
+    const auto [point, target] = FirstLink(program.Edit());
+    QCOMPARE(RvLinkToolTip(target), QString("This note is in the trash."));
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::No);
+    QTest::mouseClick(program.Edit()->viewport(), Qt::LeftButton, {}, point);
+    QTRY_COMPARE(boxes.Texts(), QStringList{"The note this link points to is in the trash. "
+                                            "Restore it and go to it?"});
+    QVERIFY(IsInTrash(*AllData->FindByID(4)));
+    QCOMPARE(ffTreeNotes->FocusedItem(), program.Note(3));
+    boxes.Expect(QMessageBox::Yes);
+    QTest::mouseClick(program.Edit()->viewport(), Qt::LeftButton, {},
+                      FirstLink(program.Edit()).first);
+    QTRY_COMPARE(boxes.Texts().size(), 2);
+    QVERIFY(!IsInTrash(*AllData->FindByID(4)));
+    QTRY_COMPARE(ffTreeNotes->FocusedItem(), program.Note(4));
   }
 
   // "Copy link to note" pastes as a link; the picker of "Link to note..." narrows the notes as

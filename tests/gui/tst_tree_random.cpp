@@ -4,9 +4,10 @@
 // properties panel and by direct writes, page switches, copy and paste, imports of a block of
 // notes with their undo and redo, expanding, reloading; many notes selected by Ctrl+click,
 // Shift+click, Shift+arrows and Ctrl+A, which the actions, drags and the panel then act on; cut
-// and paste, Escape),
-// against the real notes and tasks trees. After every step both models must mirror the
-// document, the focus and the panel must name live notes, and the action states must be right.
+// and paste, Escape; the trash: delete into it, restore, delete permanently, empty),
+// against the real notes and tasks trees and the trash page. After every step both models must
+// mirror the live notes of the document, the trash page its trash, the focus and the panel
+// must name live notes, and the action states must be right.
 //
 // QUILLERY_RANDOM_SEED picks the first sequence's seed (each sequence's seed is printed on a
 // failure and repeats it alone), QUILLERY_RANDOM_STEPS the number of steps in all.
@@ -18,8 +19,10 @@
 #include "model/uFileQVX.h"
 #include "model/uQVContentDigest.h"
 #include "model/uQVDocumentKey.h"
+#include "model/uQVTrash.h"
 #include "trees/myCommons.h"
 #include "trees/uQVNoticeWalk.h"
+#include "trees/uQVTreeTrash.h"
 #include "tst_tree_fixture.h"
 #include "uDialogAnswerer.h"
 
@@ -31,6 +34,7 @@
 #include <QStyleHints>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 #include <csignal>
 #include <cstdio>
@@ -168,9 +172,10 @@ private:
     return (caption ? caption->Value : std::string()) + "#" + std::to_string(Note->ID);
   }
 
+  // The live notes: the trash and what it holds are no part of either tree.
   std::vector<TQVNotice*> Notes() const {
     std::vector<TQVNotice*> out;
-    ForEachDescendantNotice(*F.Root(), [&](TQVNotice* Note) { out.push_back(Note); });
+    ForEachLiveNotice(*F.Root(), [&](TQVNotice* Note) { out.push_back(Note); });
     return out;
   }
 
@@ -193,7 +198,10 @@ private:
   void AnswerBox(QMessageBox* Box) {
     const QString many = F.Note->DeleteNotesQuestion.left(F.Note->DeleteNotesQuestion.indexOf('%'));
     if (Box->text() == F.Note->DeleteNoteQuestion ||
-        (!many.isEmpty() && Box->text().startsWith(many))) {
+        (!many.isEmpty() && Box->text().startsWith(many)) ||
+        Box->text() == ffTreeTrash->DeleteQuestion ||
+        Box->text() == ffTreeTrash->DeleteLiveQuestion ||
+        Box->text() == ffTreeTrash->EmptyQuestion) {
       Box->button(FAnswerYes ? QMessageBox::Yes : QMessageBox::No)->click();
       return;
     }
@@ -209,7 +217,9 @@ private:
 
   // -- the steps ----------------------------------------------------------------------------
 
+  // None on the trash page.
   TffTreeBase* ActiveTree() const {
+    if (Globals->ActivePage == 2) return nullptr;
     return Globals->ActivePage == 1 ? static_cast<TffTreeBase*>(F.Tasks)
                                     : static_cast<TffTreeBase*>(F.Notes);
   }
@@ -394,7 +404,7 @@ private:
   }
 
   void Page() {
-    const int page = Pick(2);
+    const int page = Pick(3);
     if (Chance(50)) {
       Log("page " + std::to_string(page) + " by its tab");
       F.Host->Pager->setCurrentIndex(page);
@@ -413,7 +423,49 @@ private:
     F.Host->Detach();
     LoadDocument(path, false);
     F.Host->SetRoot(F.Root());
-    if (Globals->ActivePage == 1) F.Host->PagerChange();
+    if (Globals->ActivePage != 0) F.Host->PagerChange();
+  }
+
+  // A few rows of the trash page selected, by the list as a click or Shift+arrows would.
+  void SelectTrashRows() {
+    ffTreeTrash->Sync();
+    QTreeWidget* list = ffTreeTrash->List;
+    list->clearSelection();
+    std::string names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (Chance(40)) {
+        list->topLevelItem(i)->setSelected(true);
+        names += " " + list->topLevelItem(i)->text(0).toStdString();
+      }
+    Log("trash rows selected:" + (names.empty() ? std::string(" none") : names));
+  }
+
+  // The trash page's actions, as its buttons and keys run them, and Shift+Delete in the notes
+  // tree.
+  void TrashStep() {
+    switch (Pick(5)) {
+    case 0:
+    case 1:
+      SelectTrashRows();
+      Trigger(ffTreeTrash->acTrashRestore);
+      break;
+    case 2:
+      SelectTrashRows();
+      FAnswerYes = Chance(70);
+      Log(FAnswerYes ? "delete permanently, Yes" : "delete permanently, No");
+      Trigger(ffTreeTrash->acTrashDelete);
+      break;
+    case 3:
+      FAnswerYes = Chance(60);
+      Log(FAnswerYes ? "empty the trash, Yes" : "empty the trash, No");
+      Trigger(ffTreeTrash->acTrashEmpty);
+      break;
+    default:
+      FAnswerYes = Chance(70);
+      Log(std::string("Shift+Delete on the focused note, ") + (FAnswerYes ? "Yes" : "No"));
+      ffTreeTrash->DeleteFocusedNoteForGood();
+      break;
+    }
   }
 
   // Saved as a data file over the one saved before, as Ctrl+S does: what did not change is
@@ -448,7 +500,7 @@ private:
 
   void DoStep() {
     TffDMNote& n = *F.Note;
-    switch (Pick(30)) {
+    switch (Pick(33)) {
     case 0:
     case 1:
       Focus(*F.Notes);
@@ -527,6 +579,11 @@ private:
     case 29:
       StyleByPanel();
       break;
+    case 30:
+    case 31:
+    case 32:
+      TrashStep();
+      break;
     default:
       if (Chance(15)) {
         Reload();
@@ -549,7 +606,9 @@ private:
       auto [node, note] = pending.back();
       pending.pop_back();
       std::vector<TQVNotice*> children;
-      ForEachChildNotice(*note, [&](TQVNotice* Child) { children.push_back(Child); });
+      ForEachChildNotice(*note, [&](TQVNotice* Child) {
+        if (!IsTrashNote(*Child)) children.push_back(Child);
+      });
       if (node->ChildCount() != static_cast<int>(children.size()))
         return QStringLiteral("%1 shows %2 sub-notes, the document has %3")
             .arg(QString::fromStdString(Name(note)))
@@ -634,6 +693,39 @@ private:
       return QStringLiteral("tasks tree: %1 nodes counted, %2 reachable")
           .arg(F.Tasks->Model().NodeCount())
           .arg(nodes);
+    return {};
+  }
+
+  // The trash page lists exactly the notes directly in the trash, each once, and its tab counts
+  // them; the trash, when there is one, is the last top-level note.
+  QString CheckTrash() const {
+    const TQVNotice* trash = FindTrash(*F.Root());
+    std::multiset<std::int32_t> inTrash, listed;
+    if (trash) ForEachChildNotice(*trash, [&](TQVNotice* Note) { inTrash.insert(Note->ID); });
+    const auto& top = F.Root()->GetChildList()->Children;
+    if (trash && top[top.Count() - 1] != trash)
+      return QStringLiteral("trash: it is not the last top-level note");
+    for (std::size_t i = 0; i < top.Count(); ++i)
+      if (top[i] != trash && IsTrashNote(*top[i]))
+        return QStringLiteral("trash: a second trash at the top level");
+    // What the user sees once the event loop ran: no Sync here.
+    QTreeWidget* list = ffTreeTrash->List;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      listed.insert(list->topLevelItem(i)->data(TffTreeTrash::colNote, Qt::UserRole).toInt());
+    if (listed != inTrash)
+      return QStringLiteral("trash page: %1 rows, the trash holds %2 notes")
+          .arg(listed.size())
+          .arg(inTrash.size());
+    const QString tab = F.Host->Pager->tabText(2);
+    const bool counted = tab.contains(QStringLiteral("(%1)").arg(inTrash.size()));
+    if (inTrash.empty() ? tab.contains(QLatin1Char('(')) : !counted)
+      return QStringLiteral("trash page: the tab says \"%1\" for %2 notes")
+          .arg(tab)
+          .arg(inTrash.size());
+    for (const TQVNotice* note : Notes())
+      if (note->FindParameter(TrashDateParameter))
+        return QStringLiteral("trash: the live note %1 keeps its trash marks")
+            .arg(QString::fromStdString(Name(note)));
     return {};
   }
 
@@ -723,13 +815,13 @@ private:
       // Undo or redo of a move past the end of its list, after other changes, is refused.
       if (!error.startsWith(QStringLiteral("List index out of bounds")))
         return QStringLiteral("an error was shown: ") + error;
-    for (QString fault : {CheckNotes(), CheckTasks(), CheckFocus(*F.Notes, "notes"),
+    for (QString fault : {CheckNotes(), CheckTasks(), CheckTrash(), CheckFocus(*F.Notes, "notes"),
                           CheckFocus(*F.Tasks, "tasks"), CheckActions(), CheckSelection()})
       if (!fault.isEmpty()) return fault;
-    if (F.Props->Item != ActiveTree()->FocusedItem())
-      return QStringLiteral("the panel shows %1, the active tree has %2 focused")
-          .arg(QString::fromStdString(Name(F.Props->Item)),
-               QString::fromStdString(Name(ActiveTree()->FocusedItem())));
+    const TQVBaseItem* focused = ActiveTree() ? ActiveTree()->FocusedItem() : nullptr;
+    if (F.Props->Item != focused)
+      return QStringLiteral("the panel shows %1, the active page has %2 focused")
+          .arg(QString::fromStdString(Name(F.Props->Item)), QString::fromStdString(Name(focused)));
     return {};
   }
 };

@@ -4,6 +4,7 @@
 
 #include "commands/uQVTreeCommands.h"
 #include "helpers/uBoxAnswerer.h"
+#include "model/uQVTrash.h"
 #include "trees/myCommons.h"
 #include "tst_tree_fixture.h"
 
@@ -297,7 +298,8 @@ private slots:
     boxes.Expect(QMessageBox::Yes);
     f.Note->acNoteDelete->trigger();
     QCOMPARE(boxes.Texts().size(), 2);
-    QVERIFY(!AllData->FindByID(id));
+    // Into the trash: out of both trees, restorable.
+    QVERIFY(IsInTrash(*AllData->FindByID(id)));
     QVERIFY(!f.Tasks->FirstNode());
     QCOMPARE(f.Notes->Model().NodeCount(), std::size_t(1));
   }

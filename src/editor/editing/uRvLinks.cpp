@@ -4,7 +4,9 @@
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
 #include "model/uQVNoteLinks.h"
+#include "model/uQVTrash.h"
 #include "qtkit/uRvTexts.h"
+#include "settings/uQVLanguage.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -143,6 +145,9 @@ QString RvLinkToolTip(const QString& Target) {
   const std::int32_t id = RvNoteLinkID(Target);
   if (!id) return Target;
   if (!RvNoteExists(id)) return RvText("NoteLinks", "N50");
+  if (IsInTrash(*AllData->FindByID(id)))
+    return Language ? QString::fromStdString(Language->GetDialogText("Trash", "N95"))
+                    : QStringLiteral("This note is in the trash.");
   const auto* note = static_cast<const TQVNotice*>(AllData->FindByID(id));
   return QString::fromStdString(GetShownPath(*note, RvNoCaption()));
 }

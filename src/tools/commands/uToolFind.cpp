@@ -22,8 +22,10 @@ int ToolFind(const TToolArguments& Args) {
   query.NoCaption = ToolNoCaption();
   ToolOpen(Args.Files[0], !Args.FromXml);
   TFindTextCache cache;
-  TFindScan scan(query, *AllData->GetNoticeRoot(), Args.Tasks ? TFindScope::Tasks : TFindScope::All,
-                 cache);
+  const TFindScope scope = Args.Trash   ? TFindScope::Trash
+                           : Args.Tasks ? TFindScope::Tasks
+                                        : TFindScope::All;
+  TFindScan scan(query, *AllData->GetNoticeRoot(), scope, cache);
   std::vector<TFindResult> results;
   scan.Step(TFindScan::TClock::time_point::max(), results);
   for (const TFindResult& result : results)
