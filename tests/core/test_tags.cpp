@@ -6,6 +6,9 @@
 #include "commands/uQVNoticeClipboard.h"
 #include "commands/uQVTagCommands.h"
 #include "commands/uQVTreeCommands.h"
+#include "find/uFindQuery.h"
+#include "find/uFindScan.h"
+#include "find/uFindTextCache.h"
 #include "model/uQVTagIndex.h"
 #include "model/uQVTags.h"
 #include "uTestGlobals.h"
@@ -135,8 +138,7 @@ TEST_F(TTagsTest, WatchFollowsEveryChangeOfTheDocument) {
       {"paste a copy",
        [&] {
          auto* first = Welcome()->GetChildList()->Children[0];
-         Commander->Execute(
-             std::make_unique<TQVTreeAddXmlCmd>(
+         Commander->Execute(std::make_unique<TQVTreeAddXmlCmd>(
              Root()->ID, CleanPastedNotice(first->SaveToXmlString())));
        }},
       {"move",
@@ -222,6 +224,59 @@ TEST_F(TTagsTest, RemoveEverywhereIsOneStep) {
   EXPECT_EQ(TagsOf(B), "Y, z");
   EXPECT_FALSE(Commander->CanUndo());
   EXPECT_FALSE(MakeRemoveTagCommand(*Root(), "absent"));
+}
+
+} // namespace
+
+namespace {
+
+// The query's `tag:` words: which notes they let through, alone and with other words.
+TEST(TagQuery, FindsNotesByTag) {
+  TQVNotice note;
+  note.GetParameter("Caption")->SetValue("Garden plan");
+  note.GetParameter("Note")->SetValue("roses and tulips");
+  note.GetParameter(TagsParameter)->SetValue("Home, two  words");
+  const struct {
+    const char* Query;
+    bool Matches;
+    std::size_t Hits;
+  } cases[] = {
+      {"tag:home", true, 0},
+      {"TAG:HOME", true, 0},
+      {"tag:work", false, 0},
+      {"tag:\"two words\"", true, 0},
+      {"tag:\"Two   Words\" roses", true, 1},
+      {"tag:two", false, 0},
+      {"tag:home roses", true, 1},
+      {"roses tag:home tulips", true, 2},
+      {"tag:home lilies", false, 0},
+      {"tag:home tag:work", false, 0},
+      {"tag:home tag:\"two words\"", true, 0},
+      // A quoted phrase is a phrase, not a tag; "tag:" alone is a word.
+      {"\"tag:home\"", false, 0},
+      {"tag:", false, 0},
+      {"notag:home", false, 0},
+  };
+  TFindTextCache cache;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Query);
+    const TFindQuery query(c.Query, {});
+    const std::optional<TFindResult> result = TFindScan::Test(query, note, cache);
+    ASSERT_EQ(result.has_value(), c.Matches);
+    if (result) {
+      EXPECT_EQ(result->Hits, c.Hits);
+      EXPECT_EQ(result->Path, "Garden plan");
+    }
+  }
+  // Under a regular expression the query is the pattern, tag: and all.
+  EXPECT_FALSE(TFindScan::Test(TFindQuery("tag:home", {.Regex = true}), note, cache));
+}
+
+TEST(TagQuery, TakesTagWordsOutOfTheQuery) {
+  std::vector<std::string> tags;
+  EXPECT_EQ(SplitFindTerms(TakeFindTags("a tag:x \"tag:y\" tag:\"b  c\" tag:", tags)),
+            (std::vector<std::string>{"a", "tag:y", "tag:"}));
+  EXPECT_EQ(tags, (std::vector<std::string>{"x", "b c"}));
 }
 
 } // namespace
