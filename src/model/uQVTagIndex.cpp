@@ -11,7 +11,6 @@ bool TagsCountNote(const TQVBaseData& Note) {
   return Note.IsNotice() && !(Note.Kind & kfRoot);
 }
 
-
 void ForEachTagNote(TQVBaseData& Top, const std::function<void(TQVBaseData&)>& Visit) {
   std::vector<TQVBaseData*> pending{&Top};
   while (!pending.empty()) {
@@ -26,7 +25,9 @@ void ForEachTagNote(TQVBaseData& Top, const std::function<void(TQVBaseData&)>& V
 }
 
 void TQVTagIndex::Clear() {
-  FTags.clear();
+  FEntries.clear();
+  FFree.clear();
+  FByKey.clear();
   FNoteKeys.clear();
   ++FRevision;
 }
@@ -49,18 +50,20 @@ void TQVTagIndex::AddSubtree(const TQVBaseData& Top) {
 
 void TQVTagIndex::RemoveSubtree(const TQVBaseData& Top) {
   if (FNoteKeys.empty()) return;
-  ForEachTagNote(const_cast<TQVBaseData&>(Top),
-                 [this](TQVBaseData& Note) { RemoveNote(Note.ID); });
+  ForEachTagNote(const_cast<TQVBaseData&>(Top), [this](TQVBaseData& Note) { RemoveNote(Note.ID); });
 }
 
 void TQVTagIndex::RemoveNote(std::int32_t ID) {
   const auto found = FNoteKeys.find(ID);
   if (found == FNoteKeys.end()) return;
-  for (const std::string& key : found->second) {
-    const auto tag = FTags.find(key);
-    if (tag == FTags.end()) continue;
-    tag->second.Notes.erase(ID);
-    if (tag->second.Notes.empty()) FTags.erase(tag);
+  for (std::size_t i = 0; i < found->second.Count; ++i) {
+    const std::uint32_t place = found->second[i];
+    TQVTagEntry& entry = FEntries[place];
+    if (--entry.Count > 0) continue;
+    FByKey.erase(entry.Key);
+    entry.Name.clear();
+    entry.Key.clear();
+    FFree.push_back(place);
   }
   FNoteKeys.erase(found);
   ++FRevision;
@@ -68,29 +71,37 @@ void TQVTagIndex::RemoveNote(std::int32_t ID) {
 
 void TQVTagIndex::SetNote(std::int32_t ID, std::string_view Value) {
   RemoveNote(ID);
-  std::vector<std::string> tags = ParseTags(Value);
+  thread_local std::vector<std::pair<std::string, std::string>> tags;
+  ParseTagKeys(Value, tags);
   if (tags.empty()) return;
-  std::vector<std::string> keys;
-  keys.reserve(tags.size());
-  for (std::string& name : tags) {
-    std::string key = TagKey(name);
-    auto [entry, added] = FTags.try_emplace(key);
+  TPlaces places;
+  for (auto& [name, key] : tags) {
+    auto [at, added] = FByKey.try_emplace(std::move(key), 0);
     if (added) {
-      entry->second.Name = std::move(name);
-      entry->second.Key = key;
+      std::uint32_t place = 0;
+      if (!FFree.empty()) {
+        place = FFree.back();
+        FFree.pop_back();
+      } else {
+        place = static_cast<std::uint32_t>(FEntries.size());
+        FEntries.emplace_back();
+      }
+      at->second = place;
+      FEntries[place].Name = std::move(name);
+      FEntries[place].Key = at->first;
     }
-    entry->second.Notes.insert(ID);
-    keys.push_back(std::move(key));
+    ++FEntries[at->second].Count;
+    places.Add(at->second);
   }
-  FNoteKeys[ID] = std::move(keys);
+  FNoteKeys.insert_or_assign(ID, std::move(places));
   ++FRevision;
 }
 
 std::vector<const TQVTagEntry*> TQVTagIndex::Tags() const {
   std::vector<const TQVTagEntry*> tags;
-  tags.reserve(FTags.size());
-  for (const auto& [key, entry] : FTags)
-    tags.push_back(&entry);
+  tags.reserve(FByKey.size());
+  for (const auto& [key, place] : FByKey)
+    tags.push_back(&FEntries[place]);
   std::sort(tags.begin(), tags.end(), [](const TQVTagEntry* A, const TQVTagEntry* B) {
     return A->Key != B->Key ? A->Key < B->Key : A->Name < B->Name;
   });
@@ -98,8 +109,31 @@ std::vector<const TQVTagEntry*> TQVTagIndex::Tags() const {
 }
 
 const TQVTagEntry* TQVTagIndex::Find(std::string_view Name) const {
-  const auto found = FTags.find(TagKey(Name));
-  return found == FTags.end() ? nullptr : &found->second;
+  const auto found = FByKey.find(TagKey(Name));
+  return found == FByKey.end() ? nullptr : &FEntries[found->second];
+}
+
+std::vector<std::int32_t> TQVTagIndex::Notes(const TQVTagEntry& Tag) const {
+  std::vector<std::int32_t> notes;
+  if (Tag.Count == 0) return notes;
+  const auto place = static_cast<std::uint32_t>(&Tag - FEntries.data());
+  notes.reserve(Tag.Count);
+  for (const auto& [id, places] : FNoteKeys)
+    for (std::size_t i = 0; i < places.Count; ++i)
+      if (places[i] == place) {
+        notes.push_back(id);
+        break;
+      }
+  return notes;
+}
+
+std::vector<const TQVTagEntry*> TQVTagIndex::TagsOf(std::int32_t ID) const {
+  std::vector<const TQVTagEntry*> tags;
+  const auto found = FNoteKeys.find(ID);
+  if (found != FNoteKeys.end())
+    for (std::size_t i = 0; i < found->second.Count; ++i)
+      tags.push_back(&FEntries[found->second[i]]);
+  return tags;
 }
 
 std::string TQVTagIndex::Spelling(std::string_view Name) const {

@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class TQVBaseData;
@@ -20,7 +19,8 @@ class TQVIdIndex;
 struct TQVTagEntry {
   std::string Name;
   std::string Key;
-  std::unordered_set<std::int32_t> Notes;
+  // The notes that have the tag.
+  std::size_t Count = 0;
 };
 
 class TQVTagIndex {
@@ -39,17 +39,43 @@ public:
   std::vector<const TQVTagEntry*> Tags() const;
   // The entry of a tag with Name's key, or nullptr.
   const TQVTagEntry* Find(std::string_view Name) const;
+  // The notes that have the tag (by identifier, in no order): a walk over the tagged notes,
+  // as only a view of one tag asks for them.
+  std::vector<std::int32_t> Notes(const TQVTagEntry& Tag) const;
+  // The tags of note ID as the index has them.
+  std::vector<const TQVTagEntry*> TagsOf(std::int32_t ID) const;
   // Name as the document spells it, when it has the tag; else Name normalized.
   std::string Spelling(std::string_view Name) const;
-  std::size_t Size() const { return FTags.size(); }
+  std::size_t Size() const { return FByKey.size(); }
   // The notes with at least one tag.
   std::size_t TaggedNotes() const { return FNoteKeys.size(); }
   // New with every change that reached the index.
   std::uint64_t Revision() const { return FRevision; }
 
 private:
-  std::unordered_map<std::string, TQVTagEntry> FTags;
-  std::unordered_map<std::int32_t, std::vector<std::string>> FNoteKeys;
+  // Entries stay where they are, so that notes name them by place; an unused one (Count 0)
+  // waits in FFree for the next new tag.
+  std::vector<TQVTagEntry> FEntries;
+  std::vector<std::uint32_t> FFree;
+  std::unordered_map<std::string, std::uint32_t> FByKey;
+  // A note's entries: a few, kept in place, the rest beside them.
+  struct TPlaces {
+    static constexpr std::size_t Inline = 4;
+    std::uint32_t First[Inline];
+    std::uint32_t Count = 0;
+    std::vector<std::uint32_t> More;
+    void Add(std::uint32_t Place) {
+      if (Count < Inline)
+        First[Count] = Place;
+      else
+        More.push_back(Place);
+      ++Count;
+    }
+    std::uint32_t operator[](std::size_t I) const {
+      return I < Inline ? First[I] : More[I - Inline];
+    }
+  };
+  std::unordered_map<std::int32_t, TPlaces> FNoteKeys;
   std::uint64_t FRevision = 0;
   void AddNote(const TQVBaseData& Note);
 };

@@ -75,7 +75,46 @@ bool IsBlank(char32_t C) {
 
 } // namespace
 
+namespace {
+
+// Most tags are plain ASCII words with single blanks between them: they are their own form.
+bool IsNormalAscii(std::string_view Name) {
+  if (Name.empty() || Name.front() == ' ' || Name.back() == ' ') return false;
+  char previous = 0;
+  for (const char c : Name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F || c == ',' || (c == ' ' && previous == ' ')) return false;
+    previous = c;
+  }
+  return true;
+}
+
+// The key of a tag that is normalized already.
+std::string KeyOfNormal(std::string_view Name) {
+  std::string key;
+  key.reserve(Name.size());
+  std::size_t pos = 0;
+  while (pos < Name.size()) {
+    const auto b = static_cast<unsigned char>(Name[pos]);
+    if (b < 0x80) {
+      key += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+      ++pos;
+      continue;
+    }
+    char32_t c = 0;
+    if (!DecodeUtf8(Name, pos, c)) {
+      key += Name[pos++];
+      continue;
+    }
+    AppendUtf8(key, FoldCase(c));
+  }
+  return key;
+}
+
+} // namespace
+
 std::string NormalizeTag(std::string_view Name) {
+  if (IsNormalAscii(Name)) return std::string(Name);
   std::string out;
   out.reserve(Name.size());
   bool blank = false;
@@ -103,25 +142,11 @@ std::string NormalizeTag(std::string_view Name) {
 }
 
 std::string TagKey(std::string_view Name) {
-  const std::string name = NormalizeTag(Name);
-  std::string key;
-  key.reserve(name.size());
-  std::size_t pos = 0;
-  while (pos < name.size()) {
-    char32_t c = 0;
-    if (!DecodeUtf8(name, pos, c)) {
-      key += name[pos++];
-      continue;
-    }
-    AppendUtf8(key, FoldCase(c));
-  }
-  return key;
+  return IsNormalAscii(Name) ? KeyOfNormal(Name) : KeyOfNormal(NormalizeTag(Name));
 }
 
-std::vector<std::string> ParseTags(std::string_view Value) {
-  std::vector<std::string> tags;
-  // A note holds a few tags: a list beats a hash set, and most values have one key.
-  std::vector<std::string> keys;
+void ParseTagKeys(std::string_view Value, std::vector<std::pair<std::string, std::string>>& Out) {
+  Out.clear();
   std::size_t pos = 0;
   while (pos <= Value.size()) {
     std::size_t end = Value.find(',', pos);
@@ -129,11 +154,21 @@ std::vector<std::string> ParseTags(std::string_view Value) {
     std::string tag = NormalizeTag(Value.substr(pos, end - pos));
     pos = end + 1;
     if (tag.empty()) continue;
-    std::string key = TagKey(tag);
-    if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-    keys.push_back(std::move(key));
-    tags.push_back(std::move(tag));
+    std::string key = KeyOfNormal(tag);
+    // A note holds a few tags: a look along the list beats a hash set.
+    if (std::any_of(Out.begin(), Out.end(), [&](const auto& Tag) { return Tag.second == key; }))
+      continue;
+    Out.emplace_back(std::move(tag), std::move(key));
   }
+}
+
+std::vector<std::string> ParseTags(std::string_view Value) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  ParseTagKeys(Value, pairs);
+  std::vector<std::string> tags;
+  tags.reserve(pairs.size());
+  for (auto& pair : pairs)
+    tags.push_back(std::move(pair.first));
   return tags;
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TQVBaseData;
@@ -21,6 +22,8 @@ std::string TagKey(std::string_view Name);
 // The tags of a value as the parameter or the properties field holds them: split at commas,
 // each normalized, empty and repeated ones (by key) left out, in order.
 std::vector<std::string> ParseTags(std::string_view Value);
+// ParseTags with each tag's key beside it, into Out (emptied first).
+void ParseTagKeys(std::string_view Value, std::vector<std::pair<std::string, std::string>>& Out);
 // The parameter's value for Tags: each normalized, empty and repeated ones left out.
 std::string JoinTags(const std::vector<std::string>& Tags);
 // The tags of a note (none when it has no "Tags" parameter); read without creating it.

@@ -63,8 +63,11 @@ TEST(TagEncoding, JoinAndNormalize) {
 // What an index holds: each tag's name and its notes.
 std::map<std::string, std::set<std::int32_t>> Contents(const TQVTagIndex& Index) {
   std::map<std::string, std::set<std::int32_t>> out;
-  for (const TQVTagEntry* entry : Index.Tags())
-    out[entry->Name] = {entry->Notes.begin(), entry->Notes.end()};
+  for (const TQVTagEntry* entry : Index.Tags()) {
+    const std::vector<std::int32_t> notes = Index.Notes(*entry);
+    EXPECT_EQ(notes.size(), entry->Count);
+    out[entry->Name] = {notes.begin(), notes.end()};
+  }
   return out;
 }
 
@@ -102,8 +105,10 @@ protected:
   }
   static std::map<std::string, std::set<std::int32_t>> ByKey(const TQVTagIndex& Index) {
     std::map<std::string, std::set<std::int32_t>> out;
-    for (const TQVTagEntry* entry : Index.Tags())
-      out[entry->Key] = {entry->Notes.begin(), entry->Notes.end()};
+    for (const TQVTagEntry* entry : Index.Tags()) {
+      const std::vector<std::int32_t> notes = Index.Notes(*entry);
+      out[entry->Key] = {notes.begin(), notes.end()};
+    }
     return out;
   }
 };
@@ -117,7 +122,9 @@ TEST_F(TTagsTest, IndexCountsTagsAndKeepsTheFirstSpelling) {
   EXPECT_EQ(index.Spelling("Y"), "y");
   EXPECT_EQ(index.Spelling(" new  one "), "new one");
   ASSERT_TRUE(index.Find("Z"));
-  EXPECT_EQ(index.Find("Z")->Notes.size(), 1u);
+  EXPECT_EQ(index.Find("Z")->Count, 1u);
+  ASSERT_EQ(index.TagsOf(B->ID).size(), 2u);
+  EXPECT_EQ(index.TagsOf(B->ID)[0]->Name, "y");
   EXPECT_FALSE(index.Find("w"));
 }
 
