@@ -8,6 +8,7 @@
 #include "settings/uQVLanguage.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeNotes.h"
+#include "trees/uQVTreeTags.h"
 #include "trees/uQVTreeTasks.h"
 #include "trees/uQVTreeView.h"
 
@@ -78,6 +79,8 @@ TffTreeMain::TffTreeMain(QWidget* Parent) : QWidget(Parent) {
   TaskSheet = MakeSheet("TaskSheet");
   Pager->addTab(NotesSheet, QString());
   Pager->addTab(TaskSheet, QString());
+  TagsSheet = MakeSheet("TagsSheet");
+  Pager->addTab(TagsSheet, QString());
   connect(Pager, &QTabWidget::currentChanged, this, [this] {
     if (FQuiet) return;
     // Qt reports the change once it happened; the editor's text still goes into the note
@@ -137,6 +140,7 @@ void TffTreeMain::BuildNoteMenu() {
 void TffTreeMain::EmbedTrees() {
   if (ffTreeNotes) Fill(NotesSheet, ffTreeNotes);
   if (ffTreeTasks) Fill(TaskSheet, ffTreeTasks);
+  if (ffTreeTags) Fill(TagsSheet, ffTreeTags);
   ShowPage(0);
 }
 
@@ -153,11 +157,13 @@ void TffTreeMain::SetRoot(TQVBaseItem* Root) {
   if (ffDMNote) ffDMNote->History.Clear();
   if (ffTreeNotes) ffTreeNotes->SetRoot(root);
   if (ffTreeTasks) ffTreeTasks->LoadTasks(root);
+  if (ffTreeTags) ffTreeTags->SetRoot(root);
 }
 
 void TffTreeMain::Detach() {
   if (ffTreeNotes) ffTreeNotes->Detach();
   if (ffTreeTasks) ffTreeTasks->Detach();
+  if (ffTreeTags) ffTreeTags->SetRoot(nullptr);
   PostEvent(TQVEvent(evItemSelected, nullptr));
 }
 
@@ -183,6 +189,7 @@ void TffTreeMain::Localize() {
   if (!Language) return;
   Pager->setTabText(Pager->indexOf(NotesSheet), QStr(Language->GetDialogText("TreeSite", "N10")));
   Pager->setTabText(Pager->indexOf(TaskSheet), QStr(Language->GetDialogText("TreeSite", "N15")));
+  Pager->setTabText(Pager->indexOf(TagsSheet), QStr(Language->GetDialogText("Tags", "N10")));
   const std::string hint = Language->GetDialogText("TreeSite", "H30");
   Edit1->setToolTip(QStr(GetShortHint(hint)));
   Edit1->setStatusTip(QStr(GetLongHint(hint)));
@@ -212,6 +219,11 @@ void TffTreeMain::PagerChange() {
   } else if (Pager->currentWidget() == TaskSheet) {
     tree = ffTreeTasks;
     if (Globals) Globals->ActivePage = 1;
+  } else if (Pager->currentWidget() == TagsSheet) {
+    // The tags page lists notes of the notes tree: that tree's note stays in the editor and
+    // its actions stay on it.
+    tree = ffTreeNotes;
+    if (Globals) Globals->ActivePage = 0;
   }
   if (Globals) Globals->ActiveTree = tree ? tree->Tree : nullptr;
   PostEvent(TQVEvent(evItemSelected, tree ? tree->FocusedItem() : nullptr));
@@ -219,7 +231,7 @@ void TffTreeMain::PagerChange() {
 
 void TffTreeMain::ShowPage(int Page) {
   ++FQuiet;
-  Pager->setCurrentWidget(Page == 1 ? TaskSheet : NotesSheet);
+  Pager->setCurrentWidget(Page == 1 ? TaskSheet : Page == 2 ? TagsSheet : NotesSheet);
   --FQuiet;
   PagerChange();
 }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trees/uQVTreeProps.h"
 
+#include "commands/uQVCommander.h"
+#include "commands/uQVTagCommands.h"
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
 #include "model/uQVBaseData.h"
 #include "model/uQVNoteLinks.h"
+#include "model/uQVTags.h"
 #include "qtkit/myColorSelector.h"
 #include "qtkit/uImages.h"
 #include "qtkit/uQVColorScheme.h"
@@ -14,8 +17,12 @@
 #include "settings/uQVLanguage.h"
 #include "trees/myCommons.h"
 #include "trees/uQVIconGrid.h"
+#include "trees/uQVTagsEdit.h"
+#include "trees/uQVTreeTags.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QGridLayout>
@@ -106,7 +113,15 @@ QWidget* TffTreeProps::MakeTaskTab() {
   auto* layout = new QVBoxLayout(tab);
   layout->setContentsMargins(6, 8, 6, 6);
   layout->addLayout(row);
+  lbTags = new QLabel(tab);
+  edTags = new TQVTagsEdit(tab);
+  edTags->setObjectName(QStringLiteral("edTags"));
+  lbTags->setBuddy(edTags);
+  layout->addSpacing(6);
+  layout->addWidget(lbTags);
+  layout->addWidget(edTags);
   layout->addStretch(1);
+  connect(edTags, &QLineEdit::editingFinished, this, [this] { TagsChange(); });
   connect(dtDate, &TmyDateTimePicker::Changed, this, [this] { TaskChange(); });
   connect(btnResetDate, &QToolButton::clicked, this, [this] { btnResetDateClick(); });
   return tab;
@@ -263,6 +278,14 @@ void TffTreeProps::Localize() {
   dtDate->Edit()->setAccessibleName(PropsText("TabTask", "N40"));
   btnResetDate->setToolTip(PropsText("TabTask", "N30"));
   btnResetDate->setAccessibleName(PropsText("TabTask", "N30"));
+  lbTags->setText(PropsText("TabTags", "N10"));
+  {
+    const std::string tagsHint = Language ? Language->GetNotePropsText("TabTags", "H10") : "";
+    edTags->setToolTip(QStr(GetShortHint(tagsHint)));
+    edTags->setStatusTip(QStr(GetLongHint(tagsHint)));
+    edTags->setAccessibleName(QStr(GetShortHint(tagsHint)));
+    edTags->setAccessibleDescription(QStr(GetLongHint(tagsHint)));
+  }
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabProperties), PropsText("TabFont", "N10"));
   gbFont->setTitle(PropsText("TabFont", "N20"));
   cbBold->setText(PropsText("TabFont", "N30"));
@@ -301,6 +324,13 @@ void TffTreeProps::HandleEvent(TQVEvent& Event) {
   case evShowProps:
     PagesNoteProps->setVisible(static_cast<TQVEventBool&>(Event).Value);
     break;
+  case evParameterChanged:
+    // The note's tags changed elsewhere (an undo, the tags page): the field follows, unless
+    // the user is typing in it.
+    if (Item && Event.Data && Event.Data->Owner == Item && !edTags->hasFocus() &&
+        static_cast<TQVParameter*>(Event.Data)->Name == TagsParameter)
+      edTags->setText(QStr(JoinTags(NoteTags(*Item))));
+    break;
   default:
     break;
   }
@@ -326,6 +356,7 @@ void TffTreeProps::RefreshPanel() {
     dtDate->SetDateTime(date ? date->GetAsDateTime() : 0);
     const TQVParameter* task = Item->FindParameter("Task");
     dtDate->SetChecked(task && task->GetAsBoolean());
+    edTags->setText(QStr(JoinTags(NoteTags(*Item))));
     setEnabled(true);
     // Of a document open read-only the panel shows everything and changes nothing.
     const bool writable = !IsDocumentReadOnly();
@@ -338,6 +369,7 @@ void TffTreeProps::RefreshPanel() {
     lblCreateDate->clear();
     lblChangeDate->clear();
     dtDate->SetChecked(false);
+    edTags->clear();
     FIconOfItem = false;
     setEnabled(false);
   }
@@ -366,6 +398,17 @@ void TffTreeProps::TaskChange() {
   if (dtDate->DateTime() != date->GetAsDateTime()) date->SetAsDateTime(dtDate->DateTime());
   TQVParameter* task = item->GetParameter("Task");
   if (task->GetAsBoolean() != dtDate->Checked()) task->SetAsBoolean(dtDate->Checked());
+}
+
+void TffTreeProps::TagsChange() {
+  if (Updating || !Item || !Commander || IsDocumentReadOnly()) return;
+  // A tag half typed, with the completion open, is not taken yet.
+  if (edTags->Completer->popup()->isVisible()) return;
+  const TQVTagIndex* index = ffTreeTags ? &ffTreeTags->Watch.Index : nullptr;
+  if (auto command = MakeSetTagsCommand(*Item, StdStr(edTags->text()), index))
+    Commander->Execute(std::move(command));
+  // The field shows the tags as the note holds them: blanks tidied, repeats gone.
+  if (Item) edTags->setText(QStr(JoinTags(NoteTags(*Item))));
 }
 
 void TffTreeProps::btnResetDateClick() {

@@ -18,6 +18,7 @@ class QTabWidget;
 class QToolButton;
 class TQVBaseItem;
 class TQVIconGrid;
+class TQVTagsEdit;
 class TmyColorSelector;
 class TmyDateTimePicker;
 
@@ -54,6 +55,9 @@ public:
   QWidget* TabInfo = nullptr;
   TmyDateTimePicker* dtDate = nullptr;
   QToolButton* btnResetDate = nullptr;
+  // The note's tags, separated by commas; taken on Enter or when the field is left.
+  QLabel* lbTags = nullptr;
+  TQVTagsEdit* edTags = nullptr;
   QGroupBox* gbFont = nullptr;
   QLabel* Label1 = nullptr;
   TmyColorSelector* AdvColorSelector1 = nullptr;
@@ -80,6 +84,8 @@ public:
   void RefreshBacklinks();
   void ApplyLayout();
   void TaskChange();
+  // The field's tags into the note, one step of undo; nothing when they are the note's.
+  void TagsChange();
   void btnResetDateClick();
   void pnlNotePropsClick();
 
