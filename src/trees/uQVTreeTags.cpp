@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
@@ -55,10 +56,10 @@ TffTreeTags::TffTreeTags(QWidget* Parent) : QWidget(Parent) {
   acTagRename->setShortcutContext(Qt::WidgetShortcut);
   acTagRemove = new QAction(this);
   acTagRemove->setObjectName(QStringLiteral("acTagRemove"));
-  acTagRemove->setShortcut(QKeySequence(QKeySequence::Delete));
+  acTagRemove->setShortcut(QKeySequence(Qt::Key_Delete));
   acTagRemove->setShortcutContext(Qt::WidgetShortcut);
-  lwTags->addAction(acTagRename);
-  lwTags->addAction(acTagRemove);
+  // The keys are the list's own (see eventFilter); the menu shows them beside the entries.
+  lwTags->installEventFilter(this);
   connect(acTagRename, &QAction::triggered, this, [this] { AskRenameTag(); });
   connect(acTagRemove, &QAction::triggered, this, [this] { AskRemoveTag(); });
   pmTags = new QMenu(this);
@@ -119,6 +120,21 @@ void TffTreeTags::Schedule() {
     FScheduled = false;
     UpdateView();
   });
+}
+
+bool TffTreeTags::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == lwTags && Event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(Event);
+    if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_F2) {
+      AskRenameTag();
+      return true;
+    }
+    if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Delete) {
+      AskRemoveTag();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
 }
 
 void TffTreeTags::showEvent(QShowEvent* Event) {

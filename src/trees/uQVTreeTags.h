@@ -63,6 +63,7 @@ private:
 
 protected:
   void showEvent(QShowEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 };
 
 // The application's tags page; nullptr while there is none.
