@@ -98,8 +98,7 @@ void TffTreeTags::Localize() {
   acTagRemove->setText(TagsText("N40"));
   pmTags->setAccessibleName(TagsText("N70"));
   if (Language) {
-    tvTagNotes->setHeaderLabels({QStr(Language->GetDialogText("FindAll", "N90")),
-                                 QStr(Language->GetNotePropsText("TabInfo", "N10"))});
+    tvTagNotes->setHeaderLabels({QStr(Language->GetDialogText("FindAll", "N90")), TagsText("N90")});
   }
   // The empty list's line is a text too.
   FShownRevision = ~std::uint64_t(0);

@@ -34,6 +34,9 @@ step("start with the garden document")
 proc, app = start(DOC)
 tree = notes_tree(app)
 field = wait_for(lambda: find(app, P.ROLE_TEXT, "Tags of the note"), "the tags field")
+click(wait_cell(tree, "Garden"))
+xkey("Right")  # open Garden
+wait_cell(tree, "Roses")
 
 
 def tag_note(caption, tags):
@@ -111,7 +114,7 @@ xkey("shift+Return")
 wait_for(lambda: result_paths() == ["Garden/Roses", "Garden/Tomatoes"], "both notes: %r" % result_paths())
 
 step("saved, the file holds the tags")
-click(wait_cell(tree, "Sauce"))
+click(wait_cell(tree, "Kitchen"))
 xkey("ctrl+s")
 found = lambda: subprocess.run([TOOL, "find", "--tag", "SUMMER", DOC], capture_output=True,
                                text=True).stdout
