@@ -46,6 +46,10 @@ TffTreeTags::TffTreeTags(QWidget* Parent) : QWidget(Parent) {
   tvTagNotes->setRootIsDecorated(false);
   tvTagNotes->setUniformRowHeights(true);
   tvTagNotes->header()->setStretchLastSection(true);
+  // The page asks no more height of the tree host than the trees' pages do: the window's
+  // docks keep the room they had.
+  lwTags->setMinimumHeight(24);
+  tvTagNotes->setMinimumHeight(24);
   Splitter->setStretchFactor(0, 1);
   Splitter->setStretchFactor(1, 2);
   layout->addWidget(Splitter);
