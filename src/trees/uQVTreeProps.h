@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The note properties panel under the trees: task flag and due date, caption colour and
-// styles, the tree icon, and the dates of the note selected in the active tree. Changes go
-// straight into the note; they are not commands.
+// The note properties panel under the trees: task flag and due date, the tags, caption colour
+// and styles, the tree icon, and the dates of the note selected in the active tree. Changes go
+// straight into the note and are not commands, except the tags: one step of undo each.
 
 #include "core/uQVEventFIFO.h"
 
