@@ -89,6 +89,7 @@ quillery_layer(quillery_trees
     trees/uQVTaskCaption.h trees/uQVTreeBase.cpp trees/uQVTreeBase.h
     trees/uQVTreeMain.cpp trees/uQVTreeMain.h trees/uQVTreeNotes.cpp trees/uQVTreeNotes.h
     trees/uQVTreeProps.cpp trees/uQVTreeProps.h trees/uQVTreeTasks.cpp trees/uQVTreeTasks.h trees/uQVTreeTrash.cpp trees/uQVTreeTrash.h
+    trees/uQVTreeTags.cpp trees/uQVTreeTags.h trees/uQVTagsEdit.cpp trees/uQVTagsEdit.h
     trees/uQVTreeView.cpp trees/uQVTreeView.h
     trees/uQVManyNotes.cpp trees/uQVManyNotes.h
   LINKS quillery_qtkit)

@@ -17,6 +17,7 @@
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeProps.h"
+#include "trees/uQVTreeTags.h"
 #include "trees/uQVTreeTasks.h"
 #include "update/uQVWebupdate.h"
 
@@ -47,6 +48,7 @@ void LocalizeForms() {
   if (ffDMHelp) ffDMHelp->Localize();
   if (ffTreeProps) ffTreeProps->Localize();
   if (ffTreeTasks) ffTreeTasks->Localize();
+  if (ffTreeTags) ffTreeTags->Localize();
   // Once every caption is set, in the language just chosen.
   if (ffMain) ffMain->AssignMenuAccelerators();
 }
@@ -63,6 +65,7 @@ TQVProgram::TQVProgram(const QStringList& Arguments) {
   FImages = std::make_unique<TffDMMain>();
   FNotesWindow = new TffTreeNotes();
   FTasksWindow = new TffTreeTasks();
+  FTagsWindow = new TffTreeTags();
   FRecovery = std::make_unique<TRecoveryKeeper>(main);
 
   LocalizeForms();
@@ -79,6 +82,7 @@ TQVProgram::~TQVProgram() {
   // the others' end.
   if (EventFIFO) EventFIFO->Suppressed = true;
   FRecovery.reset();
+  delete FTagsWindow.data();
   delete FTasksWindow.data();
   delete FNotesWindow.data();
   FImages.reset();

@@ -12,6 +12,7 @@ class TffDMMain;
 class TffMain;
 class TffTreeNotes;
 class TffTreeTasks;
+class TffTreeTags;
 class TRecoveryKeeper;
 class TWebupdateForm;
 
@@ -42,6 +43,7 @@ private:
   std::unique_ptr<TffDMMain> FImages;
   QPointer<TffTreeNotes> FNotesWindow;
   QPointer<TffTreeTasks> FTasksWindow;
+  QPointer<TffTreeTags> FTagsWindow;
   std::unique_ptr<TRecoveryKeeper> FRecovery;
 };
 

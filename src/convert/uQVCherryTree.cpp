@@ -3,6 +3,7 @@
 
 #include "convert/uQVCherryTreeBody.h"
 #include "convert/uQVImportError.h"
+#include "model/uQVTags.h"
 #include "model/uQVXML.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <pugixml.hpp>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -41,6 +43,19 @@ long long ToNumber(const char* Text) {
   const long long value = std::strtoll(Text, &end, 10);
   return end && end != Text ? value : 0;
 }
+
+} // namespace
+
+std::vector<std::string> CherryTreeTags(std::string_view Text) {
+  // Tags between commas when there are commas (names may then hold blanks), else one a word.
+  if (Text.find(',') != std::string_view::npos) return ParseTags(Text);
+  std::string commas(Text);
+  for (char& c : commas)
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') c = ',';
+  return ParseTags(commas);
+}
+
+namespace {
 
 // What a node is called and how its name looks, common to both forms.
 TQVImportNote NoteHead(std::string Name, bool Bold, std::string_view Foreground, long long Created,
@@ -197,6 +212,7 @@ void ImportCherryTreeXml(std::string_view Text, const std::string& Source, TQVIm
                                note.Caption, nodes);
     note.SourceID = CherryTreeSourceID(node.attribute("unique_id").as_llong());
     note.Icon = CherryTreeIcon(node.attribute("custom_icon_id").as_llong());
+    note.Tags = CherryTreeTags(node.attribute("tags").value());
     const std::size_t index = Tree.Add(parent, std::move(note));
     if (Progress) ++Progress->Done;
     pushChildren(node, index);
@@ -309,6 +325,13 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
   TStatement grid(db, "SELECT offset, justification, txt FROM grid WHERE node_id = ?");
   TStatement image(db, "SELECT offset, justification, anchor, png, filename FROM image "
                        "WHERE node_id = ?");
+  // Every CherryTree writes a tags column; a database without one still reads, without tags.
+  std::unique_ptr<TStatement> tags;
+  {
+    TStatement column(db, "SELECT 1 FROM pragma_table_info('node') WHERE name = 'tags'");
+    if (column.Step())
+      tags = std::make_unique<TStatement>(db, "SELECT tags FROM node WHERE node_id = ?");
+  }
 
   std::vector<std::pair<long long, std::size_t>> pending;
   std::unordered_set<long long> seen;
@@ -396,6 +419,10 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
     }
     note.SourceID = CherryTreeSourceID(id);
     note.Icon = CherryTreeIcon(node.Int(9) >> 1);
+    if (tags) {
+      tags->Bind(id);
+      if (tags->Step()) note.Tags = CherryTreeTags(tags->Text(0));
+    }
     const std::size_t index = Tree.Add(parent, std::move(note));
     if (Progress) ++Progress->Done;
     pushChildren(id, index);

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reads FileName by its content (an SQLite database or XML), whatever its name ends in.
 // Throws EQVImportError when it is neither a CherryTree document nor readable. Progress, when
@@ -27,3 +28,6 @@ void ImportCherryTreeDatabase(const std::string& FileName, TQVImportTree& Tree,
 // sheet for none, for the many that have nothing near here, and for numbers CherryTree does not
 // know.
 int CherryTreeIcon(long long CustomIconID);
+
+// The tags of a node's "tags": between commas when there are any, else one tag a word.
+std::vector<std::string> CherryTreeTags(std::string_view Text);

@@ -10,6 +10,7 @@
 #include "model/uQVFileAttributes.h"
 #include "model/uQVFileMode.h"
 #include "model/uQVNotData.h"
+#include "model/uQVTags.h"
 #include "model/uQVTempFile.h"
 #include "model/uQVTrash.h"
 #include "rtf/uRtfPlainTextSink.h"
@@ -346,6 +347,14 @@ void HtmlPage(const std::vector<TEntry>& Entries, const TQVExportTexts& Texts,
           label(Texts.Due);
           AppendDate(page, date, true);
         }
+    }
+    if (const std::vector<std::string> tags = NoteTags(note); !tags.empty()) {
+      separate();
+      label(Texts.Tags);
+      for (std::size_t t = 0; t < tags.size(); ++t) {
+        if (t) page += ", ";
+        AppendHtmlEscaped(page, ValidUtf8(tags[t]));
+      }
     }
     page += "</p>\n";
     TQVHtmlSink sink(&anchors);

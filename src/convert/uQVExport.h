@@ -24,6 +24,7 @@ struct TQVExportTexts {
   std::string Changed = "Changed";
   std::string Task = "Task";
   std::string Due = "due";
+  std::string Tags = "Tags";
   std::string Language = "en";
   // Shown for a note whose caption is empty, so that its entry in the contents can be seen.
   std::string NoCaption = "(no caption)";

@@ -13,6 +13,7 @@ TQVExportTexts ExportTexts(const TQVLanguage& Language) {
   texts.Due = text("N340");
   texts.Language = text("N350");
   texts.NoCaption = text("N360");
+  texts.Tags = Language.GetDialogText("Tags", "N10");
   return texts;
 }
 

@@ -3,6 +3,7 @@
 
 #include "convert/uQVUtf8.h"
 #include "model/uQVNotData.h"
+#include "model/uQVTags.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +17,8 @@ constexpr int DefaultCaptionSize = 10;
 constexpr int LastIcon = 22;
 constexpr int MinCaptionSize = 6, MaxCaptionSize = 72;
 
-// The keys this block knows: a block naming none of them is not ours.
+// The keys that make a block ours: a block naming none of them is not. "tags" is read too, but
+// other programs write it as well: a block of "title" and "tags" alone stays their text.
 constexpr std::string_view KnownKeys[] = {
     "caption",       "icon",          "created",      "changed",      "task", "due",
     "caption_color", "caption_style", "caption_font", "caption_size", "id"};
@@ -377,6 +379,15 @@ bool ApplyKey(std::string_view Key, const TValue& Value, TQVFrontMatter& M, std:
     // Stored with red in the lowest byte.
     M.CaptionColor =
         static_cast<std::int32_t>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+  } else if (Key == "tags") {
+    // A list of names; a text is read as the tags field reads it, names between commas.
+    std::vector<std::string> tags;
+    if (Value.IsList)
+      for (const std::string& item : Value.Items)
+        tags.push_back(CleanText(item));
+    else if (!IsNull(Value))
+      tags = ParseTags(CleanText(Value.Scalar));
+    M.Tags = ParseTags(JoinTags(tags));
   } else if (Key == "caption_style") {
     if (!Value.IsList && !IsNull(Value)) return fail("needs a list like [bold, italic]");
     TFontStyles style;
@@ -427,6 +438,14 @@ std::string_view KeyOf(std::string_view Line) {
   return Line.substr(0, k);
 }
 
+// An item of a block list: "- item", indented or not; Item is what follows the dash.
+bool IsListItem(std::string_view Line, std::string_view& Item) {
+  Line = TrimBlanks(Line);
+  if (Line.empty() || Line.front() != '-' || (Line.size() > 1 && !IsBlank(Line[1]))) return false;
+  Item = TrimBlanks(Line.substr(1));
+  return true;
+}
+
 bool IsComment(std::string_view Line) {
   Line = TrimBlanks(Line);
   return Line.empty() || Line.front() == '#';
@@ -464,6 +483,7 @@ TQVFrontMatter FrontMatterOfNote(const TQVNotice& Note) {
   if (font.Name != DefaultCaptionFont) m.CaptionFont = font.Name;
   if (font.Size != DefaultCaptionSize) m.CaptionSize = font.Size;
   m.Id = Note.ID;
+  if (std::vector<std::string> tags = NoteTags(Note); !tags.empty()) m.Tags = std::move(tags);
   return m;
 }
 
@@ -479,6 +499,7 @@ void ApplyFrontMatter(const TQVFrontMatter& M, TQVNotice& Note) {
   if (M.CaptionStyle) font.Style = *M.CaptionStyle;
   if (M.CaptionFont) font.Name = *M.CaptionFont;
   if (M.CaptionSize) font.Size = *M.CaptionSize;
+  if (M.Tags && !M.Tags->empty()) Note.GetParameter(TagsParameter)->SetValue(JoinTags(*M.Tags));
 }
 
 std::string WriteFrontMatter(const TQVFrontMatter& M) {
@@ -512,6 +533,14 @@ std::string WriteFrontMatter(const TQVFrontMatter& M) {
   }
   if (M.CaptionSize) AppendLine(out, "caption_size", std::to_string(*M.CaptionSize));
   if (M.Id) AppendLine(out, "id", std::to_string(*M.Id));
+  if (M.Tags && !M.Tags->empty()) {
+    std::string list;
+    for (const std::string& tag : *M.Tags) {
+      if (!list.empty()) list += ", ";
+      AppendQuoted(list, tag);
+    }
+    AppendLine(out, "tags", "[" + list + "]");
+  }
   out += "---\n";
   return out;
 }
@@ -531,11 +560,14 @@ TQVFrontMatterRead ReadFrontMatter(std::string_view Text, TQVFrontMatter& Matter
   if (closeStart == std::string_view::npos) return result;
   // Only lines of keys and comments, naming at least one key of ours, make the block: anything
   // else between two such lines is text (a thematic break, a setext heading) and stays body.
-  bool known = false;
+  bool known = false, listMayFollow = false;
   for (std::size_t at = pos; at < closeStart && NextLine(Text, at, line);) {
     if (IsComment(line)) continue;
+    std::string_view item;
+    if (listMayFollow && IsListItem(line, item)) continue;
     const std::string_view key = KeyOf(line);
     if (key.empty()) return result;
+    listMayFollow = RestIsEmpty(line.substr(key.size() + 1));
     known =
         known || std::find(std::begin(KnownKeys), std::end(KnownKeys), key) != std::end(KnownKeys);
   }
@@ -549,7 +581,30 @@ TQVFrontMatterRead ReadFrontMatter(std::string_view Text, TQVFrontMatter& Matter
     const std::string_view key = KeyOf(line);
     std::string error;
     TValue value;
-    if (ReadValue(line.substr(key.size() + 1), value, error)) ApplyKey(key, value, read, error);
+    if (ReadValue(line.substr(key.size() + 1), value, error) && IsNull(value)) {
+      // A key without a value may have a block list under it.
+      std::string_view next, item;
+      for (std::size_t at = pos; at < closeStart && NextLine(Text, at, next);) {
+        if (IsComment(next)) {
+          pos = at;
+          ++number;
+          continue;
+        }
+        if (!IsListItem(next, item)) break;
+        std::size_t from = 0;
+        std::string text;
+        bool quoted = false;
+        if (!ReadScalar(item, from, "", text, quoted, error) || !RestIsEmpty(item.substr(from))) {
+          if (error.empty()) error = "text after the value";
+          break;
+        }
+        value.IsList = true;
+        value.Items.push_back(std::move(text));
+        pos = at;
+        ++number;
+      }
+    }
+    if (error.empty()) ApplyKey(key, value, read, error);
     if (!error.empty()) {
       result.Error = "line " + std::to_string(number) + ": " + error;
       return result;

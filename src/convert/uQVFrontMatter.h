@@ -3,7 +3,8 @@
 // The block of "key: value" lines between two "---" lines at the top of an exported Markdown
 // file: what a note has that Markdown cannot hold. A small, strict subset of YAML: one key a
 // line, strings in double quotes with backslash escapes, numbers, true/false, local date-times
-// (2026-12-13T14:05:00) and flow lists ([bold, italic]). Keys it does not know are skipped and
+// (2026-12-13T14:05:00), flow lists ([bold, italic]) and, under a key without a value, block
+// lists ("- item" lines). Keys it does not know are skipped and
 // named, so files of a later version still read.
 
 #include "model/uQVXML.h"
@@ -30,7 +31,8 @@ struct TQVFrontMatter {
   std::optional<std::string> CaptionFont;   // caption_font
   std::optional<int> CaptionSize;           // caption_size: points
   std::optional<std::int32_t> Id;           // id: the note's identifier in its document
-  std::vector<std::string> UnknownKeys;     // read, not understood, skipped
+  std::optional<std::vector<std::string>> Tags; // tags: [a, "two words"], or "- a" lines
+  std::vector<std::string> UnknownKeys;         // read, not understood, skipped
 };
 
 // The note's values. The caption's font, size, colour and style are given only where they

@@ -2,6 +2,7 @@
 #include "convert/uQVImportTree.h"
 
 #include "model/uQVNoteLinks.h"
+#include "model/uQVTags.h"
 #include "model/uQVXmlWriter.h"
 
 #include <pugixml.hpp>
@@ -61,6 +62,8 @@ pugi::xml_node WriteNote(pugi::xml_node Parent, const TQVImportNote& Note, TDate
     if (Note.Due > 0) AddParameter(parameters, "TaskDT", DateTimeToXmlText(Note.Due));
     AddParameter(parameters, "Task", Note.Task ? "-1" : "0");
   }
+  if (const std::string tags = JoinTags(Note.Tags); !tags.empty())
+    AddParameter(parameters, TagsParameter, tags);
   AddParameter(parameters, "Note", Note.Body);
   return element.append_child("NoticeList");
 }

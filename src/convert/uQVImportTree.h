@@ -30,6 +30,8 @@ struct TQVImportNote {
   TFontStyles CaptionStyle;
   std::optional<std::string> CaptionFont;
   std::optional<int> CaptionSize;
+  // The note's tags, as the source names them.
+  std::vector<std::string> Tags;
   // What the source calls the note, as links in the imported bodies name it
   // ("quillery://note/<SourceID>"); 0 when it has no such name. The import gives the note a
   // new identifier and points those links at it.

@@ -2,6 +2,7 @@
 #include "find/uFindQuery.h"
 
 #include "find/uFindFold.h"
+#include "model/uQVTags.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <algorithm>
@@ -23,7 +24,50 @@ std::string_view Trimmed(std::string_view Text) {
   return Text;
 }
 
+bool StartsWithTag(std::string_view Text) {
+  return Text.size() >= 4 && (Text[0] == 't' || Text[0] == 'T') &&
+         (Text[1] == 'a' || Text[1] == 'A') && (Text[2] == 'g' || Text[2] == 'G') && Text[3] == ':';
+}
+
 } // namespace
+
+std::string TakeFindTags(std::string_view Text, std::vector<std::string>& Tags) {
+  std::string rest;
+  std::size_t pos = 0;
+  while (pos < Text.size()) {
+    const bool wordStart = pos == 0 || IsSpace(Text[pos - 1]);
+    if (Text[pos] == '"') {
+      // A phrase goes as it is, with its quotes.
+      const std::size_t close = Text.find('"', pos + 1);
+      const std::size_t end = close == std::string_view::npos ? Text.size() : close + 1;
+      rest.append(Text.substr(pos, end - pos));
+      pos = end;
+      continue;
+    }
+    if (wordStart && StartsWithTag(Text.substr(pos)) && pos + 4 < Text.size() &&
+        !IsSpace(Text[pos + 4])) {
+      std::size_t from = pos + 4, end = 0, next = 0;
+      if (Text[from] == '"') {
+        ++from;
+        const std::size_t close = Text.find('"', from);
+        end = close == std::string_view::npos ? Text.size() : close;
+        next = close == std::string_view::npos ? Text.size() : close + 1;
+      } else {
+        end = from;
+        while (end < Text.size() && !IsSpace(Text[end]))
+          ++end;
+        next = end;
+      }
+      std::string name = NormalizeTag(Text.substr(from, end - from));
+      if (!name.empty()) Tags.push_back(std::move(name));
+      rest += ' ';
+      pos = next;
+      continue;
+    }
+    rest += Text[pos++];
+  }
+  return rest;
+}
 
 std::vector<std::string> SplitFindTerms(std::string_view Text) {
   std::vector<std::string> terms;
@@ -63,7 +107,11 @@ struct TFindQuery::TRegex {
 
 TFindQuery::TFindQuery(std::string_view Text, TFindOptions Options) : FOptions(Options) {
   if (!FOptions.Regex) {
-    for (std::string& term : SplitFindTerms(Text)) {
+    std::vector<std::string> tags;
+    const std::string words = TakeFindTags(Text, tags);
+    for (const std::string& tag : tags)
+      RequireTag(tag);
+    for (std::string& term : SplitFindTerms(words)) {
       if (FTerms.size() == MaxTerms) break;
       // A term of marks alone folds to nothing, which would be found everywhere.
       if (Folds()) term = FoldText(term);
@@ -96,6 +144,23 @@ TFindQuery::TFindQuery(std::string_view Text, TFindOptions Options) : FOptions(O
 }
 
 TFindQuery::~TFindQuery() = default;
+
+void TFindQuery::RequireTag(std::string_view Name) {
+  std::string key = TagKey(Name);
+  if (!key.empty() && std::find(FTagKeys.begin(), FTagKeys.end(), key) == FTagKeys.end())
+    FTagKeys.push_back(std::move(key));
+}
+
+bool TFindQuery::HasTags(const TQVBaseData& Note) const {
+  if (FTagKeys.empty()) return true;
+  const std::vector<std::string> tags = NoteTags(Note);
+  if (tags.size() < FTagKeys.size()) return false;
+  for (const std::string& key : FTagKeys)
+    if (std::none_of(tags.begin(), tags.end(),
+                     [&](const std::string& Tag) { return TagKey(Tag) == key; }))
+      return false;
+  return true;
+}
 
 std::uint64_t TFindQuery::AllTerms() const {
   return FTerms.size() >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << FTerms.size()) - 1;

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+class TQVBaseData;
+
 struct TFindOptions {
   bool MatchCase = false;
   bool WholeWords = false;
@@ -43,8 +45,14 @@ public:
   const TFindOptions& Options() const { return FOptions; }
   // The terms as they are looked for (folded when the query folds), or the one pattern.
   const std::vector<std::string>& Terms() const { return FTerms; }
-  // Nothing to look for: no terms, or a pattern that does not compile.
-  bool Empty() const { return FTerms.empty() || !FError.empty(); }
+  // The keys (TagKey) of the tags a note must have: the query's `tag:NAME` words.
+  const std::vector<std::string>& TagKeys() const { return FTagKeys; }
+  // A note must have the tag Name too (nothing for a name that is no tag).
+  void RequireTag(std::string_view Name);
+  // Whether Note has every tag the query asks for (true when it asks for none).
+  bool HasTags(const TQVBaseData& Note) const;
+  // Nothing to look for: no terms and no tags, or a pattern that does not compile.
+  bool Empty() const { return (FTerms.empty() && FTagKeys.empty()) || !FError.empty(); }
   // Why the pattern does not compile (PCRE2's own words and the place); empty when it does.
   const std::string& Error() const { return FError; }
   bool Folds() const { return !FOptions.MatchCase && !FOptions.Regex; }
@@ -65,6 +73,7 @@ public:
 private:
   TFindOptions FOptions;
   std::vector<std::string> FTerms;
+  std::vector<std::string> FTagKeys;
   std::string FError;
   struct TRegex;
   std::unique_ptr<TRegex> FRegex;
@@ -73,6 +82,10 @@ private:
   bool FindTerm(std::string_view Subject, int Term, std::vector<TFindHit>* Hits) const;
   void FindRegex(std::string_view Subject, std::vector<TFindHit>& Hits) const;
 };
+
+// Text without its `tag:NAME` and `tag:"two words"` words (any letter case of "tag:"), whose
+// names are appended to Tags; a quoted phrase is left whole. "tag:" alone is a word.
+std::string TakeFindTags(std::string_view Text, std::vector<std::string>& Tags);
 
 // The words and "quoted phrases" of a query, in order, as typed. A quote left open runs to
 // the end; empty phrases count for nothing.

@@ -155,6 +155,7 @@ struct TTested {
 bool TestNote(const TFindQuery& Query, const TQVBaseData& Note, TFindTextCache& Cache,
               const std::string_view* Text, TTested& Tested) {
   static const std::string NoCaption;
+  if (!Query.HasTags(Note)) return false;
   const TQVParameter* captionParameter = Note.FindParameter("Caption");
   const std::string& caption = captionParameter ? captionParameter->Value : NoCaption;
   const std::string_view text = Text ? *Text : Cache.PlainText(Note);

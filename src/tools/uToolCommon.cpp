@@ -20,8 +20,8 @@ const char* const ToolUsage =
     "       quillery-tool convert --new [--xml] OUT\n"
     "       quillery-tool info [--from-xml] FILE\n"
     "       quillery-tool text [--from-xml] FILE\n"
-    "       quillery-tool find [--from-xml] [--case] [--words] [--regex] [--tasks|--trash] FILE "
-    "QUERY\n"
+    "       quillery-tool find [--from-xml] [--case] [--words] [--regex] [--tasks|--trash]\n"
+    "                          [--tag NAME]... FILE [QUERY]\n"
     "       quillery-tool spell [--from-xml] FILE\n"
     "       quillery-tool versions list FILE\n"
     "       quillery-tool versions restore FILE N OUT\n"
@@ -51,7 +51,9 @@ const char* const ToolUsage =
     "         \"quoted words\" together. Case and accents count only with --case;\n"
     "         --words wants whole words, --regex takes QUERY as one regular expression,\n"
     "         --tasks looks at the tasks only, --trash at the notes in the trash only\n"
-    "         (which text, find and every other command leave out).\n"
+    "         (which text, find and every other command leave out). tag:NAME in QUERY,\n"
+    "         or --tag NAME, wants notes with that tag (tag:\"two words\" for a name\n"
+    "         with blanks); with --tag, QUERY may be left out.\n"
     "spell    prints the misspelt words of every note, each led by the note's caption\n"
     "         path and a colon, with the dictionary the program would use (the options'\n"
     "         choice, or the one of the program's language) and the personal dictionary.\n"
@@ -131,6 +133,8 @@ bool ParseToolArguments(int Argc, char** Argv, TToolArguments& Args) {
       (arg == "--to" ? Args.To : Args.Note) = Argv[++i];
     else if (arg == "--other" && i + 1 < Argc)
       Args.Note = Argv[++i];
+    else if (arg == "--tag" && i + 1 < Argc)
+      Args.Tags.push_back(Argv[++i]);
     else if (arg == "-o" && i + 1 < Argc)
       Args.Output = Argv[++i];
     else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {

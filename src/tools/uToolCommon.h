@@ -25,8 +25,9 @@ struct TToolArguments {
   std::vector<std::string> Files;
   bool FromXml = false, ToXml = false, New = false, Backup = false, Alone = false;
   bool MatchCase = false, WholeWords = false, Regex = false, Tasks = false, Trash = false;
-  std::string To, Note; // export's --to and --note (merge: --other, the other computer)
-  std::string Output;   // merge's -o
+  std::string To, Note;          // export's --to and --note (merge: --other, the other computer)
+  std::string Output;            // merge's -o
+  std::vector<std::string> Tags; // find's --tag, once for each tag a note must have
 };
 
 // Reads Argv[2...] into Args; an unknown option is named on stderr and gives false.

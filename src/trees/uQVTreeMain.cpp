@@ -9,6 +9,7 @@
 #include "settings/uQVLanguage.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVTreeNotes.h"
+#include "trees/uQVTreeTags.h"
 #include "trees/uQVTreeTasks.h"
 #include "trees/uQVTreeTrash.h"
 #include "trees/uQVTreeView.h"
@@ -80,6 +81,8 @@ TffTreeMain::TffTreeMain(QWidget* Parent) : QWidget(Parent) {
   TaskSheet = MakeSheet("TaskSheet");
   Pager->addTab(NotesSheet, QString());
   Pager->addTab(TaskSheet, QString());
+  TagsSheet = MakeSheet("TagsSheet");
+  Pager->addTab(TagsSheet, QString());
   TrashSheet = MakeSheet("TrashSheet");
   Pager->addTab(TrashSheet, QString());
   auto* trash = new TffTreeTrash;
@@ -146,6 +149,7 @@ void TffTreeMain::EmbedTrees() {
   if (ffTreeNotes) Fill(NotesSheet, ffTreeNotes);
   if (ffTreeTasks) Fill(TaskSheet, ffTreeTasks);
   if (ffTreeTrash) ffTreeTrash->AttachNotesTree(ffTreeNotes);
+  if (ffTreeTags) Fill(TagsSheet, ffTreeTags);
   ShowPage(0);
 }
 
@@ -163,12 +167,14 @@ void TffTreeMain::SetRoot(TQVBaseItem* Root) {
   if (ffTreeNotes) ffTreeNotes->SetRoot(root);
   if (ffTreeTasks) ffTreeTasks->LoadTasks(root);
   if (ffTreeTrash) ffTreeTrash->SetRoot(root);
+  if (ffTreeTags) ffTreeTags->SetRoot(root);
 }
 
 void TffTreeMain::Detach() {
   if (ffTreeNotes) ffTreeNotes->Detach();
   if (ffTreeTasks) ffTreeTasks->Detach();
   if (ffTreeTrash) ffTreeTrash->Detach();
+  if (ffTreeTags) ffTreeTags->SetRoot(nullptr);
   PostEvent(TQVEvent(evItemSelected, nullptr));
 }
 
@@ -196,6 +202,7 @@ void TffTreeMain::Localize() {
   if (!Language) return;
   Pager->setTabText(Pager->indexOf(NotesSheet), QStr(Language->GetDialogText("TreeSite", "N10")));
   Pager->setTabText(Pager->indexOf(TaskSheet), QStr(Language->GetDialogText("TreeSite", "N15")));
+  Pager->setTabText(Pager->indexOf(TagsSheet), QStr(Language->GetDialogText("Tags", "N10")));
   const std::string hint = Language->GetDialogText("TreeSite", "H30");
   Edit1->setToolTip(QStr(GetShortHint(hint)));
   Edit1->setStatusTip(QStr(GetLongHint(hint)));
@@ -243,6 +250,11 @@ void TffTreeMain::PagerChange() {
     // No note of the trash is edited: the editor shows none.
     if (Globals) Globals->ActivePage = 2;
     if (ffTreeTrash) ffTreeTrash->Sync();
+  } else if (Pager->currentWidget() == TagsSheet) {
+    // The tags page lists notes of the notes tree: that tree's note stays in the editor and
+    // its actions stay on it.
+    tree = ffTreeNotes;
+    if (Globals) Globals->ActivePage = 0;
   }
   if (Globals) Globals->ActiveTree = tree ? tree->Tree : nullptr;
   PostEvent(TQVEvent(evItemSelected, tree ? tree->FocusedItem() : nullptr));
@@ -250,7 +262,10 @@ void TffTreeMain::PagerChange() {
 
 void TffTreeMain::ShowPage(int Page) {
   ++FQuiet;
-  Pager->setCurrentWidget(Page == 2 ? TrashSheet : Page == 1 ? TaskSheet : NotesSheet);
+  Pager->setCurrentWidget(Page == 3   ? TrashSheet
+                          : Page == 2 ? TagsSheet
+                          : Page == 1 ? TaskSheet
+                                      : NotesSheet);
   --FQuiet;
   PagerChange();
 }

@@ -31,17 +31,19 @@ public:
   QTabWidget* Pager = nullptr;
   QWidget* NotesSheet = nullptr;
   QWidget* TaskSheet = nullptr;
+  // The tags page (the tags window, TffTreeTags); the notes tree stays the active tree.
+  QWidget* TagsSheet = nullptr;
   // The trash page (trees/uQVTreeTrash.h), made with the host.
   QWidget* TrashSheet = nullptr;
   // The template of the Note menu; never shown itself.
   QMenu* mmNote = nullptr;
 
-  // Places the two tree windows on their pages and shows the notes page. Once at start,
-  // after the note actions, the notes tree and the tasks tree exist.
+  // Places the two tree windows and the tags window on their pages and shows the notes page.
+  // Once at start, after the note actions, the notes tree and the tasks tree exist.
   void EmbedTrees();
   // Places the properties panel under the pages.
   void EmbedProps(QWidget* Panel);
-  // Hands a loaded document's root to both trees.
+  // Hands a loaded document's root to both trees and the tags page.
   void SetRoot(TQVBaseItem* Root);
   // Empties both trees before the document they show is destroyed, and announces that no
   // note is selected.
@@ -59,7 +61,7 @@ public:
   // After the visible page changed: that page's tree becomes the active one and its
   // selection is announced.
   void PagerChange();
-  // Shows a page from code, with the page-change handling (0 notes, 1 tasks, 2 trash).
+  // Shows a page from code, with the page-change handling (0 notes, 1 tasks, 2 tags, 3 trash).
   void ShowPage(int Page);
   // The find box's key handling; true when the key was swallowed (Enter searches, Shift+Enter
   // finds all).

@@ -2,11 +2,14 @@
 #include "trees/uQVTreeProps.h"
 
 #include "commands/uQVCommandGroup.h"
+#include "commands/uQVCommander.h"
 #include "commands/uQVLayoutCmd.h"
+#include "commands/uQVTagCommands.h"
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
 #include "model/uQVBaseData.h"
 #include "model/uQVNoteLinks.h"
+#include "model/uQVTags.h"
 #include "qtkit/myColorSelector.h"
 #include "qtkit/uImages.h"
 #include "qtkit/uQVColorScheme.h"
@@ -16,9 +19,13 @@
 #include "settings/uQVLanguage.h"
 #include "trees/myCommons.h"
 #include "trees/uQVIconGrid.h"
+#include "trees/uQVTagsEdit.h"
 #include "trees/uQVTreeNotes.h"
+#include "trees/uQVTreeTags.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QGridLayout>
@@ -110,7 +117,15 @@ QWidget* TffTreeProps::MakeTaskTab() {
   auto* layout = new QVBoxLayout(tab);
   layout->setContentsMargins(6, 8, 6, 6);
   layout->addLayout(row);
+  lbTags = new QLabel(tab);
+  edTags = new TQVTagsEdit(tab);
+  edTags->setObjectName(QStringLiteral("edTags"));
+  lbTags->setBuddy(edTags);
+  layout->addSpacing(6);
+  layout->addWidget(lbTags);
+  layout->addWidget(edTags);
   layout->addStretch(1);
+  connect(edTags, &QLineEdit::editingFinished, this, [this] { TagsChange(); });
   connect(dtDate, &TmyDateTimePicker::Changed, this, [this] { TaskChange(); });
   connect(btnResetDate, &QToolButton::clicked, this, [this] { btnResetDateClick(); });
   return tab;
@@ -383,6 +398,14 @@ void TffTreeProps::Localize() {
   dtDate->Edit()->setAccessibleName(PropsText("TabTask", "N40"));
   btnResetDate->setToolTip(PropsText("TabTask", "N30"));
   btnResetDate->setAccessibleName(PropsText("TabTask", "N30"));
+  lbTags->setText(PropsText("TabTags", "N10"));
+  {
+    const std::string tagsHint = Language ? Language->GetNotePropsText("TabTags", "H10") : "";
+    edTags->setToolTip(QStr(GetShortHint(tagsHint)));
+    edTags->setStatusTip(QStr(GetLongHint(tagsHint)));
+    edTags->setAccessibleName(QStr(GetShortHint(tagsHint)));
+    edTags->setAccessibleDescription(QStr(GetLongHint(tagsHint)));
+  }
   PagesNoteProps->setTabText(PagesNoteProps->indexOf(TabProperties), PropsText("TabFont", "N10"));
   gbFont->setTitle(PropsText("TabFont", "N20"));
   cbBold->setText(PropsText("TabFont", "N30"));
@@ -421,6 +444,13 @@ void TffTreeProps::HandleEvent(TQVEvent& Event) {
   case evShowProps:
     PagesNoteProps->setVisible(static_cast<TQVEventBool&>(Event).Value);
     break;
+  case evParameterChanged:
+    // The note's tags changed elsewhere (an undo, the tags page): the field follows, unless
+    // the user is typing in it.
+    if (Item && Event.Data && Event.Data->Owner == Item && !edTags->hasFocus() &&
+        static_cast<TQVParameter*>(Event.Data)->Name == TagsParameter)
+      edTags->setText(QStr(JoinTags(NoteTags(*Item))));
+    break;
   default:
     break;
   }
@@ -447,6 +477,7 @@ void TffTreeProps::RefreshPanel() {
     const TQVParameter* task = Item->FindParameter("Task");
     dtDate->CheckBox()->setTristate(false);
     dtDate->SetChecked(task && task->GetAsBoolean());
+    edTags->setText(QStr(JoinTags(NoteTags(*Item))));
     for (QCheckBox* box : {cbBold, cbItalic, cbUnderline, cbStrikeOut})
       box->setTristate(false);
     if (const std::vector<TQVBaseItem*> many = ManyNotes(); !many.empty()) ShowMany(many);
@@ -462,6 +493,7 @@ void TffTreeProps::RefreshPanel() {
     lblCreateDate->clear();
     lblChangeDate->clear();
     dtDate->SetChecked(false);
+    edTags->clear();
     FIconOfItem = false;
     setEnabled(false);
   }
@@ -492,6 +524,17 @@ void TffTreeProps::TaskChange() {
   if (dtDate->DateTime() != date->GetAsDateTime()) date->SetAsDateTime(dtDate->DateTime());
   TQVParameter* task = item->GetParameter("Task");
   if (task->GetAsBoolean() != dtDate->Checked()) task->SetAsBoolean(dtDate->Checked());
+}
+
+void TffTreeProps::TagsChange() {
+  if (Updating || !Item || !Commander || IsDocumentReadOnly()) return;
+  // A tag half typed, with the completion open, is not taken yet.
+  if (edTags->Completer->popup()->isVisible()) return;
+  const TQVTagIndex* index = ffTreeTags ? &ffTreeTags->Watch.Index : nullptr;
+  if (auto command = MakeSetTagsCommand(*Item, StdStr(edTags->text()), index))
+    Commander->Execute(std::move(command));
+  // The field shows the tags as the note holds them: blanks tidied, repeats gone.
+  if (Item) edTags->setText(QStr(JoinTags(NoteTags(*Item))));
 }
 
 void TffTreeProps::btnResetDateClick() {

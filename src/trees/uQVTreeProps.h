@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The note properties panel under the trees: task flag and due date, caption colour and
-// styles, the tree icon, and the dates of the note selected in the active tree. Changes go
-// straight into the note; they are not commands.
+// The note properties panel under the trees: task flag and due date, the tags, caption colour
+// and styles, the tree icon, and the dates of the note selected in the active tree. Changes go
+// straight into the note and are not commands, except the tags: one step of undo each.
 
 #include "core/uQVEventFIFO.h"
 
@@ -20,6 +20,7 @@ class QTabWidget;
 class QToolButton;
 class TQVBaseItem;
 class TQVIconGrid;
+class TQVTagsEdit;
 class TmyColorSelector;
 class TmyDateTimePicker;
 
@@ -56,6 +57,9 @@ public:
   QWidget* TabInfo = nullptr;
   TmyDateTimePicker* dtDate = nullptr;
   QToolButton* btnResetDate = nullptr;
+  // The note's tags, separated by commas; taken on Enter or when the field is left.
+  QLabel* lbTags = nullptr;
+  TQVTagsEdit* edTags = nullptr;
   QGroupBox* gbFont = nullptr;
   QLabel* Label1 = nullptr;
   TmyColorSelector* AdvColorSelector1 = nullptr;
@@ -82,6 +86,8 @@ public:
   void RefreshBacklinks();
   void ApplyLayout();
   void TaskChange();
+  // The field's tags into the note, one step of undo; nothing when they are the note's.
+  void TagsChange();
   void btnResetDateClick();
   void pnlNotePropsClick();
   // With several notes selected in the notes tree the panel speaks for all of them: it shows

@@ -339,7 +339,7 @@ const TQVBaseData* DeletedHolder(const TQVBaseData& Note) {
 
 bool TffTreeTrash::ShowNote(const TQVBaseData& Note) {
   if (!IsInTrash(Note)) return false;
-  if (ffTreeMain) ffTreeMain->ShowPage(2);
+  if (ffTreeMain) ffTreeMain->ShowPage(3);
   if (const TQVBaseData* holder = DeletedHolder(Note)) {
     SelectNote(holder->ID);
     List->setFocus();

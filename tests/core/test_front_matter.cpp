@@ -221,3 +221,50 @@ TEST_F(FrontMatter, CaptionThatIsNotUtf8) {
 }
 
 } // namespace
+
+// Tags travel as a flow list of quoted names and come back as the note's tags; by hand they
+// may be a block list, a plain list or one text, and are tidied as the tags field tidies them.
+TEST_F(FrontMatter, TagsBothWays) {
+  TQVNotice note;
+  note.ID = 5;
+  note.GetParameter("Caption")->SetValue("T");
+  note.GetParameter("Tags")->SetValue("home, two words, a: b #c, \"q\"");
+  const std::string text = WriteFrontMatter(FrontMatterOfNote(note));
+  EXPECT_NE(text.find("tags: [\"home\", \"two words\", \"a: b #c\", \"\\\"q\\\"\"]\n"),
+            std::string::npos)
+      << text;
+  TQVFrontMatter read;
+  ASSERT_EQ(ReadFrontMatter(text, read).Error, "");
+  TQVNotice copy;
+  ApplyFrontMatter(read, copy);
+  EXPECT_EQ(copy.FindParameter("Tags")->Value, "home, two words, a: b #c, \"q\"");
+
+  const struct {
+    const char* Block;
+    std::vector<std::string> Tags;
+  } cases[] = {
+      {"---\ncaption: x\ntags: [work, 'two  words', Work]\n---\n", {"work", "two words"}},
+      {"---\ntags:\n  - work\n  # a comment\n  - \"two words\"\n-  third\ncaption: x\n---\n",
+       {"work", "two words", "third"}},
+      {"---\ntags: work, home\nicon: 1\n---\n", {"work", "home"}},
+      {"---\ntags:\ncaption: x\n---\n", {}},
+      {"---\ntags: []\nid: 4\n---\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Block);
+    TQVFrontMatter m;
+    const TQVFrontMatterRead result = ReadFrontMatter(c.Block, m);
+    ASSERT_TRUE(result.Found);
+    EXPECT_EQ(result.Error, "");
+    ASSERT_TRUE(m.Tags);
+    EXPECT_EQ(*m.Tags, c.Tags);
+  }
+  // A list item that does not read is an error, not a tag; a list under a key with a value
+  // is no block of ours.
+  TQVFrontMatter bad;
+  EXPECT_NE(ReadFrontMatter("---\nid: 1\ntags:\n  - \"open\n---\n", bad).Error, "");
+  EXPECT_FALSE(ReadFrontMatter("---\ncaption: x\n  - item\n---\n", bad).Found);
+  // A note without tags writes no key.
+  TQVNotice plain;
+  EXPECT_EQ(WriteFrontMatter(FrontMatterOfNote(plain)).find("tags"), std::string::npos);
+}

@@ -313,3 +313,34 @@ TEST(CherryTreeImport, ADamagedTreeOfNodesLosesNoneAndNeverLoops) {
 }
 
 } // namespace
+
+// A node's tags become the note's, in both forms, and reach the imported notes' "Tags".
+TEST(CherryTreeImport, NodeTagsBecomeTheNotesTags) {
+  TQVImportTree xml;
+  ImportCherryTree(Fixture("tags-by-hand.ctd"), xml);
+  const std::map<std::string, std::vector<std::string>> expected{
+      {"Words", {"linux", "python"}}, {"Commas", {"garden", "two words", "Äpfel"}}, {"None", {}}};
+  ASSERT_EQ(xml.Notes.size(), expected.size());
+  for (const auto& [caption, tags] : expected)
+    EXPECT_EQ(Note(xml, caption).Tags, tags) << caption;
+  const std::vector<std::string> texts = xml.ToXml();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_THAT(texts[0], HasSubstr("Name=\"Tags\" Value=\"linux, python\""));
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-ct-tags";
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "garden.ctb").string();
+  std::filesystem::copy_file(Fixture("garden.ctb"), file,
+                             std::filesystem::copy_options::overwrite_existing);
+  Sql(file, "UPDATE node SET tags = 'soil compost' WHERE node_id = 2;");
+  TQVImportTree database;
+  ImportCherryTree(file, database);
+  EXPECT_EQ(Note(database, "Compost & soil").Tags, (std::vector<std::string>{"soil", "compost"}));
+  EXPECT_TRUE(Note(database, "Garden").Tags.empty());
+  // A database without the column (written by something else) reads, without tags.
+  Sql(file, "ALTER TABLE node DROP COLUMN tags;");
+  TQVImportTree older;
+  ImportCherryTree(file, older);
+  EXPECT_EQ(older.Notes.size(), database.Notes.size());
+  std::filesystem::remove_all(dir);
+}

@@ -122,6 +122,35 @@ TEST(QuilleryTool, FindListsTheNotesThatHoldAQuery) {
   EXPECT_EQ(Tool("find " + file, err).Code, 2);
 }
 
+TEST(QuilleryTool, FindListsTheNotesWithATag) {
+  TTempFolder folder;
+  const std::string err = folder.File("err.txt"), file = folder.File("notes.xml");
+  WriteFileBytes(file, R"(<Quillery><NoticeRoot><NoticeList>
+    <Notice><ParameterList><Parameter Name="Caption" Value="One"/>
+      <Parameter Name="Tags" Value="Home, two words"/>
+      <Parameter Name="Note" Value="{\rtf1 roses}"/></ParameterList></Notice>
+    <Notice><ParameterList><Parameter Name="Caption" Value="Two"/>
+      <Parameter Name="Tags" Value="home"/></ParameterList></Notice>
+    <Notice><ParameterList><Parameter Name="Caption" Value="Three"/>
+      <Parameter Name="Note" Value="{\rtf1 roses}"/></ParameterList></Notice>
+    </NoticeList></NoticeRoot></Quillery>)");
+  const struct {
+    std::string Arguments, Out;
+  } cases[] = {
+      {"--tag HOME " + file, "One [0]: One\nTwo [0]: Two\n"},
+      {"--tag home " + file + " roses", "One [1]: roses\n"},
+      {"--tag home --tag 'Two  Words' " + file, "One [0]: One\n"},
+      {file + " 'tag:\"two words\"'", "One [0]: One\n"},
+      {"--tag nowhere " + file, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arguments);
+    const TRun run = Tool("find --from-xml " + c.Arguments, err);
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Out, c.Out);
+  }
+}
+
 // A note without a caption is named in every path the tool shows, not left an empty step.
 TEST(QuilleryTool, PathsNameNotesWithoutCaption) {
   TTempFolder folder, config;

@@ -55,6 +55,8 @@ twice "many notes" 180 many_notes.py many
 twice "the trash" 300 trash.py trash
 # Find all: a results list, walked and clicked.
 twice "find all" 300 find_all.py find-all
+# Tags: typed in the panel, listed on the Tags page, found with tag:NAME, saved.
+twice "tags" 300 tags.py tags
 # Export from the menus: Markdown, HTML and text written, checked against the tool.
 twice "the export" 300 export.py export "$here/../data/export/notes.xml"
 # A protected document: protected, reopened with its password, killed, restored with it, and

@@ -15,6 +15,7 @@
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeProps.h"
+#include "trees/uQVTreeTags.h"
 #include "trees/uQVTreeTasks.h"
 #include "trees/uQVTreeView.h"
 
@@ -64,6 +65,7 @@ public:
     Props = new TffTreeProps;
     Notes = new TffTreeNotes;
     Tasks = new TffTreeTasks;
+    Tags = new TffTreeTags;
     Note->SetTreeHost(Host.get());
     Props->Localize();
     Tasks->Localize();
@@ -99,7 +101,7 @@ public:
     note->GetParameter("Task")->SetAsBoolean(true);
     return note;
   }
-  // Shows the document in both trees, as a load does.
+  // Shows the document in both trees and the tags page, as a load does.
   void Show() { Host->SetRoot(Root()); }
 
   TQVNode* NodeOf(const TQVBaseData* Item) const { return Notes->NodeOfItem(Item); }
@@ -120,4 +122,5 @@ public:
   TffTreeProps* Props = nullptr;
   TffTreeNotes* Notes = nullptr;
   TffTreeTasks* Tasks = nullptr;
+  TffTreeTags* Tags = nullptr;
 };

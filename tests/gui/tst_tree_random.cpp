@@ -19,9 +19,11 @@
 #include "model/uFileQVX.h"
 #include "model/uQVContentDigest.h"
 #include "model/uQVDocumentKey.h"
+#include "model/uQVTags.h"
 #include "model/uQVTrash.h"
 #include "trees/myCommons.h"
 #include "trees/uQVNoticeWalk.h"
+#include "trees/uQVTagsEdit.h"
 #include "trees/uQVTreeTrash.h"
 #include "tst_tree_fixture.h"
 #include "uDialogAnswerer.h"
@@ -31,6 +33,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStyleHints>
 #include <QTabWidget>
 #include <QToolButton>
@@ -129,6 +132,8 @@ private:
   TDialogAnswerer<QMessageBox> FBoxes{[this](QMessageBox* Box) { AnswerBox(Box); },
                                       TDialogAnswerer<QMessageBox>::Every, 0};
   bool FAnswerYes = true;
+  // Set while the tags page asks whether to remove a tag.
+  bool FTagQuestion = false;
   QStringList FErrors;
 
   // -- chance -------------------------------------------------------------------------------
@@ -201,7 +206,7 @@ private:
         (!many.isEmpty() && Box->text().startsWith(many)) ||
         Box->text() == ffTreeTrash->DeleteQuestion ||
         Box->text() == ffTreeTrash->DeleteLiveQuestion ||
-        Box->text() == ffTreeTrash->EmptyQuestion) {
+        Box->text() == ffTreeTrash->EmptyQuestion || FTagQuestion) {
       Box->button(FAnswerYes ? QMessageBox::Yes : QMessageBox::No)->click();
       return;
     }
@@ -414,6 +419,49 @@ private:
     }
   }
 
+  // -- tags ----------------------------------------------------------------------------------
+
+  // Names that meet under one key, and one with blanks.
+  std::string TagName() {
+    static const char* const names[] = {"red",        "Red",   "blue",  "two words",
+                                        "Two  Words", "äpfel", "ÄPFEL", "N1"};
+    return names[Pick(8)];
+  }
+
+  // The focused note's tags typed into the panel's field and taken, as Enter does.
+  void TagByPanel() {
+    if (!F.Props->Item || !F.Props->edTags->isEnabled()) return;
+    std::string value;
+    for (int i = Pick(4); i > 0; --i)
+      value += TagName() + (Chance(50) ? ", " : ",");
+    Log("tags of " + Name(F.Props->Item) + " typed: " + value);
+    F.Props->edTags->setText(QString::fromStdString(value));
+    QTest::keyClick(F.Props->edTags, Qt::Key_Return);
+  }
+
+  // A tag of the page chosen and renamed, or removed after the question.
+  void TagEverywhere() {
+    F.Tags->UpdateView();
+    std::vector<QString> tags;
+    for (int i = 0; i < F.Tags->lwTags->count(); ++i)
+      if (F.Tags->lwTags->item(i)->flags() & Qt::ItemIsEnabled)
+        tags.push_back(F.Tags->lwTags->item(i)->data(Qt::UserRole).toString());
+    if (tags.empty()) return;
+    const QString tag = tags[static_cast<std::size_t>(Pick(static_cast<int>(tags.size())))];
+    F.Tags->ChooseTag(tag);
+    if (Chance(50)) {
+      const std::string to = TagName();
+      Log("rename the tag " + tag.toStdString() + " to " + to);
+      F.Tags->RenameTag(tag, QString::fromStdString(to));
+    } else {
+      FAnswerYes = Chance(85);
+      Log("remove the tag " + tag.toStdString() + (FAnswerYes ? ", Yes" : ", No"));
+      FTagQuestion = true;
+      F.Tags->AskRemoveTag();
+      FTagQuestion = false;
+    }
+  }
+
   // Saved and opened again, as the main window opens a file.
   void Reload() {
     Log("save and open again");
@@ -500,7 +548,7 @@ private:
 
   void DoStep() {
     TffDMNote& n = *F.Note;
-    switch (Pick(33)) {
+    switch (Pick(36)) {
     case 0:
     case 1:
       Focus(*F.Notes);
@@ -583,6 +631,13 @@ private:
     case 31:
     case 32:
       TrashStep();
+      break;
+    case 33:
+    case 34:
+      TagByPanel();
+      break;
+    case 35:
+      TagEverywhere();
       break;
     default:
       if (Chance(15)) {
@@ -810,13 +865,59 @@ private:
     return {};
   }
 
+  // The tags page against the document: every tag with the notes that have it, the chosen
+  // tag's notes in tree order.
+  QString CheckTags() const {
+    std::map<std::string, std::vector<const TQVBaseData*>> expected;
+    for (TQVNotice* note : Notes())
+      for (const std::string& tag : NoteTags(*note))
+        expected[TagKey(tag)].push_back(note);
+    std::map<std::string, std::size_t> shown;
+    for (int i = 0; i < F.Tags->lwTags->count(); ++i) {
+      const QListWidgetItem* row = F.Tags->lwTags->item(i);
+      if (!(row->flags() & Qt::ItemIsEnabled)) continue;
+      const std::string name = row->data(Qt::UserRole).toString().toStdString();
+      const std::string key = TagKey(name);
+      const auto found = expected.find(key);
+      if (found == expected.end())
+        return QStringLiteral("the tags page shows %1, no note has it")
+            .arg(QString::fromStdString(name));
+      if (row->text() !=
+          QStringLiteral("%1 (%2)").arg(QString::fromStdString(name)).arg(found->second.size()))
+        return QStringLiteral("the tags page shows %1, %2 notes have the tag")
+            .arg(row->text())
+            .arg(found->second.size());
+      shown[key] = found->second.size();
+    }
+    if (shown.size() != expected.size())
+      return QStringLiteral("the tags page shows %1 tags, the notes have %2")
+          .arg(shown.size())
+          .arg(expected.size());
+    const QString current = F.Tags->CurrentTag();
+    const auto notes = current.isEmpty() ? std::vector<const TQVBaseData*>()
+                                         : expected[TagKey(current.toStdString())];
+    if (F.Tags->tvTagNotes->topLevelItemCount() != static_cast<int>(notes.size()))
+      return QStringLiteral("the tag %1 lists %2 notes, %3 have it")
+          .arg(current)
+          .arg(F.Tags->tvTagNotes->topLevelItemCount())
+          .arg(notes.size());
+    for (int i = 0; i < static_cast<int>(notes.size()); ++i)
+      if (F.Tags->tvTagNotes->topLevelItem(i)->data(0, Qt::UserRole).toInt() !=
+          notes[static_cast<std::size_t>(i)]->ID)
+        return QStringLiteral("row %1 of the tag %2 is not %3")
+            .arg(i)
+            .arg(current, QString::fromStdString(Name(notes[static_cast<std::size_t>(i)])));
+    return {};
+  }
+
   QString Check() {
     for (const QString& error : std::exchange(FErrors, {}))
       // Undo or redo of a move past the end of its list, after other changes, is refused.
       if (!error.startsWith(QStringLiteral("List index out of bounds")))
         return QStringLiteral("an error was shown: ") + error;
     for (QString fault : {CheckNotes(), CheckTasks(), CheckTrash(), CheckFocus(*F.Notes, "notes"),
-                          CheckFocus(*F.Tasks, "tasks"), CheckActions(), CheckSelection()})
+                          CheckFocus(*F.Tasks, "tasks"), CheckActions(), CheckSelection(),
+                          CheckTags()})
       if (!fault.isEmpty()) return fault;
     const TQVBaseItem* focused = ActiveTree() ? ActiveTree()->FocusedItem() : nullptr;
     if (F.Props->Item != focused)

@@ -133,7 +133,7 @@ private slots:
     TffTreeTrash::TrashNotes({bID, cID});
     QCOMPARE(Rows().size(), 3);
     QCOMPARE(Rows(TffTreeTrash::colWhere), QStringList({"P", "P", "P"}));
-    f.Host->ShowPage(2);
+    f.Host->ShowPage(3);
     QCOMPARE(Globals->ActivePage, 2);
     TBoxAnswerer boxes;
     // Nothing selected: the row actions are off, emptying is on.

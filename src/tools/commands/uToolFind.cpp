@@ -13,11 +13,16 @@
 #include <vector>
 
 int ToolFind(const TToolArguments& Args) {
-  if (Args.Files.size() != 2 || Args.New || Args.ToXml) return ToolUsageError();
+  // With --tag the query may be left out: every note with the tags.
+  if (Args.Files.size() != 2 && !(Args.Files.size() == 1 && !Args.Tags.empty()))
+    return ToolUsageError();
+  if (Args.New || Args.ToXml) return ToolUsageError();
   TFindQuery query(
-      Args.Files[1],
+      Args.Files.size() == 2 ? Args.Files[1] : std::string(),
       {.MatchCase = Args.MatchCase, .WholeWords = Args.WholeWords, .Regex = Args.Regex});
   if (!query.Error().empty()) throw EQVError("not a valid regular expression: " + query.Error());
+  for (const std::string& tag : Args.Tags)
+    query.RequireTag(tag);
   TToolGlobals globals;
   query.NoCaption = ToolNoCaption();
   ToolOpen(Args.Files[0], !Args.FromXml);
