@@ -4,6 +4,7 @@
 #include "model/uQVBaseData.h"
 #include "model/uQVIdIndex.h"
 #include "model/uQVTags.h"
+#include "model/uQVTrash.h"
 
 #include <algorithm>
 
@@ -11,7 +12,9 @@ bool TagsCountNote(const TQVBaseData& Note) {
   return Note.IsNotice() && !(Note.Kind & kfRoot);
 }
 
+// The notes in the trash have no say in the tags: the walk passes it over.
 void ForEachTagNote(TQVBaseData& Top, const std::function<void(TQVBaseData&)>& Visit) {
+  if (IsInTrash(Top)) return;
   std::vector<TQVBaseData*> pending{&Top};
   while (!pending.empty()) {
     TQVBaseData* object = pending.back();
@@ -20,7 +23,7 @@ void ForEachTagNote(TQVBaseData& Top, const std::function<void(TQVBaseData&)>& V
     if (TagsCountNote(*object)) Visit(*object);
     const auto& children = object->Children.Raw();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-      if (!(*it)->IsParameterLike()) pending.push_back(it->get());
+      if (!(*it)->IsParameterLike() && !IsTrashNote(**it)) pending.push_back(it->get());
   }
 }
 
@@ -179,7 +182,8 @@ void TQVTagWatch::HandleEvent(TQVEvent& Event) {
     if (!(Object.Kind & kfParameter) || Object.IsList()) return nullptr;
     const auto& parameter = static_cast<const TQVParameter&>(Object);
     if (parameter.Name != TagsParameter || !parameter.Owner) return nullptr;
-    return TagsCountNote(*parameter.Owner) ? parameter.Owner : nullptr;
+    return TagsCountNote(*parameter.Owner) && !IsInTrash(*parameter.Owner) ? parameter.Owner
+                                                                            : nullptr;
   };
   switch (Event.Kind) {
   // Parameters and their lists are in no identifier index: their note tells the document.
