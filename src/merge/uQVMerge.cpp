@@ -502,6 +502,7 @@ void TMerger::MergeContent(std::int32_t ID, TDecision& D) {
         FOptions.OtherComputer.empty() ? MergeText("N70") : FOptions.OtherComputer;
     sibling->GetParameter(CaptionName)
         ->SetValue(MergeOtherVersionCaption(caption, computer, ShortDate(theirs.ChangeDate)));
+    sibling->GetParameter(OtherVersionParameter)->SetValue(std::to_string(ID));
     FSiblingOf[ID] = sibling->ID;
     Add(TQVMergeKind::BothVersions, ID, sibling->ID);
     Make(std::move(sibling));
