@@ -23,6 +23,9 @@ enum class TFindScope {
   All,     // every note below the root
   Subtree, // the note given and its sub-notes
   Tasks,   // every task
+  // the notes kept in both versions by a merge (see model/uQVOtherVersion.h); an empty query
+  // lists them all
+  BothVersions,
 };
 
 struct TFindResult {
@@ -42,8 +45,8 @@ class TFindScan {
 public:
   using TClock = std::chrono::steady_clock;
 
-  // Top is the document's root for All and Tasks, the note for Subtree. The query and the
-  // cache must outlive the pass.
+  // Top is the document's root for All, Tasks and BothVersions, the note for Subtree. The query and
+  // the cache must outlive the pass.
   TFindScan(const TFindQuery& Query, const TQVBaseData& Top, TFindScope Scope,
             TFindTextCache& Cache);
 
@@ -74,6 +77,8 @@ private:
   // FPrepared - FTexts.size() on.
   std::size_t FPrepared = 0;
   std::vector<std::string_view> FTexts;
+  // Every note is a result, without hits (an empty query over the notes kept in both versions).
+  bool FListAll = false;
 };
 
 // The notes a pass tests, in tree order.

@@ -8,6 +8,7 @@
 #include "model/uQVAllData.h"
 #include "model/uQVIdIndex.h"
 #include "model/uQVNoteLinks.h"
+#include "model/uQVOtherVersion.h"
 
 #include <algorithm>
 #include <cstdio>

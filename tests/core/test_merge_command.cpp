@@ -4,9 +4,9 @@
 // kept in both versions carries, by which Find all lists the pair.
 
 #include "commands/uQVCommander.h"
-#include "merge/uQVMergeNotes.h"
 #include "model/uQVContentDigest.h"
 #include "model/uQVIdIndex.h"
+#include "model/uQVOtherVersion.h"
 #include "session/uQVMergeCommand.h"
 #include "uMergeTestSupport.h"
 #include "uTestGlobals.h"
@@ -34,6 +34,13 @@ void ExpectIndexMatchesTree(const TQVAllData& Doc) {
     }
   }
   EXPECT_GT(notes, 0u);
+}
+
+std::vector<std::int32_t> PairIDs(const TQVAllData& Doc) {
+  std::vector<std::int32_t> ids;
+  for (const TQVBaseData* note : NotesInBothVersions(Doc))
+    ids.push_back(note->ID);
+  return ids;
 }
 
 class TMergeCommandTest : public TGlobalsTest {
@@ -144,17 +151,16 @@ TEST_F(TMergeCommandTest, NotesKeptInBothVersionsAreListedWhileBothAreThere) {
   EXPECT_EQ(OtherVersionOf(*NoteOf(*Ours, 12)), 0);
   // Each note in place comes before its other version, in document order; a note only one
   // side changed is no pair.
-  EXPECT_EQ(NotesInBothVersions(*Ours),
-            (std::vector<std::int32_t>{12, siblings[0], 20, siblings[1]}));
+  EXPECT_EQ(PairIDs(*Ours), (std::vector<std::int32_t>{12, siblings[0], 20, siblings[1]}));
   // Deleting either of a pair ends it; so does undoing the merge.
   DeleteNote(*Ours, siblings[0]);
   DeleteNote(*Ours, 20);
-  EXPECT_EQ(NotesInBothVersions(*Ours), std::vector<std::int32_t>());
+  EXPECT_EQ(PairIDs(*Ours), std::vector<std::int32_t>());
   Commands.UndoList.clear();
   Merge();
-  EXPECT_FALSE(NotesInBothVersions(*Ours).empty());
+  EXPECT_FALSE(PairIDs(*Ours).empty());
   Commands.Undo();
-  EXPECT_EQ(NotesInBothVersions(*Ours), std::vector<std::int32_t>());
+  EXPECT_EQ(PairIDs(*Ours), std::vector<std::int32_t>());
 }
 
 TEST_F(TMergeCommandTest, TheOtherVersionsMarkReadsOnlyAWholeNumber) {

@@ -10,9 +10,9 @@
 #include "editor/window/RVMain.h"
 #include "editor/window/uRichViewEdit.h"
 #include "helpers/uBoxAnswerer.h"
-#include "merge/uQVMergeNotes.h"
 #include "model/uQVAllData.h"
 #include "model/uQVContentDigest.h"
+#include "model/uQVOtherVersion.h"
 #include "program/uGlobalObjects.h"
 #include "safety/uQVRecoveryList.h"
 #include "safety/uQVSafetyPaths.h"
@@ -462,7 +462,9 @@ private slots:
       QVERIFY(Has(ParameterIn(FFile, 3, "Note"), "typed here"));
       QCOMPARE(ParameterIn(FFile, 9, "Caption"), "Came in");
     }
-    const std::vector<std::int32_t> pair = NotesInBothVersions(*AllData);
+    std::vector<std::int32_t> pair;
+    for (const TQVBaseData* note : NotesInBothVersions(*AllData))
+      pair.push_back(note->ID);
     if (both) {
       QCOMPARE(pair.size(), std::size_t(2));
       QCOMPARE(pair[0], 3);
