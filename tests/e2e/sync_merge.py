@@ -162,6 +162,8 @@ rows = wait_for(lambda: [c.name for c in find_all(report, P.ROLE_TABLE_CELL)] or
 print("   report:", rows)
 expect(any("Shopping" in r for r in rows) and any("Work done" in r for r in rows),
        "the laptop's notes listed as changed: %r" % rows)
+editor = wait_for(lambda: find(app, P.ROLE_TEXT, "Editor"), "editor")
+wait_for(lambda: "report and slides" in text_of(editor), "the note shown before the merge shown again")
 shot("sync-merge-report")
 wait_for(lambda: not os.path.exists(copy), "the conflict copy removed once the merge is saved")
 text = tool_text(desktop.doc)
