@@ -30,6 +30,9 @@ namespace {
 constexpr TQVTexts Text = DialogTexts("MergeWindows");
 
 QPointer<TQVMergeReport> Report;
+// The document the report lists the notes of: another one opened since has other notes under
+// those identifiers.
+const TQVAllData* Reported = nullptr;
 
 // Reading another document through a session of its own sets the identifier counters to that
 // document's; the open document's come back (the merge then sets them beyond all three).
@@ -65,8 +68,14 @@ void SelectNote(int ID) {
 void ShowReport(TffMain& Main, const TQVMergeResult& Result, const std::string& Theirs) {
   if (!Report) {
     Report = new TQVMergeReport(&Main);
-    QObject::connect(Report, &TQVMergeReport::NoteChosen, &Main, [](int ID) { SelectNote(ID); });
+    QObject::connect(Report, &TQVMergeReport::NoteChosen, &Main, [](int ID) {
+      if (AllData && AllData == Reported)
+        SelectNote(ID);
+      else
+        Report->close();
+    });
   }
+  Reported = &Session().Data();
   Report->Show(Result, Session().Data(), QFileInfo(QStr(Theirs)).fileName());
 }
 

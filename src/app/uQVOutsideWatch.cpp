@@ -228,7 +228,8 @@ private:
     });
     if (copies.empty()) return;
     bool merge = false;
-    const QString chosen = AskConflictCopy(QStr(FPath), copies, &FMain, &merge);
+    const QString chosen =
+        AskConflictCopy(QStr(FPath), copies, &FMain, Session().ReadOnly() ? nullptr : &merge);
     if (chosen.isEmpty()) {
       for (const TQVConflictCopy& copy : copies)
         FDismissed.insert({copy.Path, copy.Modified});

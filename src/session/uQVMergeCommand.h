@@ -5,7 +5,8 @@
 // can); the command keeps a copy of the notes as they were, and undo and redo exchange the
 // document's notes with the ones kept. The trees, Find all and the recovery journal hear each
 // exchange as the top-level notes leaving and coming as one block; the identifier index follows.
-// Exchanging is as fast as the notes are many, whatever the merge changed.
+// Exchanging is as fast as the notes are many, whatever the merge changed; the notes kept cost
+// as much memory as the document's while the step is on the undo or redo list.
 
 #include "commands/uQVCommander.h"
 #include "merge/uQVMerge.h"

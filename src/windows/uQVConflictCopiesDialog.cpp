@@ -82,6 +82,12 @@ TQVConflictCopiesDialog::TQVConflictCopiesDialog(const QString& FileName,
 QString AskConflictCopy(const QString& FileName, const std::vector<TQVConflictCopy>& Copies,
                         QWidget* Parent, bool* Merge) {
   TQVConflictCopiesDialog dialog(FileName, Copies, Parent);
+  if (!Merge) {
+    // Nothing can be merged into the document: opening a copy is the first choice.
+    dialog.MergeButton->hide();
+    dialog.MergeButton->setDefault(false);
+    dialog.OpenButton->setDefault(true);
+  }
   const bool chosen = dialog.exec() == QDialog::Accepted;
   if (Merge) *Merge = chosen && dialog.MergeChosen();
   return chosen ? dialog.ChosenPath() : QString();

@@ -33,6 +33,7 @@ private:
 };
 
 // Shows the dialog; the path of the copy chosen, or empty. Merge tells whether it is to be
-// merged into the document rather than opened.
+// merged into the document rather than opened; without it (a document open read-only) there is
+// no Merge into this document.
 QString AskConflictCopy(const QString& FileName, const std::vector<TQVConflictCopy>& Copies,
                         QWidget* Parent, bool* Merge = nullptr);

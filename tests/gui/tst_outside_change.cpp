@@ -357,6 +357,10 @@ private slots:
     QCOMPARE(Parameter(9, "Caption"), "Came in");
     QVERIFY(AllData->GetModified());
     QVERIFY(!Has(ParameterIn(FFile, 3, "Note"), "typed here"));
+    // The note that was being edited is shown again, as the merge left it.
+    QCOMPARE(ffTreeNotes->FocusedItem(), AllData->FindByID(3));
+    QCOMPARE(static_cast<TQVBaseData*>(FProgram->Main->CurrentNote), AllData->FindByID(3));
+    QVERIFY(FProgram->Main->Editor->RichViewEdit1->toPlainText().contains("typed here"));
     QVERIFY(MergeReport() && MergeReport()->isVisible());
     QCOMPARE(ReportRows(), (QList<QPair<int, int>>{{0, 9}, {1, 4}}));
 
@@ -443,6 +447,10 @@ private slots:
     QTRY_VERIFY(AllData->FindByID(9));
     Session().Unsubscribe(&veto);
     QVERIFY(Has(Parameter(3, "Note"), "typed here"));
+    // The note shown before is shown again.
+    QCOMPARE(ffTreeNotes->FocusedItem(), AllData->FindByID(3));
+    QCOMPARE(static_cast<TQVBaseData*>(FProgram->Main->CurrentNote), AllData->FindByID(3));
+    QVERIFY(FProgram->Main->Editor->RichViewEdit1->toPlainText().contains("typed here"));
     QCOMPARE(Parameter(4, "Caption"), "Other theirs");
     QStringList said;
     if (!saved) said << MergeText("N60").arg(QFileInfo(copy).fileName());
