@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Merging two 100,000-note documents that each changed 1,000 notes since their base: the time
-// of the merge, and its peak memory against that of loading one of the documents.
+// of the merge, and its peak memory against that of loading one of the documents. And the same
+// merge as the program runs it, one step of undo: the merge with the copy of the notes it keeps,
+// its undo and its redo.
 
+#include "commands/uQVCommander.h"
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "merge/uQVMerge.h"
 #include "model/uController.h"
 #include "model/uQVAllData.h"
 #include "program/uGlobalObjects.h"
+#include "session/uQVMergeCommand.h"
 #include "uBenchFiles.h"
 #include "uBenchMemory.h"
 
@@ -123,5 +127,58 @@ void BM_Merge(benchmark::State& State) {
   EventFIFO = nullptr;
 }
 BENCHMARK(BM_Merge)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_MergeCommand(benchmark::State& State) {
+  const std::string file = BenchDataFile(100000);
+  TEventFIFO dispatcher;
+  EventFIFO = &dispatcher;
+  CreateGlobals();
+  double execute = 0, undo = 0, redo = 0, loadPeak = 0, executePeak = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    malloc_trim(0);
+    long before = StatusKiB("VmRSS");
+    ResetPeak();
+    auto base = Load(file);
+    loadPeak = static_cast<double>(StatusKiB("VmHWM") - before) * 1024;
+    auto ours = Load(file);
+    auto theirs = Load(file);
+    Change(*ours, 0, "ours");
+    Change(*theirs, 50, "theirs");
+    TQVCommander commands;
+    commands.Document = ours.get();
+    malloc_trim(0);
+    before = StatusKiB("VmRSS");
+    ResetPeak();
+    State.ResumeTiming();
+    auto start = TClock::now();
+    commands.Execute(std::make_unique<TQVMergeCmd>(base.get(), *theirs, TQVMergeOptions{"bench"}));
+    const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
+    State.PauseTiming();
+    executePeak = static_cast<double>(StatusKiB("VmHWM") - before) * 1024;
+    start = TClock::now();
+    commands.Undo();
+    undo += std::chrono::duration<double>(TClock::now() - start).count();
+    start = TClock::now();
+    commands.Redo();
+    redo += std::chrono::duration<double>(TClock::now() - start).count();
+    execute += seconds;
+    State.SetIterationTime(seconds);
+    commands.Clear();
+    base.reset();
+    ours.reset();
+    theirs.reset();
+    State.ResumeTiming();
+  }
+  const double n = static_cast<double>(State.iterations());
+  State.counters["merge_ms"] = 1000 * execute / n;
+  State.counters["undo_ms"] = 1000 * undo / n;
+  State.counters["redo_ms"] = 1000 * redo / n;
+  State.counters["merge_peak_MB"] = executePeak / 1e6;
+  State.counters["merge_x_load"] = executePeak / loadPeak;
+  FreeGlobals();
+  EventFIFO = nullptr;
+}
+BENCHMARK(BM_MergeCommand)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -108,6 +108,7 @@ quillery_layer(quillery_windows
     windows/uQVVersionsForm.cpp windows/uQVVersionsForm.h windows/uRecorder.cpp windows/uRecorder.h
     windows/uQVConflictCopiesDialog.cpp windows/uQVConflictCopiesDialog.h
     windows/uQVSaveConflictBox.cpp windows/uQVSaveConflictBox.h
+    windows/uQVMergeReport.cpp windows/uQVMergeReport.h
     windows/uRecoveryDialog.cpp windows/uRecoveryDialog.h
   LINKS quillery_qtkit)
 
@@ -130,6 +131,7 @@ quillery_layer(quillery_app
     app/uMain.cpp app/uMain.h app/uMainFile.cpp app/uMenuAccelerators.cpp app/uMenuAccelerators.h
     app/uExportMenu.cpp app/uExportMenu.h app/uImportNotes.cpp app/uImportNotes.h
     app/uOlderVersions.cpp app/uOlderVersions.h app/uFindAllWiring.cpp app/uFindAllWiring.h
+    app/uMergeInto.cpp app/uMergeInto.h
     app/uNoteTextWatch.cpp app/uNoteTextWatch.h
     app/uQVModuleHelp.cpp app/uQVModuleHelp.h app/uQVOutsideWatch.cpp app/uQVOutsideWatch.h
     app/uQVProgram.cpp app/uQVProgram.h app/uQtTranslations.cpp app/uQtTranslations.h

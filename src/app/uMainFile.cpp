@@ -3,6 +3,7 @@
 // exit, and the save prompt they share with closing the window.
 
 #include "app/uMain.h"
+#include "app/uMergeInto.h"
 #include "app/uOlderVersions.h"
 #include "app/uPasswordProtection.h"
 #include "core/uGlobals.h"
@@ -147,6 +148,9 @@ void TffMain::SaveFile(const std::string& FileName, bool Compressed) {
   TQVSaveResult result;
   RunSave([&] { result = session.Save(FileName, Compressed); });
   if (result.Saved) ReportVersionProblem(result);
+  // The user chose to merge the other program's version instead: the document takes it in and
+  // stays modified, for the next save.
+  if (result.MergeAsked) MergeIntoDocument(*this, FileName, TQVMergeFrom::ChangedFile);
 }
 
 void TffMain::RunSave(const std::function<void()>& Save) {

@@ -2,6 +2,7 @@
 #include "app/uQVOutsideWatch.h"
 
 #include "app/uMain.h"
+#include "app/uMergeInto.h"
 #include "core/uGlobals.h"
 #include "core/uQVError.h"
 #include "core/uQVLog.h"
@@ -20,12 +21,14 @@
 #include "settings/uQVLanguage.h"
 #include "settings/uQVSettings.h"
 #include "windows/uQVConflictCopiesDialog.h"
+#include "windows/uQVSaveConflictBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QTimer>
+#include <ctime>
 #include <set>
 #include <utility>
 
@@ -167,7 +170,7 @@ private:
     const std::string path = FPath;
     FToldGone.clear();
     if (DocumentModified()) {
-      ShowInfo(Text("N20").arg(QStr(path)));
+      AskAboutChange(path);
       return;
     }
     // A new version that does not read must not take the place of the one shown; the
@@ -183,6 +186,34 @@ private:
     FMain.LoadFile(path);
   }
 
+  // The file changed while the window holds unsaved changes: merge (the first choice),
+  // overwrite, save as a copy, or leave it to the next save.
+  void AskAboutChange(const std::string& Path) {
+    const TQVSaveConflictAnswer answer = AskSaveOverChangedFile(QStr(Path), &FMain, true);
+    // The question waited for the user: only the same document at the same file goes on.
+    if (Session().FileName() != Path) return;
+    try {
+      switch (answer) {
+      case TQVSaveConflictAnswer::Merge:
+        MergeIntoDocument(FMain, Path, TQVMergeFrom::ChangedFile);
+        break;
+      case TQVSaveConflictAnswer::Overwrite:
+        // Answered already: the save that follows replaces the file as it is now.
+        Session().Data().FileStamp = CheckFileOnDisk(Path, Session().Data().FileStamp, true).Disk;
+        FMain.SaveFile(Path, true);
+        break;
+      case TQVSaveConflictAnswer::SaveCopy:
+        FMain.SaveFile(ConflictCopyName(Path, std::time(nullptr)), true);
+        break;
+      case TQVSaveConflictAnswer::Cancel:
+        break;
+      }
+    } catch (const std::exception& error) {
+      // A save refused or failed: the window keeps the document, modified.
+      ShowError(QString::fromUtf8(error.what()));
+    }
+  }
+
   void Gone() {
     FToldGone = FPath;
     // Now this window holds the only copy: closing it asks to save.
@@ -196,13 +227,18 @@ private:
       return FDismissed.count({Copy.Path, Copy.Modified}) > 0;
     });
     if (copies.empty()) return;
-    const QString chosen = AskConflictCopy(QStr(FPath), copies, &FMain);
+    bool merge = false;
+    const QString chosen =
+        AskConflictCopy(QStr(FPath), copies, &FMain, Session().ReadOnly() ? nullptr : &merge);
     if (chosen.isEmpty()) {
       for (const TQVConflictCopy& copy : copies)
         FDismissed.insert({copy.Path, copy.Modified});
       return;
     }
-    OpenAsNew(StdStr(chosen));
+    if (merge)
+      MergeIntoDocument(FMain, StdStr(chosen), TQVMergeFrom::ConflictCopy);
+    else
+      OpenAsNew(StdStr(chosen));
   }
 };
 

@@ -48,6 +48,8 @@ TSessionQuestions::SaveOverChangedFile(const std::string& FileName) {
     return TChangedAnswer::Overwrite;
   case TQVSaveConflictAnswer::SaveCopy:
     return TChangedAnswer::SaveCopy;
+  case TQVSaveConflictAnswer::Merge:
+    return TChangedAnswer::Merge;
   case TQVSaveConflictAnswer::Cancel:
     break;
   }

@@ -4,6 +4,7 @@
 #include "find/uFindFold.h"
 #include "find/uFindTextCache.h"
 #include "model/uQVNotData.h"
+#include "model/uQVOtherVersion.h"
 #include "model/uQVTrash.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ bool InFindScope(const TQVBaseData& Note, TFindScope Scope) {
 }
 
 std::vector<const TQVBaseData*> CollectFindNotes(const TQVBaseData& Top, TFindScope Scope) {
+  if (Scope == TFindScope::BothVersions) return NotesInBothVersions(Top);
   std::vector<const TQVBaseData*> notes;
   const TQVBaseData* start = &Top;
   if (Scope == TFindScope::Trash) {
@@ -86,9 +88,20 @@ std::vector<TFindRange> SourceRanges(const TFindQuery& Query, std::string_view T
 
 TFindScan::TFindScan(const TFindQuery& Query, const TQVBaseData& Top, TFindScope Scope,
                      TFindTextCache& Cache)
-    : FQuery(Query), FCache(Cache), FNotes(CollectFindNotes(Top, Scope)) {}
+    : FQuery(Query), FCache(Cache), FNotes(CollectFindNotes(Top, Scope)),
+      FListAll(Scope == TFindScope::BothVersions && Query.Empty() && Query.Error().empty()) {}
 
 bool TFindScan::Step(TClock::time_point Deadline, std::vector<TFindResult>& Results) {
+  if (FListAll) {
+    // Few notes, listed by their path alone.
+    for (; FNext < FNotes.size(); ++FNext) {
+      TFindResult result;
+      result.ID = FNotes[FNext]->ID;
+      if (Describes) Describe(FQuery, *FNotes[FNext], FCache, result);
+      Results.push_back(std::move(result));
+    }
+    return true;
+  }
   if (FQuery.Empty()) FNext = FNotes.size();
   // A regular expression keeps one match state: it is tested on this thread only.
   const std::size_t cores =

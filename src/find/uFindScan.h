@@ -24,6 +24,9 @@ enum class TFindScope {
   Subtree, // the note given and its sub-notes
   Tasks,   // every task
   Trash,   // the notes in the trash, which every other scope leaves out
+  // the notes kept in both versions by a merge (see model/uQVOtherVersion.h); an empty query
+  // lists them all
+  BothVersions,
 };
 // Whether Note, a note below the scope's top, is one the scope searches: a task for Tasks, a
 // note in the trash (not the trash itself) for Trash, a live note for the others.
@@ -46,8 +49,8 @@ class TFindScan {
 public:
   using TClock = std::chrono::steady_clock;
 
-  // Top is the document's root for All and Tasks, the note for Subtree. The query and the
-  // cache must outlive the pass.
+  // Top is the document's root for All, Tasks and BothVersions, the note for Subtree. The query and
+  // the cache must outlive the pass.
   TFindScan(const TFindQuery& Query, const TQVBaseData& Top, TFindScope Scope,
             TFindTextCache& Cache);
 
@@ -78,6 +81,8 @@ private:
   // FPrepared - FTexts.size() on.
   std::size_t FPrepared = 0;
   std::vector<std::string_view> FTexts;
+  // Every note is a result, without hits (an empty query over the notes kept in both versions).
+  bool FListAll = false;
 };
 
 // The notes a pass tests, in tree order.

@@ -8,6 +8,7 @@
 #include "model/uQVAllData.h"
 #include "model/uQVIdIndex.h"
 #include "model/uQVNoteLinks.h"
+#include "model/uQVOtherVersion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -502,6 +503,7 @@ void TMerger::MergeContent(std::int32_t ID, TDecision& D) {
         FOptions.OtherComputer.empty() ? MergeText("N70") : FOptions.OtherComputer;
     sibling->GetParameter(CaptionName)
         ->SetValue(MergeOtherVersionCaption(caption, computer, ShortDate(theirs.ChangeDate)));
+    sibling->GetParameter(OtherVersionParameter)->SetValue(std::to_string(ID));
     FSiblingOf[ID] = sibling->ID;
     Add(TQVMergeKind::BothVersions, ID, sibling->ID);
     Make(std::move(sibling));

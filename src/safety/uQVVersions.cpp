@@ -280,10 +280,12 @@ std::size_t RestoreVersion(const TQVVersion& Version, const std::string& OutPath
   return notes;
 }
 
-TQVVersionKeeper::TQVVersionKeeper(const std::string& DocumentPath, int Keep)
+TQVVersionKeeper::TQVVersionKeeper(const std::string& DocumentPath, int Keep,
+                                   const std::string& Source)
     : FDocument(DocumentPath), FKeep(Keep) {
   if (FKeep <= 0 || FDocument.empty()) return;
-  const TFd in(open(FDocument.c_str(), O_RDONLY | O_CLOEXEC));
+  const std::string& from = Source.empty() ? FDocument : Source;
+  const TFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.Fd < 0) {
     // A first save has nothing to keep.
     if (errno != ENOENT && errno != ENOTDIR) Fail(TQVVersionProblem::Failed, SystemError());

@@ -52,7 +52,9 @@ public:
   // Before the save: copies the file as it is into the versions folder. Does nothing when
   // Keep is 0 or there is no file yet. Never throws; Problem says what went wrong, and the save
   // goes on all the same.
-  TQVVersionKeeper(const std::string& DocumentPath, int Keep);
+  // With a Source, that file is copied instead of the document's (a conflict copy of it kept
+  // as a version before it is merged in and removed).
+  TQVVersionKeeper(const std::string& DocumentPath, int Keep, const std::string& Source = {});
   // Without Commit the copy is removed.
   ~TQVVersionKeeper();
   TQVVersionKeeper(const TQVVersionKeeper&) = delete;

@@ -30,6 +30,9 @@ TffFindAll* ffFindAll = nullptr;
 
 namespace {
 
+// The place of "Kept in both versions" among the scopes.
+constexpr int BothVersionsScope = 4;
+
 // How often the list takes the rows found meanwhile.
 constexpr qint64 ShowInterval = 150;
 // The pause in typing after which the new text is looked for.
@@ -67,8 +70,9 @@ TffFindAll::TffFindAll(QWidget* Parent) : QWidget(Parent), KeepTextsFor(KeepText
   lbScope = new QLabel(this);
   cmbScope = new QComboBox(this);
   cmbScope->setObjectName(QStringLiteral("cmbScope"));
-  // The whole document, the selected note, the tasks, the trash (searched only when chosen).
-  cmbScope->addItems({QString(), QString(), QString(), QString()});
+  // The whole document, the selected note, the tasks, the trash (searched only when chosen), the
+  // notes a merge kept in both versions.
+  cmbScope->addItems({QString(), QString(), QString(), QString(), QString()});
   lbScope->setBuddy(cmbScope);
   lbStatus = new QLabel(this);
   lbStatus->setObjectName(QStringLiteral("lbStatus"));
@@ -146,7 +150,8 @@ TffFindAll::TffFindAll(QWidget* Parent) : QWidget(Parent), KeepTextsFor(KeepText
       if (FQuery) Start(FText);
     });
   connect(cmbScope, &QComboBox::currentIndexChanged, this, [this] {
-    if (FQuery) Start(FText);
+    // The notes kept in both versions are listed without a query.
+    if (FQuery || cmbScope->currentIndex() == BothVersionsScope) Start(FText);
   });
   Localize();
   ffFindAll = this;
@@ -171,6 +176,7 @@ void TffFindAll::Localize() {
   cmbScope->setItemText(1, text("N70"));
   cmbScope->setItemText(2, text("N80"));
   cmbScope->setItemText(3, QStr(Language->GetDialogText("Trash", "N10")));
+  cmbScope->setItemText(BothVersionsScope, QStr(Language->GetDialogText("MergeWindows", "N100")));
   cmbScope->setAccessibleName(text("N160"));
   FResults->SetHeaders(QStringList{text("N90"), text("N100"), text("N110")});
   // Wide enough for its title and five digits; measured once, not from every row on every
@@ -223,12 +229,13 @@ void TffFindAll::Begin() {
     top = AllData->GetNoticeRoot();
     FWholeDocument = cmbScope->currentIndex() == 0;
   }
-  FScope = cmbScope->currentIndex() == 3   ? TFindScope::Trash
-           : cmbScope->currentIndex() == 2 ? TFindScope::Tasks
-           : cmbScope->currentIndex() == 1 ? TFindScope::Subtree
-                                           : TFindScope::All;
+  FScope = cmbScope->currentIndex() == BothVersionsScope ? TFindScope::BothVersions
+           : cmbScope->currentIndex() == 3               ? TFindScope::Trash
+           : cmbScope->currentIndex() == 2               ? TFindScope::Tasks
+           : cmbScope->currentIndex() == 1               ? TFindScope::Subtree
+                                                         : TFindScope::All;
   FTopID = top ? top->ID : 0;
-  if (top && FQuery && !FQuery->Empty()) {
+  if (top && FQuery && (!FQuery->Empty() || FScope == TFindScope::BothVersions)) {
     // The texts are in use until the pass is done.
     FDropTimer->stop();
     FScan = std::make_unique<TFindScan>(*FQuery, *top, FScope, FCache);
@@ -332,7 +339,14 @@ void TffFindAll::NoteEdited(std::int32_t ID, const std::string* Rtf) {
 }
 
 void TffFindAll::NotesChanged(const TQVEvent& Event) {
-  if (!FQuery || FQuery->Empty() || !Event.Data) return;
+  if (!FQuery || !Event.Data) return;
+  if (FScope == TFindScope::BothVersions) {
+    // Whether a note is one of a pair depends on the other: the few are listed again.
+    FChanged.insert(0);
+    if (!FScan) FChangeTimer->start();
+    return;
+  }
+  if (FQuery->Empty()) return;
   std::vector<const TQVBaseData*> tops;
   if (Event.Kind == evItemsAdded || Event.Kind == evItemsRemoved) {
     const auto& block = static_cast<const TQVEventBlock&>(Event);
@@ -357,6 +371,10 @@ void TffFindAll::NotesChanged(const TQVEvent& Event) {
 void TffFindAll::TestChanged() {
   if (FScan || FChanged.empty()) return;
   if (FChanged.size() > RetestLimit && FQuery) {
+    Begin();
+    return;
+  }
+  if (FScope == TFindScope::BothVersions) {
     Begin();
     return;
   }

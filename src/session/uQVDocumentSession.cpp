@@ -370,7 +370,7 @@ void TQVDocumentSession::WriteLocked(const std::string& FileName,
   FData->ReadOnly = false;
 }
 
-std::string TQVDocumentSession::CheckBeforeSave(const std::string& FileName) {
+std::string TQVDocumentSession::CheckBeforeSave(const std::string& FileName, bool& MergeAsked) {
   if (FileName != FData->FileName || !FData->FileStamp.Known()) return FileName;
   const TQVDiskCheck check = CheckFileOnDisk(FileName, FData->FileStamp, true);
   switch (check.State) {
@@ -388,6 +388,9 @@ std::string TQVDocumentSession::CheckBeforeSave(const std::string& FileName) {
     return FileName;
   case IQVSessionQuestions::TChangedAnswer::SaveCopy:
     return ConflictCopyName(FileName, std::time(nullptr));
+  case IQVSessionQuestions::TChangedAnswer::Merge:
+    MergeAsked = true;
+    break;
   case IQVSessionQuestions::TChangedAnswer::Cancel:
     break;
   }
@@ -401,7 +404,7 @@ TQVSaveResult TQVDocumentSession::Save(const std::string& FileName, bool Compres
     if (go) go = Observer.SessionAboutToSave(*this, FileName);
   });
   if (!go) return result;
-  result.FileName = CheckBeforeSave(FileName);
+  result.FileName = CheckBeforeSave(FileName, result.MergeAsked);
   if (result.FileName.empty()) return result;
   const std::string before = FData->FileName;
   // The version kept is that of a save that may go ahead: not of one refused for a file
@@ -438,6 +441,19 @@ TQVSaveResult TQVDocumentSession::WriteFile(const std::string& Output, TQVOutput
   result.Saved = true;
   result.FileName = Output;
   TakeVersion(guard, result);
+  return result;
+}
+
+TQVSaveResult TQVDocumentSession::KeepAsVersion(const std::string& File) {
+  TQVSaveResult result;
+  TQVVersionKeeper keeper(FData->FileName, std::max(Options.KeepVersions, 1), File);
+  keeper.CommitOther();
+  result.FileName = File;
+  result.VersionKept = keeper.Kept();
+  result.VersionFolder = keeper.Folder();
+  result.VersionDetail = keeper.Detail();
+  result.VersionProblem = keeper.Problem();
+  result.Saved = keeper.Problem() == TQVVersionProblem::None;
   return result;
 }
 

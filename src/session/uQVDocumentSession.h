@@ -66,6 +66,9 @@ struct TQVSaveResult {
   // The older version kept of what the save replaced.
   std::string VersionKept, VersionFolder, VersionDetail;
   TQVVersionProblem VersionProblem = TQVVersionProblem::None;
+  // Not saved: the file on disk was changed by another program, and the user chose to merge
+  // it into the document.
+  bool MergeAsked = false;
 };
 
 // What setting or removing a document's password did besides.
@@ -168,6 +171,11 @@ public:
   // throw when it fails. Throws EQVFileHeld and EQVOutputIsSource.
   TQVSaveResult WriteFile(const std::string& Output, TQVOutputKind Kind,
                           const std::function<std::size_t()>& Write);
+  // Keeps File (a conflict copy of the document, about to be merged into it and removed) as an
+  // older version of the document, as a save keeps the file it replaces; at least one version
+  // is kept whatever Options.KeepVersions says. Never throws: the result says what was kept or
+  // what went wrong.
+  TQVSaveResult KeepAsVersion(const std::string& File);
   // A file the session read besides the document (an import's source, a journal): no save or
   // export may write over it.
   void AddSource(const std::string& FileName) { FSources.push_back(FileName); }
@@ -219,5 +227,5 @@ private:
   // Seals the document's older versions and backup kept in clear with Key.
   void ProtectCopies(const TQVDocumentKey& Key, TQVProtectResult& Result);
   // The file to save to once the file on disk was compared; empty to cancel.
-  std::string CheckBeforeSave(const std::string& FileName);
+  std::string CheckBeforeSave(const std::string& FileName, bool& MergeAsked);
 };

@@ -50,7 +50,9 @@ public:
   }
   // FileName opened read-only, since no lock can be made beside it (Reason: the system's words).
   virtual void OpenedWithoutLock(const std::string& /*FileName*/, const std::string& /*Reason*/) {}
-  enum class TChangedAnswer { Overwrite, SaveCopy, Cancel };
+  // Merge: nothing is saved; the caller merges the file on disk into the document instead
+  // (TQVSaveResult::MergeAsked).
+  enum class TChangedAnswer { Overwrite, SaveCopy, Cancel, Merge };
   // Another program changed the document's file since it was read or written here.
   virtual TChangedAnswer SaveOverChangedFile(const std::string& /*FileName*/) {
     return TChangedAnswer::Cancel;

@@ -54,6 +54,16 @@ TQVConflictCopiesDialog::TQVConflictCopiesDialog(const QString& FileName,
   List->setFixedHeight(List->sizeHintForRow(0) * std::clamp(List->count(), 3, 8) + frame);
   layout->addWidget(List);
   auto* buttons = new QDialogButtonBox(this);
+  // Merging loses nothing and leaves one document: the first choice, taken by Enter.
+  MergeButton =
+      buttons->addButton(DialogTexts("MergeWindows")("N40"), QDialogButtonBox::ActionRole);
+  MergeButton->setObjectName("MergeCopy");
+  MergeButton->setDefault(true);
+  connect(MergeButton, &QPushButton::clicked, this, [this] {
+    if (QListWidgetItem* item = List->currentItem()) FChosen = item->data(Qt::UserRole).toString();
+    FMerge = true;
+    accept();
+  });
   OpenButton = buttons->addButton(Text("N62"), QDialogButtonBox::AcceptRole);
   OpenButton->setObjectName("OpenCopy");
   DismissButton = buttons->addButton(Text("N63"), QDialogButtonBox::RejectRole);
@@ -70,7 +80,15 @@ TQVConflictCopiesDialog::TQVConflictCopiesDialog(const QString& FileName,
 }
 
 QString AskConflictCopy(const QString& FileName, const std::vector<TQVConflictCopy>& Copies,
-                        QWidget* Parent) {
+                        QWidget* Parent, bool* Merge) {
   TQVConflictCopiesDialog dialog(FileName, Copies, Parent);
-  return dialog.exec() == QDialog::Accepted ? dialog.ChosenPath() : QString();
+  if (!Merge) {
+    // Nothing can be merged into the document: opening a copy is the first choice.
+    dialog.MergeButton->hide();
+    dialog.MergeButton->setDefault(false);
+    dialog.OpenButton->setDefault(true);
+  }
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  if (Merge) *Merge = chosen && dialog.MergeChosen();
+  return chosen ? dialog.ChosenPath() : QString();
 }

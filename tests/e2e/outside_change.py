@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The open file changed under the running program, as a sync tool or a second computer changes
 it: a new version renamed over the file with nothing unsaved (the program offers to load it),
-again with text typed and unsaved (the program says so, and Save asks: the window's version goes
-into a copy beside the file, the other version stays), the file renamed away (the program says
+again with text typed and unsaved (the program asks at once, offering to merge; left to the save,
+Save asks: the window's version goes into a copy beside the file, the other version stays), the file renamed away (the program says
 so, and Save asks where), and conflict copies beside a file when it opens. Every step checks
 the files with quillery-tool.
 usage (inside session.sh): outside_change.py PROGRAM TOOL WORKDIR"""
@@ -81,12 +81,13 @@ type_text(" and mine")
 wait_for(lambda: "and mine" in text_of(editor), "the typed text")
 replace_from_outside(second)
 box = box_saying(app, "holds changes that are not saved yet")
-press(box, "OK")
+# Merge is the first choice; Cancel leaves the choice to the save.
+press(box, "Cancel")
 expect(cell(tree, "Theirs") and "and mine" in text_of(editor), "the window's version stays")
 
 step("Save asks; Save as a copy keeps both versions")
 press_menu(app, "File", "Save", wait=False)
-box = box_saying(app, "Overwrite it with this document, or save this document as a copy")
+box = box_saying(app, "overwrite it with this document, or save this document as a copy")
 shot("outside-2-save-question")
 press(box, "Save as a copy")
 copies = wait_for(lambda: glob.glob(os.path.join(WORK, "notes (conflict *).qvx")), "the copy beside the file")

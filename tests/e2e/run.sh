@@ -37,6 +37,8 @@ twice "older versions" 300 versions.py versions
 twice "the outside change" 300 outside_change.py outside
 # Two programs on one file, and a lock of another computer.
 twice "two writers" 300 two_writers.py writers
+# Two computers with a sync tool between them: the conflict copy merged through the windows.
+twice "syncing between computers" 300 sync_merge.py sync
 # Unsaved work restored after SIGKILL at random moments. A second try only when the desktop was
 # too slow to answer (75), never when work went missing.
 status=0

@@ -94,7 +94,7 @@ const char* const Notes = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class TProgram : public TTestProgram {
 public:
-  TProgram() { Start({WriteDocument("notes.qvx", Notes)}); }
+  explicit TProgram(const char* Xml = Notes) { Start({WriteDocument("notes.qvx", Xml)}); }
   // Find all for Text as the user asks for it: typed into the find box, then Shift+Enter.
   void FindAll(const QString& Text) const {
     ffTreeMain->Edit1->setText(Text);
@@ -159,6 +159,36 @@ private slots:
     ffFindAll->ActivateRow(1);
     QCOMPARE(program.FocusedID(), 7);
     QCOMPARE(program.Selected(), QString());
+  }
+
+  // "Kept in both versions" lists the pairs a merge left, in tree order, with or without a
+  // query, and follows the tree: a pair whose other version is deleted is no pair.
+  void theNotesKeptInBothVersionsAreListed() {
+    // "treasure map" is the other version of Beta; Café Straße marks a note that is not there.
+    QByteArray xml(Notes);
+    xml.replace(
+        R"(<Parameter Name="Caption" Value="treasure map"/>)",
+        R"(<Parameter Name="Caption" Value="treasure map"/><Parameter Name="OtherVersionOf" Value="5"/>)");
+    xml.replace(
+        R"(<Parameter Name="Note" Value="{\rtf1 calm\par}"/>)",
+        R"(<Parameter Name="Note" Value="{\rtf1 calm\par}"/><Parameter Name="OtherVersionOf" Value="99"/>)");
+    QVERIFY(xml.count("OtherVersionOf") == 2);
+    TProgram program(xml.constData());
+    program.FindAll("");
+    ffFindAll->cmbScope->setCurrentIndex(3);
+    QCOMPARE(ffFindAll->cmbScope->currentText(),
+             QString::fromStdString(Language->GetDialogText("MergeWindows", "N100")));
+    QTRY_VERIFY(!ffFindAll->Running());
+    QCOMPARE(program.Paths(), QStringList({"Beta", "treasure map"}));
+    program.FindAll("treasure");
+    QCOMPARE(program.Paths(), QStringList({"treasure map"}));
+    // The find box emptied: the list follows once the typing pauses.
+    program.FindAll("");
+    QTRY_COMPARE(program.Paths(), QStringList({"Beta", "treasure map"}));
+    Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(7));
+    QTRY_COMPARE(program.Paths(), QStringList());
+    Commander->Undo();
+    QTRY_COMPARE(program.Paths(), QStringList({"Beta", "treasure map"}));
   }
 
   void optionsAndPlacesToLook() {
