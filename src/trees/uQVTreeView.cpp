@@ -274,15 +274,30 @@ void TQVTreeSelectionModel::setCurrentIndex(const QModelIndex& Index,
 
 void TQVTreeSelectionModel::select(const QItemSelection& Selection,
                                    QItemSelectionModel::SelectionFlags Command) {
+  // A row is one cell: a range is its whole rows already. Widened "to rows", the ranges would be
+  // merged one by one, at a cost that grows with the square of their number (Ctrl+A in a large
+  // expanded tree).
+  if (model() && model()->columnCount() == 1) Command &= ~QItemSelectionModel::Rows;
   if (PassThrough()) {
     QItemSelectionModel::select(Selection, Command);
     return;
   }
   // The selection follows the focus: what cannot take the focus is not selected either, and
   // an attempt to select only such nodes keeps the selection as it is.
+  // Ranges stay whole where every row may be selected: a selection of many single rows costs
+  // the selection model time that grows with the square of their number.
   QItemSelection allowed;
-  for (const QModelIndex& index : Selection.indexes())
-    if (FOwner.CanFocus(index)) allowed.select(index, index);
+  for (const QItemSelectionRange& range : Selection) {
+    bool whole = true;
+    for (int row = range.top(); whole && row <= range.bottom(); ++row)
+      whole = FOwner.CanFocus(range.model()->index(row, range.left(), range.parent()));
+    if (whole) {
+      allowed.append(range);
+      continue;
+    }
+    for (const QModelIndex& index : range.indexes())
+      if (FOwner.CanFocus(index)) allowed.select(index, index);
+  }
   if (allowed.isEmpty() && !Selection.isEmpty()) return;
   QItemSelectionModel::select(allowed, Command);
 }

@@ -93,7 +93,7 @@ P.Registry.generateMouseEvent(x + w // 2, y + h // 2, "b1c")
 wait_for(lambda: selected(tree, "Gamma"), "Gamma selected by the link")
 
 step("saved: the notes where they went, the link unbroken")
-xkey("ctrl+s")
+press_menu(app, "File", "Save")
 quit_program(proc, app)
 xml = os.path.join(WORK, "saved.xml")
 subprocess.run([TOOL, "convert", "--xml", doc, xml], check=True)
