@@ -380,6 +380,39 @@ private slots:
     QCOMPARE(ParameterIn(FFile, 9, "Caption"), "Came in");
   }
 
+  // Overwrite and Save as a copy, chosen when the change is seen, save at once without asking
+  // again.
+  void theOtherChoicesWhenTheChangeIsSeen_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("overwrite") << int(QMessageBox::Yes);
+    QTest::newRow("save as a copy") << int(QMessageBox::Save);
+  }
+  void theOtherChoicesWhenTheChangeIsSeen() {
+    QFETCH(int, answer);
+    Type(" typed here");
+    TBoxAnswerer boxes;
+    boxes.Expect(static_cast<QMessageBox::StandardButton>(answer));
+    ReplaceFromOutside("Theirs");
+    QTRY_COMPARE(boxes.Texts().size(), 1);
+    QCOMPARE(boxes.Texts(), QStringList{MergeText("N90").arg(FFile)});
+    QVERIFY(!Session().Modified());
+    const QStringList copies = ConflictCopies();
+    if (answer == QMessageBox::Yes) {
+      QCOMPARE(CaptionIn(FFile), "Mine");
+      QVERIFY(Has(BodyIn(FFile), "typed here"));
+      QVERIFY(copies.isEmpty());
+    } else {
+      QCOMPARE(CaptionIn(FFile), "Theirs");
+      QCOMPARE(copies.size(), 1);
+      QVERIFY(Has(BodyIn(Path(copies[0])), "typed here"));
+    }
+    // Nothing more is asked: a save now goes ahead.
+    Type(" more");
+    FProgram->Main->acFileSave->trigger();
+    QVERIFY(!Session().Modified());
+    QCOMPARE(boxes.Texts().size(), 1);
+  }
+
   // The report's notes are chosen with a click or with Enter, and the window stays.
   void theReportSelectsTheNoteChosen() {
     RestartWith(TwoNotes());
