@@ -142,6 +142,10 @@ TffTreeTrash::TffTreeTrash(QWidget* Parent) : QWidget(Parent) {
   layout->addWidget(split, 1);
   layout->addLayout(buttons);
 
+  // The page asks for no room of its own: the host's size is what the notes page needs, and a
+  // narrow or low host squeezes the list and the buttons rather than the window growing.
+  setMinimumSize(1, 1);
+
   FSyncTimer = new QTimer(this);
   FSyncTimer->setSingleShot(true);
   FSyncTimer->setInterval(0);
