@@ -305,6 +305,8 @@ void TffDMNote::acNoteNewSubExecute() {
 }
 
 void TffDMNote::acNoteDeleteExecute() {
+  // On the trash page, Delete is the page's own: the selected notes go for good.
+  if (Globals && Globals->ActivePage == 2 && ffTreeTrash) return ffTreeTrash->DeleteSelected();
   TffTreeBase* tree = Globals && Globals->ActivePage == 1 ? static_cast<TffTreeBase*>(ffTreeTasks)
                                                           : static_cast<TffTreeBase*>(ffTreeNotes);
   if (!tree || !Commander) return;

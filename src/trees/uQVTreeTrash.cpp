@@ -10,6 +10,7 @@
 #include "qtkit/uMessageBoxes.h"
 #include "qtkit/uQVLocale.h"
 #include "qtkit/uQVQt.h"
+#include "rtf/uRtfPlainTextSink.h"
 #include "settings/uQVLanguage.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVNoticeWalk.h"
@@ -21,6 +22,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -116,6 +119,10 @@ TffTreeTrash::TffTreeTrash(QWidget* Parent) : QWidget(Parent) {
   connect(List, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& Point) { Popup->popup(List->viewport()->mapToGlobal(Point)); });
   connect(List, &QTreeWidget::itemSelectionChanged, this, &TffTreeTrash::UpdateActions);
+  Preview = new QPlainTextEdit(this);
+  Preview->setObjectName(QStringLiteral("TrashPreview"));
+  Preview->setReadOnly(true);
+  connect(List, &QTreeWidget::currentItemChanged, this, &TffTreeTrash::ShowPreview);
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(2, 2, 2, 2);
@@ -126,8 +133,18 @@ TffTreeTrash::TffTreeTrash(QWidget* Parent) : QWidget(Parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(List, 1);
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->addWidget(List);
+  split->addWidget(Preview);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+  split->setChildrenCollapsible(false);
+  layout->addWidget(split, 1);
   layout->addLayout(buttons);
+
+  // The page asks for no room of its own: the host's size is what the notes page needs, and a
+  // narrow or low host squeezes the list and the buttons rather than the window growing.
+  setMinimumSize(1, 1);
 
   FSyncTimer = new QTimer(this);
   FSyncTimer->setSingleShot(true);
@@ -149,6 +166,7 @@ void TffTreeTrash::Localize() {
   List->setHeaderLabels({DialogText("N20", QStringLiteral("Note")),
                          DialogText("N21", QStringLiteral("Where it was")),
                          DialogText("N22", QStringLiteral("Deleted"))});
+  Preview->setAccessibleName(DialogText("N26", QStringLiteral("Text of the deleted note")));
   const QString listName = DialogText("N25", QStringLiteral("Notes in the trash"));
   List->setAccessibleName(listName);
   Popup->setAccessibleName(listName);
@@ -227,6 +245,7 @@ void TffTreeTrash::Sync() {
   FDirty = false;
   FSyncTimer->stop();
   const std::vector<std::int32_t> selected = SelectedIDs();
+  const int current = List->currentItem() ? List->currentItem()->data(colNote, IdRole).toInt() : 0;
   const TQVNotice* trash = FRoot ? FindTrash(*FRoot) : nullptr;
   const std::string noCaption =
       Language ? GetNoCaptionText(*Language) : std::string("(no caption)");
@@ -262,11 +281,13 @@ void TffTreeTrash::Sync() {
     });
   List->addTopLevelItems(rows);
   List->setSortingEnabled(true);
-  for (QTreeWidgetItem* row : rows)
-    if (std::find(selected.begin(), selected.end(), row->data(colNote, IdRole).toInt()) !=
-        selected.end())
-      row->setSelected(true);
+  for (QTreeWidgetItem* row : rows) {
+    const int id = row->data(colNote, IdRole).toInt();
+    if (id == current) List->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+    if (std::find(selected.begin(), selected.end(), id) != selected.end()) row->setSelected(true);
+  }
   List->setUpdatesEnabled(true);
+  ShowPreview();
   UpdateActions();
   emit CountChanged(static_cast<int>(rows.size()));
 }
@@ -292,6 +313,14 @@ bool TffTreeTrash::SelectNote(std::int32_t ID) {
       return true;
     }
   return false;
+}
+
+void TffTreeTrash::ShowPreview() {
+  const QTreeWidgetItem* row = List->currentItem();
+  const TQVBaseData* note =
+      row && FRoot ? FRoot->FindByID(row->data(colNote, IdRole).toInt()) : nullptr;
+  const TQVParameter* text = note ? note->FindParameter("Note") : nullptr;
+  Preview->setPlainText(text ? QStr(RtfToPlainText(text->Value)) : QString());
 }
 
 void TffTreeTrash::UpdateActions() {

@@ -16,6 +16,7 @@
 
 class QAction;
 class QMenu;
+class QPlainTextEdit;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
@@ -38,6 +39,8 @@ public:
   QAction* acTrashDelete = nullptr;
   QAction* acTrashEmpty = nullptr;
   QMenu* Popup = nullptr;
+  // The text of the current row's note, read-only: a look before restoring it.
+  QPlainTextEdit* Preview = nullptr;
 
   // Texts, set by Localize.
   QString DeleteQuestion =
@@ -96,6 +99,7 @@ private:
   bool FDirty = true;
   void MarkDirty();
   void UpdateActions();
+  void ShowPreview();
 };
 
 // The application's trash page; nullptr while there is none.

@@ -10,6 +10,7 @@
 #include "trees/uQVTreeTrash.h"
 #include "tst_tree_fixture.h"
 
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -178,6 +179,26 @@ private slots:
     QCOMPARE(f.Shape(*f.Notes), QStringList({"Welcome", "P", "/A", "/B", "/C"}));
   }
 
+  // The Note menu's Delete on the trash page is the page's: the selected rows go for good
+  // after the page's question; the notes tree's focused note stays.
+  void theNoteMenusDeleteOnTheTrashPageDeletesTheSelectedRows() {
+    TTreeFixture f;
+    TQVNotice* a = f.Add("A");
+    TQVNotice* b = f.Add("B");
+    const std::int32_t aID = a->ID, bID = b->ID;
+    f.Show();
+    TffTreeTrash::TrashNotes({aID});
+    f.Notes->FocusNode(f.NodeOf(b));
+    f.Host->ShowPage(2);
+    SelectRows({aID});
+    TBoxAnswerer boxes;
+    boxes.Expect(QMessageBox::Yes);
+    f.Note->acNoteDelete->trigger();
+    QCOMPARE(boxes.Texts(), QStringList{ffTreeTrash->DeleteQuestion});
+    QVERIFY(!AllData->FindByID(aID));
+    QVERIFY(AllData->FindByID(bID) && !IsInTrash(*AllData->FindByID(bID)));
+  }
+
   void theListSortsByPlaceAndDateAndNamesAGonePlace() {
     TTreeFixture f;
     TQVNotice* x = f.Add("X");
@@ -199,6 +220,11 @@ private slots:
     // Y goes for good: Y1's place is no longer there, and its restore goes to the top level.
     Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(y->ID));
     QCOMPARE(Rows(TffTreeTrash::colWhere), QStringList({"(no longer there)", "(top level)"}));
+    // The current row's text shows read-only below the list.
+    AllData->FindByID(y1ID)->SetParameter("Note", R"({\rtf1 climbing {\b beans}\par})");
+    QVERIFY(ffTreeTrash->SelectNote(y1ID));
+    QCOMPARE(ffTreeTrash->Preview->toPlainText().trimmed(), QString("climbing beans"));
+    QVERIFY(ffTreeTrash->Preview->isReadOnly());
     SelectRows({y1ID});
     ffTreeTrash->RestoreSelected();
     QCOMPARE(f.Shape(*f.Notes), QStringList({"Welcome", "Y1"}));
