@@ -9,6 +9,7 @@
 #include "model/uQVIdIndex.h"
 #include "model/uQVNoteLinks.h"
 #include "model/uQVOtherVersion.h"
+#include "model/uQVTrash.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -269,6 +270,7 @@ private:
   std::vector<std::int32_t> OrderChildren(std::int32_t Parent,
                                           const std::vector<std::int32_t>& Merged) const;
   void Rebuild(const std::unordered_map<std::int32_t, std::vector<std::int32_t>>& Orders);
+  void JoinTrashes();
 };
 
 void TMerger::TellApartNewNotes() {
@@ -632,6 +634,53 @@ void TMerger::Rebuild(const std::unordered_map<std::int32_t, std::vector<std::in
   // What is left in the pool is what the merge removed; made notes are all placed.
 }
 
+// Each computer makes its trash when it first deletes a note: two sides that both deleted since
+// the base bring two. A document has one trash, else the notes of the others would be hidden
+// from the trash page: ours (or the first) takes the notes of the others, in their order, and
+// stays last at the top level; the emptied ones go, and with them their lines in the report.
+void TMerger::JoinTrashes() {
+  TQVNoticeRoot* root = FOursDoc.GetNoticeRoot();
+  TQVBaseList* tops = root ? NoteListOf(*root) : nullptr;
+  if (!tops) return;
+  auto& raw = tops->Children.Raw();
+  std::vector<std::size_t> trashes;
+  for (std::size_t i = 0; i < raw.size(); ++i)
+    if (IsTrashNote(*raw[i])) trashes.push_back(i);
+  if (trashes.empty()) return;
+  std::size_t keep = trashes.front();
+  for (std::size_t i : trashes)
+    if (FOurs.Find(raw[i]->ID)) {
+      keep = i;
+      break;
+    }
+  auto* keeper = static_cast<TQVBaseItem*>(raw[keep].get());
+  std::unordered_set<std::int32_t> gone;
+  for (std::size_t i : trashes) {
+    if (i == keep) continue;
+    gone.insert(raw[i]->ID);
+    TQVBaseList* from = NoteListOf(*raw[i]);
+    if (!from) continue;
+    TQVBaseList* into = keeper->GetChildList();
+    for (auto& child : from->Children.Raw()) {
+      if (!child->IsNotice()) continue;
+      TQVBaseData* added = into->Children.Add(std::move(child));
+      added->Owner = keeper;
+      added->List = into;
+    }
+    from->Children.Raw().clear();
+    into->Modified = true;
+  }
+  // The kept trash goes last; the others leave the list.
+  std::unique_ptr<TQVBaseData> kept = std::move(raw[keep]);
+  std::vector<std::unique_ptr<TQVBaseData>> rest;
+  for (auto& child : raw)
+    if (child && !gone.count(child->ID)) rest.push_back(std::move(child));
+  rest.push_back(std::move(kept));
+  raw = std::move(rest);
+  tops->Modified = true;
+  std::erase_if(FResult.Entries, [&](const TQVMergeEntry& E) { return gone.count(E.ID) != 0; });
+}
+
 TQVMergeResult TMerger::Run() {
   TBusyScope busy;
   TellApartNewNotes();
@@ -665,6 +714,7 @@ TQVMergeResult TMerger::Run() {
   for (const auto& [parent, kids] : merged)
     orders.emplace(parent, OrderChildren(parent, kids));
   Rebuild(orders);
+  JoinTrashes();
 
   if (!FOursDoc.Protection && FTheirsDoc.Protection) FOursDoc.Protection = FTheirsDoc.Protection;
   if (Controller) {

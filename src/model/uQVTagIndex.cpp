@@ -183,7 +183,7 @@ void TQVTagWatch::HandleEvent(TQVEvent& Event) {
     const auto& parameter = static_cast<const TQVParameter&>(Object);
     if (parameter.Name != TagsParameter || !parameter.Owner) return nullptr;
     return TagsCountNote(*parameter.Owner) && !IsInTrash(*parameter.Owner) ? parameter.Owner
-                                                                            : nullptr;
+                                                                           : nullptr;
   };
   switch (Event.Kind) {
   // Parameters and their lists are in no identifier index: their note tells the document.

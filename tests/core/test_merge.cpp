@@ -4,6 +4,7 @@
 
 #include "merge/uQVMerge.h"
 #include "model/uQVNoteLinks.h"
+#include "model/uQVTrash.h"
 #include "uMergeTestSupport.h"
 #include "uTestGlobals.h"
 
@@ -222,6 +223,23 @@ TEST_F(TMergeTest, AReorderOnOneSideIsTaken) {
   const TQVMergeResult result = Merge();
   EXPECT_EQ(ChildrenOf(*Ours, 10), (std::vector<std::int32_t>{13, 11, 70, 12}));
   EXPECT_FALSE(result.Conflicts());
+}
+
+TEST_F(TMergeTest, TwoTrashesBecomeOneLastAtTheTopLevel) {
+  // Each computer made its trash when it first deleted a note.
+  for (auto [doc, trash, deleted] : {std::tuple{Ours.get(), 90, 11}, {Theirs.get(), 91, 21}}) {
+    AddNote(*doc, 0, trash, "Trash");
+    SetValue(*doc, trash, TrashMarkParameter, "1");
+    MoveNote(*doc, deleted, trash);
+  }
+  AddNote(*Theirs, 0, 60, "Theirs new"); // after their trash
+  const TQVMergeResult result = Merge();
+  EXPECT_EQ(ChildrenOf(*Ours, 0), (std::vector<std::int32_t>{10, 20, 30, 60, 90}));
+  EXPECT_EQ(ChildrenOf(*Ours, 90), (std::vector<std::int32_t>{11, 21}));
+  EXPECT_EQ(NoteOf(*Ours, 91), nullptr);
+  EXPECT_EQ(FindTrash(*Ours->GetNoticeRoot()), NoteOf(*Ours, 90));
+  for (const TQVMergeEntry& entry : result.Entries)
+    EXPECT_NE(entry.ID, 91) << "the report names a trash that went";
 }
 
 } // namespace

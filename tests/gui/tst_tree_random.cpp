@@ -915,9 +915,9 @@ private:
       // Undo or redo of a move past the end of its list, after other changes, is refused.
       if (!error.startsWith(QStringLiteral("List index out of bounds")))
         return QStringLiteral("an error was shown: ") + error;
-    for (QString fault : {CheckNotes(), CheckTasks(), CheckTrash(), CheckFocus(*F.Notes, "notes"),
-                          CheckFocus(*F.Tasks, "tasks"), CheckActions(), CheckSelection(),
-                          CheckTags()})
+    for (QString fault :
+         {CheckNotes(), CheckTasks(), CheckTrash(), CheckFocus(*F.Notes, "notes"),
+          CheckFocus(*F.Tasks, "tasks"), CheckActions(), CheckSelection(), CheckTags()})
       if (!fault.isEmpty()) return fault;
     const TQVBaseItem* focused = ActiveTree() ? ActiveTree()->FocusedItem() : nullptr;
     if (F.Props->Item != focused)
