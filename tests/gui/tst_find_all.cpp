@@ -175,7 +175,7 @@ private slots:
     QVERIFY(xml.count("OtherVersionOf") == 2);
     TProgram program(xml.constData());
     program.FindAll("");
-    ffFindAll->cmbScope->setCurrentIndex(3);
+    ffFindAll->cmbScope->setCurrentIndex(4);
     QCOMPARE(ffFindAll->cmbScope->currentText(),
              QString::fromStdString(Language->GetDialogText("MergeWindows", "N100")));
     QTRY_VERIFY(!ffFindAll->Running());

@@ -409,7 +409,7 @@ private:
   }
 
   void Page() {
-    const int page = Pick(3);
+    const int page = Pick(4);
     if (Chance(50)) {
       Log("page " + std::to_string(page) + " by its tab");
       F.Host->Pager->setCurrentIndex(page);
@@ -771,7 +771,7 @@ private:
       return QStringLiteral("trash page: %1 rows, the trash holds %2 notes")
           .arg(listed.size())
           .arg(inTrash.size());
-    const QString tab = F.Host->Pager->tabText(2);
+    const QString tab = F.Host->Pager->tabText(F.Host->Pager->indexOf(F.Host->TrashSheet));
     const bool counted = tab.contains(QStringLiteral("(%1)").arg(inTrash.size()));
     if (inTrash.empty() ? tab.contains(QLatin1Char('(')) : !counted)
       return QStringLiteral("trash page: the tab says \"%1\" for %2 notes")

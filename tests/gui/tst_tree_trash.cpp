@@ -57,8 +57,8 @@ private slots:
     TQVNotice* task = f.AddTask("T", 45000, a);
     f.Add("B");
     f.Show();
-    QCOMPARE(f.Host->Pager->count(), 3);
-    QCOMPARE(f.Host->Pager->tabText(2), QString("Trash"));
+    QCOMPARE(f.Host->Pager->count(), 4);
+    QCOMPARE(f.Host->Pager->tabText(f.Host->Pager->indexOf(f.Host->TrashSheet)), QString("Trash"));
     QVERIFY(f.Tasks->TaskNodeOf(task));
     Focus(f, a);
     TBoxAnswerer boxes;
@@ -74,7 +74,8 @@ private slots:
     QCOMPARE(Rows(), QStringList{"A"});
     QCOMPARE(Rows(TffTreeTrash::colWhere), QStringList{"(top level)"});
     QVERIFY(!Rows(TffTreeTrash::colDeleted).front().isEmpty());
-    QCOMPARE(f.Host->Pager->tabText(2), QString("Trash (1)"));
+    QCOMPARE(f.Host->Pager->tabText(f.Host->Pager->indexOf(f.Host->TrashSheet)),
+             QString("Trash (1)"));
     // A reload shows the same: the trees filled from the document leave the trash out.
     f.Show();
     QCOMPARE(f.Shape(*f.Notes), QStringList({"Welcome", "B"}));
@@ -90,7 +91,7 @@ private slots:
     QCOMPARE(f.Shape(*f.Notes), QStringList({"Welcome", "A", "/T", "B"}));
     QVERIFY(f.Tasks->TaskNodeOf(task));
     QCOMPARE(Rows(), QStringList{});
-    QCOMPARE(f.Host->Pager->tabText(2), QString("Trash"));
+    QCOMPARE(f.Host->Pager->tabText(f.Host->Pager->indexOf(f.Host->TrashSheet)), QString("Trash"));
   }
 
   void theDeleteKeysOfTheNotesTree() {
@@ -189,7 +190,7 @@ private slots:
     f.Show();
     TffTreeTrash::TrashNotes({aID});
     f.Notes->FocusNode(f.NodeOf(b));
-    f.Host->ShowPage(2);
+    f.Host->ShowPage(3);
     SelectRows({aID});
     TBoxAnswerer boxes;
     boxes.Expect(QMessageBox::Yes);
@@ -233,14 +234,16 @@ private slots:
   void theTextsAreGerman() {
     TTreeFixture f("DEU");
     f.Show();
-    QCOMPARE(f.Host->Pager->tabText(2), QString("Papierkorb"));
+    QCOMPARE(f.Host->Pager->tabText(f.Host->Pager->indexOf(f.Host->TrashSheet)),
+             QString("Papierkorb"));
     QCOMPARE(ffTreeTrash->acTrashRestore->text(), QString("Wiederherstellen"));
     QCOMPARE(ffTreeTrash->List->accessibleName(), QString("Notizen im Papierkorb"));
     TQVNotice* a = f.Add("A");
     TffTreeTrash::TrashNotes({a->ID});
     QCOMPARE(FindTrash(*AllData)->Caption(), std::string("Papierkorb"));
     QCOMPARE(Rows(TffTreeTrash::colWhere), QStringList{"(oberste Ebene)"});
-    QCOMPARE(f.Host->Pager->tabText(2), QString("Papierkorb (1)"));
+    QCOMPARE(f.Host->Pager->tabText(f.Host->Pager->indexOf(f.Host->TrashSheet)),
+             QString("Papierkorb (1)"));
   }
 };
 
