@@ -56,6 +56,10 @@ proc, app = start(DOC)
 tree = notes_tree(app)
 
 step("the Delete key moves Beans into the trash, after the question")
+# Garden opens with the Right key: a new document shows its top level folded.
+click(wait_cell(tree, "Garden"))
+wait_for(lambda: cell(tree, "Garden").getState().contains(P.STATE_SELECTED), "Garden selected")
+xkey("Right")
 click(wait_cell(tree, "Beans"))
 wait_for(lambda: cell(tree, "Beans").getState().contains(P.STATE_SELECTED), "Beans selected")
 xkey("Delete")
@@ -95,7 +99,8 @@ save(app)
 quit_program(proc, app)
 
 step("the saved file holds Beans in its place, without trash marks")
-expect(tool_text(DOC) == "Garden/Beans: climbing beans\n", "the text: %r" % tool_text(DOC))
+expect(tool_text(DOC) == "Garden: \nGarden/Beans: climbing beans\nGarden/Peas: \nKitchen: \n",
+       "the text: %r" % tool_text(DOC))
 xml_file = os.path.join(WORK, "garden.xml")
 expect(tool("convert", "--xml", DOC, xml_file).returncode == 0, "converted to XML")
 xml = open(xml_file, encoding="utf-8").read()
