@@ -323,9 +323,16 @@ void TffDMNote::acNoteDeleteExecute() {
 }
 
 void TffDMNote::DeleteNotes(const std::vector<std::int32_t>& IDs) {
-  if (!Commander || !AllData || IDs.empty()) return;
+  if (!Commander) return;
+  const std::vector<std::int32_t> ids = DeletableNotes(IDs);
+  if (ids.empty()) return;
+  // They go into the trash, from where they can be restored.
+  TffTreeTrash::TrashNotes(ids);
+}
+
+std::vector<std::int32_t> TffDMNote::DeletableNotes(const std::vector<std::int32_t>& IDs) const {
+  if (!AllData) return {};
   std::vector<std::int32_t> ids = IDs;
-  // A document keeps at least one note: of all its top-level notes the first stays.
   if (const TQVBaseItem* root = AllData->GetNoticeRoot(); root && root->ChildList) {
     const std::unordered_set<std::int32_t> going(ids.begin(), ids.end());
     const auto& tops = root->ChildList->Children;
@@ -335,9 +342,7 @@ void TffDMNote::DeleteNotes(const std::vector<std::int32_t>& IDs) {
     });
     if (all) std::erase(ids, tops[0]->ID);
   }
-  if (ids.empty()) return;
-  // They go into the trash, from where they can be restored.
-  TffTreeTrash::TrashNotes(ids);
+  return ids;
 }
 
 QString TffDMNote::DeleteQuestion(const std::vector<TQVBaseItem*>& Notes) const {

@@ -107,9 +107,12 @@ public:
   QString DeleteQuestion(const TQVBaseItem& Item) const;
   void acNoteFindAllExecute();
   void acNoteCutExecute();
-  // Deletes the notes with these identifiers as one step (a note below another one goes with
-  // it); when they are every top-level note, the first stays, as a document keeps one note.
+  // Moves the notes with these identifiers into the trash as one step (a note below another one
+  // goes with it); when they are every top-level note, the first stays, as a document keeps one
+  // note.
   void DeleteNotes(const std::vector<std::int32_t>& IDs);
+  // IDs less the first top-level note when they hold every one: a document keeps a note.
+  std::vector<std::int32_t> DeletableNotes(const std::vector<std::int32_t>& IDs) const;
   // The delete question for several notes: their number, and how many notes elsewhere link
   // into them.
   QString DeleteQuestion(const std::vector<TQVBaseItem*>& Notes) const;

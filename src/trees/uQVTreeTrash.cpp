@@ -4,6 +4,7 @@
 #include "commands/uQVCommander.h"
 #include "commands/uQVTrashCommands.h"
 #include "commands/uQVTreeCommands.h"
+#include "commands/uQVTreeDeleteNotesCmd.h"
 #include "core/uGlobals.h"
 #include "model/uQVAllData.h"
 #include "model/uQVTrash.h"
@@ -12,6 +13,7 @@
 #include "qtkit/uQVQt.h"
 #include "rtf/uRtfPlainTextSink.h"
 #include "settings/uQVLanguage.h"
+#include "trees/uQVManyNotes.h"
 #include "trees/uQVModuleNote.h"
 #include "trees/uQVNoticeWalk.h"
 #include "trees/uQVTreeMain.h"
@@ -209,7 +211,7 @@ void TffTreeTrash::AttachNotesTree(TffTreeNotes* Notes) {
   forGoodKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
   forGoodKey->setShortcutContext(Qt::WidgetShortcut);
   connect(forGoodKey, &QAction::triggered, this,
-          [this] { Guarded([this] { DeleteFocusedNoteForGood(); }); });
+          [this] { Guarded([this] { DeleteNotesForGood(); }); });
   Notes->Tree->addAction(trashKey);
   Notes->Tree->addAction(forGoodKey);
 }
@@ -391,14 +393,15 @@ bool TffTreeTrash::OfferRestore(std::int32_t ID) {
   return true;
 }
 
-void TffTreeTrash::DeleteFocusedNoteForGood() {
+void TffTreeTrash::DeleteNotesForGood() {
   if (!ffTreeNotes || !ffDMNote || !Commander || !ffDMNote->acNoteDelete->isEnabled()) return;
-  const TQVBaseItem* note = ffTreeNotes->FocusedItem();
-  if (!note) return;
-  const std::int32_t id = note->ID;
-  if (!AskYesNo(DeleteLiveQuestion)) return;
-  // The question may have let events through: the note is found again by its identifier.
-  Commander->Execute(std::make_unique<TQVTreeDeleteCmd>(id));
+  std::vector<std::int32_t> ids = IDsOf(ActedNotes(*ffTreeNotes));
+  if (ids.empty())
+    if (const TQVBaseItem* note = ffTreeNotes->FocusedItem()) ids.push_back(note->ID);
+  if (ids.empty() || !AskYesNo(DeleteLiveQuestion)) return;
+  // The question may have let events through: the notes are found again by their identifiers.
+  ids = ffDMNote->DeletableNotes(ids);
+  if (!ids.empty()) Commander->Execute(std::make_unique<TQVTreeDeleteNotesCmd>(std::move(ids)));
 }
 
 void TffTreeTrash::TrashNotes(const std::vector<std::int32_t>& IDs) {

@@ -84,8 +84,9 @@ public:
   QString InTrashText = QStringLiteral("This note is in the trash.");
   QString RestoreLinkQuestion =
       QStringLiteral("The note this link points to is in the trash. Restore it and go to it?");
-  // Shift+Delete in the notes tree: the focused note goes for good, after the question.
-  void DeleteFocusedNoteForGood();
+  // Shift+Delete in the notes tree: the selected notes (or the focused one) go for good, after
+  // the question, as one step.
+  void DeleteNotesForGood();
   // Delete in the notes tree or the Note menu: the note goes into the trash, one step.
   static void TrashNotes(const std::vector<std::int32_t>& IDs);
 

@@ -511,7 +511,7 @@ private:
     default:
       FAnswerYes = Chance(70);
       Log(std::string("Shift+Delete on the focused note, ") + (FAnswerYes ? "Yes" : "No"));
-      ffTreeTrash->DeleteFocusedNoteForGood();
+      ffTreeTrash->DeleteNotesForGood();
       break;
     }
   }

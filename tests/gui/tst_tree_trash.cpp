@@ -121,6 +121,15 @@ private slots:
     QCOMPARE(Rows(), QStringList{"A"});
     Commander->Undo();
     QVERIFY(AllData->FindByID(bID) && !IsInTrash(*AllData->FindByID(bID)));
+    // Shift+Delete takes every selected note, in one step of undo.
+    TQVNotice* c = f.Add("C");
+    const std::int32_t cID = c->ID;
+    f.Notes->SelectNotes({static_cast<TQVBaseItem*>(AllData->FindByID(bID)), c});
+    boxes.Expect(QMessageBox::Yes);
+    PressOnNotesTree(f, Qt::Key_Delete, Qt::ShiftModifier);
+    QVERIFY(!AllData->FindByID(bID) && !AllData->FindByID(cID));
+    Commander->Undo();
+    QVERIFY(AllData->FindByID(bID) && AllData->FindByID(cID));
   }
 
   void restoreDeleteAndEmptyFromThePageAskWhereTheyShould() {
