@@ -4,6 +4,7 @@
 #include "core/uGlobals.h"
 #include "core/uQVEventFIFO.h"
 #include "model/uQVNotData.h"
+#include "qtkit/uQVEvenTabBar.h"
 #include "qtkit/uQVQt.h"
 #include "settings/uQVCountText.h"
 #include "settings/uQVLanguage.h"
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 TffTreeMain* ffTreeMain = nullptr;
 
@@ -74,7 +76,8 @@ TffTreeMain::TffTreeMain(QWidget* Parent) : QWidget(Parent) {
   top->addWidget(Button1);
   top->addWidget(Button2);
 
-  Pager = new QTabWidget(this);
+  // Four pages share a narrow panel: every tab stays in view, shortened where it must be.
+  Pager = new TQVEvenTabWidget(this);
   Pager->setObjectName(QStringLiteral("Pager"));
   Pager->setDocumentMode(true);
   NotesSheet = MakeSheet("NotesSheet");
@@ -200,9 +203,14 @@ void TffTreeMain::CopyNoteMenu(QMenu* Target) {
 
 void TffTreeMain::Localize() {
   if (!Language) return;
-  Pager->setTabText(Pager->indexOf(NotesSheet), QStr(Language->GetDialogText("TreeSite", "N10")));
-  Pager->setTabText(Pager->indexOf(TaskSheet), QStr(Language->GetDialogText("TreeSite", "N15")));
-  Pager->setTabText(Pager->indexOf(TagsSheet), QStr(Language->GetDialogText("Tags", "N10")));
+  // A tab's tip holds its whole text, which a narrow panel shortens.
+  for (const auto& [sheet, section, key] : {std::tuple{NotesSheet, "TreeSite", "N10"},
+                                            {TaskSheet, "TreeSite", "N15"},
+                                            {TagsSheet, "Tags", "N10"}}) {
+    const QString text = QStr(Language->GetDialogText(section, key));
+    Pager->setTabText(Pager->indexOf(sheet), text);
+    Pager->setTabToolTip(Pager->indexOf(sheet), text);
+  }
   const std::string hint = Language->GetDialogText("TreeSite", "H30");
   Edit1->setToolTip(QStr(GetShortHint(hint)));
   Edit1->setStatusTip(QStr(GetLongHint(hint)));
