@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Many notes at once with the 100,000-note document, under the offscreen platform, the trees,
-// the properties panel and the note actions in place: every note selected (Ctrl+A in the
-// expanded notes tree) and deleted through the note actions' DeleteNotes (target at most 1 s),
-// and the undo of that delete (at most 1 s). A document keeps one note, so the first top-level
-// note stays with its subtree.
+// the tags and trash pages, the properties panel and the note actions in place: every note
+// selected (Ctrl+A in the expanded notes tree) and deleted into the trash through the note
+// actions' DeleteNotes (target at most 1 s), and the undo of that delete (at most 1 s). A
+// document keeps one note, so the first top-level note stays with its subtree.
 
 #include "commands/uQVCommander.h"
 #include "core/uGlobals.h"
@@ -18,6 +18,7 @@
 #include "trees/uQVTreeMain.h"
 #include "trees/uQVTreeNotes.h"
 #include "trees/uQVTreeProps.h"
+#include "trees/uQVTreeTags.h"
 #include "trees/uQVTreeTasks.h"
 #include "trees/uQVTreeView.h"
 #include "uBenchFiles.h"
@@ -48,6 +49,7 @@ public:
     auto* props = new TffTreeProps;
     Notes = new TffTreeNotes;
     Tasks = new TffTreeTasks;
+    new TffTreeTags; // the host holds it, as it does the trash page it makes itself
     Note->SetTreeHost(Host.get());
     props->Localize();
     Tasks->Localize();

@@ -679,6 +679,8 @@ void TMerger::JoinTrashes() {
   raw = std::move(rest);
   tops->Modified = true;
   std::erase_if(FResult.Entries, [&](const TQVMergeEntry& E) { return gone.count(E.ID) != 0; });
+  for (std::int32_t id : gone)
+    FMadeObjects.erase(id);
 }
 
 TQVMergeResult TMerger::Run() {
