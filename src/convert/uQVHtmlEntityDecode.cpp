@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/uQVHtmlEntities.h"
-#include "convert/uQVUtf8.h"
+#include "core/uQVUtf8.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include "convert/uQVHtmlEntities.h"
 #include "convert/uQVRtfBuilder.h"
-#include "convert/uQVUtf8.h"
+#include "core/uQVUtf8.h"
 
 #include <algorithm>
 #include <functional>

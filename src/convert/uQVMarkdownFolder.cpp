@@ -4,7 +4,7 @@
 #include "convert/uQVFrontMatter.h"
 #include "convert/uQVImportError.h"
 #include "convert/uQVMarkdown.h"
-#include "convert/uQVUtf8.h"
+#include "core/uQVUtf8.h"
 
 #include <algorithm>
 #include <filesystem>

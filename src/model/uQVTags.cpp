@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/uQVTags.h"
 
+#include "core/uQVUtf8.h"
 #include "model/uQVBaseData.h"
 
 #include <algorithm>
@@ -13,44 +14,11 @@ namespace {
 // The code point at Pos (moved past it); a byte that starts no valid sequence stands for
 // itself and is kept as it is.
 bool DecodeUtf8(std::string_view Text, std::size_t& Pos, char32_t& C) {
-  const auto b0 = static_cast<unsigned char>(Text[Pos]);
-  if (b0 < 0x80) {
-    C = b0;
-    ++Pos;
-    return true;
-  }
-  int length = b0 >= 0xF0 && b0 < 0xF5 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
-  if (b0 >= 0xF5) length = 0;
-  if (length == 0 || Pos + static_cast<std::size_t>(length) > Text.size()) return false;
-  char32_t c = b0 & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(Text[Pos + static_cast<std::size_t>(i)]);
-    if ((b & 0xC0) != 0x80) return false;
-    c = (c << 6) | (b & 0x3F);
-  }
-  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  C = c;
-  Pos += static_cast<std::size_t>(length);
+  const std::size_t length = Utf8CharLength(Text, Pos);
+  if (length == 0) return false;
+  C = Utf8CodePoint(Text, Pos, length);
+  Pos += length;
   return true;
-}
-
-void AppendUtf8(std::string& Out, char32_t C) {
-  if (C < 0x80) {
-    Out += static_cast<char>(C);
-  } else if (C < 0x800) {
-    Out += static_cast<char>(0xC0 | (C >> 6));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  } else if (C < 0x10000) {
-    Out += static_cast<char>(0xE0 | (C >> 12));
-    Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | (C >> 18));
-    Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-    Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  }
 }
 
 // The case mapping of C.UTF-8, whatever locale the program runs in: the same key everywhere.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "uTestJson.h"
 
-#include "convert/uQVUtf8.h"
+#include "core/uQVUtf8.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// UTF-8 at the byte level, for the writers of other formats: how long the character at a
-// position is, a code point appended, bytes made valid text.
+// UTF-8 at the byte level, for the writers of other formats and the tags' names: how long the
+// character at a position is, a code point appended, bytes made valid text.
 
 #include <cstddef>
 #include <string>

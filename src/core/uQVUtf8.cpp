@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "convert/uQVUtf8.h"
+#include "core/uQVUtf8.h"
 
 std::size_t Utf8CharLength(std::string_view Text, std::size_t Pos) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(Text[Pos + i]); };
